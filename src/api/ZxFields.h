@@ -1,0 +1,108 @@
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+#include "ZxPack.h"
+
+// A record's members described once: tag, XML name and member. The binary encoding writes the
+// rows in table order; decoding looks the current field header up by (tag, type code), so a
+// record of n members decodes in O(1) per field instead of offering all n members.
+//
+//   static const ZxFields<ZxThing>& fields() {
+//     static const ZxFields<ZxThing> t{
+//         ZxFields<ZxThing>::row<&ZxThing::_id>(1, "id"),
+//         ZxFields<ZxThing>::row<&ZxThing::_name>(2, "name")};
+//     return t;
+//   }
+template <class R>
+class ZxFields {
+ public:
+  struct Row {
+    short tag;
+    short code;
+    const char* xml;
+    void* (*at)(R&);  // the member; for code 4 a ZxPack*
+  };
+
+  template <class T>
+  static constexpr short codeOf() {
+    if constexpr (std::is_same_v<T, int>) return 1;
+    else if constexpr (std::is_same_v<T, char>) return 2;
+    else if constexpr (std::is_same_v<T, ZxString>) return 3;
+    else if constexpr (std::is_base_of_v<ZxPack, T>) return 4;
+    else if constexpr (std::is_same_v<T, float>) return 5;
+    else if constexpr (std::is_same_v<T, unsigned char>) return 6;
+    else if constexpr (std::is_same_v<T, long long>) return 7;
+    else static_assert(sizeof(T) == 0, "no pack encoding for this member type");
+  }
+
+  template <auto M>
+  static Row row(short tag, const char* xml) {
+    using T = std::remove_reference_t<decltype(std::declval<R&>().*M)>;
+    constexpr short code = codeOf<T>();
+    void* (*at)(R&);
+    if constexpr (code == 4)
+      at = [](R& r) -> void* { return static_cast<ZxPack*>(&(r.*M)); };
+    else
+      at = [](R& r) -> void* { return &(r.*M); };
+    return Row{tag, code, xml, at};
+  }
+
+  ZxFields(std::initializer_list<Row> rows) : _rows(rows) {
+    _order.resize(_rows.size());
+    for (size_t i = 0; i < _rows.size(); ++i) _order[i] = static_cast<int>(i);
+    std::sort(_order.begin(), _order.end(), [this](int a, int b) { return key(_rows[a]) < key(_rows[b]); });
+  }
+
+  const std::vector<Row>& rows() const { return _rows; }
+
+  void encode(ZxPack& p, R& r) const {
+    for (const Row& w : _rows) store(p, w, r);
+  }
+
+  // Offers the current field to the one member that can take it. False when none matches.
+  bool decode(ZxPack& p, R& r) const {
+    int k = key(p.currentTag(), p.currentCode());
+    auto it = std::lower_bound(_order.begin(), _order.end(), k,
+                               [this](int i, int key_) { return key(_rows[i]) < key_; });
+    if (it == _order.end() || key(_rows[*it]) != k) return false;
+    restore(p, _rows[*it], r);
+    return true;
+  }
+
+  static void store(ZxPack& p, const Row& w, R& r) {
+    void* m = w.at(r);
+    switch (w.code) {
+      case 1: p.store(w.tag, *static_cast<int*>(m)); break;
+      case 2: p.store(w.tag, *static_cast<char*>(m)); break;
+      case 3: p.store(w.tag, *static_cast<ZxString*>(m)); break;
+      case 4: p.store(w.tag, *static_cast<ZxPack*>(m)); break;
+      case 5: p.store(w.tag, *static_cast<float*>(m)); break;
+      case 6: p.store(w.tag, *static_cast<unsigned char*>(m)); break;
+      case 7: p.store(w.tag, *static_cast<long long*>(m)); break;
+    }
+  }
+
+  static void restore(ZxPack& p, const Row& w, R& r) {
+    void* m = w.at(r);
+    switch (w.code) {
+      case 1: p.restore(w.tag, *static_cast<int*>(m)); break;
+      case 2: p.restore(w.tag, *static_cast<char*>(m)); break;
+      case 3: p.restore(w.tag, *static_cast<ZxString*>(m)); break;
+      case 4: p.restore(w.tag, *static_cast<ZxPack*>(m)); break;
+      case 5: p.restore(w.tag, *static_cast<float*>(m)); break;
+      case 6: p.restore(w.tag, *static_cast<unsigned char*>(m)); break;
+      case 7: p.restore(w.tag, *static_cast<long long*>(m)); break;
+    }
+  }
+
+ private:
+  static int key(short tag, short code) { return tag * 8 + code; }
+  static int key(const Row& w) { return key(w.tag, w.code); }
+
+  std::vector<Row> _rows;
+  std::vector<int> _order;  // row indices sorted by (tag, code)
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ZxBase.h"
+#include "ZxString.h"
+
+class ZxPackObj;
+
+// Big-endian readers of the binary pack encoding.
+short _rc_int16(const char* p);
+int _rc_int32(const char* p);
+long long _rc_int64(const char* p);
+
+// Base of every serialisable record: writes itself as a version word followed by tagged, typed
+// fields, and reads such bytes back field by field.
+class ZxPack : public ZxBase {
+ public:
+  // Results of unpack(). Codes 0-3 are the peers'; kPartial says the bytes were cut short or
+  // corrupt: the fields before the fault were decoded, the rest was given up.
+  enum { kDecoded = 0, kShort = 1, kVersionOnly = 2, kBadVersion = 3, kPartial = 4 };
+
+  ZxPack() = default;
+  ZxPack(const ZxPack&) {}
+  ZxPack& operator=(const ZxPack&) { return *this; }
+  ~ZxPack() override;
+
+  int type() const override { return 71; }
+  virtual void encode() {}
+  virtual void decode() {}
+  virtual ZxString typeXML() const { return "pack"; }
+  virtual void encodeXML() {}
+  virtual void decodeXML() {}
+
+  // Encoding. pack() returns false when the record did not fit the 32-bit lengths.
+  bool pack();
+  const char* packContents() const { return _buf; }
+  int packSize() const { return _len; }
+  void _package();
+  void _tag(short tag, short type);
+  void store(short tag, int v);
+  void store(short tag, char v);
+  void store(short tag, const ZxString& v);
+  void store(short tag, const char* v);
+  void store(short tag, ZxPack& nested);
+  void store(short tag, float v);
+  void store(short tag, unsigned char v);
+  void store(short tag, long long v);
+  void _store(const char* bytes, int n);
+  void _clear();
+  void _debug_print() const;
+
+  // Decoding.
+  int unpack(const char* data, int n);
+  int _unpack(const char* data, int n);
+  bool _readtag();
+  void restore(short tag, int& v);
+  void restore(short tag, char& v);
+  void restore(short tag, ZxString& v);
+  void restore(short tag, ZxPack& nested);
+  void restore(short tag, float& v);
+  void restore(short tag, unsigned char& v);
+  void restore(short tag, long long& v);
+  void trashObj(short tag);
+  void _yank();
+
+  // The header of the field being decoded, for records that choose by it.
+  short currentTag() const { return _curtag; }
+  short currentCode() const { return _curtype; }
+  bool claimed() const { return _claimed; }
+  // Type id of the nested record in the current code-4 field, or -1 when it is not readable.
+  int peekType() const;
+  // True when the last decode gave up part of its bytes, or the last encode did not fit.
+  bool faulted() const { return _fault; }
+
+ protected:
+  ZxPackObj* _xml = nullptr;  // decoded XML node read by decodeXML()
+  int _xmldepth = 0;
+
+ private:
+  bool _room(int k);
+  void _put(const void* bytes, int n);
+  void _giveup();
+  void _decodeloop();
+  bool _skip(int n);
+
+  char* _buf = nullptr;  // own output buffer
+  int _len = 0;
+  int _cap = 0;
+  const char* _rd = nullptr;  // read position in the caller's bytes while decoding
+  int _left = 0;
+  short _curtag = 0;
+  short _curtype = 0;
+  bool _claimed = false;
+  bool _fault = false;
+};
