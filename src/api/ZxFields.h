@@ -29,14 +29,22 @@ class ZxFields {
 
   template <class T>
   static constexpr short codeOf() {
-    if constexpr (std::is_same_v<T, int>) return 1;
-    else if constexpr (std::is_same_v<T, char>) return 2;
-    else if constexpr (std::is_same_v<T, ZxString>) return 3;
-    else if constexpr (std::is_base_of_v<ZxPack, T>) return 4;
-    else if constexpr (std::is_same_v<T, float>) return 5;
-    else if constexpr (std::is_same_v<T, unsigned char>) return 6;
-    else if constexpr (std::is_same_v<T, long long>) return 7;
-    else static_assert(sizeof(T) == 0, "no pack encoding for this member type");
+    if constexpr (std::is_same_v<T, int>)
+      return 1;
+    else if constexpr (std::is_same_v<T, char>)
+      return 2;
+    else if constexpr (std::is_same_v<T, ZxString>)
+      return 3;
+    else if constexpr (std::is_base_of_v<ZxPack, T>)
+      return 4;
+    else if constexpr (std::is_same_v<T, float>)
+      return 5;
+    else if constexpr (std::is_same_v<T, unsigned char>)
+      return 6;
+    else if constexpr (std::is_same_v<T, long long>)
+      return 7;
+    else
+      static_assert(sizeof(T) == 0, "no pack encoding for this member type");
   }
 
   template <auto M>
@@ -54,7 +62,8 @@ class ZxFields {
   ZxFields(std::initializer_list<Row> rows) : _rows(rows) {
     _order.resize(_rows.size());
     for (size_t i = 0; i < _rows.size(); ++i) _order[i] = static_cast<int>(i);
-    std::sort(_order.begin(), _order.end(), [this](int a, int b) { return key(_rows[a]) < key(_rows[b]); });
+    std::sort(_order.begin(), _order.end(),
+              [this](int a, int b) { return key(_rows[a]) < key(_rows[b]); });
   }
 
   const std::vector<Row>& rows() const { return _rows; }
@@ -76,26 +85,54 @@ class ZxFields {
   static void store(ZxPack& p, const Row& w, R& r) {
     void* m = w.at(r);
     switch (w.code) {
-      case 1: p.store(w.tag, *static_cast<int*>(m)); break;
-      case 2: p.store(w.tag, *static_cast<char*>(m)); break;
-      case 3: p.store(w.tag, *static_cast<ZxString*>(m)); break;
-      case 4: p.store(w.tag, *static_cast<ZxPack*>(m)); break;
-      case 5: p.store(w.tag, *static_cast<float*>(m)); break;
-      case 6: p.store(w.tag, *static_cast<unsigned char*>(m)); break;
-      case 7: p.store(w.tag, *static_cast<long long*>(m)); break;
+      case 1:
+        p.store(w.tag, *static_cast<int*>(m));
+        break;
+      case 2:
+        p.store(w.tag, *static_cast<char*>(m));
+        break;
+      case 3:
+        p.store(w.tag, *static_cast<ZxString*>(m));
+        break;
+      case 4:
+        p.store(w.tag, *static_cast<ZxPack*>(m));
+        break;
+      case 5:
+        p.store(w.tag, *static_cast<float*>(m));
+        break;
+      case 6:
+        p.store(w.tag, *static_cast<unsigned char*>(m));
+        break;
+      case 7:
+        p.store(w.tag, *static_cast<long long*>(m));
+        break;
     }
   }
 
   static void restore(ZxPack& p, const Row& w, R& r) {
     void* m = w.at(r);
     switch (w.code) {
-      case 1: p.restore(w.tag, *static_cast<int*>(m)); break;
-      case 2: p.restore(w.tag, *static_cast<char*>(m)); break;
-      case 3: p.restore(w.tag, *static_cast<ZxString*>(m)); break;
-      case 4: p.restore(w.tag, *static_cast<ZxPack*>(m)); break;
-      case 5: p.restore(w.tag, *static_cast<float*>(m)); break;
-      case 6: p.restore(w.tag, *static_cast<unsigned char*>(m)); break;
-      case 7: p.restore(w.tag, *static_cast<long long*>(m)); break;
+      case 1:
+        p.restore(w.tag, *static_cast<int*>(m));
+        break;
+      case 2:
+        p.restore(w.tag, *static_cast<char*>(m));
+        break;
+      case 3:
+        p.restore(w.tag, *static_cast<ZxString*>(m));
+        break;
+      case 4:
+        p.restore(w.tag, *static_cast<ZxPack*>(m));
+        break;
+      case 5:
+        p.restore(w.tag, *static_cast<float*>(m));
+        break;
+      case 6:
+        p.restore(w.tag, *static_cast<unsigned char*>(m));
+        break;
+      case 7:
+        p.restore(w.tag, *static_cast<long long*>(m));
+        break;
     }
   }
 

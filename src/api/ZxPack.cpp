@@ -31,7 +31,9 @@ void be32(char* out, uint32_t v) {
 }
 }  // namespace
 
-ZxPack::~ZxPack() { delete[] _buf; }
+ZxPack::~ZxPack() {
+  delete[] _buf;
+}
 
 bool ZxPack::_room(int k) {
   if (_fault) return false;
@@ -165,7 +167,8 @@ void ZxPack::_clear() {
 }
 
 void ZxPack::_debug_print() const {
-  for (int i = 0; i < _len; ++i) std::printf("%d ", static_cast<int>(static_cast<signed char>(_buf[i])));
+  for (int i = 0; i < _len; ++i)
+    std::printf("%d ", static_cast<int>(static_cast<signed char>(_buf[i])));
   std::printf("\n");
 }
 

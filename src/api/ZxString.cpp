@@ -12,15 +12,21 @@ bool within(const char* p, const char* buf, int cap) {
   return buf && p >= buf && p < buf + cap;
 }
 
-int formatInt(char* out, size_t size, int v) { return std::snprintf(out, size, "%d", v); }
+int formatInt(char* out, size_t size, int v) {
+  return std::snprintf(out, size, "%d", v);
+}
 int formatFloat(char* out, size_t size, float v) {
   return std::snprintf(out, size, "%f", static_cast<double>(v));
 }
 
 }  // namespace
 
-ZxString::ZxString(const char* s, int n) { copy(s, n); }
-ZxString::ZxString(const char* s) { copy(s); }
+ZxString::ZxString(const char* s, int n) {
+  copy(s, n);
+}
+ZxString::ZxString(const char* s) {
+  copy(s);
+}
 
 ZxString::ZxString(const ZxString& o) : _wipe(o._wipe) {
   if (o._length > 0) _assign(o._data, o._length);
@@ -37,12 +43,22 @@ ZxString::ZxString(ZxString&& o) noexcept : _wipe(o._wipe) {
   }
 }
 
-ZxString::ZxString(int v) { *this += v; }
-ZxString::ZxString(long long v) { *this += v; }
-ZxString::ZxString(float v) { *this += v; }
-ZxString::ZxString(const std::string& s) { append(s.c_str()); }
+ZxString::ZxString(int v) {
+  *this += v;
+}
+ZxString::ZxString(long long v) {
+  *this += v;
+}
+ZxString::ZxString(float v) {
+  *this += v;
+}
+ZxString::ZxString(const std::string& s) {
+  append(s.c_str());
+}
 
-ZxString::~ZxString() { _release(); }
+ZxString::~ZxString() {
+  _release();
+}
 
 void ZxString::_release() {
   if (_data) {
@@ -395,7 +411,9 @@ bool ZxString::hasspace() const {
   return false;
 }
 
-bool ZxString::multiline() const { return haschar('\n') || haschar('\r'); }
+bool ZxString::multiline() const {
+  return haschar('\n') || haschar('\r');
+}
 
 bool ZxString::isinteger() const {
   if (_length == 0) return false;
@@ -421,8 +439,12 @@ bool ZxString::isfloat() const {
   return true;
 }
 
-int ZxString::integervalue() const { return _length ? std::atoi(_data) : 0; }
-long long ZxString::longlongvalue() const { return _length ? std::strtoll(_data, nullptr, 10) : 0; }
+int ZxString::integervalue() const {
+  return _length ? std::atoi(_data) : 0;
+}
+long long ZxString::longlongvalue() const {
+  return _length ? std::strtoll(_data, nullptr, 10) : 0;
+}
 float ZxString::floatvalue() const {
   return _length ? static_cast<float>(std::atof(_data)) : 0.0f;
 }
@@ -560,4 +582,6 @@ ZxString operator+(char a, const ZxString& b) {
   return out;
 }
 
-std::ostream& operator<<(std::ostream& os, const ZxString& s) { return os << s.value(); }
+std::ostream& operator<<(std::ostream& os, const ZxString& s) {
+  return os << s.value();
+}

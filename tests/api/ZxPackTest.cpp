@@ -69,7 +69,8 @@ TEST(ZxPackGolden, ScalarFields) {
 
   One<long long> ll(3);
   ll.v = -1;
-  EXPECT_EQ(packed(ll), (kVersion + Bytes{0, 3, 0, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(packed(ll),
+            (kVersion + Bytes{0, 3, 0, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
   One<float> f(4);
   f.v = 1.0f;
@@ -86,7 +87,9 @@ TEST(ZxPackGolden, ScalarFields) {
 
 TEST(ZxPackGolden, ScalarFieldsReadBack) {
   One<long long> ll(3);
-  EXPECT_EQ(unpack(ll, (kVersion + Bytes{0, 3, 0, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})), 0);
+  EXPECT_EQ(
+      unpack(ll, (kVersion + Bytes{0, 3, 0, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
+      0);
   EXPECT_EQ(ll.v, -1);
   One<float> f(4);
   EXPECT_EQ(unpack(f, (kVersion + Bytes{0, 4, 0, 5, 0x3F, 0x80, 0, 0})), 0);
@@ -102,7 +105,8 @@ TEST(ZxPackGolden, ScalarFieldsReadBack) {
 TEST(ZxPackGolden, NestedRecord) {
   One<Inner> n(2);
   n.v.v = 5;
-  const Bytes expect = kVersion + Bytes{0, 2, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 5};
+  const Bytes expect =
+      kVersion + Bytes{0, 2, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 5};
   EXPECT_EQ(packed(n), expect);
   EXPECT_EQ(n.v.packSize(), 0);  // the nested record is left without a buffer
   One<Inner> back(2);
@@ -146,8 +150,8 @@ struct Rec : ZxPack {
   }
 };
 
-const Bytes kA = {0, 1, 0, 1, 0, 0, 0, 1};  // a = 1
-const Bytes kB = {0, 4, 0, 1, 0, 0, 0, 7};  // b = 7
+const Bytes kA = {0, 1, 0, 1, 0, 0, 0, 1};                                         // a = 1
+const Bytes kB = {0, 4, 0, 1, 0, 0, 0, 7};                                         // b = 7
 const Bytes kN = {0, 3, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 9};  // n.v = 9
 
 }  // namespace
@@ -166,28 +170,38 @@ TEST(ZxPackDecode, FaultTable) {
       {"unknown tag, code 1", kA + Bytes{0, 9, 0, 1, 1, 2, 3, 4} + kB, 0, 1, "old", -100, 7},
       {"unknown tag, code 2", kA + Bytes{0, 9, 0, 2, 1} + kB, 0, 1, "old", -100, 7},
       {"unknown tag, code 3", kA + Bytes{0, 9, 0, 3, 0, 0, 0, 2, 1, 2} + kB, 0, 1, "old", -100, 7},
-      {"unknown tag, code 4",
-       kA + Bytes{0, 9, 0, 4, 0, 0, 0, 5, 0, 0, 0, 2, 1, 2} + kB, 0, 1, "old", -100, 7},
+      {"unknown tag, code 4", kA + Bytes{0, 9, 0, 4, 0, 0, 0, 5, 0, 0, 0, 2, 1, 2} + kB, 0, 1,
+       "old", -100, 7},
       {"unknown tag, code 5", kA + Bytes{0, 9, 0, 5, 1, 2, 3, 4} + kB, 0, 1, "old", -100, 7},
       {"unknown tag, code 6", kA + Bytes{0, 9, 0, 6, 1} + kB, 0, 1, "old", -100, 7},
-      {"unknown tag, code 7", kA + Bytes{0, 9, 0, 7, 1, 2, 3, 4, 5, 6, 7, 8} + kB, 0, 1, "old", -100, 7},
+      {"unknown tag, code 7", kA + Bytes{0, 9, 0, 7, 1, 2, 3, 4, 5, 6, 7, 8} + kB, 0, 1, "old",
+       -100, 7},
       {"known tag, other code is skipped", kA + Bytes{0, 4, 0, 6, 1} + kB, 0, 1, "old", -100, 7},
-      {"type code 9 ends decoding", kA + Bytes{0, 9, 0, 9, 0, 0, 0, 0} + kB, 4, 1, "old", -100, -100},
-      {"negative string length", kA + Bytes{0, 2, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 'x'} + kB, 4, 1, "old", -100, -100},
-      {"oversized string length", kA + Bytes{0, 2, 0, 3, 0, 0, 0, 9, 'x', 'y'}, 4, 1, "old", -100, -100},
+      {"type code 9 ends decoding", kA + Bytes{0, 9, 0, 9, 0, 0, 0, 0} + kB, 4, 1, "old", -100,
+       -100},
+      {"negative string length", kA + Bytes{0, 2, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 'x'} + kB, 4, 1,
+       "old", -100, -100},
+      {"oversized string length", kA + Bytes{0, 2, 0, 3, 0, 0, 0, 9, 'x', 'y'}, 4, 1, "old", -100,
+       -100},
       {"string length word cut", kA + Bytes{0, 2, 0, 3, 0, 0}, 4, 1, "old", -100, -100},
-      {"zero-length string keeps the old value", Bytes{0, 2, 0, 3, 0, 0, 0, 0} + kB, 0, -100, "old", -100, 7},
+      {"zero-length string keeps the old value", Bytes{0, 2, 0, 3, 0, 0, 0, 0} + kB, 0, -100, "old",
+       -100, 7},
       {"integer cut short", kA + Bytes{0, 4, 0, 1, 0, 0}, 4, 1, "old", -100, -100},
       {"truncated field inside nested ends only the nested record",
-       kA + Bytes{0, 3, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 6, 0, 1, 0, 1, 0, 0} + kB, 4, 1, "old", -100, 7},
+       kA + Bytes{0, 3, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 6, 0, 1, 0, 1, 0, 0} + kB, 4, 1, "old", -100,
+       7},
       {"nested type-id mismatch ends the enclosing record",
-       kA + Bytes{0, 3, 0, 4, 0, 0, 0, 0x63, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 9} + kB, 4, 1, "old", -100, -100},
-      {"nested length beyond the bytes", kA + Bytes{0, 3, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 40, 0, 1} + kB, 4, 1, "old", -100, -100},
+       kA + Bytes{0, 3, 0, 4, 0, 0, 0, 0x63, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 9} + kB, 4, 1, "old",
+       -100, -100},
+      {"nested length beyond the bytes",
+       kA + Bytes{0, 3, 0, 4, 0, 0, 0, 0x62, 0, 0, 0, 40, 0, 1} + kB, 4, 1, "old", -100, -100},
       {"nested header cut", kA + Bytes{0, 3, 0, 4, 0, 0, 0}, 4, 1, "old", -100, -100},
       {"one stray byte", kA + kB + Bytes{1}, 0, 1, "old", -100, 7},
       {"three stray bytes", kA + kB + Bytes{1, 2, 3}, 0, 1, "old", -100, 7},
-      {"field read twice keeps the last", kA + kB + Bytes{0, 1, 0, 1, 0, 0, 0, 3}, 0, 3, "old", -100, 7},
-      {"unknown code-4 field cut", kA + Bytes{0, 9, 0, 4, 0, 0, 0, 1, 0, 0, 0, 9}, 4, 1, "old", -100, -100},
+      {"field read twice keeps the last", kA + kB + Bytes{0, 1, 0, 1, 0, 0, 0, 3}, 0, 3, "old",
+       -100, 7},
+      {"unknown code-4 field cut", kA + Bytes{0, 9, 0, 4, 0, 0, 0, 1, 0, 0, 0, 9}, 4, 1, "old",
+       -100, -100},
   };
   for (const Case& c : cases) {
     Rec r;
@@ -349,8 +363,9 @@ TEST(ZxFieldsTable, SameBytesAndFaultsAsHandWritten) {
   EXPECT_EQ(back.s, ZxString("q"));
 
   Table mismatch;
-  EXPECT_EQ(unpack(mismatch, kVersion + kA +
-                                 Bytes{0, 3, 0, 4, 0, 0, 0, 0x63, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 9} + kB),
+  EXPECT_EQ(unpack(mismatch,
+                   kVersion + kA +
+                       Bytes{0, 3, 0, 4, 0, 0, 0, 0x63, 0, 0, 0, 8, 0, 1, 0, 1, 0, 0, 0, 9} + kB),
             ZxPack::kPartial);
   EXPECT_EQ(mismatch.a, 1);
   EXPECT_EQ(mismatch.b, -100);

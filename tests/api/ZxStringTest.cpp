@@ -7,7 +7,9 @@
 #include "ZxString.h"
 
 namespace {
-std::string bytes(const ZxString& s) { return std::string(s.value(), s.length()); }
+std::string bytes(const ZxString& s) {
+  return std::string(s.value(), s.length());
+}
 }  // namespace
 
 TEST(ZxStringState, UndefinedAndDefinedEmpty) {
@@ -172,8 +174,9 @@ TEST(ZxStringNumbers, Reading) {
     long long ll;
     float f;
   } cases[] = {
-      {"", 0, 0, 0.0f},           {"42", 42, 42, 42.0f},     {"  -7x", -7, -7, -7.0f},
-      {"abc", 0, 0, 0.0f},        {"1.5", 1, 1, 1.5f},       {"9000000000", (int)9000000000LL, 9000000000LL, 9e9f},
+      {"", 0, 0, 0.0f},         {"42", 42, 42, 42.0f},
+      {"  -7x", -7, -7, -7.0f}, {"abc", 0, 0, 0.0f},
+      {"1.5", 1, 1, 1.5f},      {"9000000000", (int)9000000000LL, 9000000000LL, 9e9f},
   };
   for (const Case& c : cases) {
     ZxString s(c.text);
@@ -197,9 +200,9 @@ TEST(ZxStringTests, IntegerAndFloatShapes) {
     const char* text;
     bool isint, isfloat;
   } cases[] = {
-      {"-", true, true},    {"-12", true, true},  {"+1", false, true}, {"1-", false, false},
-      {"", false, false},   {".", false, true},   {"1.5", false, true}, {"-.5", false, true},
-      {"1.2.3", false, false}, {"1e5", false, false}, {"+", false, true}, {"007", true, true},
+      {"-", true, true},       {"-12", true, true},   {"+1", false, true},  {"1-", false, false},
+      {"", false, false},      {".", false, true},    {"1.5", false, true}, {"-.5", false, true},
+      {"1.2.3", false, false}, {"1e5", false, false}, {"+", false, true},   {"007", true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ZxString(c.text).isinteger(), c.isint) << c.text;
@@ -243,12 +246,8 @@ TEST(ZxStringDerived, Replace) {
     int exact;
     const char* out;
   } cases[] = {
-      {"aXbxc", "x", "-", 0, "a-b-c"},
-      {"aXbxc", "x", "-", 1, "aXb-c"},
-      {"aaa", "aa", "b", 1, "ba"},
-      {"abc", "", "z", 1, "abc"},
-      {"abab", "ab", "", 1, ""},
-      {"ab", "abc", "z", 1, "ab"},
+      {"aXbxc", "x", "-", 0, "a-b-c"}, {"aXbxc", "x", "-", 1, "aXb-c"}, {"aaa", "aa", "b", 1, "ba"},
+      {"abc", "", "z", 1, "abc"},      {"abab", "ab", "", 1, ""},       {"ab", "abc", "z", 1, "ab"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(bytes(ZxString(c.src).replacevalue(c.find, c.repl, c.exact)), c.out) << c.src;

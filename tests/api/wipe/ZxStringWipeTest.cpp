@@ -35,7 +35,9 @@ void operator delete[](void* q) noexcept {
   std::free(p);
 }
 
-void operator delete[](void* q, size_t) noexcept { operator delete[](q); }
+void operator delete[](void* q, size_t) noexcept {
+  operator delete[](q);
+}
 
 namespace {
 void watch(const ZxString& s) {
