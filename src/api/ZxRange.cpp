@@ -45,6 +45,14 @@ long long stepOf(int s) {
   return v == 0 ? 1 : v;
 }
 
+// Runs write steps that can pass the 32-bit range; most fit it and take the quick path.
+void appendStep(ZxString& out, long long step) {
+  if (step <= 2147483647LL)
+    out += static_cast<int>(step);
+  else
+    out += step;
+}
+
 void put(ZxStringList& list, ZxString* item) {
   if (!list.append(item)) delete item;
 }
@@ -188,7 +196,8 @@ bool ZxRange::has(const ZxString& text) const {
 }
 
 void ZxRange::sort() {
-  std::sort(_values.begin(), _values.end());
+  // value() and chunk() sort again what is often sorted already.
+  if (!std::is_sorted(_values.begin(), _values.end())) std::sort(_values.begin(), _values.end());
 }
 
 void ZxRange::_sort(int first, int last) {
@@ -278,12 +287,15 @@ ZxString ZxRange::value() {
       out += _values[static_cast<size_t>(p.first)];
       continue;
     }
-    out.integervalue(_values[static_cast<size_t>(p.first)], _padding);
+    if (_padding > 1)
+      out.integervalue(_values[static_cast<size_t>(p.first)], _padding);
+    else
+      out += _values[static_cast<size_t>(p.first)];
     out.append('-');
     out += _values[static_cast<size_t>(p.last)];
     if (p.step > 1) {
       out.append('x');
-      out += p.step;
+      appendStep(out, p.step);
     }
   }
   return out;
@@ -325,7 +337,7 @@ void ZxRange::chunk(int size, ZxStringList& list) {
         *c += a[j];
         if (p.step > 1) {
           c->append('x');
-          *c += p.step;
+          appendStep(*c, p.step);
         }
       }
       put(list, c);
