@@ -259,7 +259,7 @@ std::vector<ZxRange::Piece> ZxRange::_runs() const {
       continue;
     }
     int j = i + 1;
-    while (mark[j] != kEnd) ++j;  // every start is followed by an end
+    while (j < n - 1 && mark[j] != kEnd) ++j;  // every start is followed by an end
     out.push_back({i, j, static_cast<long long>(a[j]) - a[j - 1]});
     i = j + 1;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,33 @@ TEST(ZxRangeText, CompactFormReadsBack) {
     ZxRange back(form);
     back._strip();
     EXPECT_EQ(values(back), values(r)) << t << " -> " << form.value();
+  }
+}
+
+TEST(ZxRangeText, CompactFormAndChunksCoverRandomSets) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 500; ++round) {
+    ZxRange r;
+    const int n = static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) r.add(static_cast<int>(rng() % 60) - 20);
+    const int size = 1 + static_cast<int>(rng() % 6);
+    ZxRange stripped;
+    for (int v : values(r)) stripped.add(v);
+    stripped._strip();
+
+    ZxRange back(r.value());
+    back._strip();
+    EXPECT_EQ(values(back), values(stripped)) << round;
+
+    ZxStringList chunks;
+    r.chunk(size, chunks);
+    ZxRange joined;
+    for (int i = 0; i < chunks.length(); ++i) {
+      ZxRange piece(*chunks.get(i));
+      EXPECT_LE(piece.length(), size) << chunks.get(i)->value();
+      for (int v : values(piece)) joined.add(v);
+    }
+    EXPECT_EQ(values(joined), values(stripped)) << round;  // ascending, each value once
   }
 }
 
