@@ -13,7 +13,7 @@ namespace {
 constexpr int kFrames = 1000000;
 
 // Every frame of 1..1.2M except each sixth one, shuffled: runs broken often enough that the
-// compact form and the chunks have many pieces.
+// compact form and the chunks have many parts.
 std::vector<int> frames() {
   std::vector<int> v;
   for (int f = 1; static_cast<int>(v.size()) < kFrames; ++f)

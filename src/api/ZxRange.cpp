@@ -237,7 +237,7 @@ void ZxRange::binary() {
   _values.swap(order);
 }
 
-std::vector<ZxRange::Piece> ZxRange::_runs() const {
+std::vector<ZxRange::Run> ZxRange::_runs() const {
   enum : char { kNone, kStart, kEnd };
   const int n = length();
   const int* a = _values.data();
@@ -251,7 +251,7 @@ std::vector<ZxRange::Piece> ZxRange::_runs() const {
       mark[k + 2] = kEnd;
     }
   }
-  std::vector<Piece> out;
+  std::vector<Run> out;
   for (int i = 0; i < n;) {
     if (mark[i] != kStart) {
       out.push_back({i, i, 0});
@@ -280,7 +280,7 @@ ZxString ZxRange::value() {
     return out;
   }
   bool first = true;
-  for (const Piece& p : _runs()) {
+  for (const Run& p : _runs()) {
     if (!first) out.append(',');
     first = false;
     if (p.first == p.last) {
@@ -327,7 +327,7 @@ void ZxRange::chunk(int size, ZxStringList& list) {
     put(list, c);
     return;
   }
-  for (const Piece& p : _runs()) {
+  for (const Run& p : _runs()) {
     for (int i = p.first; i <= p.last; i += size) {
       const int j =
           static_cast<int>(std::min<long long>(static_cast<long long>(i) + size - 1, p.last));

@@ -63,13 +63,13 @@ class ZxRange : public ZxBase {
   static int _parse_comma(const ZxString& text, int& position);
 
  private:
-  struct Piece {
+  struct Run {
     int first;  // index of the first value
     int last;   // index of the last value
     long long step;
   };
   // The runs and single values of the sorted, duplicate-free values, in ascending order.
-  std::vector<Piece> _runs() const;
+  std::vector<Run> _runs() const;
   bool _element(int a, int b, int kind, int step);
 
   std::vector<int> _values;

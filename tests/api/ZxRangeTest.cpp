@@ -261,9 +261,9 @@ TEST(ZxRangeText, CompactFormAndChunksCoverRandomSets) {
     r.chunk(size, chunks);
     ZxRange joined;
     for (int i = 0; i < chunks.length(); ++i) {
-      ZxRange piece(*chunks.get(i));
-      EXPECT_LE(piece.length(), size) << chunks.get(i)->value();
-      for (int v : values(piece)) joined.add(v);
+      ZxRange part(*chunks.get(i));
+      EXPECT_LE(part.length(), size) << chunks.get(i)->value();
+      for (int v : values(part)) joined.add(v);
     }
     EXPECT_EQ(values(joined), values(stripped)) << round;  // ascending, each value once
   }
