@@ -1,6 +1,7 @@
 #include "ZxLong.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -43,7 +44,7 @@ void ZxUnit::set(std::uint32_t i, std::uint32_t w) {
     trim();
     return;
   }
-  if (w == 0) return;
+  if (w == 0 || i >= static_cast<std::uint32_t>(INT32_MAX)) return;
   reserve(static_cast<int>(i + 1));
   for (std::uint32_t j = _length; j < i; ++j) _words[j] = 0;
   _words[i] = w;

@@ -59,7 +59,7 @@ const ZxString& ZxRsaPublicKey::passwordexponent() {
 }
 
 bool ZxRsaPublicKey::usepasswordkey() {
-  if (settingModulus().length() == 0) return false;
+  if (settingModulus().length() == 0 || settingExponent().length() == 0) return false;
   modulus.hex(settingModulus());
   exponent.hex(settingExponent());
   return true;

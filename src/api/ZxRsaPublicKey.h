@@ -20,7 +20,7 @@ class ZxRsaPublicKey {
   static void passwordkey(const ZxString& modulus, const ZxString& exponent);
   static const ZxString& passwordmodulus();
   static const ZxString& passwordexponent();
-  // Reads modulus and exponent from the setting; false when no key has been set.
+  // Reads modulus and exponent from the setting; false when either text is empty.
   bool usepasswordkey();
 
   ZxLong modulus;

@@ -140,6 +140,8 @@ TEST_F(PasswordKeySetting, NoKeyUntilSet) {
   EXPECT_FALSE(key.usepasswordkey());
   EXPECT_TRUE(key.modulus.is_zero());
   EXPECT_EQ(key.encrypt(ZxString("secret")).length(), 0);
+  ZxRsaPublicKey::passwordkey(kModulus, "");  // half a key is no key
+  EXPECT_FALSE(key.usepasswordkey());
 }
 
 TEST_F(PasswordKeySetting, EncryptsWithTheSetKey) {
