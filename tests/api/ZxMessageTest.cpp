@@ -59,7 +59,10 @@ TEST(ZxMessageEncoding, ContentFollowsTheContentType) {
   std::string expect = std::string("\x00\x04\x00\x01", 4) + be32(55) +
                        std::string("\x00\x03\x00\x04", 4) + be32(55) + be32(17) +
                        std::string("\x00\x01\x00\x01\x00\x00\x00\x01", 8) +
-                       std::string("\x00\x0A\x00\x03\x00\x00\x00\x01" "a", 9) +
+                       std::string(
+                           "\x00\x0A\x00\x03\x00\x00\x00\x01"
+                           "a",
+                           9) +
                        std::string("\x00\x07\x00\x01\x00\x00\x02\x12", 8);
   EXPECT_NE(bytes.find(expect), std::string::npos);
   EXPECT_EQ(bytes.size(), zxtest::kDefaultMessage.size() + 12 + 17);
@@ -205,7 +208,8 @@ TEST(ZxMessageContent, LendingAndTakingBack) {
 
 TEST(ZxMessageContent, OwnedContentIsDeletedByClearDecodeAndDestruction) {
   Counted::deleted = 0;
-  { ZxMessage m(1);
+  {
+    ZxMessage m(1);
     m.content(new Counted);
   }
   EXPECT_EQ(Counted::deleted, 1);
