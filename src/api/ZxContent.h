@@ -20,13 +20,19 @@ class ZxContent {
   // Test seam: replaces the maker of an id, returning the one it held.
   static Maker _replace(int id, Maker make);
 
-  static constexpr bool isContent(const ZxTypeInfo* t, int id) {
-    return t && t->content && t->id == id;
+  // Whether the type table marks the class of that name, with that id, as message content.
+  static constexpr bool isContent(const char* cls, int id) {
+    for (const ZxTypeInfo& t : zxTypeTable) {
+      const char *a = t.cls, *b = cls;
+      while (*a && *a == *b) ++a, ++b;
+      if (*a == *b) return t.content && t.id == id;
+    }
+    return false;
   }
 };
 
 #define ZX_CONTENT(Cls)                                                    \
-  static_assert(ZxContent::isContent(zxTypeInfo(#Cls), zxtype::Cls),       \
+  static_assert(ZxContent::isContent(#Cls, zxtype::Cls),                   \
                 #Cls " is not a message content class of the type table"); \
   inline const bool zx_content_##Cls =                                     \
       ZxContent::add(zxtype::Cls, []() -> ZxPack* { return new Cls; })
