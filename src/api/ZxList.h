@@ -44,12 +44,12 @@ class ZxList : public ZxBaseList<T>, public ZxPack {
     if (!node) return;
     ZxString name("item");
     for (int k = 1;; ++k) {
-      const ZxString* text = node->variable(name);
+      const std::string* text = node->variable(name);
       ZxPackObj* child = node->element(name);
       if (!text && !child) return;
       T* item = new T;
       if constexpr (std::is_same_v<T, ZxString>) {
-        if (text) item->copy(*text);
+        if (text) item->copy(text->data(), static_cast<int>(text->size()));
       } else {
         if (child) restoreXML(name, *item);
       }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ZxBase.h"
 #include "ZxString.h"
 
@@ -122,7 +124,7 @@ class ZxPack : public ZxBase {
   void _xclose(const ZxString& name);
   void _xescaped(const char* s, int n);
   void _xobject();
-  const ZxString* _xtext(const ZxString& name) const;
+  const std::string* _xtext(const ZxString& name) const;
 
   char* _buf = nullptr;  // own output buffer
   int _len = 0;
