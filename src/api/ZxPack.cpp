@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ZxPackObj.h"
 
@@ -585,10 +587,10 @@ int ZxPack::unpackXML(const char* text, int n) {
   std::unique_ptr<ZxPackObj> root;
   int rc = ZxPackObj::parse(text, n, root);
   if (rc == ZxPackObj::kParsed) {
-    const ZxString* version = root->variable("version");
+    const std::string* version = root->variable("version");
     if (!version)
       rc = kXmlNoVersion;
-    else if (version->integervalue() != 1)
+    else if (std::atoi(version->c_str()) != 1)
       rc = kXmlBadVersion;
     else
       _unpackXML(root->element("undef_obj"));
@@ -606,38 +608,39 @@ int ZxPack::_unpackXML(ZxPackObj* node) {
   return 0;
 }
 
-const ZxString* ZxPack::_xtext(const ZxString& name) const {
+const std::string* ZxPack::_xtext(const ZxString& name) const {
   return _xml ? _xml->variable(name) : nullptr;
 }
 
+// Numbers read as the C library reads them: 0 for no number.
 void ZxPack::restoreXML(const ZxString& name, ZxString& v) {
-  if (const ZxString* t = _xtext(name)) {
-    if (t->length() == 0)
+  if (const std::string* t = _xtext(name)) {
+    if (t->empty())
       v.clear();
     else
-      v.copy(*t);
+      v.copy(t->data(), static_cast<int>(t->size()));
   }
 }
 
 void ZxPack::restoreXML(const ZxString& name, int& v) {
-  if (const ZxString* t = _xtext(name)) v = t->integervalue();
+  if (const std::string* t = _xtext(name)) v = std::atoi(t->c_str());
 }
 
 void ZxPack::restoreXML(const ZxString& name, long long& v) {
-  if (const ZxString* t = _xtext(name)) v = t->longlongvalue();
+  if (const std::string* t = _xtext(name)) v = std::strtoll(t->c_str(), nullptr, 10);
 }
 
 void ZxPack::restoreXML(const ZxString& name, float& v) {
-  if (const ZxString* t = _xtext(name)) v = t->floatvalue();
+  if (const std::string* t = _xtext(name)) v = static_cast<float>(std::atof(t->c_str()));
 }
 
 void ZxPack::restoreXML(const ZxString& name, unsigned char& v) {
-  if (const ZxString* t = _xtext(name)) v = t->integervalue() != 0 ? 1 : 0;
+  if (const std::string* t = _xtext(name)) v = std::atoi(t->c_str()) != 0 ? 1 : 0;
 }
 
 void ZxPack::restoreXML(const ZxString& name, char& v) {
-  const ZxString* t = _xtext(name);
-  if (t && t->length() > 0) v = static_cast<char>(t->integervalue());
+  const std::string* t = _xtext(name);
+  if (t && !t->empty()) v = static_cast<char>(std::atoi(t->c_str()));
 }
 
 void ZxPack::restoreXML(const ZxString& name, ZxPack& nested) {

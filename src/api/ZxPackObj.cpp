@@ -11,77 +11,106 @@
 ZxPackObj::~ZxPackObj() {
   // Tear the subtree down with a work list: a deeply nested document must not run the stack out.
   std::vector<std::unique_ptr<ZxPackObj>> pending;
-  for (auto& e : _elements) pending.push_back(std::move(e.second));
-  _elements.clear();
+  auto take = [&pending](ZxPackObj& n) { n._elements._drain(pending); };
+  take(*this);
   while (!pending.empty()) {
     std::unique_ptr<ZxPackObj> node = std::move(pending.back());
     pending.pop_back();
-    for (auto& e : node->_elements) pending.push_back(std::move(e.second));
-    node->_elements.clear();
+    take(*node);
   }
 }
 
-ZxPackObj* ZxPackObj::element(const ZxString& key) const {
-  auto it = _elements.find(std::string_view(key.value(), key.length()));
-  return it == _elements.end() ? nullptr : it->second.get();
+template <class V>
+void ZxPackObj::Table<V>::_drain(std::vector<V>& out) {
+  for (Entry& e : _entries) out.push_back(std::move(e.second));
+  _entries.clear();
 }
 
-const ZxString* ZxPackObj::variable(const ZxString& key) const {
-  auto it = _variables.find(std::string_view(key.value(), key.length()));
-  return it == _variables.end() ? nullptr : &it->second;
-}
-
-namespace {
-
-// Inserts under name, else under name+k for the first free k. Keys are never removed from a node,
-// so every suffix below the counter stays taken and the counter only moves forward.
-template <class Map, class Counters, class V>
-void insertSuffixed(Map& map, Counters& next, std::string_view name, V&& value) {
-  auto [it, fresh] = map.try_emplace(std::string(name));
-  if (fresh) {
-    it->second = std::forward<V>(value);
-    return;
+template <class V>
+const V* ZxPackObj::Table<V>::find(std::string_view key) const {
+  if (_index) {
+    auto it = _index->find(key);
+    return it == _index->end() ? nullptr : &_entries[it->second].second;
   }
-  int& k = next.try_emplace(std::string(name), 1).first->second;
+  for (const Entry& e : _entries)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+template <class V>
+void ZxPackObj::Table<V>::_push(std::string key, V&& value) {
+  if (_index) {
+    _index->emplace(key, _entries.size());
+  } else if (_entries.size() + 1 > kIndexFrom) {
+    _index = std::make_unique<Index>();
+    _index->reserve(2 * kIndexFrom);
+    for (size_t i = 0; i < _entries.size(); ++i) _index->emplace(_entries[i].first, i);
+    _index->emplace(key, _entries.size());
+  }
+  _entries.emplace_back(std::move(key), std::move(value));
+}
+
+template <class V>
+void ZxPackObj::Table<V>::add(std::string_view name, V&& value) {
+  if (!_taken(name)) return _push(std::string(name), std::move(value));
+  if (!_next)
+    _next = std::make_unique<std::unordered_map<std::string, int, NameHash, std::equal_to<>>>();
+  auto it = _next->find(name);
+  if (it == _next->end()) it = _next->emplace(std::string(name), 1).first;
+  int& k = it->second;
   std::string key;
   for (;; ++k) {
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, k).ptr;
     key.assign(name);
     key.append(digits, end);
-    auto [slot, added] = map.try_emplace(key);
-    if (added) {
-      slot->second = std::forward<V>(value);
-      ++k;
-      return;
-    }
+    if (!_taken(key)) break;
   }
+  ++k;
+  _push(std::move(key), std::move(value));
 }
 
+template class ZxPackObj::Table<std::unique_ptr<ZxPackObj>>;
+template class ZxPackObj::Table<std::string>;
+
+ZxPackObj* ZxPackObj::element(const ZxString& key) const {
+  const auto* p = _elements.find(std::string_view(key.value(), key.length()));
+  return p ? p->get() : nullptr;
+}
+
+const std::string* ZxPackObj::variable(const ZxString& key) const {
+  return _variables.find(std::string_view(key.value(), key.length()));
+}
+
+void ZxPackObj::addElement(std::string_view name, std::unique_ptr<ZxPackObj> node) {
+  _elements.add(name, std::move(node));
+}
+
+void ZxPackObj::addVariable(std::string_view name, std::string&& text) {
+  _variables.add(name, std::move(text));
+}
+
+namespace {
+
 // Turns the private-use characters U+F700..U+F7FF (EF 9C..9F 80..BF) back into single bytes.
-ZxString unescapeBytes(const ZxString& text) {
-  const char* s = text.value();
-  int n = text.length();
-  const void* first = std::memchr(s, 0xEF, n);
-  if (!first) return text;
-  ZxString out;
-  out._resize(n + 1);
-  char* o = out._buffer();
-  int w = 0;
-  for (int i = 0; i < n;) {
-    auto c1 = static_cast<unsigned char>(s[i]);
+std::string unescapeBytes(std::string& text) {
+  if (text.find('\xEF') == std::string::npos) return std::move(text);
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    auto c1 = static_cast<unsigned char>(text[i]);
     if (c1 == 0xEF && i + 2 < n) {
-      auto c2 = static_cast<unsigned char>(s[i + 1]);
-      auto c3 = static_cast<unsigned char>(s[i + 2]);
+      auto c2 = static_cast<unsigned char>(text[i + 1]);
+      auto c3 = static_cast<unsigned char>(text[i + 2]);
       if (c2 >= 0x9C && c2 <= 0x9F && (c3 & 0xC0) == 0x80) {
-        o[w++] = static_cast<char>(((c2 - 0x9C) << 6) | (c3 & 0x3F));
+        out += static_cast<char>(((c2 - 0x9C) << 6) | (c3 & 0x3F));
         i += 3;
         continue;
       }
     }
-    o[w++] = s[i++];
+    out += text[i++];
   }
-  out._setlength(w);
   return out;
 }
 
@@ -91,17 +120,7 @@ struct Reader {
   ZxPackObj* top() const { return stack.get(stack.length() - 1); }
 };
 
-const ZxString kUndefObj("undef_obj");
-
 }  // namespace
-
-void ZxPackObj::addElement(std::string_view name, std::unique_ptr<ZxPackObj> node) {
-  insertSuffixed(_elements, _nextElement, name, std::move(node));
-}
-
-void ZxPackObj::addVariable(std::string_view name, ZxString&& text) {
-  insertSuffixed(_variables, _nextVariable, name, std::move(text));
-}
 
 static void ZxPackStartElement(void* data, const XML_Char* name, const XML_Char**) {
   auto* r = static_cast<Reader*>(data);
@@ -114,7 +133,7 @@ static void ZxPackStartElement(void* data, const XML_Char* name, const XML_Char*
     return;
   }
   ZxPackObj* top = r->top();
-  top->name().copy(name);
+  top->name().assign(name);
   top->cache().clear();
 }
 
@@ -123,15 +142,13 @@ static void ZxPackEndElement(void* data, const XML_Char* name) {
   if (std::strcmp(name, "object") == 0) {
     std::unique_ptr<ZxPackObj> node(r->stack.pop());
     ZxPackObj* parent = r->top();
-    parent->addElement(std::string_view(parent->name().value(), parent->name().length()),
-                       std::move(node));
+    parent->addElement(parent->name(), std::move(node));
     return;
   }
   ZxPackObj* top = r->top();
-  top->addVariable(std::string_view(top->name().value(), top->name().length()),
-                   unescapeBytes(top->cache()));
+  top->addVariable(top->name(), unescapeBytes(top->cache()));
   top->cache().clear();
-  top->name() = kUndefObj;
+  top->name().assign("undef_obj");
 }
 
 static void ZxPackData(void* data, const XML_Char* s, int len) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ZxBase.h"
 #include "ZxString.h"
@@ -15,14 +17,6 @@
 // names are kept as name, name1, name2 ... in document order.
 class ZxPackObj : public ZxBase {
  public:
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using Elements =
-      std::unordered_map<std::string, std::unique_ptr<ZxPackObj>, NameHash, std::equal_to<>>;
-  using Variables = std::unordered_map<std::string, ZxString, NameHash, std::equal_to<>>;
-
   // XML cannot carry some bytes (most control bytes, bytes outside valid UTF-8). The writer
   // sends each such byte b as the private-use character U+F700 + b, and the reader turns those
   // characters back into the byte, so that any text reads back exactly.
@@ -30,6 +24,38 @@ class ZxPackObj : public ZxBase {
 
   // Results of parse(); the same codes unpackXML() gives.
   enum { kParsed = 0, kMalformed = 4, kNoParser = 5 };
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  // Entries by name in insertion order. Most nodes hold a handful, searched in place; a node
+  // with many (a long list) gets a hash index. Storing under a taken name uses the first free
+  // name followed by 1, 2, 3 ...: keys are never removed, so a counter per name finds it.
+  template <class V>
+  class Table {
+   public:
+    using Entry = std::pair<std::string, V>;
+    const std::vector<Entry>& entries() const { return _entries; }
+    size_t size() const { return _entries.size(); }
+    const V* find(std::string_view key) const;
+    void add(std::string_view name, V&& value);
+
+   private:
+    friend class ZxPackObj;
+    using Index = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
+    static constexpr size_t kIndexFrom = 8;
+    bool _taken(std::string_view key) const { return find(key) != nullptr; }
+    void _push(std::string key, V&& value);
+    void _drain(std::vector<V>& out);
+
+    std::vector<Entry> _entries;
+    std::unique_ptr<Index> _index;
+    std::unique_ptr<std::unordered_map<std::string, int, NameHash, std::equal_to<>>> _next;
+  };
+  using Elements = Table<std::unique_ptr<ZxPackObj>>;
+  using Variables = Table<std::string>;
 
   ZxPackObj() = default;
   ZxPackObj(const ZxPackObj&) {}
@@ -41,17 +67,15 @@ class ZxPackObj : public ZxBase {
 
   const Elements& elements() const { return _elements; }
   const Variables& variables() const { return _variables; }
-  ZxString& cache() { return _cache; }
-  ZxString& name() { return _name; }
+  std::string& cache() { return _cache; }
+  std::string& name() { return _name; }
 
   // The child node or text stored under exactly this key, or null.
   ZxPackObj* element(const ZxString& key) const;
-  const ZxString* variable(const ZxString& key) const;
+  const std::string* variable(const ZxString& key) const;
 
-  // Store under the name, or under the first free name1, name2 ... when it is taken. A counter
-  // per name keeps this constant time however often the name repeats.
   void addElement(std::string_view name, std::unique_ptr<ZxPackObj> node);
-  void addVariable(std::string_view name, ZxString&& text);
+  void addVariable(std::string_view name, std::string&& text);
 
   // Parses n bytes of XML into a tree under a fresh root node. The root is set only on kParsed.
   static int parse(const char* text, int n, std::unique_ptr<ZxPackObj>& root);
@@ -59,8 +83,6 @@ class ZxPackObj : public ZxBase {
  private:
   Elements _elements;
   Variables _variables;
-  ZxString _cache;
-  ZxString _name;
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> _nextElement;
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> _nextVariable;
+  std::string _cache;
+  std::string _name;
 };

@@ -14,8 +14,8 @@ std::unique_ptr<ZxPackObj> parse(const std::string& xml) {
 }
 
 std::string var(const ZxPackObj& n, const char* key) {
-  const ZxString* v = n.variable(key);
-  return v ? std::string(v->value(), v->length()) : "<absent>";
+  const std::string* v = n.variable(key);
+  return v ? *v : "<absent>";
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ TEST(ZxPackObjTree, ElementNamesAndTextOutsideObjects) {
   ASSERT_NE(top->element("n"), nullptr);
   EXPECT_EQ(var(*top->element("n"), "v"), "5");
   EXPECT_EQ(var(*top, "n"), "\n\n");
-  EXPECT_EQ(top->name(), ZxString("undef_obj"));
+  EXPECT_EQ(top->name(), "undef_obj");
 }
 
 TEST(ZxPackObjTree, DeepNestingIsBuiltAndReleased) {
