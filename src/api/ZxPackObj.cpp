@@ -28,26 +28,46 @@ void ZxPackObj::Table<V>::_drain(std::vector<V>& out) {
 
 template <class V>
 const V* ZxPackObj::Table<V>::find(std::string_view key) const {
-  if (_index) {
-    auto it = _index->find(key);
-    return it == _index->end() ? nullptr : &_entries[it->second].second;
+  if (_index.empty()) {
+    for (const Entry& e : _entries)
+      if (e.first == key) return &e.second;
+    return nullptr;
   }
-  for (const Entry& e : _entries)
-    if (e.first == key) return &e.second;
-  return nullptr;
+  const size_t mask = _index.size() - 1;
+  for (size_t i = NameHash{}(key)&mask;; i = (i + 1) & mask) {
+    uint32_t at = _index[i];
+    if (at == 0) return nullptr;
+    if (_entries[at - 1].first == key) return &_entries[at - 1].second;
+  }
+}
+
+template <class V>
+void ZxPackObj::Table<V>::_reindex(size_t slots) {
+  _index.assign(slots, 0);
+  const size_t mask = slots - 1;
+  for (size_t e = 0; e < _entries.size(); ++e) {
+    size_t i = NameHash{}(_entries[e].first) & mask;
+    while (_index[i]) i = (i + 1) & mask;
+    _index[i] = static_cast<uint32_t>(e + 1);
+  }
 }
 
 template <class V>
 void ZxPackObj::Table<V>::_push(std::string key, V&& value) {
-  if (_index) {
-    _index->emplace(key, _entries.size());
-  } else if (_entries.size() + 1 > kIndexFrom) {
-    _index = std::make_unique<Index>();
-    _index->reserve(2 * kIndexFrom);
-    for (size_t i = 0; i < _entries.size(); ++i) _index->emplace(_entries[i].first, i);
-    _index->emplace(key, _entries.size());
-  }
+  if (_entries.empty()) _entries.reserve(4);
   _entries.emplace_back(std::move(key), std::move(value));
+  const size_t n = _entries.size();
+  if (n < kIndexFrom) return;
+  if (2 * n > _index.size()) {  // at most half full
+    size_t slots = 2 * kIndexFrom;
+    while (slots < 4 * n) slots *= 2;
+    _reindex(slots);
+    return;
+  }
+  const size_t mask = _index.size() - 1;
+  size_t i = NameHash{}(_entries.back().first) & mask;
+  while (_index[i]) i = (i + 1) & mask;
+  _index[i] = static_cast<uint32_t>(n);
 }
 
 template <class V>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,8 +32,9 @@ class ZxPackObj : public ZxBase {
   };
 
   // Entries by name in insertion order. Most nodes hold a handful, searched in place; a node
-  // with many (a long list) gets a hash index. Storing under a taken name uses the first free
-  // name followed by 1, 2, 3 ...: keys are never removed, so a counter per name finds it.
+  // with many (a long list) gets an open-addressing index of entry positions. Storing under a
+  // taken name uses the first free name followed by 1, 2, 3 ...: keys are never removed, so a
+  // counter per name finds it.
   template <class V>
   class Table {
    public:
@@ -44,14 +46,14 @@ class ZxPackObj : public ZxBase {
 
    private:
     friend class ZxPackObj;
-    using Index = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
     static constexpr size_t kIndexFrom = 8;
     bool _taken(std::string_view key) const { return find(key) != nullptr; }
     void _push(std::string key, V&& value);
     void _drain(std::vector<V>& out);
+    void _reindex(size_t slots);
 
     std::vector<Entry> _entries;
-    std::unique_ptr<Index> _index;
+    std::vector<uint32_t> _index;  // entry position + 1 per slot, 0 for a free slot
     std::unique_ptr<std::unordered_map<std::string, int, NameHash, std::equal_to<>>> _next;
   };
   using Elements = Table<std::unique_ptr<ZxPackObj>>;
