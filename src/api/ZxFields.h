@@ -17,6 +17,10 @@
 //         ZxFields<ZxThing>::row<&ZxThing::_name>(2, "name")};
 //     return t;
 //   }
+//   void encode() override { fields().encode(*this, *this); }
+//   void decode() override { fields().decode(*this, *this); }
+//   void encodeXML() override { fields().encodeXML(*this, *this); }
+//   void decodeXML() override { fields().decodeXML(*this, *this); }
 template <class R>
 class ZxFields {
  public:
