@@ -166,8 +166,9 @@ TEST(ZxBaseListSlots, RemoveAndSetByIndex) {
   // set() hands the replaced element back to nobody: the caller still holds it.
   ZxString* b = l.get(0);
   l.set(0, new ZxString("B"));
-  l.set(2, new ZxString("never"));  // out of range: nothing happens...
-  l.set(-1, b);                     // ...and nothing is taken
+  ZxString never("never");
+  l.set(2, &never);  // out of range: nothing happens...
+  l.set(-1, b);      // ...and nothing is taken
   EXPECT_EQ(items(l), (std::vector<std::string>{"B", "d"}));
   delete b;
 }
