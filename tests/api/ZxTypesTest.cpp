@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "ZxExpressionList.h"
 #include "ZxIntHash.h"
 #include "ZxOptionList.h"
 #include "ZxStringHash.h"
@@ -210,10 +211,15 @@ TEST(ZxTypeRegistry, NamedContainersAnswerTheirEntries) {
   ZxOptionList ol;
   ZxStringHash sh;
   ZxIntHash ih;
+  ZxExpressionList el;
   struct Case {
     const char* cls;
     const ZxPack& rec;
-  } cases[] = {{"ZxStringList", sl}, {"ZxOptionList", ol}, {"ZxStringHash", sh}, {"ZxIntHash", ih}};
+  } cases[] = {{"ZxStringList", sl},
+               {"ZxOptionList", ol},
+               {"ZxStringHash", sh},
+               {"ZxIntHash", ih},
+               {"ZxExpressionList", el}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cls);
     const Expected* e = nullptr;
