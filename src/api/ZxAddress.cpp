@@ -19,6 +19,16 @@ void ZxAddress::decode() {
   _value = static_cast<uint32_t>(v);
 }
 
+void ZxAddress::encodeXML() {
+  storeXML("value", static_cast<int>(_value));
+}
+
+void ZxAddress::decodeXML() {
+  int v = static_cast<int>(_value);
+  restoreXML("value", v);
+  _value = static_cast<uint32_t>(v);
+}
+
 void ZxAddress::copy(const ZxString& text) {
   uint32_t parts[4] = {0, 0, 0, 0};
   int count = 1;

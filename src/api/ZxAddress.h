@@ -25,6 +25,9 @@ class ZxAddress : public ZxPack {
   void encode() override;
   // Sets the value only: the blank flag keeps what it held.
   void decode() override;
+  // "value" as a signed decimal: addresses from 128.0.0.0 up are negative.
+  void encodeXML() override;
+  void decodeXML() override;
 
   void copy(const ZxAddress& o) {
     _value = o._value;

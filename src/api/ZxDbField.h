@@ -23,6 +23,8 @@ class ZxDbField : public ZxPack {
   ZxString typeXML() const override { return "db_field"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxDbField& o) {
     _name = o._name;

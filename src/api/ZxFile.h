@@ -22,6 +22,8 @@ class ZxFile : public ZxPack {
   ZxString typeXML() const override { return "file"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxFile& o) {
     _name = o._name;

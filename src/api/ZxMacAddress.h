@@ -23,6 +23,8 @@ class ZxMacAddress : public ZxPack {
   void encode() override { store(1, _text); }
   // Takes the text as it comes, without normalising it.
   void decode() override { restore(1, _text); }
+  void encodeXML() override { storeXML("value", _text); }
+  void decodeXML() override { restoreXML("value", _text); }
 
   void copy(const ZxMacAddress& o) { _text = o._text; }
   // Normalises: every ":"-separated group read as a hexadecimal byte from its first two

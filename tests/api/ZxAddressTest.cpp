@@ -116,3 +116,16 @@ TEST(ZxAddress, ResolvesHostNames) {
   EXPECT_TRUE(none.blank());
   EXPECT_EQ(none.value(), 0u);
 }
+
+TEST(ZxAddress, XmlValueIsASignedDecimal) {
+  ZxAddress a{ZxString("192.168.1.10")};
+  ASSERT_TRUE(a.packXML());
+  const std::string want =
+      "<version>1</version>\n<object type = 'address'>\n\t<value>-1062731510</value>\n</object>";
+  EXPECT_EQ(std::string(a.packContents(), a.packSize()), want);
+  std::string doc = "<pack>" + want + "</pack>";
+  ZxAddress back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(S(back.stringvalue()), "192.168.1.10");
+  EXPECT_TRUE(back.blank());  // decoding sets the value only
+}

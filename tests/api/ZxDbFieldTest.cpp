@@ -67,3 +67,35 @@ TEST(ZxDbField, RowsNestRowsOfFields) {
   ZxDbRows copy(back);
   EXPECT_EQ(copy.get(1)->get(0)->integer(), 10);
 }
+
+TEST(ZxDbField, XmlElementsNameDatatypeData) {
+  ZxDbField f("a<b", ZxDbField::kInteger, "x&y");
+  ASSERT_TRUE(f.packXML());
+  const std::string want =
+      "<version>1</version>\n<object type = 'db_field'>\n\t<name>a&lt;b</name>\n"
+      "\t<datatype>10002</datatype>\n\t<data>x&amp;y</data>\n</object>";
+  EXPECT_EQ(std::string(f.packContents(), f.packSize()), want);
+  std::string doc = "<pack>" + want + "</pack>";
+  ZxDbField back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(S(back.name()), "a<b");
+  EXPECT_EQ(back.datatype(), 10002);
+  EXPECT_EQ(S(back.data()), "x&y");
+}
+
+TEST(ZxDbField, RowsRoundTripThroughXml) {
+  ZxDbRows rows;
+  for (int r = 0; r < 2; ++r) {
+    auto* row = new ZxDbRow;
+    for (int c = 0; c < 3; ++c)
+      row->append(new ZxDbField(ZxString("c") + c, ZxDbField::kInteger, ZxString(r * 10 + c)));
+    rows.append(row);
+  }
+  ASSERT_TRUE(rows.packXML());
+  std::string doc = "<pack>" + std::string(rows.packContents(), rows.packSize()) + "</pack>";
+  ZxDbRows back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  ASSERT_EQ(back.length(), 2);
+  ASSERT_EQ(back.get(1)->length(), 3);
+  EXPECT_EQ(back.get(1)->get(2)->integer(), 12);
+}

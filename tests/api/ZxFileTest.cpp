@@ -286,3 +286,20 @@ TEST(ZxFile, ListOfFilesPacksItsRecords) {
   EXPECT_EQ(back.type(), 119);
   EXPECT_EQ(S(back.typeXML()), "file_list");
 }
+
+TEST(ZxFile, XmlElementsNameSourceData) {
+  ZxTempDir tmp;
+  put(tmp / "f", "a\"b");
+  ZxFile f((tmp / "f").c_str());
+  ASSERT_TRUE(f.packXML());
+  const std::string want = "<version>1</version>\n<object type = 'file'>\n\t<name>f</name>\n" +
+                           ("\t<source>" + (tmp / "f") + "</source>\n") +
+                           "\t<data>a&quot;b</data>\n</object>";
+  EXPECT_EQ(std::string(f.packContents(), f.packSize()), want);
+  std::string doc = "<pack>" + want + "</pack>";
+  ZxFile back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(S(back.name()), "f");
+  EXPECT_EQ(S(back.source()), tmp / "f");
+  EXPECT_EQ(S(back.data()), "a\"b");
+}

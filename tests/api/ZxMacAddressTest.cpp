@@ -97,3 +97,17 @@ TEST(ZxMacAddress, ListPacksItsAddresses) {
   EXPECT_TRUE(back.get(1)->blank());
   EXPECT_EQ(back.type(), 177);
 }
+
+TEST(ZxMacAddress, XmlCarriesTheTextAsStored) {
+  ZxMacAddress m{ZxString("0:1b:63:a:b:c")};
+  ASSERT_TRUE(m.packXML());
+  const std::string want =
+      "<version>1</version>\n<object type = 'macaddress'>\n\t<value>00:1B:63:0A:0B:0C</value>\n"
+      "</object>";
+  EXPECT_EQ(std::string(m.packContents(), m.packSize()), want);
+  std::string doc =
+      "<pack><version>1</version><object type = 'macaddress'><value>0a:1b</value></object></pack>";
+  ZxMacAddress back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(S(back.value()), "0a:1b");
+}

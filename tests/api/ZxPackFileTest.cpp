@@ -93,3 +93,56 @@ TEST(ZxRecordFile, ArchiveFailsIntoAMissingFolderAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(f.archive((tmp / "full").c_str()), 0);
   }
 }
+
+namespace {
+const std::string kFieldXml =
+    "<version>1</version>\n<object type = 'db_field'>\n\t<name>n</name>\n"
+    "\t<datatype>5</datatype>\n\t<data>v</data>\n</object>";
+}  // namespace
+
+TEST(ZxRecordFile, ArchiveXmlWritesExactlyThePackedText) {
+  ZxTempDir tmp;
+  ZxDbField f("n", 5, "v");
+  EXPECT_EQ(f.archiveXML((tmp / "f.xja").c_str()), static_cast<int>(kFieldXml.size()));
+  EXPECT_EQ(get(tmp / "f.xja"), kFieldXml);
+  EXPECT_EQ(f.packContents(), nullptr);
+  EXPECT_EQ(f.archiveXML((tmp / "no/such/f").c_str()), 0);
+  EXPECT_FALSE(ZxFile::exists((tmp / "no/such/f").c_str()));
+}
+
+TEST(ZxRecordFile, RecoverXmlCountsTheWrapping) {
+  ZxTempDir tmp;
+  put(tmp / "f.xja", kFieldXml);
+  ZxDbField f;
+  EXPECT_EQ(f.recoverXML((tmp / "f.xja").c_str()), static_cast<int>(kFieldXml.size()) + 15);
+  EXPECT_EQ(S(f.name()), "n");
+  EXPECT_EQ(f.datatype(), 5);
+  EXPECT_EQ(S(f.data()), "v");
+
+  ZxStringList l;
+  for (const char* s : {"x", "y&z"}) l.append(new ZxString(s));
+  int n = l.archiveXML((tmp / "l.xja").c_str());
+  ZxStringList back;
+  EXPECT_EQ(back.recoverXML((tmp / "l.xja").c_str()), n + 15);
+  ASSERT_EQ(back.length(), 2);
+  EXPECT_EQ(S(*back.get(1)), "y&z");
+}
+
+TEST(ZxRecordFile, RecoverXmlGivesZeroAndLeavesTheRecordForBadFiles) {
+  ZxTempDir tmp;
+  put(tmp / "malformed", "<version>1</version>\n<object type = 'db_field'>\n\t<name>x</nam");
+  put(tmp / "noversion", "<object type = 'db_field'>\n\t<name>x</name>\n</object>");
+  put(tmp / "version2", "<version>2</version>\n<object type = 'db_field'><name>x</name></object>");
+  put(tmp / "binary", kField);
+  for (const char* name : {"malformed", "noversion", "version2", "binary", "missing"}) {
+    SCOPED_TRACE(name);
+    ZxDbField f("keep", 1, "same");
+    EXPECT_EQ(f.recoverXML((tmp / name).c_str()), 0);
+    EXPECT_EQ(S(f.name()), "keep");
+  }
+  // And the binary reader refuses an XML file.
+  put(tmp / "xml", kFieldXml);
+  ZxDbField f("keep", 1, "same");
+  EXPECT_EQ(f.recover((tmp / "xml").c_str()), 0);
+  EXPECT_EQ(S(f.name()), "keep");
+}
