@@ -38,6 +38,12 @@ class ZxNetAddress : public ZxPack {
     restore(1, v);
     _value = static_cast<uint32_t>(v);
   }
+  void encodeXML() override { storeXML("value", static_cast<int>(_value)); }
+  void decodeXML() override {
+    int v = static_cast<int>(_value);
+    restoreXML("value", v);
+    _value = static_cast<uint32_t>(v);
+  }
   uint32_t value() const { return _value; }
   bool blank() const { return _blank; }
   void wipe() { _value = 0, _blank = true; }
