@@ -22,6 +22,8 @@ class ZxPost : public ZxPack {
   ZxString typeXML() const override { return "post"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxPost& o) {
     _pid = o._pid;

@@ -128,3 +128,58 @@ TEST(ZxPostEncoding, FactoryMakesEveryWaitRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string xml(ZxPack& p) {
+  EXPECT_TRUE(p.packXML());
+  return std::string(p.packContents(), static_cast<size_t>(p.packSize()));
+}
+
+TEST(ZxPostXml, ElementsInTableOrder) {
+  ZxPost p;
+  p.pid(12);
+  p.triggers("done");
+  p.address(ZxNetAddress(0x7F000001));
+  const std::string expect =
+      "<version>1</version>\n"
+      "<object type = 'post'>\n"
+      "\t<pid>12</pid>\n"
+      "\t<id>-1</id>\n"
+      "\t<port>-1</port>\n"
+      "\t<triggers>done</triggers>\n"
+      "\t<address>\n"
+      "\t\t<object type = 'address'>\n"
+      "\t\t\t<value>2130706433</value>\n"
+      "\t\t</object>\n"
+      "\t</address>\n"
+      "</object>";
+  EXPECT_EQ(xml(p), expect);
+
+  const std::string in = "<zx>" + expect + "</zx>";
+  ZxPost back;
+  back.address(ZxNetAddress(0));
+  back.unpackXML(in.data(), static_cast<int>(in.size()));
+  EXPECT_EQ(back.pid(), 12);
+  EXPECT_EQ(back.id(), -1);
+  EXPECT_EQ(back.triggers(), ZxString("done"));
+  EXPECT_EQ(back.address().value(), 0x7F000001u);
+}
+
+TEST(ZxSubscriptionXml, AddressThenPort) {
+  ZxSubscription s;
+  s.port(9);
+  s.address(ZxNetAddress(1));
+  EXPECT_EQ(xml(s),
+            "<version>1</version>\n"
+            "<object type = 'subscription'>\n"
+            "\t<address>\n"
+            "\t\t<object type = 'address'>\n"
+            "\t\t\t<value>1</value>\n"
+            "\t\t</object>\n"
+            "\t</address>\n"
+            "\t<port>9</port>\n"
+            "</object>");
+}
+
+}  // namespace
