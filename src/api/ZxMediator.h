@@ -30,8 +30,8 @@ class ZxMediator : public ZxDaemon {
   void respondSubscription(ZxMessage& message, ZxConnection& connection);
 
   // The address the wait was sent to; until one is set, every notification is ignored.
-  const ZxNetAddress& supervisor() const { return _supervisor; }
-  void supervisor(const ZxNetAddress& a) { _supervisor = a; }
+  const ZxAddress& supervisor() const { return _supervisor; }
+  void supervisor(const ZxAddress& a) { _supervisor = a; }
 
   const ZxPost& post() const { return _post; }
   void post(const ZxPost& p) { _post = p; }
@@ -43,7 +43,7 @@ class ZxMediator : public ZxDaemon {
   // The message's content when it came from the supervisor and is a record of type id `id`.
   ZxPack* _accepted(ZxMessage& message, const ZxConnection& connection, int id) const;
 
-  ZxNetAddress _supervisor;
+  ZxAddress _supervisor;
   ZxPost _post;
   std::unique_ptr<ZxPack> _stats;
   ZxString _buffer;

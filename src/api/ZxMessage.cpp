@@ -1,8 +1,19 @@
 #include "ZxMessage.h"
 
+#include "ZxDebug.h"
+
 namespace {
 constexpr short kContentTag = 3;
 constexpr short kContentTypeTag = 4;
+
+// One debug line whatever the verbosity.
+template <class... T>
+void logAlways(const T&... pieces) {
+  ZxDebug& log = zx_debug_obj();
+  log.lock();
+  (log.mark() << ... << pieces) << '\n';
+  log.unlock();
+}
 }  // namespace
 
 const ZxFields<ZxMessage>& ZxMessage::fields() {
@@ -45,7 +56,7 @@ void ZxMessage::copy(const ZxMessage& o) {
   clear();
   if (o._content) {
     _content = mapobj(_contenttype);
-    zx_net_log(kZxLogAlways, "ERROR: using message copy\n");
+    logAlways("ERROR: using message copy");
   }
 }
 
@@ -62,8 +73,7 @@ void ZxMessage::clear() {
 
 ZxPack* ZxMessage::mapobj(int typeId) {
   ZxPack* record = ZxContent::make(typeId);
-  if (!record)
-    zx_net_log(kZxLogAlways, ZxString("trying to decode unregistered class: ") + typeId + "\n");
+  if (!record) logAlways("trying to decode unregistered class: ", typeId);
   return record;
 }
 

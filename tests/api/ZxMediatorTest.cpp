@@ -105,7 +105,7 @@ class MediatorTest : public ::testing::Test {
   void SetUp() override {
     m.timeout(100);
     ASSERT_TRUE(m.openport(0, 0, 2));
-    m.supervisor(ZxNetAddress(kLoopback));
+    m.supervisor(ZxAddress(kLoopback));
   }
   StatsRegistered stats;
   LogCapture log;
@@ -145,12 +145,12 @@ TEST_F(MediatorTest, ForgedSenderIsIgnored) {
   EXPECT_EQ(m.post().triggers().length(), 0);
   EXPECT_EQ(m.buffer(), ZxString("ok"));
   EXPECT_EQ(m.stats(), nullptr);
-  ASSERT_EQ(LogCapture::lines().size(), 3u);
-  EXPECT_EQ(LogCapture::lines()[0], "WARNING: ignoring notification from 127.0.0.2\n");
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(log.lines()[0], "WARNING: ignoring notification from 127.0.0.2\n");
 }
 
 TEST_F(MediatorTest, NoRegisteredSupervisorHearsNobody) {
-  m.supervisor(ZxNetAddress());
+  m.supervisor(ZxAddress());
   Sender supervisor("127.0.0.1");
   supervisor.send(m.port(0), postNotice("done"));
   EXPECT_EQ(m.eventloop(1), 1);
@@ -174,8 +174,8 @@ TEST_F(MediatorTest, ContentOfAnotherTypeThanAnnouncedChangesNothing) {
 class MediatorHandlerTest : public ::testing::Test {
  protected:
   MediatorHandlerTest() {
-    m.supervisor(ZxNetAddress(kLoopback));
-    from.address(ZxNetAddress(kLoopback));
+    m.supervisor(ZxAddress(kLoopback));
+    from.address(ZxAddress(kLoopback));
   }
   LogCapture log;
   ZxMediator m;
