@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -351,4 +352,73 @@ TEST(ZxConfigList, HoldsOptionSets) {
   EXPECT_EQ(str(copy.get(0)->option("a")), "1");
   EXPECT_EQ(copy.type(), 51);
   EXPECT_EQ(str(copy.typeXML()), "config_list");
+}
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+Bytes packed(ZxPack& p) {
+  p.pack();
+  return Bytes(p.packContents(), p.packContents() + p.packSize());
+}
+}  // namespace
+
+TEST(ZxConfigPack, GoldenBytesAndBack) {
+  ZxConfig c;
+  c.name("n");
+  c.option("a", "1");
+  const Bytes expect = {
+      0, 0,  0, 1,                                                // version
+      0, 1,  0, 4, 0, 0, 0, 13, 0,   0,  0, 8,                    // address record
+      0, 1,  0, 1, 0, 0, 0, 0,                                    //   value 0
+      0, 3,  0, 4, 0, 0, 0, 55, 0,   0,  0, 17,                   // option order
+      0, 1,  0, 1, 0, 0, 0, 1,  0,   10, 0, 3,  0, 0, 0, 1, 'a',  //
+      0, 0,  0, 4, 0, 0, 0, 56, 0,   0,  0, 26,                   // options
+      0, 1,  0, 1, 0, 0, 0, 1,  0,   10, 0, 3,  0, 0, 0, 1, 'a',  //
+      0, 30, 0, 3, 0, 0, 0, 1,  '1',                              //
+      0, 2,  0, 3, 0, 0, 0, 1,  'n',                              // name
+  };
+  Bytes got = packed(c);
+  EXPECT_EQ(got, expect);
+
+  ZxConfig back;
+  ASSERT_EQ(back.unpack(reinterpret_cast<const char*>(got.data()), static_cast<int>(got.size())),
+            ZxPack::kDecoded);
+  EXPECT_EQ(str(back.name()), "n");
+  EXPECT_EQ(pairs(back), (Pairs{{"a", "1"}}));
+}
+
+TEST(ZxConfigPack, OptionsWithoutOrderGetAnOrderWhenCopied) {
+  // Options field alone, as a peer may send it: the order is rebuilt from the keys on copy.
+  ZxConfig src;
+  src.option("x", "1");
+  src.option("y", "2");
+  Bytes all = packed(src);
+  // Drop the order field (tag 3) from the bytes.
+  Bytes cut(all.begin(), all.begin() + 24);
+  size_t orderLen = (all[32] << 24) | (all[33] << 16) | (all[34] << 8) | all[35];
+  cut.insert(cut.end(), all.begin() + 36 + orderLen, all.end());
+  ZxConfig back;
+  ASSERT_EQ(back.unpack(reinterpret_cast<const char*>(cut.data()), static_cast<int>(cut.size())),
+            ZxPack::kDecoded);
+  EXPECT_EQ(back.order().length(), 0);
+  EXPECT_EQ(str(back.option("y")), "2");
+  ZxConfig copy(back);
+  Pairs got = pairs(copy);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (Pairs{{"x", "1"}, {"y", "2"}}));
+}
+
+TEST(ZxConfigPack, ListOfSetsTravels) {
+  ZxConfigList l;
+  auto* c = new ZxConfig;
+  c->name("s");
+  c->option("k", "v w");
+  l.append(c);
+  Bytes got = packed(l);
+  ZxConfigList back;
+  ASSERT_EQ(back.unpack(reinterpret_cast<const char*>(got.data()), static_cast<int>(got.size())),
+            ZxPack::kDecoded);
+  ASSERT_EQ(back.length(), 1);
+  EXPECT_EQ(str(back.get(0)->name()), "s");
+  EXPECT_EQ(pairs(*back.get(0)), (Pairs{{"k", "v w"}}));
 }

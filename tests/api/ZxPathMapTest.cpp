@@ -138,3 +138,20 @@ TEST(ZxPathMapRecord, CopiesAreDeep) {
   EXPECT_EQ(d.type(), 154);
   EXPECT_EQ(str(d.typeXML()), "pathmap");
 }
+
+TEST(ZxPathMapRecord, GoldenBytesAndBack) {
+  ZxPathMap m;
+  m.addToDirectMap("a", "b");
+  m.pack();
+  const std::vector<unsigned char> expect = {
+      0, 0,  0, 1,                                                // version
+      0, 1,  0, 4, 0, 0, 0, 56, 0,   0,  0, 26,                   // direct map
+      0, 1,  0, 1, 0, 0, 0, 1,  0,   10, 0, 3,  0, 0, 0, 1, 'a',  //
+      0, 30, 0, 3, 0, 0, 0, 1,  'b',                              //
+      0, 2,  0, 4, 0, 0, 0, 55, 0,   0,  0, 17,                   // direct list
+      0, 1,  0, 1, 0, 0, 0, 1,  0,   10, 0, 3,  0, 0, 0, 1, 'a'};
+  EXPECT_EQ(std::vector<unsigned char>(m.packContents(), m.packContents() + m.packSize()), expect);
+  ZxPathMap back;
+  ASSERT_EQ(back.unpack(m.packContents(), m.packSize()), ZxPack::kDecoded);
+  EXPECT_EQ(pairs(back), (Pairs{{"a", "b"}}));
+}
