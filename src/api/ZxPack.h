@@ -72,6 +72,9 @@ class ZxPack : public ZxBase {
   bool faulted() const { return _fault; }
 
  protected:
+  // Gives up the rest of the bytes being decoded (a record that cannot read its field).
+  void _skiprest() { _giveup(); }
+
   ZxPackObj* _xml = nullptr;  // decoded XML node read by decodeXML()
   int _xmldepth = 0;
 

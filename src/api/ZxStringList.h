@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxList.h"
 #include "ZxTypes.h"
 
@@ -16,3 +17,4 @@ class ZxStringList : public ZxList<ZxString> {
   void sort();
   void sort(int (*compare)(const ZxString*, const ZxString*));
 };
+ZX_CONTENT(ZxStringList);

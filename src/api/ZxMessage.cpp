@@ -1,0 +1,96 @@
+#include "ZxMessage.h"
+
+namespace {
+constexpr short kContentTag = 3;
+constexpr short kContentTypeTag = 4;
+}  // namespace
+
+const ZxFields<ZxMessage>& ZxMessage::fields() {
+  using F = ZxFields<ZxMessage>;
+  // Wire order; the content goes right after the content type.
+  static const F t{F::row<&ZxMessage::_tag>(1, "tag"),
+                   F::row<&ZxMessage::_user>(2, "user"),
+                   F::row<&ZxMessage::_domain>(5, "domain"),
+                   F::row<&ZxMessage::_macaddress>(6, "mac_address"),
+                   F::row<&ZxMessage::_contenttype>(kContentTypeTag, "content_type"),
+                   F::row<&ZxMessage::_version>(7, "version"),
+                   F::row<&ZxMessage::_kilndomain>(8, "kiln_domain"),
+                   F::row<&ZxMessage::_kilnregion>(9, "kiln_region")};
+  return t;
+}
+
+ZxMessage::ZxMessage(const ZxMessage& o) : ZxPack(o) {
+  copy(o);
+}
+
+ZxMessage& ZxMessage::operator=(const ZxMessage& o) {
+  copy(o);
+  return *this;
+}
+
+ZxMessage::~ZxMessage() {
+  clear();
+}
+
+void ZxMessage::copy(const ZxMessage& o) {
+  if (&o == this) return;
+  _tag = o._tag;
+  _user = o._user;
+  _domain = o._domain;
+  _kilndomain = o._kilndomain;
+  _kilnregion = o._kilnregion;
+  _contenttype = o._contenttype;
+  _macaddress = o._macaddress;
+  _version = o._version;
+  clear();
+  if (o._content) {
+    _content = mapobj(_contenttype);
+    zx_net_log(kZxLogAlways, "ERROR: using message copy\n");
+  }
+}
+
+void ZxMessage::content(ZxPack* record) {
+  _content = record;
+  if (record) _contenttype = record->type();
+}
+
+void ZxMessage::clear() {
+  // Every record has a virtual destructor, so any content is deleted whole, registered or not.
+  delete _content;
+  _content = nullptr;
+}
+
+ZxPack* ZxMessage::mapobj(int typeId) {
+  ZxPack* record = ZxContent::make(typeId);
+  if (!record)
+    zx_net_log(kZxLogAlways, ZxString("trying to decode unregistered class: ") + typeId + "\n");
+  return record;
+}
+
+void ZxMessage::encode() {
+  for (const auto& row : fields().rows()) {
+    ZxFields<ZxMessage>::store(*this, row, *this);
+    if (row.tag == kContentTypeTag && _content) store(kContentTag, *_content);
+  }
+}
+
+void ZxMessage::decode() {
+  if (!fields().decode(*this, *this)) restoreptr(kContentTag, &_content);
+}
+
+void ZxMessage::restoreptr(short tag, ZxPack** out) {
+  if (currentTag() != tag || currentCode() != 4) return;
+  int id = peekType();
+  if (id < 0) return _skiprest();  // not even a type id and a length left
+  clear();
+  ZxPack* record = mapobj(id);
+  if (!record) return _skiprest();
+  // Gives up the rest of the buffer itself when the record answers another id or the length is
+  // negative or longer than what remains.
+  restore(tag, *record);
+  if (!claimed()) {
+    delete record;
+    return;
+  }
+  *out = record;
+}

@@ -1,0 +1,7 @@
+#include "ZxReference.h"
+
+ZxReference::~ZxReference() = default;
+
+void ZxReference::value(const ZxString& name, ZxString& out) {
+  out = name;
+}
