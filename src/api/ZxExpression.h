@@ -5,6 +5,7 @@
 #include "ZxTypes.h"
 
 class ZxReference;
+class ZxScalar;
 
 // One node of an expression tree and the whole tree below it. A leaf carries a name (a
 // variable, a number or a literal text); a unary node ("not", "!", "--") its operand in b; a
@@ -53,6 +54,11 @@ class ZxExpression : public ZxPack {
   ZxReference* reference() const { return _ref; }
 
   void display(int indent) const;
+
+  // Evaluation, validity and variable names (defined with ZxScalar).
+  void eval(ZxScalar& result) const;
+  bool isvalid() const;
+  void variables(ZxStringList& names) const;
 
   static int precedence(const ZxString& token);
   static bool isoperator(const ZxString& token);

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <future>
 #include <signal.h>
 #include <zlib.h>
 
@@ -195,11 +197,15 @@ TEST(ZxConnectionTcp, HostileFramesGiveExactCodesAndTexts) {
 
 TEST(ZxConnectionTcp, FrameCutShortBySendingIsAFailureAndRaisesNoSignal) {
   signal(SIGPIPE, SIG_DFL);  // a send without MSG_NOSIGNAL would end the test binary
-  TcpPeer peer([](int fd) {
+  std::promise<void> connected;
+  std::shared_future<void> go = connected.get_future().share();
+  TcpPeer peer([go](int fd) {
+    go.wait();  // reset only once the client has finished connecting
     linger hard{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);  // close with a reset
   });
   ZxConnection c("127.0.0.1", peer.port(), ZxConnection::kTcp, kWait);
+  connected.set_value();
   ASSERT_TRUE(c.active());
   peer.join();
   pollfd p{c.handle(), POLLIN, 0};
