@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZxConfig.h"
+#include "ZxConfigHash.h"
 #include "ZxConfigList.h"
 
 namespace {
@@ -421,4 +422,21 @@ TEST(ZxConfigPack, ListOfSetsTravels) {
   ASSERT_EQ(back.length(), 1);
   EXPECT_EQ(str(back.get(0)->name()), "s");
   EXPECT_EQ(pairs(*back.get(0)), (Pairs{{"k", "v w"}}));
+}
+
+TEST(ZxConfigPack, HashOfSetsTravels) {
+  ZxConfigHash h;
+  auto* c = new ZxConfig;
+  c->name("s");
+  c->option("k", "v");
+  h.set(c, "s");
+  Bytes got = packed(h);
+  ZxConfigHash back;
+  ASSERT_EQ(back.unpack(reinterpret_cast<const char*>(got.data()), static_cast<int>(got.size())),
+            ZxPack::kDecoded);
+  ASSERT_NE(back.get("s"), nullptr);
+  EXPECT_EQ(str(back.get("s")->name()), "s");
+  EXPECT_EQ(pairs(*back.get("s")), (Pairs{{"k", "v"}}));
+  EXPECT_EQ(back.type(), 51);
+  EXPECT_EQ(str(back.typeXML()), "config_list");
 }
