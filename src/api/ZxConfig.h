@@ -21,6 +21,8 @@ class ZxConfig : public ZxPack {
   ZxString typeXML() const override { return "config"; }
   void encode() override;
   void decode() override;
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxConfig& o);
 

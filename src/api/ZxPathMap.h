@@ -23,6 +23,8 @@ class ZxPathMap : public ZxPack {
   ZxString typeXML() const override { return "pathmap"; }
   void encode() override;
   void decode() override;
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxPathMap& o);
   void load(const ZxString& file);

@@ -440,3 +440,25 @@ TEST(ZxConfigPack, HashOfSetsTravels) {
   EXPECT_EQ(back.type(), 51);
   EXPECT_EQ(str(back.typeXML()), "config_list");
 }
+
+TEST(ZxConfigXml, GoldenTextAndBack) {
+  ZxConfig c;
+  c.name("n");
+  c.option("a", "x<y");
+  ASSERT_TRUE(c.packXML());
+  const std::string xml(c.packContents(), c.packSize());
+  EXPECT_EQ(xml,
+            "<version>1</version>\n<object type = 'config'>\n"
+            "\t<address>\n\t\t<object type = 'address'>\n\t\t\t<value>0</value>\n"
+            "\t\t</object>\n\t</address>\n"
+            "\t<optionlist>\n\t\t<object type = 'string_list'>\n\t\t\t<item>a</item>\n"
+            "\t\t</object>\n\t</optionlist>\n"
+            "\t<options>\n\t\t<object type = 'string_hash'>\n\t\t\t<key>a</key>\n"
+            "\t\t\t<element>x&lt;y</element>\n\t\t</object>\n\t</options>\n"
+            "\t<name>n</name>\n</object>");
+  ZxConfig back;
+  const std::string doc = "<zx>" + xml + "</zx>";
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(str(back.name()), "n");
+  EXPECT_EQ(pairs(back), (Pairs{{"a", "x<y"}}));
+}

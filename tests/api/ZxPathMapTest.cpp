@@ -155,3 +155,20 @@ TEST(ZxPathMapRecord, GoldenBytesAndBack) {
   ASSERT_EQ(back.unpack(m.packContents(), m.packSize()), ZxPack::kDecoded);
   EXPECT_EQ(pairs(back), (Pairs{{"a", "b"}}));
 }
+
+TEST(ZxPathMapRecord, XmlTextAndBack) {
+  ZxPathMap m;
+  m.addToDirectMap("/a", "B:");
+  ASSERT_TRUE(m.packXML());
+  const std::string xml(m.packContents(), m.packSize());
+  EXPECT_EQ(xml,
+            "<version>1</version>\n<object type = 'pathmap'>\n"
+            "\t<direct_map>\n\t\t<object type = 'string_hash'>\n\t\t\t<key>/a</key>\n"
+            "\t\t\t<element>B:</element>\n\t\t</object>\n\t</direct_map>\n"
+            "\t<direct_list>\n\t\t<object type = 'string_list'>\n\t\t\t<item>/a</item>\n"
+            "\t\t</object>\n\t</direct_list>\n</object>");
+  ZxPathMap back;
+  const std::string doc = "<zx>" + xml + "</zx>";
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(pairs(back), (Pairs{{"/a", "B:"}}));
+}
