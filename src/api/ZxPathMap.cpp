@@ -1,6 +1,7 @@
 #include "ZxPathMap.h"
 
 #include "ZxConfigFile.h"
+#include "ZxPath.h"
 
 namespace {
 // Bytes a sectioned text reads as something other than part of a word.
@@ -109,8 +110,11 @@ bool ZxPathMap::is_empty() const {
   return _direct_map.count() == 0;
 }
 
-ZxString zx_translate_path(const ZxString& path, const ZxPathMap& map) {
-  ZxString out(path);
+// Every occurrence of each from-text, in the map's order and regardless of ASCII case, is
+// replaced by its to-text; a later pair may replace an earlier one's output. Peers translate
+// the same way.
+ZxString ZxPath::translate(const ZxPathMap& map) const {
+  ZxString out(_path);
   ZxStringList order;
   order.copy(map.directmap_keys());
   for (int i = 0; i < order.length(); ++i) {

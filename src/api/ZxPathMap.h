@@ -48,7 +48,3 @@ class ZxPathMap : public ZxPack {
   ZxStringHash _direct_map;
   ZxStringList _direct_list;
 };
-
-// The path translated through map: every occurrence of each from-text, in the map's order and
-// regardless of ASCII case, replaced by its to-text. Peers translate the same way.
-ZxString zx_translate_path(const ZxString& path, const ZxPathMap& map);

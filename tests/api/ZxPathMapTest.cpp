@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZxPath.h"
 #include "ZxPathMap.h"
 
 namespace {
@@ -29,7 +30,10 @@ Pairs pairs(const ZxPathMap& m) {
 }
 
 std::string translate(const std::string& path, const ZxPathMap& map) {
-  return str(zx_translate_path(zs(path), map));
+  ZxPath p(zs(path));
+  ZxString out = p.translate(map);
+  EXPECT_EQ(str(p.value()), path);  // the path itself is unchanged
+  return str(out);
 }
 }  // namespace
 
