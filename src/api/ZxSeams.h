@@ -23,4 +23,12 @@ ZxString defaultsRoot();
 // Puts the install directory back to its built-in value and priority level 0.
 void resetInstallDir();
 
+// The su program that captures a user's login environment, and the check that a user exists.
+// Null restores "/bin/su" and the user database.
+void setSuPath(const char* path);
+const char* suPath();
+using UserCheck = bool (*)(const ZxString& user);
+void setUserCheck(UserCheck check);
+UserCheck userCheck();
+
 }  // namespace zxseam
