@@ -67,6 +67,7 @@ void ZxTime::setAsReference() {
 void ZxTime::syncToDatabase(int farmtime) {
   if (_reference) return;
   _diff = static_cast<int>(static_cast<time_t>(farmtime) - (g_clock() - kEpoch));
+  _init = true;  // a later first setToNow() must not replace it with the cached one
 }
 
 ZxString ZxTime::offsetPath() {
