@@ -4,6 +4,7 @@
 
 #include "ZxContent.h"
 #include "ZxFields.h"
+#include "ZxHash.h"
 #include "ZxList.h"
 #include "ZxPack.h"
 #include "ZxTime.h"
@@ -81,3 +82,10 @@ class ZxVariableList : public ZxList<ZxVariable> {
   ZxString typeXML() const override { return "variable_list"; }
 };
 ZX_CONTENT(ZxVariableList);
+
+// A job instance's variables, keyed by the caller (usually by full name).
+class ZxVariableHash : public ZxHash<ZxVariable> {
+ public:
+  int type() const override { return zxtype::ZxVariableHash; }
+  ZxString typeXML() const override { return "variable_hash"; }
+};

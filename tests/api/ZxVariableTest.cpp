@@ -187,3 +187,27 @@ TEST(ZxVariableEncoding, ListsAndContent) {
   }
   EXPECT_EQ(ZxContent::make(zxtype::ZxVariableIdList), nullptr);
 }
+
+TEST(ZxVariableEncoding, HashKeepsVariablesByKey) {
+  ZxVariableHash h;
+  ZxVariable* a = new ZxVariable(12);
+  a->cls(1);
+  a->name("frame");
+  a->value("7");
+  h.set(a, a->fullname());
+  EXPECT_EQ(h.type(), zxtype::ZxVariableHash);
+  EXPECT_EQ(h.typeXML(), ZxString("variable_hash"));
+  // Count, then the key and the record.
+  EXPECT_EQ(packed(h), kVersion + i32(1, 1) + str(10, "12-job.frame") +
+                           rec(30, zxtype::ZxVariable,
+                               i32(1, 12) + str(2, "frame") + str(3, "7") + i32(4, 1) +
+                                   rec(5, zxtype::ZxTime, i32(1, 0))));
+  ZxVariableHash back;
+  std::string bytes = packed(h);
+  back.unpack(bytes.data(), static_cast<int>(bytes.size()));
+  ZxVariable* got = back.get("12-job.frame");
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->value(), ZxString("7"));
+  ZxVariableHash copy(back);
+  EXPECT_EQ(copy.get("12-job.frame")->name(), ZxString("frame"));
+}
