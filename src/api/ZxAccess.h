@@ -27,6 +27,8 @@ class ZxAccess : public ZxPack {
   ZxString typeXML() const override { return "access"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   // Everything but the password, which keeps its value.
   void copy(const ZxAccess& o);

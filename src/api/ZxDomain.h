@@ -21,6 +21,8 @@ class ZxDomain : public ZxPack {
   ZxString typeXML() const override { return "domain"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxDomain& o) { *this = o; }
 

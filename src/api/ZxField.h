@@ -17,6 +17,8 @@ class ZxField : public ZxPack {
   ZxString typeXML() const override { return "field"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxField& o) { *this = o; }
 

@@ -25,6 +25,8 @@ class ZxFilter : public ZxPack {
   ZxString typeXML() const override { return "filter"; }
   void encode() override { table().encode(*this, *this); }
   void decode() override { table().decode(*this, *this); }
+  void encodeXML() override { table().encodeXML(*this, *this); }
+  void decodeXML() override { table().decodeXML(*this, *this); }
 
   void copy(const ZxFilter& o);
 

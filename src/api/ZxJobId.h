@@ -26,6 +26,8 @@ class ZxJobId : public ZxPack {
   ZxString typeXML() const override { return "job_id"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxJobId& o) { *this = o; }
 

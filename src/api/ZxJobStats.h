@@ -16,6 +16,8 @@ class ZxJobStats : public ZxPack {
   ZxString typeXML() const override { return "job_stats"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxJobStats& o) { *this = o; }
 

@@ -26,6 +26,8 @@ class ZxState : public ZxPack {
   ZxString typeXML() const override { return "state"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxState& o) { _value = o._value; }
   void copy(const ZxString& text) { value(text); }

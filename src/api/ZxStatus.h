@@ -44,6 +44,8 @@ class ZxStatus : public ZxPack {
   ZxString typeXML() const override { return "status"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxStatus& o) { _value = o._value; }
   void copy(const ZxString& text) { value(text); }

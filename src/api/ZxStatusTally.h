@@ -17,6 +17,8 @@ class ZxStatusTally : public ZxPack {
   ZxString typeXML() const override { return "status_tally"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxStatusTally& o) { *this = o; }
   void clear() { *this = ZxStatusTally(); }

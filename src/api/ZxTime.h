@@ -29,6 +29,8 @@ class ZxTime : public ZxPack {
   ZxString typeXML() const override { return "time"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxTime& o) { _value = o._value; }
 

@@ -39,6 +39,8 @@ class ZxVariable : public ZxPack {
   ZxString typeXML() const override { return "variable"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxVariable& o) { *this = o; }
 

@@ -23,6 +23,8 @@ class ZxVariableId : public ZxPack {
   ZxString typeXML() const override { return "variable_id"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxVariableId& o) { *this = o; }
 

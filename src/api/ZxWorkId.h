@@ -23,6 +23,8 @@ class ZxWorkId : public ZxPack {
   ZxString typeXML() const override { return "work_id"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxWorkId& o) { *this = o; }
 
