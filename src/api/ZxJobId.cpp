@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ZxDebug.h"
+
 const ZxFields<ZxJobId>& ZxJobId::fields() {
   using F = ZxFields<ZxJobId>;
   static const F t{F::row<&ZxJobId::_id>(1, "id"), F::row<&ZxJobId::_subid>(2, "sub_id")};
@@ -40,4 +42,8 @@ void ZxJobId::value(const ZxString& text) {
 
 std::ostream& operator<<(std::ostream& os, const ZxJobId& j) {
   return os << j.value();
+}
+
+ZxDebug& operator<<(ZxDebug& log, const ZxJobId& j) {
+  return log << j.value();
 }

@@ -8,6 +8,8 @@
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
+class ZxDebug;
+
 // A job, one instance of it (1234.3) or all its instances (1234.*).
 class ZxJobId : public ZxPack {
  public:
@@ -51,6 +53,7 @@ class ZxJobId : public ZxPack {
 ZX_CONTENT(ZxJobId);
 
 std::ostream& operator<<(std::ostream& os, const ZxJobId& j);
+ZxDebug& operator<<(ZxDebug& log, const ZxJobId& j);
 
 class ZxJobIdList : public ZxList<ZxJobId> {
  public:

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ZxDebug.h"
+
 namespace {
 struct Name {
   int code;
@@ -77,4 +79,8 @@ bool ZxStatus::equals(const ZxString& text) const {
 
 std::ostream& operator<<(std::ostream& os, const ZxStatus& s) {
   return os << s.value();
+}
+
+ZxDebug& operator<<(ZxDebug& log, const ZxStatus& s) {
+  return log << s.value();
 }

@@ -6,6 +6,8 @@
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
+class ZxDebug;
+
 // Status of a job, a job instance or an agenda item. Bit 256 of the code marks an active status.
 class ZxStatus : public ZxPack {
  public:
@@ -92,3 +94,4 @@ class ZxStatus : public ZxPack {
 };
 
 std::ostream& operator<<(std::ostream& os, const ZxStatus& s);
+ZxDebug& operator<<(ZxDebug& log, const ZxStatus& s);

@@ -10,6 +10,8 @@
 #include <ostream>
 
 #include "ZxClient.h"
+#include "ZxDebug.h"
+#include "ZxDefaults.h"
 
 namespace {
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -31,7 +33,6 @@ void realSleep(long long ms) {
 
 ZxTime::Clock g_clock = realClock;
 ZxTime::Sleeper g_sleep = realSleep;
-ZxString g_folder;  // empty: the shared temporary folder
 
 bool localtm(int value, struct tm* out) {
   time_t t = static_cast<time_t>(value) + ZxTime::kEpoch;
@@ -71,7 +72,7 @@ void ZxTime::syncToDatabase(int farmtime) {
 }
 
 ZxString ZxTime::offsetPath() {
-  ZxString path = g_folder.length() ? g_folder : ZxString("/tmp");
+  ZxString path = zx_default_string(304);  // the folder of per-user cache files
   path += "/time_";
   path += ZxClient::currentuser();
   path += ".tmp";
@@ -201,12 +202,6 @@ ZxTime::Sleeper ZxTime::_sleeper(Sleeper s) {
   return old;
 }
 
-ZxString ZxTime::_offsetFolder(const ZxString& folder) {
-  ZxString old = g_folder;
-  g_folder = folder;
-  return old;
-}
-
 void ZxTime::_forget() {
   _diff = 0;
   _init = false;
@@ -215,6 +210,10 @@ void ZxTime::_forget() {
 
 std::ostream& operator<<(std::ostream& os, const ZxTime& t) {
   return os << t.ascii();
+}
+
+ZxDebug& operator<<(ZxDebug& log, const ZxTime& t) {
+  return log << t.ascii();
 }
 
 void zx_time_tokenize(const ZxString& text, ZxStringList& list) {

@@ -9,6 +9,8 @@
 #include "ZxStringList.h"
 #include "ZxTypes.h"
 
+class ZxDebug;
+
 // The farm's time: signed seconds since the farm epoch, 2000-01-01 05:00:00 UTC. Value 0 means no
 // time. "Now" is the local clock plus a process-wide offset to the supervisor's clock, cached per
 // user in a small file so that later processes need not measure it again.
@@ -50,7 +52,7 @@ class ZxTime : public ZxPack {
   // Sets the offset so that setToNow() yields the given farm time now.
   static void syncToDatabase(int farmtime);
 
-  // The offset cache file: "/tmp/time_<user>.tmp".
+  // The offset cache file: "/tmp/time_<user>.tmp" (the folder is the per-user cache default).
   static ZxString offsetPath();
   // Writes the offset to the cache file through a fresh temporary file renamed into place, so a
   // link planted under the name is replaced, never followed. False when it could not be written.
@@ -77,7 +79,6 @@ class ZxTime : public ZxPack {
   using Sleeper = void (*)(long long ms);
   static Clock _clock(Clock c);
   static Sleeper _sleeper(Sleeper s);
-  static ZxString _offsetFolder(const ZxString& folder);
   // Forgets the settled offset, as in a fresh process.
   static void _forget();
 
@@ -96,6 +97,7 @@ class ZxTime : public ZxPack {
 ZX_CONTENT(ZxTime);
 
 std::ostream& operator<<(std::ostream& os, const ZxTime& t);
+ZxDebug& operator<<(ZxDebug& log, const ZxTime& t);
 
 // Splits a time text at blanks; "," and ":" are tokens of their own.
 void zx_time_tokenize(const ZxString& text, ZxStringList& list);

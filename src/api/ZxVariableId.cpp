@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ZxDebug.h"
+
 const ZxFields<ZxVariableId>& ZxVariableId::fields() {
   using F = ZxFields<ZxVariableId>;
   static const F t{F::row<&ZxVariableId::_pid>(1, "pid"), F::row<&ZxVariableId::_name>(2, "name"),
@@ -42,4 +44,8 @@ void ZxVariableId::value(const ZxString& text) {
 
 std::ostream& operator<<(std::ostream& os, const ZxVariableId& v) {
   return os << v.value();
+}
+
+ZxDebug& operator<<(ZxDebug& log, const ZxVariableId& v) {
+  return log << v.value();
 }

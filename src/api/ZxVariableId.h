@@ -7,6 +7,8 @@
 #include "ZxList.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
+
+class ZxDebug;
 #include "ZxVariable.h"
 
 // Names a pipeline variable without its value, to fetch or delete it.
@@ -56,6 +58,7 @@ class ZxVariableId : public ZxPack {
 ZX_CONTENT(ZxVariableId);
 
 std::ostream& operator<<(std::ostream& os, const ZxVariableId& v);
+ZxDebug& operator<<(ZxDebug& log, const ZxVariableId& v);
 
 class ZxVariableIdList : public ZxList<ZxVariableId> {
  public:

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ZxDebug.h"
+
 const ZxFields<ZxWorkId>& ZxWorkId::fields() {
   using F = ZxFields<ZxWorkId>;
   static const F t{F::row<&ZxWorkId::_id>(1, "id"), F::row<&ZxWorkId::_name>(2, "name"),
@@ -33,4 +35,8 @@ void ZxWorkId::value(const ZxString& text) {
 
 std::ostream& operator<<(std::ostream& os, const ZxWorkId& w) {
   return os << w.value();
+}
+
+ZxDebug& operator<<(ZxDebug& log, const ZxWorkId& w) {
+  return log << w.value();
 }

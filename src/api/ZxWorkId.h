@@ -8,6 +8,8 @@
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
+class ZxDebug;
+
 // An agenda item named by its job and its name: "1234:0010".
 class ZxWorkId : public ZxPack {
  public:
@@ -51,6 +53,7 @@ class ZxWorkId : public ZxPack {
 ZX_CONTENT(ZxWorkId);
 
 std::ostream& operator<<(std::ostream& os, const ZxWorkId& w);
+ZxDebug& operator<<(ZxDebug& log, const ZxWorkId& w);
 
 class ZxWorkIdList : public ZxList<ZxWorkId> {
  public:

@@ -11,6 +11,7 @@
 #include "ZxClient.h"
 #include "ZxContent.h"
 #include "ZxRecordBytes.h"
+#include "ZxSeams.h"
 #include "ZxTime.h"
 
 using namespace zxtest;
@@ -59,7 +60,8 @@ class ZxTimeOffset : public ::testing::Test {
     char tmpl[] = "/tmp/zxtime_test_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     _dir = tmpl;
-    _oldFolder = ZxTime::_offsetFolder(ZxString(_dir.c_str()));
+    ASSERT_EQ(mkdir((_dir + "/tmp").c_str(), 0700), 0);
+    zxseam::setDefaultsRoot(ZxString(_dir.c_str()));
     _oldClock = ZxTime::_clock(fixedClock);
     ZxTime::_forget();
     g_now = ZxTime::kEpoch + 1000000;
@@ -67,7 +69,7 @@ class ZxTimeOffset : public ::testing::Test {
   void TearDown() override {
     ZxTime::_forget();
     ZxTime::_clock(_oldClock);
-    ZxTime::_offsetFolder(_oldFolder);
+    zxseam::setDefaultsRoot(ZxString());
     std::filesystem::remove_all(_dir);
   }
 
@@ -84,7 +86,6 @@ class ZxTimeOffset : public ::testing::Test {
   }
 
   std::string _dir;
-  ZxString _oldFolder;
   ZxTime::Clock _oldClock = nullptr;
 };
 }  // namespace
@@ -212,11 +213,10 @@ TEST(ZxTimeSleep, SleepsGoThroughTheSeam) {
 }
 
 TEST_F(ZxTimeOffset, PathIsTheUsersFileInTheFolder) {
-  EXPECT_EQ(path(), _dir + "/time_" + ZxClient::currentuser().value() + ".tmp");
-  ZxTime::_offsetFolder(ZxString());
+  EXPECT_EQ(path(), _dir + "/tmp/time_" + ZxClient::currentuser().value() + ".tmp");
+  zxseam::setDefaultsRoot(ZxString());
   EXPECT_EQ(ZxTime::offsetPath(),
             ZxString("/tmp/time_") + ZxClient::currentuser() + ZxString(".tmp"));
-  ZxTime::_offsetFolder(ZxString(_dir.c_str()));
 }
 
 TEST_F(ZxTimeOffset, FirstSetToNowReadsTheCachedOffsetOnce) {
@@ -267,7 +267,7 @@ TEST_F(ZxTimeOffset, UntrustedFilesAreIgnored) {
   // A link to a file that says otherwise is not followed.
   ZxTime::_forget();
   ASSERT_EQ(unlink(path().c_str()), 0);
-  std::string target = _dir + "/elsewhere";
+  std::string target = _dir + "/tmp/elsewhere";
   std::ofstream(target) << "-9";
   ASSERT_EQ(chmod(target.c_str(), 0600), 0);
   ASSERT_EQ(symlink(target.c_str(), path().c_str()), 0);
@@ -299,7 +299,7 @@ TEST_F(ZxTimeOffset, SaveWritesTheNumberAloneAndReplacesALinkWithoutFollowingIt)
   ZxTime t;
   EXPECT_EQ(t.setToNow(), 1000000 - 42);
 
-  std::string victim = _dir + "/victim";
+  std::string victim = _dir + "/tmp/victim";
   std::ofstream(victim) << "precious";
   ASSERT_EQ(unlink(path().c_str()), 0);
   ASSERT_EQ(symlink(victim.c_str(), path().c_str()), 0);
@@ -311,12 +311,12 @@ TEST_F(ZxTimeOffset, SaveWritesTheNumberAloneAndReplacesALinkWithoutFollowingIt)
 
   // Only the file itself is left behind, no temporary.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(_dir)) entries += !e.is_directory();
+  for (const auto& e : std::filesystem::directory_iterator(_dir + "/tmp"))
+    entries += !e.is_directory();
   EXPECT_EQ(entries, 2);
 }
 
 TEST_F(ZxTimeOffset, SaveFailsWhenTheFolderIsMissing) {
-  ZxTime::_offsetFolder(ZxString((_dir + "/missing").c_str()));
+  zxseam::setDefaultsRoot(ZxString((_dir + "/missing").c_str()));
   EXPECT_FALSE(ZxTime::saveOffset(3));
-  ZxTime::_offsetFolder(ZxString(_dir.c_str()));
 }
