@@ -100,9 +100,22 @@ class ZxBaseList {
 
   // In-place quicksort with the middle element as pivot over the slots low..high. It recurses
   // into the smaller part and loops over the larger, so the stack stays logarithmic on any input.
+  // Inputs that keep splitting badly (many equal elements, or an order built against the middle
+  // pivot) would still take quadratic time, so past a depth of about 2 log2(n) the remaining
+  // slots are heap-sorted instead; only the order of equal elements can differ.
   template <class Compare>
   void _sort(int low, int high, Compare compare) {
+    if (low >= high) return;
+    int budget = 2;
+    for (unsigned n = static_cast<unsigned>(high - low + 1); n > 1; n >>= 1) budget += 2;
+    _quicksort(low, high, compare, budget);
+  }
+
+ protected:
+  template <class Compare>
+  void _quicksort(int low, int high, Compare& compare, int budget) {
     while (low < high) {
+      if (budget-- == 0) return _heapsort(low, high, compare);
       int mid = low + (high - low) / 2;
       T* pivot = _items[mid];
       _items[mid] = _items[low];
@@ -117,16 +130,37 @@ class ZxBaseList {
       }
       _items[i] = pivot;
       if (i - low < high - i) {
-        _sort(low, i - 1, compare);
+        _quicksort(low, i - 1, compare, budget);
         low = i + 1;
       } else {
-        _sort(i + 1, high, compare);
+        _quicksort(i + 1, high, compare, budget);
         high = i - 1;
       }
     }
   }
 
- protected:
+  template <class Compare>
+  void _heapsort(int low, int high, Compare& compare) {
+    T** a = _items + low;
+    int n = high - low + 1;
+    auto sift = [&](int root, int size) {
+      T* x = a[root];
+      for (int child; (child = 2 * root + 1) < size; root = child) {
+        if (child + 1 < size && compare(a[child], a[child + 1]) < 0) ++child;
+        if (compare(x, a[child]) >= 0) break;
+        a[root] = a[child];
+      }
+      a[root] = x;
+    };
+    for (int r = n / 2 - 1; r >= 0; --r) sift(r, n);
+    for (int end = n - 1; end > 0; --end) {
+      T* top = a[0];
+      a[0] = a[end];
+      a[end] = top;
+      sift(0, end);
+    }
+  }
+
   T** _items = nullptr;
   int _capacity = 0;
   int _last = -1;

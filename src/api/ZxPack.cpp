@@ -308,6 +308,9 @@ void ZxPack::trashObj(short tag) {
 
 void ZxPack::_yank() {
   if (_claimed) return;
+  // A field is passed over once: containers yank their last item, and the decoding loop yanks
+  // the current field again after them.
+  _claimed = true;
   switch (_curtype) {
     case 1:
     case 5:

@@ -1,0 +1,4 @@
+#include "ZxIntHash.h"
+
+template class ZxSimpleHash<int>;
+template class ZxDataHash<int>;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ZxDataHash.h"
+#include "ZxTypes.h"
+
+// Hash from texts to 32-bit integers held by value.
+class ZxIntHash : public ZxDataHash<int> {
+ public:
+  int type() const override { return zxtype::ZxIntHash; }
+  ZxString typeXML() const override { return "int_hash"; }
+};

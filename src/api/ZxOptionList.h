@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ZxList.h"
+#include "ZxOption.h"
+#include "ZxTypes.h"
+
+class ZxOptionList : public ZxList<ZxOption> {
+ public:
+  int type() const override { return zxtype::ZxOptionList; }
+  ZxString typeXML() const override { return "option_list"; }
+};

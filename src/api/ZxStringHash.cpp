@@ -1,0 +1,4 @@
+#include "ZxStringHash.h"
+
+template class ZxBaseHash<ZxString>;
+template class ZxHash<ZxString>;
