@@ -1,7 +1,6 @@
 #include "ZxPropertyList.h"
 
-#include "ZxExpression.h"
-#include "ZxStringList.h"
+#include "ZxNamedText.h"
 
 ZxProperty* ZxPropertyList::find(const ZxString& name) const {
   for (int i = 0; i < length(); ++i)
@@ -10,29 +9,13 @@ ZxProperty* ZxPropertyList::find(const ZxString& name) const {
 }
 
 ZxString ZxPropertyList::convert() const {
-  ZxString out;
-  for (int i = 0; i < length(); ++i) {
-    if (i > 0) out += ',';
-    out += get(i)->fullname();
-  }
-  return out;
+  return zxnamed::join(*this, &ZxProperty::fullname);
 }
 
 ZxString ZxPropertyList::simpleconvert() const {
-  ZxString out;
-  for (int i = 0; i < length(); ++i) {
-    if (i > 0) out += ',';
-    out += get(i)->simplename();
-  }
-  return out;
+  return zxnamed::join(*this, &ZxProperty::simplename);
 }
 
 void ZxPropertyList::revert(const ZxString& text) {
-  clear();
-  ZxStringList items;
-  ZxExpression::split(text, items);
-  for (int i = 0; i < items.length(); ++i) {
-    ZxProperty* r = new ZxProperty(*items.get(i));
-    if (!append(r)) delete r;
-  }
+  zxnamed::revert(*this, text);
 }

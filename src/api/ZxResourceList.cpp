@@ -1,7 +1,6 @@
 #include "ZxResourceList.h"
 
-#include "ZxExpression.h"
-#include "ZxStringList.h"
+#include "ZxNamedText.h"
 
 ZxResource* ZxResourceList::find(const ZxString& name) const {
   for (int i = 0; i < length(); ++i)
@@ -10,29 +9,13 @@ ZxResource* ZxResourceList::find(const ZxString& name) const {
 }
 
 ZxString ZxResourceList::convert() const {
-  ZxString out;
-  for (int i = 0; i < length(); ++i) {
-    if (i > 0) out += ',';
-    out += get(i)->fullname();
-  }
-  return out;
+  return zxnamed::join(*this, &ZxResource::fullname);
 }
 
 ZxString ZxResourceList::simpleconvert() const {
-  ZxString out;
-  for (int i = 0; i < length(); ++i) {
-    if (i > 0) out += ',';
-    out += get(i)->simplename();
-  }
-  return out;
+  return zxnamed::join(*this, &ZxResource::simplename);
 }
 
 void ZxResourceList::revert(const ZxString& text) {
-  clear();
-  ZxStringList items;
-  ZxExpression::split(text, items);
-  for (int i = 0; i < items.length(); ++i) {
-    ZxResource* r = new ZxResource(*items.get(i));
-    if (!append(r)) delete r;
-  }
+  zxnamed::revert(*this, text);
 }
