@@ -34,6 +34,8 @@ class ZxProperty : public ZxPack {
   ZxString typeXML() const override { return "property"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxProperty& o);
   void copy(const ZxString& text) { _value = text; }

@@ -24,6 +24,8 @@ class ZxReservation : public ZxPack {
   ZxString typeXML() const override { return "reservation"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxReservation& o);
 

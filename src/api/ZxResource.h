@@ -30,6 +30,8 @@ class ZxResource : public ZxPack {
   ZxString typeXML() const override { return "resource"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxResource& o);
 

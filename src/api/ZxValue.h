@@ -36,6 +36,8 @@ class ZxValue : public ZxPack {
   ZxString typeXML() const override { return "value"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   // Recomputes the text from the worker's readings, which it may mark as consumed.
   virtual void refresh(ZxStringHash& readings);

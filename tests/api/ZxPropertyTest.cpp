@@ -165,3 +165,20 @@ TEST(ZxPropertyList, TravelsAsContent) {
   EXPECT_EQ(back->convert(), l.convert());
   delete made;
 }
+
+TEST(ZxProperty, XmlTextInFieldOrder) {
+  ZxProperty p{ZxString("host.owner='a&b'")};
+  ASSERT_TRUE(p.packXML());
+  const std::string expect =
+      "<version>1</version>\n"
+      "<object type = 'property'>\n"
+      "\t<value>a&amp;b</value>\n"
+      "\t<name>owner</name>\n"
+      "\t<cls>2</cls>\n"
+      "</object>";
+  EXPECT_EQ(std::string(p.packContents(), p.packSize()), expect);
+  const std::string wrapped = "<zx>" + expect + "</zx>";  // a file's one top element
+  ZxProperty back;
+  ASSERT_EQ(back.unpackXML(wrapped.data(), static_cast<int>(wrapped.size())), ZxPack::kXmlRead);
+  EXPECT_EQ(back.fullname(), ZxString("host.owner=a&b"));
+}

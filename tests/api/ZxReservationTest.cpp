@@ -172,3 +172,22 @@ TEST(ZxReservationList, TravelsAsContentWithItsItems) {
   EXPECT_EQ(back->convert(), l.convert());
   delete made;
 }
+
+TEST(ZxReservation, XmlTextInFieldOrder) {
+  ZxReservation r{ZxString("host.cpu=2-6")};
+  ASSERT_TRUE(r.packXML());
+  const std::string expect =
+      "<version>1</version>\n"
+      "<object type = 'reservation'>\n"
+      "\t<name>cpu</name>\n"
+      "\t<count>2</count>\n"
+      "\t<cls>2</cls>\n"
+      "\t<maximum>6</maximum>\n"
+      "\t<greediness>-3</greediness>\n"
+      "</object>";
+  EXPECT_EQ(std::string(r.packContents(), r.packSize()), expect);
+  const std::string wrapped = "<zx>" + expect + "</zx>";  // a file's one top element
+  ZxReservation back;
+  ASSERT_EQ(back.unpackXML(wrapped.data(), static_cast<int>(wrapped.size())), ZxPack::kXmlRead);
+  EXPECT_EQ(back.fullname(), ZxString("host.cpu=2-6"));
+}

@@ -195,3 +195,21 @@ TEST(ZxResourceList, TravelsAsContent) {
   EXPECT_EQ(back->convert(), l.convert());
   delete made;
 }
+
+TEST(ZxResource, XmlTextInFieldOrder) {
+  ZxResource r{ZxString("license.paint=1/4")};
+  ASSERT_TRUE(r.packXML());
+  const std::string expect =
+      "<version>1</version>\n"
+      "<object type = 'resource'>\n"
+      "\t<name>paint</name>\n"
+      "\t<total>4</total>\n"
+      "\t<used>1</used>\n"
+      "\t<cls>5</cls>\n"
+      "</object>";
+  EXPECT_EQ(std::string(r.packContents(), r.packSize()), expect);
+  const std::string wrapped = "<zx>" + expect + "</zx>";  // a file's one top element
+  ZxResource back;
+  ASSERT_EQ(back.unpackXML(wrapped.data(), static_cast<int>(wrapped.size())), ZxPack::kXmlRead);
+  EXPECT_EQ(back.fullname(), ZxString("license.paint=1/4"));
+}

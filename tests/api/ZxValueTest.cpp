@@ -287,3 +287,19 @@ TEST(ZxValue, ComposedTextsParseBackIntoTheSameSettings) {
   auto s2 = make(("screensaver " + s.compose()).value());
   EXPECT_EQ(as<ZxScreenSaver>(s2)->holdtime(), 420);
 }
+
+TEST(ZxValue, XmlTextHoldsOnlyTheCurrentText) {
+  ZxWatchDog w;
+  w.value("1");
+  ASSERT_TRUE(w.packXML());
+  const std::string expect =
+      "<version>1</version>\n"
+      "<object type = 'value'>\n"
+      "\t<value>1</value>\n"
+      "</object>";
+  EXPECT_EQ(std::string(w.packContents(), w.packSize()), expect);
+  const std::string wrapped = "<zx>" + expect + "</zx>";  // a file's one top element
+  ZxValue back;
+  ASSERT_EQ(back.unpackXML(wrapped.data(), static_cast<int>(wrapped.size())), ZxPack::kXmlRead);
+  EXPECT_EQ(back.value(), ZxString("1"));
+}
