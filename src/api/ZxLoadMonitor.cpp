@@ -1,6 +1,7 @@
 #include "ZxLoadMonitor.h"
 
 #include "ZxExpression.h"
+#include "ZxSeams.h"
 #include "ZxStringHash.h"
 #include "ZxStringList.h"
 

@@ -1,5 +1,6 @@
 #include "ZxScreenSaver.h"
 
+#include "ZxSeams.h"
 #include "ZxStringHash.h"
 
 void ZxScreenSaver::parse(const ZxString& argument) {

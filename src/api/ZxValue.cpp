@@ -1,6 +1,5 @@
 #include "ZxValue.h"
 
-#include <ctime>
 #include <ostream>
 
 #include "ZxExpression.h"
@@ -11,21 +10,10 @@
 #include "ZxWeekCalendar.h"
 
 namespace {
-zxseam::FarmClock farmClock = nullptr;
-
 bool isblank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 }  // namespace
-
-void zxseam::setFarmClock(FarmClock clock) {
-  farmClock = clock;
-}
-
-int zxseam::farmNow() {
-  if (farmClock) return farmClock();
-  return static_cast<int>(time(nullptr));
-}
 
 const ZxFields<ZxValue>& ZxValue::fields() {
   static const ZxFields<ZxValue> t{ZxFields<ZxValue>::row<&ZxValue::_value>(1, "value")};

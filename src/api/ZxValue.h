@@ -8,13 +8,6 @@
 
 class ZxStringHash;
 
-// Test seam for the worker-computed values: farm seconds of "now". Null restores the real clock.
-namespace zxseam {
-using FarmClock = int (*)();
-void setFarmClock(FarmClock clock);
-int farmNow();
-}  // namespace zxseam
-
 // A value a worker computes for one of its properties or resources. The plain kind holds a
 // fixed text; the rule kinds derive from it. Only the current text travels; a rule's settings
 // stay with the object that parsed them.

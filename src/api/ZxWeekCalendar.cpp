@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "ZxExpression.h"
+#include "ZxSeams.h"
 
 namespace {
 const char* const kDayHeader[7] = {"Sunday : ",   "Monday : ", "Tuesday : ", "Wednesday : ",

@@ -8,6 +8,7 @@
 #include "ZxContent.h"
 #include "ZxLoadMonitor.h"
 #include "ZxScreenSaver.h"
+#include "ZxSeams.h"
 #include "ZxStringHash.h"
 #include "ZxValue.h"
 #include "ZxWatchDog.h"

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "ZxSeams.h"
 #include "ZxStringHash.h"
 #include "ZxWeekCalendar.h"
 
