@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ZxCallbackId.h"
+#include "ZxRecordBytes.h"
+
+using namespace zxbytes;
+
+TEST(ZxCallbackId, ParsesText) {
+  struct Row {
+    const char* text;
+    int id;
+    int callid;
+  };
+  const Row rows[] = {{"12", 12, -1}, {"12^*", 12, -2}, {"12^3", 12, 3}, {"^5", 0, 5},
+                      {"", 0, -1},    {"12^", 12, -1},  {"x^y", 0, 0},   {"7^3^4", 7, 3}};
+  for (const Row& r : rows) {
+    ZxCallbackId c{ZxString(r.text)};
+    EXPECT_EQ(c.id(), r.id) << r.text;
+    EXPECT_EQ(c.callid(), r.callid) << r.text;
+  }
+  ZxCallbackId c(4, 4);
+  c.value("9");
+  EXPECT_EQ(c.callid(), -1);  // a text without a call id resets it
+}
+
+TEST(ZxCallbackId, PrintsText) {
+  EXPECT_EQ(ZxCallbackId(12).value(), ZxString("12"));
+  EXPECT_EQ(ZxCallbackId(12, 3).value(), ZxString("12^3"));
+  EXPECT_EQ(ZxCallbackId(12, -2).value(), ZxString("12^*"));
+  EXPECT_EQ(ZxCallbackId(12, -7).value(), ZxString("12"));
+  EXPECT_EQ(ZxCallbackId(12, 0).value(), ZxString("12^0"));
+  EXPECT_EQ(ZxCallbackId().value(), ZxString("-1"));
+  std::ostringstream os;
+  os << ZxCallbackId(5, 1);
+  EXPECT_EQ(os.str(), "5^1");
+}
+
+TEST(ZxCallbackId, GoldenBytes) {
+  ZxCallbackId c(12, -2);
+  const Bytes want = kVersion + i32(1, 12) + i32(2, -2);
+  EXPECT_EQ(packed(c), want);
+  ZxCallbackId back;
+  ASSERT_EQ(unpack(back, want), 0);
+  EXPECT_EQ(back.id(), 12);
+  EXPECT_EQ(back.callid(), -2);
+  EXPECT_EQ(back.type(), 197);
+  EXPECT_EQ(back.typeXML(), ZxString("callback_id"));
+  ZxCallbackId copy(back);
+  EXPECT_EQ(copy.value(), ZxString("12^*"));
+}
