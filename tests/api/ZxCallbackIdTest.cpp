@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "ZxCallbackId.h"
-#include "ZxRecordBytes.h"
+#include "ZxFieldBytes.h"
 
 using namespace zxbytes;
 

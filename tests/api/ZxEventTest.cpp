@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ZxEvent.h"
-#include "ZxRecordBytes.h"
+#include "ZxFieldBytes.h"
 
 using namespace zxbytes;
 
