@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ZxPack.h"
+#include "ZxPackObj.h"
 #include "ZxSimpleHash.h"
 
 // A hash of plain values that is also a record, packed like ZxHash: the count (tag 1), then
-// every occupied slot's key (tag 10) and value (tag 30).
+// every occupied slot's key (tag 10) and value (tag 30); in XML as "key" and "element" fields.
 template <class T>
 class ZxDataHash : public ZxSimpleHash<T>, public ZxPack {
  public:
@@ -34,6 +35,34 @@ class ZxDataHash : public ZxSimpleHash<T>, public ZxPack {
       if (more) restore(30, value);
       if (!this->_insert(value, key)) delete key;
       if (more) _yank();
+    }
+  }
+
+  void encodeXML() override {
+    const ZxString keyName("key"), valueName("element");
+    for (int i = 0; i < this->_capacity; ++i) {
+      if (!this->_occupied(i)) continue;
+      storeXML(keyName, *this->_keys[i]);
+      storeXML(valueName, this->_values[i]);
+    }
+  }
+
+  void decodeXML() override {
+    ZxPackObj* node = xmlNode();
+    if (!node) return;
+    ZxString keyName("key"), valueName("element");
+    for (int k = 0;; ++k) {
+      if (k > 0) {
+        keyName = "key", keyName += k;
+        valueName = "element", valueName += k;
+      }
+      const std::string* text = node->variable(keyName);
+      if (!text && !node->element(keyName)) return;
+      ZxString* key = new ZxString;
+      if (text) key->copy(text->data(), static_cast<int>(text->size()));
+      T value = T();
+      restoreXML(valueName, value);
+      if (!this->_insert(value, key)) delete key;
     }
   }
 };

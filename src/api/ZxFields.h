@@ -7,7 +7,7 @@
 
 #include "ZxPack.h"
 
-// A record's members described once: tag, XML name and member. The binary encoding writes the
+// A record's members described once: tag, XML name and member. Both encodings write the
 // rows in table order; decoding looks the current field header up by (tag, type code), so a
 // record of n members decodes in O(1) per field instead of offering all n members.
 //
@@ -17,6 +17,10 @@
 //         ZxFields<ZxThing>::row<&ZxThing::_name>(2, "name")};
 //     return t;
 //   }
+//   void encode() override { fields().encode(*this, *this); }
+//   void decode() override { fields().decode(*this, *this); }
+//   void encodeXML() override { fields().encodeXML(*this, *this); }
+//   void decodeXML() override { fields().decodeXML(*this, *this); }
 template <class R>
 class ZxFields {
  public:
@@ -80,6 +84,71 @@ class ZxFields {
     if (it == _order.end() || key(_rows[*it]) != k) return false;
     restore(p, _rows[*it], r);
     return true;
+  }
+
+  // XML: one element per row, named by the row's xml name, in table order.
+  void encodeXML(ZxPack& p, R& r) const {
+    for (const Row& w : _rows) storeXML(p, w, r);
+  }
+
+  void decodeXML(ZxPack& p, R& r) const {
+    for (const Row& w : _rows) restoreXML(p, w, r);
+  }
+
+  static void storeXML(ZxPack& p, const Row& w, R& r) {
+    void* m = w.at(r);
+    const ZxString name(w.xml);
+    switch (w.code) {
+      case 1:
+        p.storeXML(name, *static_cast<int*>(m));
+        break;
+      case 2:
+        p.storeXML(name, *static_cast<char*>(m));
+        break;
+      case 3:
+        p.storeXML(name, *static_cast<ZxString*>(m));
+        break;
+      case 4:
+        p.storeXML(name, *static_cast<ZxPack*>(m));
+        break;
+      case 5:
+        p.storeXML(name, *static_cast<float*>(m));
+        break;
+      case 6:
+        p.storeXML(name, *static_cast<unsigned char*>(m));
+        break;
+      case 7:
+        p.storeXML(name, *static_cast<long long*>(m));
+        break;
+    }
+  }
+
+  static void restoreXML(ZxPack& p, const Row& w, R& r) {
+    void* m = w.at(r);
+    const ZxString name(w.xml);
+    switch (w.code) {
+      case 1:
+        p.restoreXML(name, *static_cast<int*>(m));
+        break;
+      case 2:
+        p.restoreXML(name, *static_cast<char*>(m));
+        break;
+      case 3:
+        p.restoreXML(name, *static_cast<ZxString*>(m));
+        break;
+      case 4:
+        p.restoreXML(name, *static_cast<ZxPack*>(m));
+        break;
+      case 5:
+        p.restoreXML(name, *static_cast<float*>(m));
+        break;
+      case 6:
+        p.restoreXML(name, *static_cast<unsigned char*>(m));
+        break;
+      case 7:
+        p.restoreXML(name, *static_cast<long long*>(m));
+        break;
+    }
   }
 
   static void store(ZxPack& p, const Row& w, R& r) {

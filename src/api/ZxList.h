@@ -4,9 +4,11 @@
 
 #include "ZxBaseList.h"
 #include "ZxPack.h"
+#include "ZxPackObj.h"
 
 // An owning list that is also a record: the count (tag 1), then every element as one field
-// (tag 10). Only named list classes, with their own type id and XML name, are created.
+// (tag 10); in XML every element as one field "item". Only named list classes, with their own
+// type id and XML name, are created.
 template <class T>
 class ZxList : public ZxBaseList<T>, public ZxPack {
  public:
@@ -28,6 +30,35 @@ class ZxList : public ZxBaseList<T>, public ZxPack {
       restore(10, *item);
       if (!this->append(item)) delete item;
       _yank();
+    }
+  }
+
+  void encodeXML() override {
+    const ZxString item("item");
+    for (int i = 0; i < this->length(); ++i) storeXML(item, *this->get(i));
+  }
+
+  // The reader names repeated fields item, item1, item2 ...; reading stops at the first gap.
+  void decodeXML() override {
+    ZxPackObj* node = xmlNode();
+    if (!node) return;
+    ZxString name("item");
+    for (int k = 1;; ++k) {
+      const std::string* text = node->variable(name);
+      ZxPackObj* child = node->element(name);
+      if (!text && !child) return;
+      T* item = new T;
+      if constexpr (std::is_same_v<T, ZxString>) {
+        if (text) item->copy(text->data(), static_cast<int>(text->size()));
+      } else {
+        if (child) restoreXML(name, *item);
+      }
+      if (!this->append(item)) {
+        delete item;
+        return;
+      }
+      name = "item";
+      name += k;
     }
   }
 };

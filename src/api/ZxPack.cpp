@@ -3,7 +3,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+
+#include "ZxPackObj.h"
 
 short _rc_int16(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -334,4 +339,314 @@ void ZxPack::_yank() {
     default:
       _giveup();
   }
+}
+
+// ---- XML pack encoding ----
+
+void ZxPack::_xput(const char* bytes, int n) {
+  if (_fault || n <= 0) return;
+  long long need = static_cast<long long>(_len) + n;
+  if (need >= _cap) {  // one byte more for the terminating zero
+    long long want = 4 * need + 20;
+    if (want > INT_MAX) want = need + 1;
+    if (want > INT_MAX) {
+      _fault = true;
+      return;
+    }
+    char* fresh = new char[want];
+    if (_len > 0) std::memcpy(fresh, _buf, _len);
+    delete[] _buf;
+    _buf = fresh;
+    _cap = static_cast<int>(want);
+  }
+  std::memcpy(_buf + _len, bytes, n);
+  _len += n;
+  _buf[_len] = 0;
+}
+
+void ZxPack::_xindent() {
+  static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  for (int d = _xmldepth; d > 0; d -= 16) _xput(tabs, d < 16 ? d : 16);
+}
+
+void ZxPack::_xopen(const ZxString& name) {
+  _xindent();
+  _xput("<", 1);
+  _xput(name.value(), name.length());
+  _xput(">", 1);
+}
+
+void ZxPack::_xclose(const ZxString& name) {
+  _xput("</", 2);
+  _xput(name.value(), name.length());
+  _xput(">\n", 2);
+}
+
+// Escapes &, <, > and " as entities, CR as a character reference (a raw CR would read back as
+// LF), and every byte XML cannot carry as the character U+F700 + byte (see ZxPackObj), so that
+// any byte string reads back unchanged.
+void ZxPack::_xescaped(const char* s, int n) {
+  const auto* u = reinterpret_cast<const unsigned char*>(s);
+  int run = 0;  // start of the bytes not yet written
+  auto flush = [&](int end) {
+    if (end > run) _xput(s + run, end - run);
+  };
+  auto escapeByte = [&](unsigned char b) {
+    static const char hex[] = "0123456789ABCDEF";
+    unsigned cp = ZxPackObj::kByteEscapeBase + b;
+    char ref[] = {
+        '&',          '#', 'x', hex[(cp >> 12) & 15], hex[(cp >> 8) & 15], hex[(cp >> 4) & 15],
+        hex[cp & 15], ';'};
+    _xput(ref, sizeof ref);
+  };
+  int i = 0;
+  while (i < n) {
+    unsigned char c = u[i];
+    if (c >= 0x20 && c < 0x80) {
+      const char* rep = nullptr;
+      int len = 0;
+      switch (c) {
+        case '&':
+          rep = "&amp;", len = 5;
+          break;
+        case '<':
+          rep = "&lt;", len = 4;
+          break;
+        case '>':
+          rep = "&gt;", len = 4;
+          break;
+        case '"':
+          rep = "&quot;", len = 6;
+          break;
+      }
+      if (rep) {
+        flush(i);
+        _xput(rep, len);
+        run = i + 1;
+      }
+      ++i;
+      continue;
+    }
+    if (c == '\t' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c == '\r') {
+      flush(i);
+      _xput("&#13;", 5);
+      run = ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      flush(i);
+      escapeByte(c);
+      run = ++i;
+      continue;
+    }
+    // A UTF-8 sequence: its length and code point, or 0 when it is not valid UTF-8.
+    int len = 0;
+    unsigned cp = 0;
+    auto cont = [&](int k) { return i + k < n && (u[i + k] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+      len = 2, cp = ((c & 0x1Fu) << 6) | (u[i + 1] & 0x3Fu);
+    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+      cp = ((c & 0x0Fu) << 12) | ((u[i + 1] & 0x3Fu) << 6) | (u[i + 2] & 0x3Fu);
+      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) len = 3;
+    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+      cp = ((c & 0x07u) << 18) | ((u[i + 1] & 0x3Fu) << 12) | ((u[i + 2] & 0x3Fu) << 6) |
+           (u[i + 3] & 0x3Fu);
+      if (cp >= 0x10000 && cp <= 0x10FFFF) len = 4;
+    }
+    if (len == 0) {
+      flush(i);
+      escapeByte(c);
+      run = ++i;
+      continue;
+    }
+    // U+FFFE and U+FFFF are not XML characters; the escape range itself must not read back as
+    // escaped bytes. Both go byte by byte.
+    if (cp == 0xFFFE || cp == 0xFFFF ||
+        (cp >= ZxPackObj::kByteEscapeBase && cp <= ZxPackObj::kByteEscapeBase + 0xFF)) {
+      flush(i);
+      for (int k = 0; k < len; ++k) escapeByte(u[i + k]);
+      i += len;
+      run = i;
+      continue;
+    }
+    i += len;
+  }
+  flush(n);
+}
+
+void ZxPack::_xobject() {
+  ZxString t = typeXML();
+  _xindent();
+  _xput("<object type = '", 16);
+  _xput(t.value(), t.length());
+  _xput("'>\n", 3);
+  ++_xmldepth;
+  encodeXML();
+  --_xmldepth;
+  _xindent();
+  _xput("</object>\n", 10);
+}
+
+bool ZxPack::packXML() {
+  _len = 0;
+  _xmldepth = 0;
+  _fault = false;
+  storeXML("version", 1);
+  ZxString t = typeXML();
+  _xput("<object type = '", 16);
+  _xput(t.value(), t.length());
+  _xput("'>\n", 3);
+  ++_xmldepth;
+  encodeXML();
+  --_xmldepth;
+  _xput("</object>", 9);
+  return !_fault;
+}
+
+void ZxPack::_packageXML() {
+  _len = 0;
+  _fault = false;
+  _xobject();
+}
+
+void ZxPack::storeXML(const ZxString& name, const ZxString& v) {
+  _xopen(name);
+  _xescaped(v.value(), v.length());
+  _xclose(name);
+}
+
+void ZxPack::storeXML(const ZxString& name, const char* v) {
+  _xopen(name);
+  if (v) _xescaped(v, static_cast<int>(strnlen(v, ZxString::maxLength)));
+  _xclose(name);
+}
+
+void ZxPack::storeXML(const ZxString& name, int v) {
+  char b[16];
+  _xopen(name);
+  _xput(b, std::snprintf(b, sizeof b, "%d", v));
+  _xclose(name);
+}
+
+void ZxPack::storeXML(const ZxString& name, long long v) {
+  char b[24];
+  _xopen(name);
+  _xput(b, std::snprintf(b, sizeof b, "%lld", v));
+  _xclose(name);
+}
+
+void ZxPack::storeXML(const ZxString& name, float v) {
+  char b[64];
+  _xopen(name);
+  int n = std::snprintf(b, sizeof b, "%f", static_cast<double>(v));
+  _xput(b, n < static_cast<int>(sizeof b) ? n : static_cast<int>(sizeof b) - 1);
+  _xclose(name);
+}
+
+void ZxPack::storeXML(const ZxString& name, unsigned char v) {
+  _xopen(name);
+  _xput(v ? "1" : "0", 1);
+  _xclose(name);
+}
+
+// A character goes as its numeric code, which carries every byte value and reads back the same.
+void ZxPack::storeXML(const ZxString& name, char v) {
+  storeXML(name, static_cast<int>(static_cast<signed char>(v)));
+}
+
+void ZxPack::storeXML(const ZxString& name, ZxPack& nested) {
+  _xindent();
+  _xput("<", 1);
+  _xput(name.value(), name.length());
+  _xput(">\n", 2);
+  if (_fault) return;
+  // The nested record writes straight into our buffer: the same text as writing it apart and
+  // copying it in, without a copy per level of nesting.
+  nested._clear();
+  nested._buf = _buf, nested._len = _len, nested._cap = _cap, nested._fault = _fault;
+  nested._xmldepth = _xmldepth + 1;
+  nested._xobject();
+  _buf = nested._buf, _len = nested._len, _cap = nested._cap, _fault = nested._fault;
+  nested._buf = nullptr, nested._len = nested._cap = 0, nested._fault = false;
+  _xindent();
+  _xclose(name);
+}
+
+void ZxPack::_storeXML(const char* bytes, int n) {
+  if (bytes && n > 0) _xput(bytes, n);
+}
+
+void ZxPack::showXML() {
+  packXML();
+  if (_len > 0) std::fwrite(_buf, 1, _len, stdout);
+  std::fputc('\n', stdout);
+}
+
+int ZxPack::unpackXML(const char* text, int n) {
+  std::unique_ptr<ZxPackObj> root;
+  int rc = ZxPackObj::parse(text, n, root);
+  if (rc == ZxPackObj::kParsed) {
+    const std::string* version = root->variable("version");
+    if (!version)
+      rc = kXmlNoVersion;
+    else if (std::atoi(version->c_str()) != 1)
+      rc = kXmlBadVersion;
+    else
+      _unpackXML(root->element("undef_obj"));
+  }
+  _clear();  // the text may have been our own buffer: released only after reading it
+  return rc;
+}
+
+int ZxPack::_unpackXML(ZxPackObj* node) {
+  if (!node) return 0;
+  ZxPackObj* saved = _xml;
+  _xml = node;
+  decodeXML();
+  _xml = saved;
+  return 0;
+}
+
+const std::string* ZxPack::_xtext(const ZxString& name) const {
+  return _xml ? _xml->variable(name) : nullptr;
+}
+
+// Numbers read as the C library reads them: 0 for no number.
+void ZxPack::restoreXML(const ZxString& name, ZxString& v) {
+  if (const std::string* t = _xtext(name)) {
+    if (t->empty())
+      v.clear();
+    else
+      v.copy(t->data(), static_cast<int>(t->size()));
+  }
+}
+
+void ZxPack::restoreXML(const ZxString& name, int& v) {
+  if (const std::string* t = _xtext(name)) v = std::atoi(t->c_str());
+}
+
+void ZxPack::restoreXML(const ZxString& name, long long& v) {
+  if (const std::string* t = _xtext(name)) v = std::strtoll(t->c_str(), nullptr, 10);
+}
+
+void ZxPack::restoreXML(const ZxString& name, float& v) {
+  if (const std::string* t = _xtext(name)) v = static_cast<float>(std::atof(t->c_str()));
+}
+
+void ZxPack::restoreXML(const ZxString& name, unsigned char& v) {
+  if (const std::string* t = _xtext(name)) v = std::atoi(t->c_str()) != 0 ? 1 : 0;
+}
+
+void ZxPack::restoreXML(const ZxString& name, char& v) {
+  const std::string* t = _xtext(name);
+  if (t && !t->empty()) v = static_cast<char>(std::atoi(t->c_str()));
+}
+
+void ZxPack::restoreXML(const ZxString& name, ZxPack& nested) {
+  if (!_xml) return;
+  nested._unpackXML(_xml->element(name));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ZxBase.h"
 #include "ZxString.h"
 
@@ -62,6 +64,41 @@ class ZxPack : public ZxBase {
   void trashObj(short tag);
   void _yank();
 
+  // XML pack encoding. packXML() returns false when the text did not fit the 32-bit lengths.
+  // Results of unpackXML():
+  enum {
+    kXmlRead = 0,
+    kXmlNoVersion = 1,
+    kXmlBadVersion = 3,
+    kXmlMalformed = 4,
+    kXmlNoDocument = 5
+  };
+  bool packXML();
+  void _packageXML();
+  void storeXML(const ZxString& name, const ZxString& v);
+  void storeXML(const ZxString& name, const char* v);
+  void storeXML(const ZxString& name, int v);
+  void storeXML(const ZxString& name, long long v);
+  void storeXML(const ZxString& name, float v);
+  void storeXML(const ZxString& name, unsigned char v);
+  void storeXML(const ZxString& name, char v);
+  void storeXML(const ZxString& name, ZxPack& nested);
+  void _storeXML(const char* bytes, int n);
+  void _tagXML(const ZxString&, short) {}
+  void showXML();
+
+  int unpackXML(const char* text, int n);
+  int _unpackXML(ZxPackObj* node);
+  void restoreXML(const ZxString& name, ZxString& v);
+  void restoreXML(const ZxString& name, int& v);
+  void restoreXML(const ZxString& name, long long& v);
+  void restoreXML(const ZxString& name, float& v);
+  void restoreXML(const ZxString& name, unsigned char& v);
+  void restoreXML(const ZxString& name, char& v);
+  void restoreXML(const ZxString& name, ZxPack& nested);
+  // The decoded node read while decodeXML() runs; null otherwise.
+  ZxPackObj* xmlNode() const { return _xml; }
+
   // The header of the field being decoded, for records that choose by it.
   short currentTag() const { return _curtag; }
   short currentCode() const { return _curtype; }
@@ -84,6 +121,13 @@ class ZxPack : public ZxBase {
   void _giveup();
   void _decodeloop();
   bool _skip(int n);
+  void _xput(const char* bytes, int n);
+  void _xindent();
+  void _xopen(const ZxString& name);
+  void _xclose(const ZxString& name);
+  void _xescaped(const char* s, int n);
+  void _xobject();
+  const std::string* _xtext(const ZxString& name) const;
 
   char* _buf = nullptr;  // own output buffer
   int _len = 0;
