@@ -24,6 +24,8 @@ class ZxCallbackId : public ZxPack {
   ZxString typeXML() const override { return "callback_id"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxCallbackId& o) {
     _id = o._id;

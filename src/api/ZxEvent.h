@@ -43,6 +43,8 @@ class ZxEvent : public ZxPack {
   ZxString typeXML() const override { return "event"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   // Every field but pgrp, which belongs to this process only.
   void copy(const ZxEvent& o);

@@ -50,3 +50,16 @@ TEST(ZxCallbackId, GoldenBytes) {
   ZxCallbackId copy(back);
   EXPECT_EQ(copy.value(), ZxString("12^*"));
 }
+
+TEST(ZxCallbackId, Xml) {
+  ZxCallbackId c(12, 3);
+  ASSERT_TRUE(c.packXML());
+  const std::string xml(c.packContents(), c.packSize());
+  EXPECT_NE(xml.find("<id>12</id>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<callid>3</callid>"), std::string::npos) << xml;
+  EXPECT_LT(xml.find("<id>"), xml.find("<callid>"));
+  const std::string doc = "<zx>" + xml + "</zx>";
+  ZxCallbackId back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(back.value(), ZxString("12^3"));
+}

@@ -245,3 +245,26 @@ TEST(ZxEvent, ListPacksItsEvents) {
   EXPECT_EQ(back.type(), 17);
   EXPECT_EQ(back.typeXML(), ZxString("event_list"));
 }
+
+TEST(ZxEvent, XmlNamesAndRoundTrip) {
+  ZxEvent e{ZxString("done-work-j-frame-1")};
+  e.jobid(5);
+  e.extra("a<b");
+  ASSERT_TRUE(e.packXML());
+  const std::string xml(e.packContents(), e.packSize());
+  size_t last = 0;
+  for (const char* n :
+       {"<category>", "<label>", "<job_id>", "<sub_id>", "<text_id>", "<name>", "<extra>",
+        "<start>", "<interval>", "<flag>", "<callback>", "<pid>", "<id>"}) {
+    size_t at = xml.find(n, last);
+    ASSERT_NE(at, std::string::npos) << n << "\n" << xml;
+    last = at;
+  }
+  const std::string doc = "<zx>" + xml + "</zx>";
+  ZxEvent back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(back.fullname(), e.fullname());
+  EXPECT_EQ(back.jobid(), 5);
+  EXPECT_EQ(back.extra(), ZxString("a<b"));
+  EXPECT_EQ(packed(back), packed(e));
+}
