@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ZxDebug.h"
+
 const ZxFields<ZxCallbackId>& ZxCallbackId::fields() {
   using F = ZxFields<ZxCallbackId>;
   static const F t{F::row<&ZxCallbackId::_id>(1, "id"),
@@ -32,4 +34,8 @@ void ZxCallbackId::value(const ZxString& text) {
 
 std::ostream& operator<<(std::ostream& os, const ZxCallbackId& id) {
   return os << id.value();
+}
+
+ZxDebug& operator<<(ZxDebug& log, const ZxCallbackId& id) {
+  return log << id.value();
 }

@@ -7,6 +7,8 @@
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
+class ZxDebug;
+
 // Names one callback of a job: "12^3", all of the job's callbacks: "12^*", or just the job: "12".
 class ZxCallbackId : public ZxPack {
  public:
@@ -50,3 +52,4 @@ class ZxCallbackId : public ZxPack {
 ZX_CONTENT(ZxCallbackId);
 
 std::ostream& operator<<(std::ostream& os, const ZxCallbackId& id);
+ZxDebug& operator<<(ZxDebug& log, const ZxCallbackId& id);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "ZxCallbackId.h"
+#include "ZxDebug.h"
 #include "ZxFieldBytes.h"
+#include "ZxTempDir.h"
 
 using namespace zxbytes;
 
@@ -62,4 +65,19 @@ TEST(ZxCallbackId, Xml) {
   ZxCallbackId back;
   ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
   EXPECT_EQ(back.value(), ZxString("12^3"));
+}
+
+TEST(ZxCallbackId, WritesItsTextToTheDebugLog) {
+  ZxTempDir tmp;
+  const std::string path = tmp / "debug.log";
+  zx_debug_filename(path.c_str(), ZxDebug::kFile);
+  ZxDebug& d = zx_debug_obj();
+  d.lock();
+  d << ZxCallbackId(5, -2) << "\n";
+  d.unlock();
+  zx_debug_filename("", ZxDebug::kFile);
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "5^*");
 }
