@@ -2,7 +2,7 @@
 
 #include "ZxExpression.h"
 #include "ZxFlags.h"
-#include "ZxPropertyHash.h"
+#include "ZxProperty.h"
 #include "ZxReservationList.h"
 #include "ZxResourceHash.h"
 
@@ -89,12 +89,21 @@ void ZxHost::_parseVersionString(const ZxString& text, ZxStringList& list) {
   ZxExpression::splitchar(*parts.get(0), '.', list);
 }
 
+// The property the whole hash of properties would hold under host.kiln_version: the last item
+// whose name reads host.kiln_version once blanks are left out (a later item replaces an earlier
+// one). Only that item is parsed, so decoding a worker does not build a hash of all of them.
 void ZxHost::_setVerFromProps() {
-  ZxPropertyHash props;
-  props.revert(_properties);
-  const ZxProperty* p = props.get("host.kiln_version");
-  if (!p) return;
-  _version = p->value();
+  static const ZxString kKey("host.kiln_version");
+  ZxStringList items;
+  ZxExpression::split(_properties, items);
+  const ZxString* found = nullptr;
+  for (int i = 0; i < items.length(); ++i) {
+    ZxString name, rest;
+    if (ZxExpression::splitequal(*items.get(i), name, rest) && name == kKey) found = items.get(i);
+  }
+  if (!found) return;
+  ZxProperty p(*found);
+  _version = p.value();
   ZxStringList numbers;
   _parseVersionString(_version, numbers);
   _majorver = numbers.length() > 0 ? numbers.get(0)->integervalue() : 0;

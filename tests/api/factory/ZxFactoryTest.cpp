@@ -16,18 +16,19 @@ const std::set<int> kNotYetBuilt = {};
 }  // namespace
 
 TEST(ZxFactoryTable, EveryContentIdCreatesItsOwnClass) {
-  int made = 0;
+  std::string missing;
   for (const ZxTypeInfo& t : zxTypeTable) {
-    if (!t.content) continue;
+    if (!t.content || kNotYetBuilt.count(t.id)) continue;
     std::unique_ptr<ZxPack> p(ZxMessage::mapobj(t.id));
-    if (kNotYetBuilt.count(t.id)) continue;
-    ASSERT_NE(p, nullptr) << t.id << " " << t.cls;
+    if (!p) {
+      missing += " " + std::to_string(t.id) + " " + t.cls;
+      continue;
+    }
     EXPECT_EQ(p->type(), t.id) << t.cls;
     ZxString xml = p->typeXML();
     EXPECT_EQ(std::string(xml.value(), xml.length()), t.xml) << t.cls;
-    ++made;
   }
-  EXPECT_GT(made, 0);
+  EXPECT_EQ(missing, "");
 }
 
 TEST(ZxFactoryTable, IdsThatAreNotContentCreateNothing) {
@@ -46,9 +47,11 @@ TEST(ZxFactoryTable, IdsThatAreNotContentCreateNothing) {
 TEST(ZxFactoryTable, DecodedContentIsTheClassItsIdNames) {
   // A message carrying an empty record of every built content class decodes into that class.
   for (const ZxTypeInfo& t : zxTypeTable) {
-    if (!t.content || kNotYetBuilt.count(t.id)) continue;
+    if (!t.content) continue;
+    ZxPack* record = ZxMessage::mapobj(t.id);
+    if (!record) continue;  // reported by the table test
     ZxMessage m(100);
-    m.content(ZxMessage::mapobj(t.id));
+    m.content(record);
     ASSERT_TRUE(m.pack()) << t.cls;
     ZxMessage back;
     ASSERT_EQ(back.unpack(m.packContents(), m.packSize()), ZxPack::kDecoded) << t.cls;
