@@ -89,18 +89,34 @@ void ZxHost::_parseVersionString(const ZxString& text, ZxStringList& list) {
   ZxExpression::splitchar(*parts.get(0), '.', list);
 }
 
+namespace {
+// Whether an item's name, read as ZxExpression::splitequal reads it (the text before the first
+// "=" with every blank left out), is host.kiln_version.
+bool namesVersion(const ZxString& item) {
+  static const char kKey[] = "host.kiln_version";
+  const char* s = item.value();
+  const int n = item.length();
+  size_t k = 0;
+  for (int i = 0; i < n; ++i) {
+    char c = s[i];
+    if (c == '=') return kKey[k] == 0;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (kKey[k] != c) return false;
+    ++k;
+  }
+  return false;
+}
+}  // namespace
+
 // The property the whole hash of properties would hold under host.kiln_version: the last item
-// whose name reads host.kiln_version once blanks are left out (a later item replaces an earlier
-// one). Only that item is parsed, so decoding a worker does not build a hash of all of them.
+// so named (a later item replaces an earlier one). Only that item is parsed, so decoding a
+// worker does not build a hash of all its properties.
 void ZxHost::_setVerFromProps() {
-  static const ZxString kKey("host.kiln_version");
   ZxStringList items;
   ZxExpression::split(_properties, items);
   const ZxString* found = nullptr;
-  for (int i = 0; i < items.length(); ++i) {
-    ZxString name, rest;
-    if (ZxExpression::splitequal(*items.get(i), name, rest) && name == kKey) found = items.get(i);
-  }
+  for (int i = 0; i < items.length(); ++i)
+    if (namesVersion(*items.get(i))) found = items.get(i);
   if (!found) return;
   ZxProperty p(*found);
   _version = p.value();

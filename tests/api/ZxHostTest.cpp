@@ -6,6 +6,7 @@
 #include "ZxHost.h"
 #include "ZxHostList.h"
 #include "ZxPayloadBytes.h"
+#include "ZxPropertyHash.h"
 #include "ZxResourceHash.h"
 
 using namespace zxbytes;
@@ -132,6 +133,10 @@ TEST(ZxHostVersion, DerivedFromTheVersionProperty) {
       {"host.kiln_version=", "", 0, 0},
       {"host.kiln_version=-3", "-3", 0, 0},
       {"host.kiln_version=10.2.7", "10.2.7", 10, 2},
+      {"host.kiln_version=7.1,host.kiln_version=8.2", "8.2", 8, 2},
+      {"host . kiln_version = 9.3", "9.3", 9, 3},
+      {"host.kiln_version='5.4 beta'", "5.4 beta", 5, 4},
+      {"global.kiln_version=5.1,host.kiln_version=4.0", "4.0", 4, 0},
   };
   for (const Case& c : cases) {
     ZxHost h;
@@ -141,6 +146,23 @@ TEST(ZxHostVersion, DerivedFromTheVersionProperty) {
     EXPECT_EQ(h.minorver(), c.minor) << c.properties;
     EXPECT_EQ(h.pointver(), 0);
     EXPECT_EQ(text(h.patchver()), "");
+  }
+}
+
+TEST(ZxHostVersion, FindsWhatTheWholePropertyHashHolds) {
+  const char* texts[] = {"host.kiln_version=1.2,host.os=linux,host.kiln_version=3.4",
+                         "host.os=linux,host.kiln_version={6.1},host.cpu=8",
+                         "host.kiln_version 2.2",
+                         "render.kiln_version=1.1",
+                         "host.kiln_version=value 1.9",
+                         "host.kiln_version=\"7.7\""};
+  for (const char* t : texts) {
+    ZxPropertyHash hash;
+    hash.revert(t);
+    const ZxProperty* p = hash.get("host.kiln_version");
+    ZxHost h;
+    h.properties(t);
+    EXPECT_EQ(text(h.version()), p ? text(p->value()) : "") << t;
   }
 }
 
