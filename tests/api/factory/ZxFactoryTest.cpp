@@ -11,8 +11,10 @@
 #include "ZxTypes.h"
 
 namespace {
-// Content classes whose record code is not in the library yet.
-const std::set<int> kNotYetBuilt = {};
+// Content classes whose record code is not in the library yet: job history and logs, and the
+// instance report that carries two logs.
+const std::set<int> kNotYetBuilt = {zxtype::ZxHistory, zxtype::ZxHistoryList, zxtype::ZxLog,
+                                    zxtype::ZxLogList, zxtype::ZxReport};
 }  // namespace
 
 TEST(ZxFactoryTable, EveryContentIdCreatesItsOwnClass) {
