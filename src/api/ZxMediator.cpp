@@ -35,10 +35,8 @@ void ZxMediator::respondText(ZxMessage& message, ZxConnection& connection) {
   if (list && list->length() > 0) _buffer += *list->get(0);
 }
 
-// Kept as the record the message decoded, taken over whole.
 void ZxMediator::respondSubscription(ZxMessage& message, ZxConnection& connection) {
-  ZxPack* p = _accepted(message, connection, zxtype::ZxPropertyHash);
-  if (!p) return;
-  message.release();
-  _stats.reset(p);
+  if (auto* h =
+          dynamic_cast<ZxPropertyHash*>(_accepted(message, connection, zxtype::ZxPropertyHash)))
+    _stats.copy(*h);
 }

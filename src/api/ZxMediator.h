@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "ZxDaemon.h"
 #include "ZxPost.h"
+#include "ZxPropertyHash.h"
 #include "ZxTypes.h"
 
 // The daemon with which a client waits for supervisor notifications: a datagram port announced
@@ -35,8 +34,8 @@ class ZxMediator : public ZxDaemon {
 
   const ZxPost& post() const { return _post; }
   void post(const ZxPost& p) { _post = p; }
-  // The statistics record of the last 1201 notification, null before one arrived.
-  const ZxPack* stats() const { return _stats.get(); }
+  // The properties of the last 1201 notification, empty before one arrived.
+  const ZxPropertyHash& stats() const { return _stats; }
   const ZxString& buffer() const { return _buffer; }
 
  private:
@@ -45,6 +44,6 @@ class ZxMediator : public ZxDaemon {
 
   ZxAddress _supervisor;
   ZxPost _post;
-  std::unique_ptr<ZxPack> _stats;
+  ZxPropertyHash _stats;
   ZxString _buffer;
 };
