@@ -69,6 +69,28 @@ const char* errorText(int code) {
       return "select read error: $ERROR";
     case 45:
       return "select write error: $ERROR";
+    case 1039:
+      return "select fail: $ERROR";
+    case 1040:
+      return "problem accepting connection";
+    case 1041:
+      return "couldn't open udp socket";
+    case 1043:
+      return "couldn't open tcp socket";
+    case 1044:
+      return "unable to set send socket timeout";
+    case 1045:
+      return "unable to set receive socket timeout";
+    case 1046:
+      return "unable to obtain socket info - $ERROR";
+    case 1047:
+      return "unable to listen on socket";
+    case 1048:
+      return "udp bind fail: $ERROR";
+    case 1049:
+      return "openssl tcp bind fail: $ERROR";
+    case 1050:
+      return "tcp bind fail: $ERROR";
     default:
       return "general error";
   }

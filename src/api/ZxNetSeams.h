@@ -23,11 +23,27 @@ void zx_net_log(unsigned bit, const ZxString& line);
 using ZxNetLogSink = void (*)(const ZxString& line);
 ZxNetLogSink zx_net_log_sink(ZxNetLogSink sink);
 
-// IPv4 address in host byte order, with a blank flag.
-class ZxNetAddress {
+// IPv4 address in host byte order, with a blank flag. A record (the value at tag 1), so records
+// can carry it nested.
+class ZxNetAddress : public ZxPack {
  public:
   ZxNetAddress() = default;
   explicit ZxNetAddress(uint32_t v) : _value(v), _blank(false) {}
+  int type() const override { return zxtype::ZxAddress; }
+  ZxString typeXML() const override { return "address"; }
+  void encode() override { store(1, static_cast<int>(_value)); }
+  // Sets the value only: the blank flag keeps what it held.
+  void decode() override {
+    int v = static_cast<int>(_value);
+    restore(1, v);
+    _value = static_cast<uint32_t>(v);
+  }
+  void encodeXML() override { storeXML("value", static_cast<int>(_value)); }
+  void decodeXML() override {
+    int v = static_cast<int>(_value);
+    restoreXML("value", v);
+    _value = static_cast<uint32_t>(v);
+  }
   uint32_t value() const { return _value; }
   bool blank() const { return _blank; }
   void wipe() { _value = 0, _blank = true; }

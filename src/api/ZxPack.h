@@ -50,6 +50,12 @@ class ZxPack : public ZxBase {
   void _clear();
   void _debug_print() const;
 
+  // Record files holding this record alone (ZxPackFile.cpp): the byte count, 0 on failure.
+  int archive(const ZxString& path);
+  int recover(const ZxString& path);
+  int archiveXML(const ZxString& path);
+  int recoverXML(const ZxString& path);
+
   // Decoding.
   int unpack(const char* data, int n);
   int _unpack(const char* data, int n);
