@@ -9,8 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "ZxClientSeams.h"
 #include "ZxConnection.h"
+#include "ZxDefaults.h"
+#include "ZxSeams.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ ZxString errorLine(const char* what, const ZxString& host, const ZxNetError& e) 
 }
 
 ZxString configPath() {
-  return "/etc/zx.conf";
+  return zx_default_string(301);
 }
 
 // Modification time in whole seconds; 0 when the file cannot be examined.

@@ -1,7 +1,9 @@
-#include "ZxClientSeams.h"
+// The conversations' test seams (declared with the others in ZxSeams.h).
 
 #include <cstdlib>
 
+#include "ZxDefaults.h"
+#include "ZxSeams.h"
 #include "ZxTime.h"
 
 namespace zxseam {
@@ -55,7 +57,7 @@ void setTempFolder(const ZxString& folder) {
 }
 
 ZxString tempFolder() {
-  return g_temp.length() ? g_temp : ZxString("/tmp");
+  return g_temp.length() ? g_temp : zx_default_string(32);
 }
 
 void setBroadcastHost(const ZxString& host) {

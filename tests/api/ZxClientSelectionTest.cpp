@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +185,22 @@ TEST_F(Selection, DiscoveryWritesTheCacheAndLaterRequestsUseIt) {
     ASSERT_TRUE(client.converseSupervisor(request, reply));
   }
   EXPECT_EQ(supe.count(401, true), 2);
+
+  // A configuration file changed since the discovery outdates the cache too.
+  clockAt(time(nullptr));
+  ASSERT_EQ(mkdir((dir / "etc").c_str(), 0700), 0);
+  const std::string conf = dir / "etc/zx.conf";
+  FILE* f = fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  struct timespec later[2] = {{st.st_mtime + 5, 0}, {st.st_mtime + 5, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, conf.c_str(), later, 0), 0);
+  {
+    ZxClient client;
+    ZxMessage request(100), reply;
+    ASSERT_TRUE(client.converseSupervisor(request, reply));
+  }
+  EXPECT_EQ(supe.count(401, true), 3);
 }
 
 TEST_F(Selection, DiscoveryIgnoresAnswersForAnotherDomain) {
@@ -313,13 +330,20 @@ TEST_F(Selection, FindWithoutForceReturnsTheConfiguredHostsSilently) {
 
 TEST_F(Selection, ForcedFindListsEachAnsweringSupervisorOfTheDomainOnce) {
   setenv("ZX_DOMAIN", "farm", 1);
-  supe.domain("farm", 11);
   SupervisorStandIn second("127.0.0.2", supe.port());
   SupervisorStandIn stranger("127.0.0.3", supe.port());
   ASSERT_TRUE(second.ok());
   ASSERT_TRUE(stranger.ok());
-  second.domain("farm", 12);
-  stranger.domain("other", 13);
+  // Each answer comes 10 ms late: a round reads one datagram, so answers that came at once
+  // could let one busy stand-in crowd out the others within the 100 rounds.
+  auto answer = [](const char* domain, int id) {
+    std::string d = domain;
+    return Answer::reply(
+        401, [d, id] { return new ZxDomain(d.c_str(), "", id); }, 10);
+  };
+  supe.onUdp(401, answer("farm", 11));
+  second.onUdp(401, answer("farm", 12));
+  stranger.onUdp(401, answer("other", 13));
   ZxClient client;
   addHost(client, "127.0.0.2", 0);
   addHost(client, "127.0.0.3", 0);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ZxClient.h"
-#include "ZxClientSeams.h"
 #include "ZxLogCapture.h"
 #include "ZxMacProvider.h"
+#include "ZxSeams.h"
 #include "ZxSupervisorStandIn.h"
 #include "ZxTempDir.h"
 
@@ -51,6 +51,7 @@ class ClientTest : public ::testing::Test {
     clockValue() = 0;
     unsetenv("ZX_SUPERVISOR");
     unsetenv("ZX_DOMAIN");
+    zxseam::setDefaultsRoot(dir.path().c_str());
     zxseam::setTempFolder(dir.path().c_str());
     zxseam::setBroadcastHost("127.0.0.1");
     zxseam::setSleeper(&recordSleep);
@@ -59,6 +60,7 @@ class ClientTest : public ::testing::Test {
   }
   void TearDown() override {
     zxseam::resetClientSeams();
+    zxseam::setDefaultsRoot(ZxString());
     unsetenv("ZX_SUPERVISOR");
     unsetenv("ZX_DOMAIN");
     ZxTime::_forget();
