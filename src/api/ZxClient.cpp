@@ -322,7 +322,7 @@ bool ZxClient::converseWorkerWithRetries(const ZxString& host, ZxMessage& reques
 // ---- supervisor selection -------------------------------------------------------------------
 
 ZxString ZxClient::cachePath() {
-  return zxseam::tempFolder() + "/supervisor_" + currentuser() + ".tmp";
+  return zx_default_string(32) + "/supervisor_" + currentuser() + ".tmp";
 }
 
 // The file names the host that receives every request, passwords included: one that another

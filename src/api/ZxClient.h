@@ -96,7 +96,7 @@ class ZxClient : public ZxBase {
   // Asks the supervisor for the farm domain when none is configured.
   bool joinDomain(ZxDomain& domain);
 
-  // "<temporary folder>/supervisor_<user>.tmp".
+  // "/tmp/supervisor_<user>.tmp".
   static ZxString cachePath();
   // The cached supervisor address: empty unless the file is a regular file of this user that
   // nobody else may write, newer than the configuration file and at most 599 s old.

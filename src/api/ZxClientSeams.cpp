@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "ZxDefaults.h"
 #include "ZxSeams.h"
 #include "ZxTime.h"
 
@@ -11,7 +10,6 @@ namespace zxseam {
 namespace {
 Random g_random = nullptr;
 Seeder g_seeder = nullptr;
-ZxString g_temp;
 ZxString g_broadcast;
 int g_ports[3] = {0, 0, 0};
 }  // namespace
@@ -51,15 +49,6 @@ time_t now() {
   return t.unixvalue();
 }
 
-void setTempFolder(const ZxString& folder) {
-  g_temp = folder;
-  ZxTime::_offsetFolder(folder);
-}
-
-ZxString tempFolder() {
-  return g_temp.length() ? g_temp : zx_default_string(32);
-}
-
 void setBroadcastHost(const ZxString& host) {
   g_broadcast = host;
 }
@@ -88,7 +77,6 @@ void resetClientSeams() {
   setSleeper(nullptr);
   setRandom(nullptr);
   setClock(nullptr);
-  setTempFolder(ZxString());
   setBroadcastHost(ZxString());
   setPorts(0, 0, 0);
 }

@@ -24,8 +24,8 @@ ZxString defaultsRoot();
 void resetInstallDir();
 
 // ---- conversations with the supervisor: no test sleeps for real, draws real random numbers,
-// waits for the wall clock, touches the shared "/tmp" or sends a real broadcast. Every setter
-// takes null (or an empty text, or 0) to restore the real behaviour.
+// waits for the wall clock or sends a real broadcast (the cache files follow the defaults root).
+// Every setter takes null (or an empty text, or 0) to restore the real behaviour.
 
 // Sleeps of the conversations (and of farm time), in milliseconds.
 using Sleeper = void (*)(long long ms);
@@ -43,11 +43,6 @@ void seedRandom(unsigned seed);
 using Clock = time_t (*)();
 void setClock(Clock clock);
 time_t now();
-
-// Folder of the per-user cache files (the supervisor cache and the clock offset); empty is the
-// built-in temporary folder (under the defaults root).
-void setTempFolder(const ZxString& folder);
-ZxString tempFolder();
 
 // Host that broadcasts go to; empty (the real default) is the broadcast address. Tests use
 // "127.0.0.1".

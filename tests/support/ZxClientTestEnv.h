@@ -51,8 +51,9 @@ class ClientTest : public ::testing::Test {
     clockValue() = 0;
     unsetenv("ZX_SUPERVISOR");
     unsetenv("ZX_DOMAIN");
+    // The cache files go to <dir>/tmp, the configuration file is <dir>/etc/zx.conf.
     zxseam::setDefaultsRoot(dir.path().c_str());
-    zxseam::setTempFolder(dir.path().c_str());
+    mkdir((dir / "tmp").c_str(), 0700);
     zxseam::setBroadcastHost("127.0.0.1");
     zxseam::setSleeper(&recordSleep);
     zxseam::setRandom(&nextDraw, &ignoreSeed);
