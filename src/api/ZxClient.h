@@ -4,6 +4,7 @@
 
 #include "ZxBase.h"
 #include "ZxBaseList.h"
+#include "ZxClientConfig.h"
 #include "ZxDomain.h"
 #include "ZxHostname.h"
 #include "ZxMessage.h"
@@ -11,12 +12,6 @@
 #include "ZxString.h"
 #include "ZxTime.h"
 #include "ZxTypes.h"
-
-#if __has_include("ZxClientConfig.h")
-#include "ZxClientConfig.h"
-#else
-#include "ZxClientConfigStandIn.h"
-#endif
 
 // Answers collected by a poll; never encoded.
 class ZxMessageList : public ZxBaseList<ZxMessage> {};

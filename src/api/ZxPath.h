@@ -4,6 +4,7 @@
 #include "ZxString.h"
 #include "ZxTypes.h"
 
+class ZxPathMap;
 class ZxStringList;
 
 // A path text and the platform form it was written in.
@@ -27,6 +28,8 @@ class ZxPath : public ZxBase {
   void root(const ZxString& dir);
   // Text without its components from the match with prefix on, joined by type's separator.
   ZxString strip(const ZxString& prefix, int type) const;
+  // The text translated through map (defined with the path maps); the path is not changed.
+  ZxString translate(const ZxPathMap& map) const;
 
   // The path without its last count components, always ending in "/". Only "/" separates here.
   static ZxString chomp(const ZxString& path, int count);

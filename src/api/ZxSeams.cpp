@@ -6,6 +6,16 @@ namespace zxseam {
 
 namespace {
 std::atomic<LocalClock> clock_{nullptr};
+std::atomic<FarmClock> farmClock_{nullptr};
+}  // namespace
+
+void setFarmClock(FarmClock clock) {
+  farmClock_.store(clock);
+}
+
+int farmNow() {
+  if (FarmClock c = farmClock_.load()) return c();
+  return static_cast<int>(time(nullptr));
 }
 
 void setLocalClock(LocalClock clock) {
@@ -17,5 +27,18 @@ void localNow(struct tm* out) {
   time_t now = time(nullptr);
   localtime_r(&now, out);
 }
+
+namespace {
+std::atomic<const char*> suPath_{nullptr};
+std::atomic<UserCheck> userCheck_{nullptr};
+}  // namespace
+
+void setSuPath(const char* path) { suPath_.store(path); }
+const char* suPath() {
+  const char* p = suPath_.load();
+  return p ? p : "/bin/su";
+}
+void setUserCheck(UserCheck check) { userCheck_.store(check); }
+UserCheck userCheck() { return userCheck_.load(); }
 
 }  // namespace zxseam
