@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -305,4 +307,28 @@ TEST_F(Converse, ListPollKeepsAnswersInArrivalOrderAndDropsRefusals) {
   EXPECT_FALSE(client.poll(closedPort(), request, none));
   EXPECT_EQ(none.length(), 0);
   EXPECT_TRUE(logHas("ERROR: select read timeout.\n"));
+}
+
+TEST_F(Converse, ConfigurationFileNamesSupervisorPortDomainAndRegion) {
+  ASSERT_EQ(mkdir((dir / "etc").c_str(), 0700), 0);
+  FILE* f = fopen((dir / "etc/zx.conf").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fprintf(f,
+          "supervisor_host = 127.0.0.1\nsupervisor_port = %d\nzx_domain = farm\n"
+          "zx_region = east\nclient_host_domain = studio\n",
+          supe.port());
+  fclose(f);
+  ZxClient client;
+  ZxMessage request(100), reply;
+  ASSERT_TRUE(client.converseSupervisor(request, reply));
+  auto got = supe.requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].domain, "studio");
+  EXPECT_EQ(got[0].kilndomain, "farm");
+  EXPECT_EQ(got[0].kilnregion, "east");
+
+  // The farm-domain override replaces the configured one on the wire.
+  client.setDomain("west");
+  ASSERT_TRUE(client.converseSupervisor(request, reply));
+  EXPECT_EQ(supe.requests().back().kilndomain, "west");
 }
