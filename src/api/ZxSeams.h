@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-class ZxString;
+#include "ZxString.h"
 
 namespace zxseam {
 
@@ -36,5 +36,40 @@ const char* suPath();
 using UserCheck = bool (*)(const ZxString& user);
 void setUserCheck(UserCheck check);
 UserCheck userCheck();
+
+// ---- conversations with the supervisor: no test sleeps for real, draws real random numbers,
+// waits for the wall clock or sends a real broadcast (the cache files follow the defaults root).
+// Every setter takes null (or an empty text, or 0) to restore the real behaviour.
+
+// Sleeps of the conversations (and of farm time), in milliseconds.
+using Sleeper = void (*)(long long ms);
+void setSleeper(Sleeper sleeper);
+void sleepSeconds(int seconds);
+
+// The C library's rand() and srand(); tests give a fixed sequence.
+using Random = int (*)();
+using Seeder = void (*)(unsigned seed);
+void setRandom(Random random, Seeder seeder = nullptr);
+int random();
+void seedRandom(unsigned seed);
+
+// Unix time of "now" (also farm time's local clock).
+using Clock = time_t (*)();
+void setClock(Clock clock);
+time_t now();
+
+// Host that broadcasts go to; empty (the real default) is the broadcast address. Tests use
+// "127.0.0.1".
+void setBroadcastHost(const ZxString& host);
+const ZxString& broadcastHost();
+
+// Port overrides of the supervisor, its sub-port and the workers; 0 keeps the configured one.
+void setPorts(int supervisor, int sub, int worker);
+int supervisorPort(int configured);
+int subPort(int configured);
+int workerPort(int configured);
+
+// Every seam above back to the real behaviour.
+void resetClientSeams();
 
 }  // namespace zxseam

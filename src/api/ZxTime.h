@@ -51,6 +51,10 @@ class ZxTime : public ZxPack {
   static void setAsReference();
   // Sets the offset so that setToNow() yields the given farm time now.
   static void syncToDatabase(int farmtime);
+  // Measures the offset against the supervisor (request 107) and caches it for the user's later
+  // processes; a failed request leaves the offset 0 for the rest of the process.
+  static void syncToServer(const ZxString& host);
+  static void syncToServer();
 
   // The offset cache file: "/tmp/time_<user>.tmp" (the folder is the per-user cache default).
   static ZxString offsetPath();

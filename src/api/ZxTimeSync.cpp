@@ -1,0 +1,54 @@
+// Clock synchronisation: the farm time offset measured against the supervisor. Kept apart from
+// the rest of farm time because it needs the whole conversation layer.
+
+#include "ZxClient.h"
+#include "ZxDebug.h"
+#include "ZxTime.h"
+
+namespace {
+
+bool measure(const ZxString* host, int& t0, int& t1, ZxMessage& reply) {
+  ZxTime t;
+  t.setToLocalClock();
+  t0 = t.value();
+  ZxMessage request(ZxClient::kTimeRequest);
+  ZxClient client;
+  bool ok = host ? client.converseSupervisor(*host, request, reply)
+                 : client.converseSupervisor(request, reply);
+  if (!ok) {
+    ZxDebugLine(ZxDebug::kError) << "ERROR: couldn't obtain time from supervisor.";
+    return false;
+  }
+  t.setToLocalClock();
+  t1 = t.value();
+  return true;
+}
+
+}  // namespace
+
+// The offset, or false when the supervisor gave no time.
+static bool offset(const ZxString* host, int& diff) {
+  ZxMessage reply;
+  int t0 = 0, t1 = 0;
+  if (!measure(host, t0, t1, reply)) return false;
+  const ZxPack* c = reply.content();
+  if (!c || c->type() != zxtype::ZxTime || c->type() != reply.contenttype()) return false;
+  const int s = static_cast<const ZxTime*>(c)->value();
+  // Half the round trip, truncated toward zero, stands for the reply's time in flight.
+  diff = s - t0 - (t1 - t0) / 2;
+  return true;
+}
+
+void ZxTime::syncToServer(const ZxString& host) {
+  _diff = 0;
+  _init = true;
+  if (_reference) return;
+  if (offset(&host, _diff)) saveOffset(_diff);
+}
+
+void ZxTime::syncToServer() {
+  _diff = 0;
+  _init = true;
+  if (_reference) return;
+  if (offset(nullptr, _diff)) saveOffset(_diff);
+}
