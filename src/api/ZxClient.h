@@ -7,6 +7,7 @@
 #include "ZxBaseList.h"
 #include "ZxClientConfig.h"
 #include "ZxDomain.h"
+#include "ZxError.h"
 #include "ZxHostname.h"
 #include "ZxMessage.h"
 #include "ZxString.h"
