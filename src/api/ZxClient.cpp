@@ -146,7 +146,7 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
   ZxConnection c(host, port, ZxConnection::kTcp, _conversetimeout);
   if (!c.active()) {
     clientLog(ZxDebug::kError, ZxString("ERROR: unable to establish ") + c.stringtype() +
-                                " connection with " + host + " - " + c.error().value() + ".\n");
+                                   " connection with " + host + " - " + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -170,8 +170,8 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
-    clientLog(ZxDebug::kError, ZxString("ERROR: max connections reached for ") + host +
-                                " - connection rejected.\n");
+    clientLog(ZxDebug::kError,
+              ZxString("ERROR: max connections reached for ") + host + " - connection rejected.\n");
     _rejected = true;
     fail(c.error());
   }
@@ -321,9 +321,10 @@ bool ZxClient::converseWorkerWithRetries(const ZxString& host, ZxMessage& reques
     int r = zxseam::random() & 0x7fffffff;
     if (converseWorker(host, request, reply)) return true;
     clientLog(ZxDebug::kWarning, ZxString("WARNING: converseWorker() attempt[") + attempt + "/" +
-                                  total + "] to worker[" + host + "] failed (worker down?)\n");
+                                     total + "] to worker[" + host + "] failed (worker down?)\n");
     if (attempt < total && !_rejected) {
-      clientLog(ZxDebug::kWarning, ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
+      clientLog(ZxDebug::kWarning,
+                ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
       zxseam::sleepSeconds(r % 6 + 5);
     }
   }
@@ -392,7 +393,7 @@ bool ZxClient::redirect(const Family& f, const ZxString& from, ZxMessage& reques
   if (!c || c->type() != zxtype::ZxHostname || c->type() != reply.contenttype()) return false;
   ZxString target = static_cast<const ZxHostname*>(c)->host();
   clientLog(ZxDebug::kInfo,
-             ZxString("INFO: following redirect from ") + from + " to " + target + ".\n");
+            ZxString("INFO: following redirect from ") + from + " to " + target + ".\n");
   return converse(target, f.port, request, reply);
 }
 
@@ -451,8 +452,8 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
     m.unpack(d, len);
     if (sameDomain(m, asked.value())) return true;
     clientLog(ZxDebug::kWarning, ZxString("WARNING: ignoring discovery answer from ") +
-                                  c.address().stringvalue() + " for domain[" + m.kilndomain() +
-                                  "].\n");
+                                     c.address().stringvalue() + " for domain[" + m.kilndomain() +
+                                     "].\n");
     return false;
   });
   if (!data) {
@@ -526,9 +527,10 @@ bool ZxClient::converseSubSupervisorWithRetries(ZxMessage& request, ZxMessage& r
     int r = zxseam::random() & 0x7fffffff;
     if (converseSubSupervisor(request, reply)) return true;
     clientLog(ZxDebug::kWarning, ZxString("WARNING: converseSubSupervisor() attempt[") + attempt +
-                                  "/" + total + "] failed (supervisor down?).\n");
+                                     "/" + total + "] failed (supervisor down?).\n");
     if (attempt < total && !_rejected) {
-      clientLog(ZxDebug::kWarning, ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
+      clientLog(ZxDebug::kWarning,
+                ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
       zxseam::sleepSeconds(r % 6 + 5);
     }
   }
@@ -553,8 +555,8 @@ bool ZxClient::findSupervisor(ZxHostnameList& list, unsigned char force) {
   if (!force && hosts.length() > 0) {
     list.copy(hosts);
     clientLog(ZxDebug::kInfo,
-               "INFO: findSupervisor() skipping detection... returning supervisor_host defined "
-               "in zx.conf\n");
+              "INFO: findSupervisor() skipping detection... returning supervisor_host defined "
+              "in zx.conf\n");
     return true;
   }
   ZxDomain asked(farmdomain(), _config.zx_region());

@@ -3,12 +3,12 @@
 #include <sys/types.h>
 
 #include "ZxBase.h"
-#include "ZxMacAddress.h"
 #include "ZxBaseList.h"
 #include "ZxClientConfig.h"
 #include "ZxDomain.h"
 #include "ZxError.h"
 #include "ZxHostname.h"
+#include "ZxMacAddress.h"
 #include "ZxMessage.h"
 #include "ZxString.h"
 #include "ZxTime.h"

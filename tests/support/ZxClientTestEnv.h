@@ -27,7 +27,6 @@ inline const LogCapture*& clientLog() {
   return current;
 }
 
-
 class PinnedMac : public ZxMacProvider {
  public:
   PinnedMac() { _old = install(this); }
