@@ -26,6 +26,13 @@ void clientLog(int category, const ZxString& line) {
   d.unlock();
 }
 
+// Decodes a received frame into the message, notes who sent it, and frees the frame.
+void takeFrame(ZxMessage& m, char* data, int n, const ZxConnection& c) {
+  m.unpack(data, n);
+  m.address(c.address());
+  delete[] data;
+}
+
 constexpr int kOneWayTimeout = 30000;
 constexpr int kPollTries = 6;
 constexpr int kCacheSeconds = 599;
@@ -164,9 +171,7 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
     fail(c.error());
     return false;
   }
-  reply.unpack(data, n);
-  reply.address(c.address());
-  delete[] data;
+  takeFrame(reply, data, n, c);
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
@@ -250,9 +255,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessage& reply) {
     fail(c.error());
     return false;
   }
-  reply.unpack(data, n);
-  reply.address(c.address());
-  delete[] data;
+  takeFrame(reply, data, n, c);
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
@@ -282,9 +285,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessageList& list) {
   }
   while (data) {
     auto* m = new ZxMessage;
-    m->unpack(data, n);
-    m->address(c.address());
-    delete[] data;
+    takeFrame(*m, data, n, c);
     if (m->tag() != kRefused && m->tag() != kRejected)
       list.append(m);
     else
@@ -461,9 +462,7 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
     fail(c.error());
     return false;
   }
-  answer.unpack(data, n);
-  answer.address(c.address());
-  delete[] data;
+  takeFrame(answer, data, n, c);
   c.release();
   if (answer.tag() == kRefused || answer.tag() == kRejected) {
     if (answer.tag() == kRejected) {
