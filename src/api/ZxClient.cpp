@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ZxConnection.h"
+#include "ZxDebug.h"
 #include "ZxDefaults.h"
 #include "ZxSeams.h"
 
@@ -22,8 +23,15 @@ constexpr int kFindRounds = 100;
 constexpr int kFindWait = 50;
 constexpr int kMeetTimeout = 4;
 
-ZxString errorLine(const char* what, const ZxString& host, const ZxNetError& e) {
+ZxString errorLine(const char* what, const ZxString& host, const ZxError& e) {
   return ZxString("ERROR: ") + what + host + " - " + e.value() + ".\n";
+}
+
+// One debug-log message; `text` carries its own "\n", which the log line adds itself.
+void logLine(int category, const ZxString& text) {
+  int n = text.length();
+  if (n > 0 && text.get(n - 1) == '\n') --n;
+  ZxDebugLine(category) << ZxString(text.value(), n);
 }
 
 ZxString configPath() {
@@ -67,10 +75,10 @@ ZxString ZxClient::_userof(uid_t uid) {
     std::fprintf(stderr, "ERROR: ZxClient::currentuser(), on calling getpwuid(): %s\n",
                  strerror_r(rc, text, sizeof text));
   } else {
-    zx_net_log(kZxLogWarning, ZxString("WARNING: pw database entry not found for uid[") +
-                                  static_cast<long long>(uid) + "]\n");
+    ZxDebugLine(ZxDebug::kWarning)
+        << "WARNING: pw database entry not found for uid[" << static_cast<long long>(uid) << "]";
   }
-  zx_net_log(kZxLogError, "ERROR: couldn't validate user's login.\n");
+  ZxDebugLine(ZxDebug::kError) << "ERROR: couldn't validate user's login.";
   return ZxString();
 }
 
@@ -83,7 +91,7 @@ ZxString ZxClient::currentdomain(const ZxString& client_host_domain) {
   return client_host_domain.length() > 0 ? client_host_domain : ZxString(".");
 }
 
-ZxNetMacAddress ZxClient::currentmacaddress() {
+ZxMacAddress ZxClient::currentmacaddress() {
   return ZxConnection::primarymacaddress();
 }
 
@@ -134,22 +142,22 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
   _lastcontact = host;
   ZxConnection c(host, port, ZxConnection::kTcp, _conversetimeout);
   if (!c.active()) {
-    zx_net_log(kZxLogError, ZxString("ERROR: unable to establish ") + c.stringtype() +
-                                " connection with " + host + " - " + c.error().value() + ".\n");
+    logLine(ZxDebug::kError, ZxString("ERROR: unable to establish ") + c.stringtype() +
+                                 " connection with " + host + " - " + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
   stamp(request);
   int sent = request.pack() ? c.send(request.packContents(), request.packSize()) : -1;
   if (sent <= 0) {
-    zx_net_log(kZxLogError, errorLine("unable to transmit to ", host, c.error()));
+    logLine(ZxDebug::kError, errorLine("unable to transmit to ", host, c.error()));
     fail(c.error());
     return false;
   }
   int n = 0;
   char* data = c.receive(n);
   if (!data) {
-    zx_net_log(kZxLogError, errorLine("unable to receive from ", host, c.error()));
+    logLine(ZxDebug::kError, errorLine("unable to receive from ", host, c.error()));
     fail(c.error());
     return false;
   }
@@ -159,8 +167,8 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
-    zx_net_log(kZxLogError, ZxString("ERROR: max connections reached for ") + host +
-                                " - connection rejected.\n");
+    logLine(ZxDebug::kError,
+            ZxString("ERROR: max connections reached for ") + host + " - connection rejected.\n");
     _rejected = true;
     fail(c.error());
   }
@@ -235,7 +243,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessage& reply) {
   bool sendFailed;
   char* data = pollFirst(c, request, n, &sendFailed, acceptAny);
   if (!data) {
-    zx_net_log(kZxLogError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -245,7 +253,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessage& reply) {
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
-    zx_net_log(kZxLogError, "ERROR: max connections reached.\n");
+    logLine(ZxDebug::kError, "ERROR: max connections reached.\n");
     fail(c.error());
     _rejected = true;
     sleepRandom(10);
@@ -265,7 +273,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessageList& list) {
   bool sendFailed;
   char* data = pollFirst(c, request, n, &sendFailed, acceptAny);
   if (sendFailed) {
-    zx_net_log(kZxLogError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -281,7 +289,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessageList& list) {
     data = c.receive(n);
   }
   if (list.length() == 0) {
-    zx_net_log(kZxLogError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -309,10 +317,11 @@ bool ZxClient::converseWorkerWithRetries(const ZxString& host, ZxMessage& reques
     zxseam::seedRandom(static_cast<unsigned>(zxseam::now()));
     int r = zxseam::random() & 0x7fffffff;
     if (converseWorker(host, request, reply)) return true;
-    zx_net_log(kZxLogWarning, ZxString("WARNING: converseWorker() attempt[") + attempt + "/" +
-                                  total + "] to worker[" + host + "] failed (worker down?)\n");
+    logLine(ZxDebug::kWarning, ZxString("WARNING: converseWorker() attempt[") + attempt + "/" +
+                                   total + "] to worker[" + host + "] failed (worker down?)\n");
     if (attempt < total && !_rejected) {
-      zx_net_log(kZxLogWarning, ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
+      logLine(ZxDebug::kWarning,
+              ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
       zxseam::sleepSeconds(r % 6 + 5);
     }
   }
@@ -380,8 +389,8 @@ bool ZxClient::redirect(const Family& f, const ZxString& from, ZxMessage& reques
   const ZxPack* c = reply.content();
   if (!c || c->type() != zxtype::ZxHostname || c->type() != reply.contenttype()) return false;
   ZxString target = static_cast<const ZxHostname*>(c)->host();
-  zx_net_log(kZxLogInfo,
-             ZxString("INFO: following redirect from ") + from + " to " + target + ".\n");
+  logLine(ZxDebug::kInfo,
+          ZxString("INFO: following redirect from ") + from + " to " + target + ".\n");
   return converse(target, f.port, request, reply);
 }
 
@@ -439,13 +448,13 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
     ZxMessage m;
     m.unpack(d, len);
     if (sameDomain(m, asked.value())) return true;
-    zx_net_log(kZxLogWarning, ZxString("WARNING: ignoring discovery answer from ") +
-                                  c.address().stringvalue() + " for domain[" + m.kilndomain() +
-                                  "].\n");
+    logLine(ZxDebug::kWarning, ZxString("WARNING: ignoring discovery answer from ") +
+                                   c.address().stringvalue() + " for domain[" + m.kilndomain() +
+                                   "].\n");
     return false;
   });
   if (!data) {
-    zx_net_log(kZxLogError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -455,7 +464,7 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
   c.release();
   if (answer.tag() == kRefused || answer.tag() == kRejected) {
     if (answer.tag() == kRejected) {
-      zx_net_log(kZxLogError, "ERROR: max connections reached.\n");
+      logLine(ZxDebug::kError, "ERROR: max connections reached.\n");
       fail(c.error());
       _rejected = true;
     }
@@ -514,10 +523,11 @@ bool ZxClient::converseSubSupervisorWithRetries(ZxMessage& request, ZxMessage& r
     zxseam::seedRandom(static_cast<unsigned>(zxseam::now()));
     int r = zxseam::random() & 0x7fffffff;
     if (converseSubSupervisor(request, reply)) return true;
-    zx_net_log(kZxLogWarning, ZxString("WARNING: converseSubSupervisor() attempt[") + attempt +
-                                  "/" + total + "] failed (supervisor down?).\n");
+    logLine(ZxDebug::kWarning, ZxString("WARNING: converseSubSupervisor() attempt[") + attempt +
+                                   "/" + total + "] failed (supervisor down?).\n");
     if (attempt < total && !_rejected) {
-      zx_net_log(kZxLogWarning, ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
+      logLine(ZxDebug::kWarning,
+              ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
       zxseam::sleepSeconds(r % 6 + 5);
     }
   }
@@ -541,9 +551,9 @@ bool ZxClient::findSupervisor(ZxHostnameList& list, unsigned char force) {
   ZxHostnameList& hosts = _config.supervisor_hosts();
   if (!force && hosts.length() > 0) {
     list.copy(hosts);
-    zx_net_log(kZxLogInfo,
-               "INFO: findSupervisor() skipping detection... returning supervisor_host defined "
-               "in zx.conf\n");
+    logLine(ZxDebug::kInfo,
+            "INFO: findSupervisor() skipping detection... returning supervisor_host defined "
+            "in zx.conf\n");
     return true;
   }
   ZxDomain asked(farmdomain(), _config.zx_region());
@@ -558,7 +568,7 @@ bool ZxClient::findSupervisor(ZxHostnameList& list, unsigned char force) {
     c.host(host);
     c.port(port);  // a received datagram left the sender's port here
     if (c.send(discovery.packContents(), discovery.packSize()) > 0) return true;
-    zx_net_log(kZxLogError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   };

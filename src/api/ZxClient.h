@@ -6,9 +6,10 @@
 #include "ZxBaseList.h"
 #include "ZxClientConfig.h"
 #include "ZxDomain.h"
+#include "ZxError.h"
 #include "ZxHostname.h"
+#include "ZxMacAddress.h"
 #include "ZxMessage.h"
-#include "ZxNetSeams.h"
 #include "ZxString.h"
 #include "ZxTime.h"
 #include "ZxTypes.h"
@@ -37,7 +38,7 @@ class ZxClient : public ZxBase {
   void conversetimeout(int ms) { _conversetimeout = ms; }
   int conversetimeout() const { return _conversetimeout; }
   bool rejected() const { return _rejected; }
-  const ZxNetError& error() const { return _error; }
+  const ZxError& error() const { return _error; }
   const ZxString& lastcontact() const { return _lastcontact; }
   ZxClientConfig& config() { return _config; }
   ZxString logpath() const { return _config.client_logpath(); }
@@ -48,7 +49,7 @@ class ZxClient : public ZxBase {
   static ZxString currentdomain();
   static ZxString currentdomain(const ZxString& client_host_domain);
   // This host's primary hardware address.
-  static ZxNetMacAddress currentmacaddress();
+  static ZxMacAddress currentmacaddress();
   static ZxTime currenttime();
   // currentuser() for a given user id.
   static ZxString _userof(uid_t uid);
@@ -122,7 +123,7 @@ class ZxClient : public ZxBase {
   static int randomStart(int n);
   // Whether a discovery answer speaks for the farm domain asked for.
   static bool sameDomain(const ZxMessage& answer, const ZxString& domain);
-  void fail(const ZxNetError& e) { _error = e; }
+  void fail(const ZxError& e) { _error = e; }
   void sleepRandom(int most);
 
   ZxString _supervisor;
@@ -131,5 +132,5 @@ class ZxClient : public ZxBase {
   int _conversetimeout = 30000;
   bool _rejected = false;
   ZxString _lastcontact;
-  ZxNetError _error;
+  ZxError _error;
 };

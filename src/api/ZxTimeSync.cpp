@@ -2,6 +2,7 @@
 // the rest of farm time because it needs the whole conversation layer.
 
 #include "ZxClient.h"
+#include "ZxDebug.h"
 #include "ZxTime.h"
 
 namespace {
@@ -15,7 +16,12 @@ bool measure(const ZxString* host, int& t0, int& t1, ZxMessage& reply) {
   bool ok = host ? client.converseSupervisor(*host, request, reply)
                  : client.converseSupervisor(request, reply);
   if (!ok) {
-    zx_net_log(kZxLogError, "ERROR: couldn't obtain time from supervisor.\n");
+    // Without the time-stamp mark, as this message has always been written.
+    ZxDebug& log = zx_debug_obj();
+    log.lock();
+    log << "ERROR: couldn't obtain time from supervisor."
+        << "\n";
+    log.unlock();
     return false;
   }
   t.setToLocalClock();

@@ -76,7 +76,7 @@ TEST_F(Converse, RefusedAndRejectedRepliesFailAfterARandomSleep) {
     SCOPED_TRACE(c.tag);
     SCOPED_TRACE(c.draw);
     sleeps().clear();
-    LogCapture::lines().clear();
+    log.clear();
     draws() = {c.draw};
     drawIndex() = 0;
     supe.on(100, Answer::reply(c.tag));
@@ -123,18 +123,18 @@ TEST_F(Converse, TransportFailuresAreLoggedWithThePeerAndKeptInError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LogCapture::lines().clear();
+    log.clear();
     supe.on(100, c.answer);
     ZxClient client;
     ZxMessage request(100), reply;
     EXPECT_FALSE(client.converse(host, supe.port(), request, reply));
     EXPECT_EQ(client.error().integervalue(), c.code);
-    EXPECT_TRUE(logHas(c.line)) << (LogCapture::lines().empty() ? "" : LogCapture::lines()[0]);
+    EXPECT_TRUE(logHas(c.line)) << (log.lines().empty() ? "" : log.lines()[0]);
     EXPECT_EQ(reply.tag(), 0);
     EXPECT_TRUE(sleeps().empty());
   }
 
-  LogCapture::lines().clear();
+  log.clear();
   ZxClient client;
   ZxMessage request(100), reply;
   EXPECT_FALSE(client.converse(host, closedPort(), request, reply));
@@ -205,7 +205,7 @@ TEST_F(Converse, WorkerRetriesNumberTheirAttemptsAndSleepBetween) {
     EXPECT_EQ(sleeps(), (std::vector<long long>{6, 6}));
   }
   sleeps().clear();
-  LogCapture::lines().clear();
+  log.clear();
   {
     ZxClient client;
     ZxMessage request(600), reply;

@@ -102,6 +102,17 @@ class ClientTest : public ::testing::Test {
 
   std::string cachePath() const { return ZxClient::cachePath().value(); }
 
+  bool logHas(const std::string& line) const {
+    for (const std::string& l : log.lines())
+      if (l == line) return true;
+    return false;
+  }
+  int logCount(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& l : log.lines()) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+
   ZxTempDir dir;
   PinnedMac mac;
   LogCapture log;
@@ -131,18 +142,6 @@ inline int closedPort() {
   port = ntohs(a.sin_port);
   ::close(fd);
   return port;
-}
-
-inline bool logHas(const std::string& line) {
-  for (const std::string& l : LogCapture::lines())
-    if (l == line) return true;
-  return false;
-}
-
-inline int logCount(const std::string& prefix) {
-  int n = 0;
-  for (const std::string& l : LogCapture::lines()) n += l.rfind(prefix, 0) == 0;
-  return n;
 }
 
 }  // namespace zxtest
