@@ -16,6 +16,16 @@
 
 namespace {
 
+// Writes one line that carries its own line end, when its category is enabled.
+void clientLog(int category, const ZxString& line) {
+  if (!(zx_debug_verb() & category)) return;
+  ZxDebug& d = zx_debug_obj();
+  d.lock();
+  d.mark();
+  d << line;
+  d.unlock();
+}
+
 constexpr int kOneWayTimeout = 30000;
 constexpr int kPollTries = 6;
 constexpr int kCacheSeconds = 599;
@@ -142,22 +152,22 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
   _lastcontact = host;
   ZxConnection c(host, port, ZxConnection::kTcp, _conversetimeout);
   if (!c.active()) {
-    logLine(ZxDebug::kError, ZxString("ERROR: unable to establish ") + c.stringtype() +
-                                 " connection with " + host + " - " + c.error().value() + ".\n");
+    clientLog(ZxDebug::kError, ZxString("ERROR: unable to establish ") + c.stringtype() +
+                                   " connection with " + host + " - " + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
   stamp(request);
   int sent = request.pack() ? c.send(request.packContents(), request.packSize()) : -1;
   if (sent <= 0) {
-    logLine(ZxDebug::kError, errorLine("unable to transmit to ", host, c.error()));
+    clientLog(ZxDebug::kError, errorLine("unable to transmit to ", host, c.error()));
     fail(c.error());
     return false;
   }
   int n = 0;
   char* data = c.receive(n);
   if (!data) {
-    logLine(ZxDebug::kError, errorLine("unable to receive from ", host, c.error()));
+    clientLog(ZxDebug::kError, errorLine("unable to receive from ", host, c.error()));
     fail(c.error());
     return false;
   }
@@ -167,8 +177,8 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
-    logLine(ZxDebug::kError,
-            ZxString("ERROR: max connections reached for ") + host + " - connection rejected.\n");
+    clientLog(ZxDebug::kError,
+              ZxString("ERROR: max connections reached for ") + host + " - connection rejected.\n");
     _rejected = true;
     fail(c.error());
   }
@@ -243,7 +253,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessage& reply) {
   bool sendFailed;
   char* data = pollFirst(c, request, n, &sendFailed, acceptAny);
   if (!data) {
-    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    clientLog(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -253,7 +263,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessage& reply) {
   c.release();
   if (reply.tag() != kRefused && reply.tag() != kRejected) return true;
   if (reply.tag() == kRejected) {
-    logLine(ZxDebug::kError, "ERROR: max connections reached.\n");
+    clientLog(ZxDebug::kError, "ERROR: max connections reached.\n");
     fail(c.error());
     _rejected = true;
     sleepRandom(10);
@@ -273,7 +283,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessageList& list) {
   bool sendFailed;
   char* data = pollFirst(c, request, n, &sendFailed, acceptAny);
   if (sendFailed) {
-    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    clientLog(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -289,7 +299,7 @@ bool ZxClient::poll(int port, ZxMessage& request, ZxMessageList& list) {
     data = c.receive(n);
   }
   if (list.length() == 0) {
-    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    clientLog(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -317,11 +327,11 @@ bool ZxClient::converseWorkerWithRetries(const ZxString& host, ZxMessage& reques
     zxseam::seedRandom(static_cast<unsigned>(zxseam::now()));
     int r = zxseam::random() & 0x7fffffff;
     if (converseWorker(host, request, reply)) return true;
-    logLine(ZxDebug::kWarning, ZxString("WARNING: converseWorker() attempt[") + attempt + "/" +
-                                   total + "] to worker[" + host + "] failed (worker down?)\n");
+    clientLog(ZxDebug::kWarning, ZxString("WARNING: converseWorker() attempt[") + attempt + "/" +
+                                     total + "] to worker[" + host + "] failed (worker down?)\n");
     if (attempt < total && !_rejected) {
-      logLine(ZxDebug::kWarning,
-              ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
+      clientLog(ZxDebug::kWarning,
+                ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
       zxseam::sleepSeconds(r % 6 + 5);
     }
   }
@@ -389,8 +399,8 @@ bool ZxClient::redirect(const Family& f, const ZxString& from, ZxMessage& reques
   const ZxPack* c = reply.content();
   if (!c || c->type() != zxtype::ZxHostname || c->type() != reply.contenttype()) return false;
   ZxString target = static_cast<const ZxHostname*>(c)->host();
-  logLine(ZxDebug::kInfo,
-          ZxString("INFO: following redirect from ") + from + " to " + target + ".\n");
+  clientLog(ZxDebug::kInfo,
+            ZxString("INFO: following redirect from ") + from + " to " + target + ".\n");
   return converse(target, f.port, request, reply);
 }
 
@@ -448,13 +458,13 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
     ZxMessage m;
     m.unpack(d, len);
     if (sameDomain(m, asked.value())) return true;
-    logLine(ZxDebug::kWarning, ZxString("WARNING: ignoring discovery answer from ") +
-                                   c.address().stringvalue() + " for domain[" + m.kilndomain() +
-                                   "].\n");
+    clientLog(ZxDebug::kWarning, ZxString("WARNING: ignoring discovery answer from ") +
+                                     c.address().stringvalue() + " for domain[" + m.kilndomain() +
+                                     "].\n");
     return false;
   });
   if (!data) {
-    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    clientLog(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   }
@@ -464,7 +474,7 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
   c.release();
   if (answer.tag() == kRefused || answer.tag() == kRejected) {
     if (answer.tag() == kRejected) {
-      logLine(ZxDebug::kError, "ERROR: max connections reached.\n");
+      clientLog(ZxDebug::kError, "ERROR: max connections reached.\n");
       fail(c.error());
       _rejected = true;
     }
@@ -523,11 +533,11 @@ bool ZxClient::converseSubSupervisorWithRetries(ZxMessage& request, ZxMessage& r
     zxseam::seedRandom(static_cast<unsigned>(zxseam::now()));
     int r = zxseam::random() & 0x7fffffff;
     if (converseSubSupervisor(request, reply)) return true;
-    logLine(ZxDebug::kWarning, ZxString("WARNING: converseSubSupervisor() attempt[") + attempt +
-                                   "/" + total + "] failed (supervisor down?).\n");
+    clientLog(ZxDebug::kWarning, ZxString("WARNING: converseSubSupervisor() attempt[") + attempt +
+                                     "/" + total + "] failed (supervisor down?).\n");
     if (attempt < total && !_rejected) {
-      logLine(ZxDebug::kWarning,
-              ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
+      clientLog(ZxDebug::kWarning,
+                ZxString("WARNING:: retrying in [") + (r % 6 + 5) + "] seconds.\n");
       zxseam::sleepSeconds(r % 6 + 5);
     }
   }
@@ -551,9 +561,9 @@ bool ZxClient::findSupervisor(ZxHostnameList& list, unsigned char force) {
   ZxHostnameList& hosts = _config.supervisor_hosts();
   if (!force && hosts.length() > 0) {
     list.copy(hosts);
-    logLine(ZxDebug::kInfo,
-            "INFO: findSupervisor() skipping detection... returning supervisor_host defined "
-            "in zx.conf\n");
+    clientLog(ZxDebug::kInfo,
+              "INFO: findSupervisor() skipping detection... returning supervisor_host defined "
+              "in zx.conf\n");
     return true;
   }
   ZxDomain asked(farmdomain(), _config.zx_region());
@@ -568,7 +578,7 @@ bool ZxClient::findSupervisor(ZxHostnameList& list, unsigned char force) {
     c.host(host);
     c.port(port);  // a received datagram left the sender's port here
     if (c.send(discovery.packContents(), discovery.packSize()) > 0) return true;
-    logLine(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
+    clientLog(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;
   };

@@ -51,6 +51,7 @@ class ZxClient : public ZxBase {
   // This host's primary hardware address.
   static ZxMacAddress currentmacaddress();
   static ZxTime currenttime();
+
   // currentuser() for a given user id.
   static ZxString _userof(uid_t uid);
 

@@ -33,12 +33,18 @@ std::atomic<const char*> suPath_{nullptr};
 std::atomic<UserCheck> userCheck_{nullptr};
 }  // namespace
 
-void setSuPath(const char* path) { suPath_.store(path); }
+void setSuPath(const char* path) {
+  suPath_.store(path);
+}
 const char* suPath() {
   const char* p = suPath_.load();
   return p ? p : "/bin/su";
 }
-void setUserCheck(UserCheck check) { userCheck_.store(check); }
-UserCheck userCheck() { return userCheck_.load(); }
+void setUserCheck(UserCheck check) {
+  userCheck_.store(check);
+}
+UserCheck userCheck() {
+  return userCheck_.load();
+}
 
 }  // namespace zxseam

@@ -21,7 +21,9 @@ int ZxStringList::find(const ZxString& text) const {
   return -1;
 }
 
-void ZxStringList::sort() { sort(zx_string_sort_func); }
+void ZxStringList::sort() {
+  sort(zx_string_sort_func);
+}
 
 void ZxStringList::sort(int (*compare)(const ZxString*, const ZxString*)) {
   if (length() >= 2) _sort(_first, _last, compare);

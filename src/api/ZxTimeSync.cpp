@@ -16,12 +16,7 @@ bool measure(const ZxString* host, int& t0, int& t1, ZxMessage& reply) {
   bool ok = host ? client.converseSupervisor(*host, request, reply)
                  : client.converseSupervisor(request, reply);
   if (!ok) {
-    // Without the time-stamp mark, as this message has always been written.
-    ZxDebug& log = zx_debug_obj();
-    log.lock();
-    log << "ERROR: couldn't obtain time from supervisor."
-        << "\n";
-    log.unlock();
+    ZxDebugLine(ZxDebug::kError) << "ERROR: couldn't obtain time from supervisor.";
     return false;
   }
   t.setToLocalClock();

@@ -76,7 +76,7 @@ TEST_F(Converse, RefusedAndRejectedRepliesFailAfterARandomSleep) {
     SCOPED_TRACE(c.tag);
     SCOPED_TRACE(c.draw);
     sleeps().clear();
-    log.clear();
+    clientLog()->clear();
     draws() = {c.draw};
     drawIndex() = 0;
     supe.on(100, Answer::reply(c.tag));
@@ -123,18 +123,18 @@ TEST_F(Converse, TransportFailuresAreLoggedWithThePeerAndKeptInError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    log.clear();
+    clientLog()->clear();
     supe.on(100, c.answer);
     ZxClient client;
     ZxMessage request(100), reply;
     EXPECT_FALSE(client.converse(host, supe.port(), request, reply));
     EXPECT_EQ(client.error().integervalue(), c.code);
-    EXPECT_TRUE(logHas(c.line)) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_TRUE(logHas(c.line)) << (logLines().empty() ? "" : logLines()[0]);
     EXPECT_EQ(reply.tag(), 0);
     EXPECT_TRUE(sleeps().empty());
   }
 
-  log.clear();
+  clientLog()->clear();
   ZxClient client;
   ZxMessage request(100), reply;
   EXPECT_FALSE(client.converse(host, closedPort(), request, reply));
@@ -205,7 +205,7 @@ TEST_F(Converse, WorkerRetriesNumberTheirAttemptsAndSleepBetween) {
     EXPECT_EQ(sleeps(), (std::vector<long long>{6, 6}));
   }
   sleeps().clear();
-  log.clear();
+  clientLog()->clear();
   {
     ZxClient client;
     ZxMessage request(600), reply;

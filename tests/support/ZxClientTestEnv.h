@@ -21,6 +21,12 @@
 
 namespace zxtest {
 
+// The debug log of the running client test.
+inline const LogCapture*& clientLog() {
+  static const LogCapture* current = nullptr;
+  return current;
+}
+
 class PinnedMac : public ZxMacProvider {
  public:
   PinnedMac() { _old = install(this); }
@@ -44,6 +50,7 @@ class PinnedMac : public ZxMacProvider {
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    clientLog() = &log;
     ASSERT_FALSE(dir.path().empty());
     sleeps().clear();
     draws() = {};
@@ -60,6 +67,7 @@ class ClientTest : public ::testing::Test {
     ZxTime::_forget();
   }
   void TearDown() override {
+    clientLog() = nullptr;
     zxseam::resetClientSeams();
     zxseam::setDefaultsRoot(ZxString());
     unsetenv("ZX_SUPERVISOR");
@@ -115,7 +123,7 @@ class ClientTest : public ::testing::Test {
 
   ZxTempDir dir;
   PinnedMac mac;
-  LogCapture log;
+  LogCapture log{ZxDebug::kError | ZxDebug::kWarning | ZxDebug::kInfo};
 
  private:
   static void recordSleep(long long ms) { sleeps().push_back(ms / 1000); }
@@ -142,6 +150,22 @@ inline int closedPort() {
   port = ntohs(a.sin_port);
   ::close(fd);
   return port;
+}
+
+inline std::vector<std::string> logLines() {
+  return clientLog() ? clientLog()->lines() : std::vector<std::string>();
+}
+
+inline bool logHas(const std::string& line) {
+  for (const std::string& l : logLines())
+    if (l == line) return true;
+  return false;
+}
+
+inline int logCount(const std::string& prefix) {
+  int n = 0;
+  for (const std::string& l : logLines()) n += l.rfind(prefix, 0) == 0;
+  return n;
 }
 
 }  // namespace zxtest
