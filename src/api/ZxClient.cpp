@@ -37,13 +37,6 @@ ZxString errorLine(const char* what, const ZxString& host, const ZxError& e) {
   return ZxString("ERROR: ") + what + host + " - " + e.value() + ".\n";
 }
 
-// One debug-log message; `text` carries its own "\n", which the log line adds itself.
-void logLine(int category, const ZxString& text) {
-  int n = text.length();
-  if (n > 0 && text.get(n - 1) == '\n') --n;
-  ZxDebugLine(category) << ZxString(text.value(), n);
-}
-
 ZxString configPath() {
   return zx_default_string(301);
 }

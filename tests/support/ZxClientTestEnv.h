@@ -110,17 +110,6 @@ class ClientTest : public ::testing::Test {
 
   std::string cachePath() const { return ZxClient::cachePath().value(); }
 
-  bool logHas(const std::string& line) const {
-    for (const std::string& l : log.lines())
-      if (l == line) return true;
-    return false;
-  }
-  int logCount(const std::string& prefix) const {
-    int n = 0;
-    for (const std::string& l : log.lines()) n += l.rfind(prefix, 0) == 0;
-    return n;
-  }
-
   ZxTempDir dir;
   PinnedMac mac;
   LogCapture log{ZxDebug::kError | ZxDebug::kWarning | ZxDebug::kInfo};
