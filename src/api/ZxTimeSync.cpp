@@ -16,7 +16,12 @@ bool measure(const ZxString* host, int& t0, int& t1, ZxMessage& reply) {
   bool ok = host ? client.converseSupervisor(*host, request, reply)
                  : client.converseSupervisor(request, reply);
   if (!ok) {
-    ZxDebugLine(ZxDebug::kError) << "ERROR: couldn't obtain time from supervisor.";
+    // Two writes under the log's lock, without the time-stamp mark of other lines.
+    ZxDebug& log = zx_debug_obj();
+    log.lock();
+    log << "ERROR: couldn't obtain time from supervisor.";
+    log << "\n";
+    log.unlock();
     return false;
   }
   t.setToLocalClock();

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "ZxClientTestEnv.h"
@@ -69,6 +70,12 @@ TEST_F(TimeSync, FailedRequestLeavesOffsetZeroEvenWithACachedOne) {
   clockAt(ZxTime::kEpoch + 5000);
   ZxTime::syncToServer("127.0.0.1");
   EXPECT_TRUE(logHas("ERROR: couldn't obtain time from supervisor.\n"));
+  // Written without the time-stamp mark.
+  std::ifstream raw(log.path());
+  bool bare = false;
+  for (std::string line; std::getline(raw, line);)
+    bare = bare || line == "ERROR: couldn't obtain time from supervisor.";
+  EXPECT_TRUE(bare);
   ZxTime now;
   EXPECT_EQ(now.setToNow(), 5000);
   EXPECT_EQ(cacheText(offsetFile()), "77");
