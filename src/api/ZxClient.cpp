@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ZxConnection.h"
+#include "ZxDebug.h"
 
 ZxString ZxClient::currentuser() {
   return _userof(getuid());
@@ -34,10 +35,10 @@ ZxString ZxClient::_userof(uid_t uid) {
     std::fprintf(stderr, "ERROR: ZxClient::currentuser(), on calling getpwuid(): %s\n",
                  strerror_r(rc, text, sizeof text));
   } else {
-    zx_net_log(kZxLogWarning, ZxString("WARNING: pw database entry not found for uid[") +
-                                  static_cast<long long>(uid) + "]\n");
+    ZxDebugLine(ZxDebug::kWarning)
+        << "WARNING: pw database entry not found for uid[" << static_cast<long long>(uid) << "]";
   }
-  zx_net_log(kZxLogError, "ERROR: couldn't validate user's login.\n");
+  ZxDebugLine(ZxDebug::kError) << "ERROR: couldn't validate user's login.";
   return ZxString();
 }
 
@@ -45,6 +46,6 @@ ZxString ZxClient::currentdomain(const ZxString& client_host_domain) {
   return client_host_domain.length() > 0 ? client_host_domain : ZxString(".");
 }
 
-ZxNetMacAddress ZxClient::currentmacaddress() {
+ZxMacAddress ZxClient::currentmacaddress() {
   return ZxConnection::primarymacaddress();
 }

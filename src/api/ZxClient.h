@@ -3,7 +3,7 @@
 #include <sys/types.h>
 
 #include "ZxBase.h"
-#include "ZxNetSeams.h"
+#include "ZxMacAddress.h"
 #include "ZxString.h"
 #include "ZxTypes.h"
 
@@ -18,7 +18,7 @@ class ZxClient : public ZxBase {
   // The configured host domain, or "." when none is configured.
   static ZxString currentdomain(const ZxString& client_host_domain);
   // This host's primary hardware address.
-  static ZxNetMacAddress currentmacaddress();
+  static ZxMacAddress currentmacaddress();
 
   // currentuser() for a given user id.
   static ZxString _userof(uid_t uid);

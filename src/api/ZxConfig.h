@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZxAddress.h"
+#include "ZxContent.h"
 #include "ZxFields.h"
 #include "ZxPack.h"
 #include "ZxStringHash.h"
@@ -84,6 +85,7 @@ class ZxConfig : public ZxPack {
   unsigned char _valid = 0;
   ZxString _empty;
 };
+ZX_CONTENT(ZxConfig);
 
 // Option-name orderings for callers that sort names: 1 when a orders after b, -1 before, 0 equal.
 int _zx_config_cmp(const ZxString* a, const ZxString* b);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZxConfig.h"
+#include "ZxContent.h"
 #include "ZxList.h"
 #include "ZxTypes.h"
 
@@ -10,3 +11,4 @@ class ZxConfigList : public ZxList<ZxConfig> {
   int type() const override { return zxtype::ZxConfigList; }
   ZxString typeXML() const override { return "config_list"; }
 };
+ZX_CONTENT(ZxConfigList);

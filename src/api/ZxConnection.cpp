@@ -20,6 +20,7 @@
 #include <new>
 
 #include "ZxCompress.h"
+#include "ZxDebug.h"
 #include "ZxMacProvider.h"
 
 bool ZxConnection::_init = false;
@@ -186,7 +187,10 @@ bool ZxConnection::_socket_ready(int mode, int milliseconds) {
 }
 
 bool ZxConnection::_resolve(uint32_t& out) {
-  if (ZxNetAddress::parse(_host, out)) return true;
+  if (ZxAddress::isaddress(_host)) {
+    out = ZxAddress(_host).value();
+    return true;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   addrinfo* found = nullptr;
@@ -215,7 +219,7 @@ bool ZxConnection::_connect() {
     _fail(12);
     return false;
   }
-  _address = ZxNetAddress(ip);
+  _address = ZxAddress(static_cast<int>(ip));
   timeval tv{_timeout / 1000, (_timeout % 1000) * 1000};
   if (setsockopt(_handle, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0) {
     _close();
@@ -253,8 +257,7 @@ bool ZxConnection::_connect() {
     why = systemError(soerr);
   }
   _fail(35);
-  zx_net_log(kZxLogError,
-             ZxString("connect() host[") + _host + "] port[" + _port + "] " + why + "\n");
+  ZxDebugLine(ZxDebug::kError) << "connect() host[" << _host << "] port[" << _port << "] " << why;
   _close();
   return false;
 }
@@ -470,7 +473,7 @@ int ZxConnection::sendUdp(const char* buffer, int length) {
       if (_owned) _close();
       return 0;
     }
-    _address = ZxNetAddress(ip);
+    _address = ZxAddress(static_cast<int>(ip));
   }
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -540,7 +543,7 @@ char* ZxConnection::receiveUdp(int& length) {
     return nullptr;
   }
   std::memcpy(out, buf.get() + 5, static_cast<size_t>(declared));
-  _address = ZxNetAddress(ntohl(from.sin_addr.s_addr));
+  _address = ZxAddress(static_cast<int>(ntohl(from.sin_addr.s_addr)));
   _port = ntohs(from.sin_port);
   return out;
 }
@@ -610,14 +613,14 @@ char* ZxConnection::receiveRawTcp(int& length) {
   return buf.release();
 }
 
-ZxNetMacAddress ZxConnection::primarymacaddress() {
+ZxMacAddress ZxConnection::primarymacaddress() {
   std::vector<ZxString> all = ZxMacProvider::ethernet(ZxMacProvider::current());
-  return all.empty() ? ZxNetMacAddress() : ZxNetMacAddress(all.front());
+  return all.empty() ? ZxMacAddress() : ZxMacAddress(all.front());
 }
 
-bool ZxConnection::getAllMacAddresses(ZxNetMacAddressList& list) {
+bool ZxConnection::getAllMacAddresses(ZxMacAddressList& list) {
   list.clear();
   for (const ZxString& mac : ZxMacProvider::ethernet(ZxMacProvider::current()))
-    list.append(new ZxNetMacAddress(mac));
+    list.append(new ZxMacAddress(mac));
   return list.length() > 0;
 }

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ZxAddress.h"
 #include "ZxBase.h"
-#include "ZxNetSeams.h"
+#include "ZxError.h"
+#include "ZxMacAddress.h"
+#include "ZxMacAddressList.h"
 #include "ZxString.h"
 
 // One socket of the farm protocol. "tcp" carries each message as one zlib-compressed frame,
@@ -66,12 +69,12 @@ class ZxConnection : public ZxBase {
   int handle() const { return _handle; }
   int sock() const { return _handle; }
   unsigned handled() const { return _handled; }
-  const ZxNetError& error() const { return _error; }
+  const ZxError& error() const { return _error; }
   bool active() const { return _active; }
   int timeout() const { return _timeout; }
   void timeout(int milliseconds) { _timeout = milliseconds; }
-  ZxNetAddress address() const { return _address; }
-  void address(const ZxNetAddress& a) { _address = a; }
+  ZxAddress address() const { return _address; }
+  void address(const ZxAddress& a) { _address = a; }
   int port() const { return _port; }
   void port(int p) { _port = p; }
   const ZxString& host() const { return _host; }
@@ -89,9 +92,9 @@ class ZxConnection : public ZxBase {
 
   // The host's hardware addresses (see ZxMacProvider): the primary Ethernet interface's, or a
   // blank one; and every Ethernet interface's, false when there is none.
-  static ZxNetMacAddress primarymacaddress();
-  static bool getAllMacAddresses(ZxNetMacAddressList& list);
-  static ZxNetAddress primaryaddress() { return ZxNetAddress(); }
+  static ZxMacAddress primarymacaddress();
+  static bool getAllMacAddresses(ZxMacAddressList& list);
+  static ZxAddress primaryaddress() { return ZxAddress(); }
 
  private:
   bool _connect();
@@ -112,9 +115,9 @@ class ZxConnection : public ZxBase {
   ZxString _host;
   int _port = 0;
   int _timeout = kDefaultTimeout;
-  ZxNetAddress _address;
+  ZxAddress _address;
   int _version = 0;
-  ZxNetError _error;
+  ZxError _error;
   int _handle = -1;
   bool _owned = false;
   unsigned _handled = 0;

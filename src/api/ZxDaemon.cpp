@@ -1,7 +1,6 @@
 #include "ZxDaemon.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,45 +8,31 @@
 #include <memory>
 
 #include "ZxClient.h"
+#include "ZxDebug.h"
+#include "ZxFile.h"
 #include "ZxStringList.h"
 
 int ZxDaemon::sizelimit = -1;
 
 namespace {
-// The numbered log files of a path: "<path>.0" .. "<path>.52" that exist.
-void logfiles(const ZxString& path, ZxStringList& list) {
-  for (int n = 0; n <= 52; ++n) {
-    ZxString name(path);
-    name += '.';
-    name += n;
-    struct stat st;
-    if (::stat(name.value(), &st) == 0) list.append(new ZxString(name));
-  }
-}
-
-int modified(const ZxString& path) {
-  struct stat st;
-  return ::stat(path.value(), &st) == 0 ? static_cast<int>(st.st_mtime) : 0;
-}
-
 // A sender that gave no hardware address is named after its IPv4 address.
-ZxNetMacAddress stand_in_mac(const ZxNetAddress& peer) {
+ZxMacAddress stand_in_mac(const ZxAddress& peer) {
   const uint32_t v = peer.value();
   char text[24];
   std::snprintf(text, sizeof text, "EE:EE:%02X:%02X:%02X:%02X", v >> 24, (v >> 16) & 255,
                 (v >> 8) & 255, v & 255);
-  return ZxNetMacAddress(text);
+  return ZxMacAddress(text);
 }
 }  // namespace
 
 int zx_daemon_filecmp(const ZxString* a, const ZxString* b) {
-  const int ta = modified(*a), tb = modified(*b);
+  const int ta = ZxFile::modified(*a), tb = ZxFile::modified(*b);
   return ta < tb ? 1 : ta > tb ? -1 : 0;
 }
 
 bool ZxDaemon::_opened(bool result) {
   if (active()) return result;
-  zx_net_log(kZxLogError, ZxString("ERROR: ") + error().value() + "\n");
+  ZxDebugLine(ZxDebug::kError) << "ERROR: " << error().value();
   return false;
 }
 
@@ -74,7 +59,7 @@ int ZxDaemon::eventloop(int count) {
     std::unique_ptr<ZxConnection> c(service(-1));
     if (!c) {
       if (status() == kWaitFailed) {
-        zx_net_log(kZxLogError, ZxString("ERROR: ") + error().value() + "\n");
+        ZxDebugLine(ZxDebug::kError) << "ERROR: " << error().value();
         return -1;
       }
       if (endless) continue;
@@ -99,9 +84,8 @@ int ZxDaemon::eventloop(int count) {
             ZxMessage refusal(kRefused);
             reply(refusal, *c);
           }
-          zx_net_log(kZxLogWarning,
-                     ZxString("WARNING: ignoring undefined domain communication - ") +
-                         c->address().stringvalue() + "\n");
+          ZxDebugLine(ZxDebug::kWarning) << "WARNING: ignoring undefined domain communication - "
+                                         << c->address().stringvalue();
         } else {
           if (m.macaddress().blank()) m.macaddress(stand_in_mac(c->address()));
           c->version(m.version());
@@ -117,7 +101,7 @@ int ZxDaemon::eventloop(int count) {
   return handled;
 }
 
-bool ZxDaemon::reject(ZxNetAddress& address) {
+bool ZxDaemon::reject(ZxAddress& address) {
   bool second = false;
   for (int i = 0; i < length() && !second; ++i) second = sock(i) >= 0 && (mask(i) & kRankSecond);
   if (!second) return false;
@@ -150,20 +134,19 @@ bool ZxDaemon::reply(ZxMessage& message, ZxConnection& connection) {
   const int sent = connection.send(message.packContents(), message.packSize());
   message._clear();
   if (sent >= 0) return sent != 0;
-  zx_net_log(kZxLogError,
-             ZxString("ERROR: unable to reply - ") + connection.error().value() + "\n");
+  ZxDebugLine(ZxDebug::kError) << "ERROR: unable to reply - " << connection.error().value();
   return false;
 }
 
 void ZxDaemon::redirectOutput(const ZxString& path, int keep) {
   if (path.length() == 0) return;
   if (path == "stdout" || path == "stderr") {
-    zx_net_log(kZxLogInfo, "INFO: pipe output to STDOUT\n");
+    ZxDebugLine(ZxDebug::kInfo) << "INFO: pipe output to STDOUT";
     return;
   }
   _output = path;
   _keep = keep;
-  zx_net_log(kZxLogInfo, ZxString("INFO: redirecting output to: '") + path + "'\n");
+  ZxDebugLine(ZxDebug::kInfo) << "INFO: redirecting output to: '" << path << "'";
   _redirectOutput();
 }
 
@@ -173,7 +156,7 @@ void ZxDaemon::_redirectOutput() {
   if (_output.length() == 0) return;
   const int fd = ::open(_output.value(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) {
-    zx_net_log(kZxLogError, ZxString("ERROR: couldn't open output file: ") + _output + "\n");
+    ZxDebugLine(ZxDebug::kError) << "ERROR: couldn't open output file: " << _output;
     return;
   }
   std::fflush(stdout);
@@ -181,25 +164,25 @@ void ZxDaemon::_redirectOutput() {
   ::dup2(fd, STDOUT_FILENO);
   ::dup2(fd, STDERR_FILENO);
   ::close(fd);
+  zx_debug_filename(_output, ZxDebug::kFile);
 }
 
 void ZxDaemon::manageLogs() {
   if (_output.length() == 0) return;
   ZxStringList files;
-  logfiles(_output, files);
+  zx_debug_logfiles(_output, files);
   files.sort(zx_daemon_filecmp);
   for (int i = std::max(_keep, 0); i < files.length(); ++i) {
     const ZxString& name = *files.get(i);
-    zx_net_log(kZxLogInfo, ZxString("INFO: removing log file: ") + name + "\n");
-    ::unlink(name.value());
+    ZxDebugLine(ZxDebug::kInfo) << "INFO: removing log file: " << name;
+    ZxFile::remove(name);
   }
 }
 
 void ZxDaemon::display() {
   for (int i = 0; i < length(); ++i)
-    zx_net_log(kZxLogInfo, ZxString("INFO: opened address: ") +
-                               ZxNetAddress(address(i)).stringvalue() + " port: " + port(i) +
-                               " type: " + porttype(i) + ".\n");
-  zx_net_log(kZxLogInfo,
-             ZxString("INFO: mac address: ") + ZxClient::currentmacaddress().value() + "\n");
+    ZxDebugLine(ZxDebug::kInfo) << "INFO: opened address: "
+                                << ZxAddress(static_cast<int>(address(i))).stringvalue()
+                                << " port: " << port(i) << " type: " << porttype(i) << ".";
+  ZxDebugLine(ZxDebug::kInfo) << "INFO: mac address: " << ZxClient::currentmacaddress().value();
 }

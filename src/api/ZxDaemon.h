@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ZxAddress.h"
 #include "ZxConnection.h"
 #include "ZxMessage.h"
-#include "ZxNetSeams.h"
 #include "ZxServer.h"
 #include "ZxString.h"
 
@@ -30,7 +30,7 @@ class ZxDaemon : public ZxServer {
   // when a counted loop met a time-out; -1 after a failed wait.
   int eventloop(int count);
   // Answers one waiting connection of a second-rank port with a rejection; address gets its peer.
-  bool reject(ZxNetAddress& address);
+  bool reject(ZxAddress& address);
   // Stamps this host's hardware address, packs and sends the message on the connection.
   bool reply(ZxMessage& message, ZxConnection& connection);
 

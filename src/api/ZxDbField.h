@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxFields.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
@@ -50,3 +51,4 @@ class ZxDbField : public ZxPack {
   int _datatype = 0;
   ZxString _data{"0"};
 };
+ZX_CONTENT(ZxDbField);

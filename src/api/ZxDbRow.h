@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxDbField.h"
 #include "ZxList.h"
 
@@ -9,3 +10,4 @@ class ZxDbRow : public ZxList<ZxDbField> {
   int type() const override { return zxtype::ZxDbRow; }
   ZxString typeXML() const override { return "db_row"; }
 };
+ZX_CONTENT(ZxDbRow);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxDbRow.h"
 #include "ZxList.h"
 
@@ -9,3 +10,4 @@ class ZxDbRows : public ZxList<ZxDbRow> {
   int type() const override { return zxtype::ZxDbRows; }
   ZxString typeXML() const override { return "db_rows"; }
 };
+ZX_CONTENT(ZxDbRows);

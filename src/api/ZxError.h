@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxMacro.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
@@ -52,6 +53,7 @@ class ZxError : public ZxPack {
   int _code = -1;
   ZxMacro _values;
 };
+ZX_CONTENT(ZxError);
 
 // Ends the process with exit status 1 after writing the code or text to standard error.
 [[noreturn]] void FATALERROR(int code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "ZxContent.h"
 
 #include "ZxFields.h"
 #include "ZxPack.h"
@@ -85,3 +86,4 @@ class ZxFile : public ZxPack {
   ZxString _source;
   ZxString _data;
 };
+ZX_CONTENT(ZxFile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxFile.h"
 #include "ZxList.h"
 
@@ -8,3 +9,4 @@ class ZxFileList : public ZxList<ZxFile> {
   int type() const override { return zxtype::ZxFileList; }
   ZxString typeXML() const override { return "file_list"; }
 };
+ZX_CONTENT(ZxFileList);

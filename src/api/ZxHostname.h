@@ -17,6 +17,8 @@ class ZxHostname : public ZxPack {
   ZxString typeXML() const override { return "host_name"; }
   void encode() override { fields().encode(*this, *this); }
   void decode() override { fields().decode(*this, *this); }
+  void encodeXML() override { fields().encodeXML(*this, *this); }
+  void decodeXML() override { fields().decodeXML(*this, *this); }
 
   void copy(const ZxHostname& o) {
     _host = o._host;

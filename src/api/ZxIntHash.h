@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxDataHash.h"
 #include "ZxTypes.h"
 
@@ -9,3 +10,4 @@ class ZxIntHash : public ZxDataHash<int> {
   int type() const override { return zxtype::ZxIntHash; }
   ZxString typeXML() const override { return "int_hash"; }
 };
+ZX_CONTENT(ZxIntHash);

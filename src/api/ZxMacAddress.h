@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include "ZxContent.h"
 
 #include "ZxPack.h"
 #include "ZxTypes.h"
@@ -40,6 +41,7 @@ class ZxMacAddress : public ZxPack {
  private:
   ZxString _text;
 };
+ZX_CONTENT(ZxMacAddress);
 
 std::ostream& operator<<(std::ostream& os, const ZxMacAddress& a);
 ZxDebug& operator<<(ZxDebug& log, const ZxMacAddress& a);

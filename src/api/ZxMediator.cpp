@@ -1,5 +1,6 @@
 #include "ZxMediator.h"
 
+#include "ZxDebug.h"
 #include "ZxStringList.h"
 
 void ZxMediator::eventhandler(int tag, ZxMessage& message, ZxConnection& connection) {
@@ -14,10 +15,9 @@ void ZxMediator::eventhandler(int tag, ZxMessage& message, ZxConnection& connect
 }
 
 ZxPack* ZxMediator::_accepted(ZxMessage& message, const ZxConnection& connection, int id) const {
-  const ZxNetAddress from = connection.address();
+  const ZxAddress from = connection.address();
   if (_supervisor.blank() || from.blank() || from.value() != _supervisor.value()) {
-    zx_net_log(kZxLogWarning,
-               ZxString("WARNING: ignoring notification from ") + from.stringvalue() + "\n");
+    ZxDebugLine(ZxDebug::kWarning) << "WARNING: ignoring notification from " << from.stringvalue();
     return nullptr;
   }
   ZxPack* content = message.content();
@@ -35,10 +35,8 @@ void ZxMediator::respondText(ZxMessage& message, ZxConnection& connection) {
   if (list && list->length() > 0) _buffer += *list->get(0);
 }
 
-// Kept as the record the message decoded, taken over whole.
 void ZxMediator::respondSubscription(ZxMessage& message, ZxConnection& connection) {
-  ZxPack* p = _accepted(message, connection, zxtype::ZxPropertyHash);
-  if (!p) return;
-  message.release();
-  _stats.reset(p);
+  if (auto* h =
+          dynamic_cast<ZxPropertyHash*>(_accepted(message, connection, zxtype::ZxPropertyHash)))
+    _stats.copy(*h);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "ZxDaemon.h"
 #include "ZxPost.h"
+#include "ZxPropertyHash.h"
 #include "ZxTypes.h"
 
 // The daemon with which a client waits for supervisor notifications: a datagram port announced
@@ -30,21 +29,21 @@ class ZxMediator : public ZxDaemon {
   void respondSubscription(ZxMessage& message, ZxConnection& connection);
 
   // The address the wait was sent to; until one is set, every notification is ignored.
-  const ZxNetAddress& supervisor() const { return _supervisor; }
-  void supervisor(const ZxNetAddress& a) { _supervisor = a; }
+  const ZxAddress& supervisor() const { return _supervisor; }
+  void supervisor(const ZxAddress& a) { _supervisor = a; }
 
   const ZxPost& post() const { return _post; }
   void post(const ZxPost& p) { _post = p; }
-  // The statistics record of the last 1201 notification, null before one arrived.
-  const ZxPack* stats() const { return _stats.get(); }
+  // The properties of the last 1201 notification, empty before one arrived.
+  const ZxPropertyHash& stats() const { return _stats; }
   const ZxString& buffer() const { return _buffer; }
 
  private:
   // The message's content when it came from the supervisor and is a record of type id `id`.
   ZxPack* _accepted(ZxMessage& message, const ZxConnection& connection, int id) const;
 
-  ZxNetAddress _supervisor;
+  ZxAddress _supervisor;
   ZxPost _post;
-  std::unique_ptr<ZxPack> _stats;
+  ZxPropertyHash _stats;
   ZxString _buffer;
 };

@@ -1,8 +1,83 @@
 #include "ZxMessage.h"
 
+#include "ZxDebug.h"
+
+// Every class that can travel as content registers itself in its header. This file is linked
+// whenever a message is decoded, so including them all here keeps every registration in any
+// program (a registration seen by no linked file would be dropped by the static linker).
+#include "ZxAccess.h"
+#include "ZxAdminOrder.h"
+#include "ZxAdminResult.h"
+#include "ZxAssignment.h"
+#include "ZxBumpCommand.h"
+#include "ZxCallback.h"
+#include "ZxCallbackId.h"
+#include "ZxCallbackIdList.h"
+#include "ZxCommand.h"
+#include "ZxConfig.h"
+#include "ZxConfigList.h"
+#include "ZxDataTable.h"
+#include "ZxDataTableList.h"
+#include "ZxDbField.h"
+#include "ZxDbRow.h"
+#include "ZxDbRows.h"
+#include "ZxDomain.h"
+#include "ZxDuty.h"
+#include "ZxError.h"
+#include "ZxEvent.h"
+#include "ZxFile.h"
+#include "ZxFileList.h"
+#include "ZxFilter.h"
+#include "ZxHost.h"
+#include "ZxHostList.h"
+#include "ZxHostStats.h"
+#include "ZxHostname.h"
+#include "ZxIntHash.h"
+#include "ZxIntro.h"
+#include "ZxJob.h"
+#include "ZxJobId.h"
+#include "ZxMacAddress.h"
+#include "ZxModifyCommand.h"
+#include "ZxOldError.h"
+#include "ZxOperation.h"
+#include "ZxOptionList.h"
+#include "ZxOrder.h"
+#include "ZxPost.h"
+#include "ZxPreference.h"
+#include "ZxPropertyHash.h"
+#include "ZxPropertyList.h"
+#include "ZxQuery.h"
+#include "ZxRequest.h"
+#include "ZxReservationList.h"
+#include "ZxResourceHash.h"
+#include "ZxResourceList.h"
+#include "ZxResult.h"
+#include "ZxStatusTally.h"
+#include "ZxStringHash.h"
+#include "ZxStringList.h"
+#include "ZxSubjob.h"
+#include "ZxSubscription.h"
+#include "ZxSupe.h"
+#include "ZxSync.h"
+#include "ZxTime.h"
+#include "ZxValue.h"
+#include "ZxVariable.h"
+#include "ZxVariableId.h"
+#include "ZxWork.h"
+#include "ZxWorkId.h"
+
 namespace {
 constexpr short kContentTag = 3;
 constexpr short kContentTypeTag = 4;
+
+// One debug line whatever the verbosity.
+template <class... T>
+void logAlways(const T&... pieces) {
+  ZxDebug& log = zx_debug_obj();
+  log.lock();
+  (log.mark() << ... << pieces) << '\n';
+  log.unlock();
+}
 }  // namespace
 
 const ZxFields<ZxMessage>& ZxMessage::fields() {
@@ -45,7 +120,7 @@ void ZxMessage::copy(const ZxMessage& o) {
   clear();
   if (o._content) {
     _content = mapobj(_contenttype);
-    zx_net_log(kZxLogAlways, "ERROR: using message copy\n");
+    logAlways("ERROR: using message copy");
   }
 }
 
@@ -62,8 +137,7 @@ void ZxMessage::clear() {
 
 ZxPack* ZxMessage::mapobj(int typeId) {
   ZxPack* record = ZxContent::make(typeId);
-  if (!record)
-    zx_net_log(kZxLogAlways, ZxString("trying to decode unregistered class: ") + typeId + "\n");
+  if (!record) logAlways("trying to decode unregistered class: ", typeId);
   return record;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ZxAddress.h"
 #include "ZxContent.h"
 #include "ZxFields.h"
-#include "ZxNetSeams.h"
+#include "ZxMacAddress.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
@@ -41,10 +42,10 @@ class ZxMessage : public ZxPack {
   void kilndomain(const ZxString& d) { _kilndomain = d; }
   const ZxString& kilnregion() const { return _kilnregion; }
   void kilnregion(const ZxString& r) { _kilnregion = r; }
-  const ZxNetMacAddress& macaddress() const { return _macaddress; }
-  void macaddress(const ZxNetMacAddress& m) { _macaddress = m; }
-  const ZxNetAddress& address() const { return _address; }
-  void address(const ZxNetAddress& a) { _address = a; }
+  const ZxMacAddress& macaddress() const { return _macaddress; }
+  void macaddress(const ZxMacAddress& m) { _macaddress = m; }
+  const ZxAddress& address() const { return _address; }
+  void address(const ZxAddress& a) { _address = a; }
   int version() const { return _version; }
   void version(int v) { _version = v; }
   int contenttype() const { return _contenttype; }
@@ -64,8 +65,8 @@ class ZxMessage : public ZxPack {
   static const ZxFields<ZxMessage>& fields();
 
   int _tag = 0;
-  ZxNetAddress _address;
-  ZxNetMacAddress _macaddress;
+  ZxAddress _address;
+  ZxMacAddress _macaddress;
   ZxString _user;
   ZxString _domain;
   ZxString _kilndomain;

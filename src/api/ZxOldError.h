@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
@@ -28,3 +29,4 @@ class ZxOldError : public ZxPack {
  private:
   ZxString _text;
 };
+ZX_CONTENT(ZxOldError);

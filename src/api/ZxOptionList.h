@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxList.h"
 #include "ZxOption.h"
 #include "ZxTypes.h"
@@ -9,3 +10,4 @@ class ZxOptionList : public ZxList<ZxOption> {
   int type() const override { return zxtype::ZxOptionList; }
   ZxString typeXML() const override { return "option_list"; }
 };
+ZX_CONTENT(ZxOptionList);

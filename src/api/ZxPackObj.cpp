@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -134,6 +135,42 @@ std::string unescapeBytes(std::string& text) {
   return out;
 }
 
+// Records may name an element by a number ("<2>"), which XML does not allow: such names are
+// read under this prefix and handed on without it. Text never holds a raw "<", so a "<" or "</"
+// before a digit always opens or closes such an element.
+constexpr char kDigitPrefix[] = "_.";
+constexpr size_t kDigitPrefixLen = sizeof(kDigitPrefix) - 1;
+
+bool digitNamed(const char* text, size_t n, size_t i) {
+  if (text[i] != '<') return false;
+  size_t k = i + 1 < n && text[i + 1] == '/' ? i + 2 : i + 1;
+  return k < n && text[k] >= '0' && text[k] <= '9';
+}
+
+// The text with every number-named tag prefixed; false when there is none.
+bool prefixDigitNames(const char* text, size_t n, std::string& out) {
+  size_t i = 0;
+  while (i < n && !digitNamed(text, n, i)) ++i;
+  if (i == n) return false;
+  out.reserve(n + 16);
+  out.assign(text, i);
+  for (; i < n; ++i) {
+    if (digitNamed(text, n, i)) {
+      out += '<';
+      if (text[i + 1] == '/') out += text[++i];
+      out.append(kDigitPrefix, kDigitPrefixLen);
+      continue;
+    }
+    out += text[i];
+  }
+  return true;
+}
+
+const char* elementName(const char* name) {
+  if (std::strncmp(name, kDigitPrefix, kDigitPrefixLen) == 0) return name + kDigitPrefixLen;
+  return name;
+}
+
 struct Reader {
   XML_Parser parser;
   ZxPackObjList stack;
@@ -153,7 +190,7 @@ static void ZxPackStartElement(void* data, const XML_Char* name, const XML_Char*
     return;
   }
   ZxPackObj* top = r->top();
-  top->name().assign(name);
+  top->name().assign(elementName(name));
   top->cache().clear();
 }
 
@@ -176,6 +213,12 @@ static void ZxPackData(void* data, const XML_Char* s, int len) {
 }
 
 int ZxPackObj::parse(const char* text, int n, std::unique_ptr<ZxPackObj>& root) {
+  std::string prefixed;
+  if (text && n > 0 && prefixDigitNames(text, static_cast<size_t>(n), prefixed)) {
+    if (prefixed.size() > static_cast<size_t>(INT_MAX)) return kMalformed;
+    text = prefixed.data();
+    n = static_cast<int>(prefixed.size());
+  }
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) return kNoParser;
   Reader r{parser, {}};

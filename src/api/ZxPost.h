@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ZxAddress.h"
 #include "ZxContent.h"
 #include "ZxFields.h"
 #include "ZxList.h"
-#include "ZxNetSeams.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
@@ -42,9 +42,9 @@ class ZxPost : public ZxPack {
   const ZxString& triggers() const { return _triggers; }
   void triggers(const ZxString& t) { _triggers = t; }
   void triggers(const char* bytes, int n) { _triggers.copy(bytes, n); }
-  ZxNetAddress& address() { return _address; }
-  const ZxNetAddress& address() const { return _address; }
-  void address(const ZxNetAddress& a) { _address = a; }
+  ZxAddress& address() { return _address; }
+  const ZxAddress& address() const { return _address; }
+  void address(const ZxAddress& a) { _address = a; }
 
  private:
   static const ZxFields<ZxPost>& fields() {
@@ -59,7 +59,7 @@ class ZxPost : public ZxPack {
   int _id = -1;
   int _port = -1;
   ZxString _triggers;
-  ZxNetAddress _address;
+  ZxAddress _address;
 };
 ZX_CONTENT(ZxPost);
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "ZxDebug.h"
+
 namespace {
 constexpr int kBindRetryMs = 10000;
 constexpr int kEmptyTableMs = 1000;
@@ -171,11 +173,10 @@ bool ZxServer::_bound(int i) {
     const int err = errno;
     _fail(code, "ERROR", systemError(err));
     if (err != EADDRINUSE) return false;
-    ZxString line;
-    if (!udp && !secure) line = systemError(err) + ": ";
-    line += ZxString("waiting for ") + (udp ? "udp" : "tcp") +
-            " socket to open up - port: " + e.port + "\n";
-    zx_net_log(kZxLogInfo, line);
+    if (ZxDebugLine line{ZxDebug::kInfo}) {
+      if (!udp && !secure) line << systemError(err) << ": ";
+      line << "waiting for " << (udp ? "udp" : "tcp") << " socket to open up - port: " << e.port;
+    }
     gSleep(kBindRetryMs);
   }
 }
@@ -348,7 +349,7 @@ ZxConnection* ZxServer::_accept(int i, int type) {
     return nullptr;
   }
   auto* c = new ZxConnection(fd, type, ZxConnection::kDefaultTimeout);
-  c->address(ZxNetAddress(ntohl(peer.sin_addr.s_addr)));
+  c->address(ZxAddress(static_cast<int>(ntohl(peer.sin_addr.s_addr))));
   c->port(ntohs(peer.sin_port));
   return c;
 }
@@ -360,8 +361,8 @@ void ZxServer::_closeall(bool shutdownFirst) {
     Entry& e = _ports[i];
     if (e.sock < 0) continue;
     if (shutdownFirst && shutdown(e.sock, SHUT_RDWR) != 0)
-      zx_net_log(kZxLogInfo, "ERROR: couldn't shutdown socket.\n");
-    if (::close(e.sock) != 0) zx_net_log(kZxLogInfo, "ERROR: couldn't close socket.\n");
+      ZxDebugLine(ZxDebug::kInfo) << "ERROR: couldn't shutdown socket.";
+    if (::close(e.sock) != 0) ZxDebugLine(ZxDebug::kInfo) << "ERROR: couldn't close socket.";
     e.sock = -1;
   }
   _active = false;

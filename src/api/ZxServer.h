@@ -4,7 +4,9 @@
 
 #include "ZxBase.h"
 #include "ZxConnection.h"
-#include "ZxNetSeams.h"
+#include "ZxError.h"
+#include "ZxMacAddress.h"
+#include "ZxMacAddressList.h"
 #include "ZxString.h"
 #include "ZxTypes.h"
 
@@ -72,12 +74,12 @@ class ZxServer : public ZxBase {
   int length() const { return _count; }
   int status() const { return _status; }
   bool active() const { return _active; }
-  const ZxNetError& error() const { return _error; }
+  const ZxError& error() const { return _error; }
   int timeout() const { return _timeout; }
   void timeout(int milliseconds) { _timeout = milliseconds; }
   const ZxString& host() const { return _host; }
-  const ZxNetMacAddress& macaddr() const { return _macaddr; }
-  const ZxNetMacAddressList& macaddrs() const { return _macaddrs; }
+  const ZxMacAddress& macaddr() const { return _macaddr; }
+  const ZxMacAddressList& macaddrs() const { return _macaddrs; }
 
   void _init();
   void _sethostname();
@@ -110,15 +112,15 @@ class ZxServer : public ZxBase {
   void _closeall(bool shutdownFirst);
 
   ZxString _host;
-  ZxNetError _error;
+  ZxError _error;
   int _timeout = kDefaultTimeout;
   int _backlog = kBacklog;
   bool _active = false;
   Entry _ports[kMaxPorts];
   int _count = 0;
   int _status = kReady;
-  ZxNetMacAddress _macaddr;
-  ZxNetMacAddressList _macaddrs;
+  ZxMacAddress _macaddr;
+  ZxMacAddressList _macaddrs;
 };
 
 // No figures are gathered: both come back -1.

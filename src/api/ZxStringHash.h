@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZxContent.h"
 #include "ZxHash.h"
 #include "ZxTypes.h"
 
@@ -9,3 +10,4 @@ class ZxStringHash : public ZxHash<ZxString> {
   int type() const override { return zxtype::ZxStringHash; }
   ZxString typeXML() const override { return "string_hash"; }
 };
+ZX_CONTENT(ZxStringHash);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ZxAddress.h"
 #include "ZxContent.h"
 #include "ZxFields.h"
 #include "ZxList.h"
-#include "ZxNetSeams.h"
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
@@ -29,9 +29,9 @@ class ZxSubscription : public ZxPack {
     _port = o._port;
   }
 
-  ZxNetAddress& address() { return _address; }
-  const ZxNetAddress& address() const { return _address; }
-  void address(const ZxNetAddress& a) { _address = a; }
+  ZxAddress& address() { return _address; }
+  const ZxAddress& address() const { return _address; }
+  void address(const ZxAddress& a) { _address = a; }
   int port() const { return _port; }
   void port(int v) { _port = v; }
 
@@ -43,7 +43,7 @@ class ZxSubscription : public ZxPack {
     return t;
   }
 
-  ZxNetAddress _address;
+  ZxAddress _address;
   int _port = 0;
 };
 ZX_CONTENT(ZxSubscription);

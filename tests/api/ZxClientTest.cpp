@@ -72,8 +72,8 @@ TEST(ZxMacAddresses, PrimaryIsTheDefaultRoutesEthernetElseTheFirstByIndex) {
     EXPECT_EQ(texts(ZxMacProvider::ethernet(host)), c.expect);
     EXPECT_EQ(std::string(ZxConnection::primarymacaddress().value().value()), c.expect[0]);
     EXPECT_EQ(std::string(ZxClient::currentmacaddress().value().value()), c.expect[0]);
-    ZxNetMacAddressList all;
-    all.append(new ZxNetMacAddress(ZxString("stale")));
+    ZxMacAddressList all;
+    all.append(new ZxMacAddress(ZxString("stale")));
     EXPECT_TRUE(ZxConnection::getAllMacAddresses(all));
     ASSERT_EQ(all.length(), 2);
     EXPECT_EQ(std::string(all.get(0)->value().value()), c.expect[0]);
@@ -85,8 +85,8 @@ TEST(ZxMacAddresses, NoEthernetGivesABlankAddressAndAnEmptyList) {
       {iface("lo", 1, false, {0, 0, 0, 0, 0, 0}), iface("eth0", 2, true, {0, 0, 0, 0, 0, 0})},
       "eth0");
   EXPECT_TRUE(ZxConnection::primarymacaddress().blank());
-  ZxNetMacAddressList all;
-  all.append(new ZxNetMacAddress(ZxString("stale")));
+  ZxMacAddressList all;
+  all.append(new ZxMacAddress(ZxString("stale")));
   EXPECT_FALSE(ZxConnection::getAllMacAddresses(all));
   EXPECT_EQ(all.length(), 0);
 }
@@ -111,7 +111,7 @@ TEST(ZxMacAddresses, DefaultRouteFromTheRoutingTable) {
 }
 
 TEST(ZxMacAddresses, SystemListGivesWellFormedTexts) {
-  ZxNetMacAddressList all;
+  ZxMacAddressList all;
   ZxConnection::getAllMacAddresses(all);  // a container may have none
   for (int i = 0; i < all.length(); ++i) {
     std::string t = all.get(i)->value().value();

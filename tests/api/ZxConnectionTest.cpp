@@ -1,9 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <future>
 #include <signal.h>
 #include <zlib.h>
+#include <future>
 
 #include <memory>
 #include <random>

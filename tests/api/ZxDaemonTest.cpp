@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -100,7 +101,7 @@ TEST_F(DaemonTest, HandsEachMessageOverAndCountsThem) {
   ZxMessage plain(100);
   sendDatagram(d.port(0), plain);
   ZxMessage marked(101);
-  marked.macaddress(ZxNetMacAddress("00:11:22:33:44:55"));
+  marked.macaddress(ZxMacAddress("00:11:22:33:44:55"));
   marked.version(600);
   sendDatagram(d.port(0), marked);
   // Hand-written: the default message with tag 102 and without its version field.
@@ -159,9 +160,8 @@ TEST_F(DaemonTest, RestrictedDomainIgnoresDatagramsWithoutDomain) {
   ASSERT_EQ(d.seen.size(), 1u);
   EXPECT_EQ(d.seen[0].tag, 101);
   EXPECT_EQ(sender.receive(100), "");  // datagram senders get no answer
-  ASSERT_EQ(LogCapture::lines().size(), 1u);
-  EXPECT_EQ(LogCapture::lines()[0],
-            "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
 }
 
 TEST_F(DaemonTest, RestrictedDomainAnswersTcpWithTagZero) {
@@ -223,7 +223,7 @@ TEST_F(DaemonTest, EndlessLoopOutlivesTimeOutsAndStopsAtTheSizeLimit) {
 TEST_F(DaemonTest, RejectAnswersASecondRankConnectionWithTagFive) {
   ASSERT_TRUE(d.addport(kLoopback, 0, 0, ZxConnection::kTcp, 3));
   ASSERT_TRUE(d.openport());
-  ZxNetAddress from;
+  ZxAddress from;
   EXPECT_FALSE(d.reject(from));  // nobody waiting
 
   ZxConnection client("127.0.0.1", d.port(0), ZxConnection::kTcp, 2000);
@@ -243,7 +243,7 @@ TEST_F(DaemonTest, RejectAnswersASecondRankConnectionWithTagFive) {
 
 TEST_F(DaemonTest, RejectWithoutSecondRankPortsReturnsAtOnce) {
   Recorder empty;
-  ZxNetAddress from;
+  ZxAddress from;
   EXPECT_FALSE(empty.reject(from));  // no port: no one-second wait either
   ASSERT_TRUE(d.openport(kLoopback, 0, 2));
   EXPECT_FALSE(d.reject(from));
@@ -262,8 +262,8 @@ TEST_F(DaemonTest, RejectWithoutSecondRankPortsReturnsAtOnce) {
 TEST_F(DaemonTest, FailedOpenportReturnsFalse) {
   EXPECT_FALSE(d.openport(0xC0000201, 0));  // 192.0.2.1: not this host's
   EXPECT_FALSE(d.active());
-  ASSERT_FALSE(LogCapture::lines().empty());
-  EXPECT_EQ(LogCapture::lines().back().rfind("ERROR: tcp bind fail: ", 0), 0u);
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines().back().rfind("ERROR: tcp bind fail: ", 0), 0u);
 
   Recorder fine;
   EXPECT_TRUE(fine.openport(kLoopback, 0, 2));
@@ -275,7 +275,7 @@ TEST_F(DaemonTest, ReplyStampsTheHostsHardwareAddress) {
   std::unique_ptr<ZxConnection> c(d.service(-1));
   ASSERT_NE(c, nullptr);
   ZxMessage m(42);
-  m.macaddress(ZxNetMacAddress("12:34:56:78:9A:BC"));
+  m.macaddress(ZxMacAddress("12:34:56:78:9A:BC"));
   EXPECT_TRUE(d.reply(m, *c));
   EXPECT_EQ(m.packSize(), 0);  // the packed bytes are let go
   auto answer = replyOn(client);
@@ -285,18 +285,54 @@ TEST_F(DaemonTest, ReplyStampsTheHostsHardwareAddress) {
 
   ZxConnection idle;  // not connected
   EXPECT_FALSE(d.reply(m, idle));
-  EXPECT_EQ(LogCapture::lines().back(),
-            "ERROR: unable to reply - couldn't use nonactive connection\n");
+  EXPECT_EQ(log.lines().back(), "ERROR: unable to reply - couldn't use nonactive connection\n");
 }
 
 TEST_F(DaemonTest, DisplayNamesEveryPort) {
   ASSERT_TRUE(d.openport(kLoopback, 0, 2));
-  LogCapture::lines().clear();
+  log.clear();
   d.display();
-  ASSERT_EQ(LogCapture::lines().size(), 2u);
-  EXPECT_EQ(LogCapture::lines()[0],
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0],
             "INFO: opened address: 127.0.0.1 port: " + std::to_string(d.port(0)) + " type: udp.\n");
-  EXPECT_EQ(LogCapture::lines()[1].rfind("INFO: mac address: ", 0), 0u);
+  EXPECT_EQ(log.lines()[1].rfind("INFO: mac address: ", 0), 0u);
+}
+
+// Each line is written only when its category is enabled in the verbosity.
+TEST_F(DaemonTest, LinesFollowTheirVerbosityBit) {
+  ASSERT_TRUE(d.openport(kLoopback, 0, 2));
+  d.clientflags(ZxDaemon::kRestrictDomain);
+  UdpPeer sender;
+  ZxMessage none(100), m(42);
+  ZxConnection idle;
+  struct Case {
+    const char* what;
+    int bit;
+    std::function<void()> act;
+    size_t lines;
+  };
+  const Case cases[] = {
+      {"display", ZxDebug::kInfo, [&] { d.display(); }, 2},
+      {"pipe", ZxDebug::kInfo, [&] { d.redirectOutput("stdout", 1); }, 1},
+      {"reply", ZxDebug::kError, [&] { d.reply(m, idle); }, 1},
+      {"openport", ZxDebug::kError, [] { Recorder().openport(0xC0000201, 0); }, 1},
+      {"domain", ZxDebug::kWarning,
+       [&] {
+         sender.sendTo(d.port(0), frame(packed(none)));
+         EXPECT_EQ(d.eventloop(1), 0);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zx_debug_verbosity(~c.bit);
+    log.clear();
+    c.act();
+    EXPECT_TRUE(log.lines().empty());
+    zx_debug_verbosity(c.bit);
+    c.act();
+    EXPECT_EQ(log.lines().size(), c.lines);
+  }
 }
 
 // A folder of its own under the system's temporary folder, removed afterwards.
@@ -330,8 +366,8 @@ TEST_F(DaemonTest, StandardStreamsStayWhereTheyAre) {
   d.redirectOutput("", 5);
   EXPECT_EQ(d.outputpath().length(), 0);
   d.manageLogs();  // nothing stored: nothing to do
-  ASSERT_EQ(LogCapture::lines().size(), 1u);
-  EXPECT_EQ(LogCapture::lines()[0], "INFO: pipe output to STDOUT\n");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "INFO: pipe output to STDOUT\n");
 }
 
 TEST_F(DaemonTest, RedirectsOutputAndErrorsToTheLogFile) {
@@ -350,22 +386,19 @@ TEST_F(DaemonTest, RedirectsOutputAndErrorsToTheLogFile) {
   ::close(out);
   ::close(err);
   EXPECT_EQ(d.outputpath(), ZxString(file.c_str()));
+  EXPECT_EQ(log.lines().back(), "INFO: redirecting output to: '" + file + "'\n");
 
-  std::string text;
-  FILE* f = fopen(file.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  char buf[256];
-  while (fgets(buf, sizeof buf, f)) text += buf;
-  fclose(f);
-  EXPECT_EQ(text, "to out\nto err\n");
-  EXPECT_EQ(LogCapture::lines().back(), "INFO: redirecting output to: '" + file + "'\n");
+  // The debug log follows the output into the file.
+  ZxDebugLine(ZxDebug::kInfo) << "INFO: after";
+  EXPECT_EQ(LogCapture::linesOf(file),
+            (std::vector<std::string>{"to out\n", "to err\n", "INFO: after\n"}));
 }
 
 TEST_F(DaemonTest, UnopenableOutputLeavesTheStreamsAlone) {
   LogFolder dir;
   d.redirectOutput(dir.path("missing/daemon.log").c_str(), 3);
   EXPECT_NE(fcntl(STDOUT_FILENO, F_GETFD), -1);
-  EXPECT_EQ(LogCapture::lines().back().rfind("ERROR: couldn't open output file: ", 0), 0u);
+  EXPECT_EQ(log.lines().back().rfind("ERROR: couldn't open output file: ", 0), 0u);
 }
 
 TEST_F(DaemonTest, ManageLogsKeepsTheNewest) {
@@ -380,13 +413,15 @@ TEST_F(DaemonTest, ManageLogsKeepsTheNewest) {
   dup2(err, STDERR_FILENO);
   ::close(out);
   ::close(err);
-  LogCapture::lines().clear();
   d.manageLogs();
   EXPECT_TRUE(exists(base + ".1"));
   EXPECT_TRUE(exists(base + ".3"));
   for (int i : {0, 2, 4}) EXPECT_FALSE(exists(base + "." + std::to_string(i))) << i;
-  ASSERT_EQ(LogCapture::lines().size(), 3u);
-  EXPECT_EQ(LogCapture::lines()[0], "INFO: removing log file: " + base + ".4\n");
+  // Written to the redirected output, where the debug log now goes.
+  EXPECT_EQ(LogCapture::linesOf(base),
+            (std::vector<std::string>{"INFO: removing log file: " + base + ".4\n",
+                                      "INFO: removing log file: " + base + ".2\n",
+                                      "INFO: removing log file: " + base + ".0\n"}));
 }
 
 TEST(ZxDaemonFiles, CompareOrdersNewestFirst) {

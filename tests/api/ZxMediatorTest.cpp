@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "ZxContent.h"
 #include "ZxLogCapture.h"
 #include "ZxMediator.h"
 #include "ZxStringList.h"
@@ -17,24 +16,6 @@ namespace {
 using zxtest::LogCapture;
 
 constexpr uint32_t kLoopback = 0x7F000001;
-
-// Stands in for the property hash that a 1201 notification carries: a record of its type id.
-class StatsRecord : public ZxStringList {
- public:
-  int type() const override { return zxtype::ZxPropertyHash; }
-  ZxString typeXML() const override { return "property_hash"; }
-};
-
-class StatsRegistered {
- public:
-  StatsRegistered() {
-    _old = ZxContent::_replace(zxtype::ZxPropertyHash, []() -> ZxPack* { return new StatsRecord; });
-  }
-  ~StatsRegistered() { ZxContent::_replace(zxtype::ZxPropertyHash, _old); }
-
- private:
-  ZxContent::Maker _old;
-};
 
 std::string packed(ZxPack& p) {
   EXPECT_TRUE(p.pack());
@@ -94,8 +75,8 @@ std::string textNotice(std::initializer_list<const char*> items) {
 
 std::string statsNotice() {
   ZxMessage m(ZxMediator::kStats);
-  auto* s = new StatsRecord;
-  s->append(new ZxString("host.processors=8"));
+  auto* s = new ZxPropertyHash;
+  s->set(new ZxProperty(2, "processors", "8"), "host.processors");
   m.content(s);
   return packed(m);
 }
@@ -105,9 +86,8 @@ class MediatorTest : public ::testing::Test {
   void SetUp() override {
     m.timeout(100);
     ASSERT_TRUE(m.openport(0, 0, 2));
-    m.supervisor(ZxNetAddress(kLoopback));
+    m.supervisor(ZxAddress(kLoopback));
   }
-  StatsRegistered stats;
   LogCapture log;
   ZxMediator m;
 };
@@ -123,11 +103,13 @@ TEST_F(MediatorTest, KeepsPostTextAndStatisticsFromItsSupervisor) {
   EXPECT_EQ(m.post().triggers(), ZxString("job-done"));
   EXPECT_EQ(m.post().port(), 4000);
   EXPECT_EQ(m.buffer(), ZxString("abcd"));
-  ASSERT_NE(m.stats(), nullptr);
-  EXPECT_EQ(m.stats()->type(), zxtype::ZxPropertyHash);
-  auto* kept = dynamic_cast<const StatsRecord*>(m.stats());
+  // A copy that outlives the message it came in.
+  ASSERT_EQ(m.stats().count(), 1);
+  const ZxProperty* kept = m.stats().get("host.processors");
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->join(","), ZxString("host.processors=8"));
+  EXPECT_EQ(kept->cls(), 2);
+  EXPECT_EQ(kept->name(), ZxString("processors"));
+  EXPECT_EQ(kept->value(), ZxString("8"));
 
   // Nothing more arrives: one short time-out and the loop gives 0.
   EXPECT_EQ(m.eventloop(300), 0);
@@ -144,13 +126,13 @@ TEST_F(MediatorTest, ForgedSenderIsIgnored) {
   EXPECT_EQ(m.eventloop(4), 4);
   EXPECT_EQ(m.post().triggers().length(), 0);
   EXPECT_EQ(m.buffer(), ZxString("ok"));
-  EXPECT_EQ(m.stats(), nullptr);
-  ASSERT_EQ(LogCapture::lines().size(), 3u);
-  EXPECT_EQ(LogCapture::lines()[0], "WARNING: ignoring notification from 127.0.0.2\n");
+  EXPECT_EQ(m.stats().count(), 0);
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(log.lines()[0], "WARNING: ignoring notification from 127.0.0.2\n");
 }
 
 TEST_F(MediatorTest, NoRegisteredSupervisorHearsNobody) {
-  m.supervisor(ZxNetAddress());
+  m.supervisor(ZxAddress());
   Sender supervisor("127.0.0.1");
   supervisor.send(m.port(0), postNotice("done"));
   EXPECT_EQ(m.eventloop(1), 1);
@@ -174,8 +156,8 @@ TEST_F(MediatorTest, ContentOfAnotherTypeThanAnnouncedChangesNothing) {
 class MediatorHandlerTest : public ::testing::Test {
  protected:
   MediatorHandlerTest() {
-    m.supervisor(ZxNetAddress(kLoopback));
-    from.address(ZxNetAddress(kLoopback));
+    m.supervisor(ZxAddress(kLoopback));
+    from.address(ZxAddress(kLoopback));
   }
   LogCapture log;
   ZxMediator m;
@@ -202,7 +184,7 @@ TEST_F(MediatorHandlerTest, EachTagTakesOnlyItsOwnRecordClass) {
   EXPECT_EQ(m.post().triggers().length(), 0);
   EXPECT_EQ(m.post().port(), -1);
   EXPECT_EQ(m.buffer().length(), 0);
-  EXPECT_EQ(m.stats(), nullptr);
+  EXPECT_EQ(m.stats().count(), 0);
 }
 
 TEST_F(MediatorHandlerTest, EmptyTextAppendsNothingOtherTagsAreIgnored) {
@@ -227,7 +209,7 @@ TEST(ZxMediatorRecord, NamesAndDefaults) {
   EXPECT_EQ(m.type(), 200000);
   EXPECT_EQ(m.typeXML(), ZxString("mediator"));
   EXPECT_EQ(m.post().pid(), -1);
-  EXPECT_EQ(m.stats(), nullptr);
+  EXPECT_EQ(m.stats().count(), 0);
   EXPECT_TRUE(m.supervisor().blank());
   ZxPost p;
   p.triggers("t");

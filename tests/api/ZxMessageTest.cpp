@@ -74,7 +74,7 @@ TEST(ZxMessageEncoding, RoundTripCarriesEveryFieldAndAFreshContent) {
   m.domain("studio");
   m.kilndomain("farm");
   m.kilnregion("north");
-  m.macaddress(ZxNetMacAddress("00:1B:63:0A:0B:0C"));
+  m.macaddress(ZxMacAddress("00:1B:63:0A:0B:0C"));
   m.version(531);
   m.content(strings({"alpha", "", "gamma"}));
   std::string bytes = packed(m);
@@ -108,7 +108,7 @@ TEST(ZxMessageEncoding, MissingVersionKeepsTheReceiversOwn) {
 }
 
 TEST(ZxMessageFactory, UnregisteredIdGivesNullAndOneLogLine) {
-  LogCapture log;
+  LogCapture log(0);  // written whatever the verbosity
   EXPECT_EQ(ZxMessage::mapobj(3), nullptr);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"trying to decode unregistered class: 3\n"}));
 }
@@ -229,11 +229,11 @@ TEST(ZxMessageContent, OwnedContentIsDeletedByClearDecodeAndDestruction) {
 }
 
 TEST(ZxMessageCopy, CopiesFieldsButNotTheAddressOrTheContentValues) {
-  LogCapture log;
+  LogCapture log(0);  // written whatever the verbosity
   ZxMessage m(42);
   m.user("u");
   m.kilnregion("r");
-  m.address(ZxNetAddress(0x7F000001));
+  m.address(ZxAddress(0x7F000001));
   m.content(strings({"a", "b"}));
   ZxMessage c(m);
   EXPECT_EQ(c.tag(), 42);

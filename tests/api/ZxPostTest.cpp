@@ -61,7 +61,7 @@ TEST(ZxPostEncoding, CopiesEveryField) {
   p.id(2);
   p.port(3);
   p.triggers("job-done\0x", 10);
-  p.address(ZxNetAddress(0x0A010203));
+  p.address(ZxAddress(0x0A010203));
   ZxPost c(p), a;
   a = p;
   for (const ZxPost* q : {&c, &a}) {
@@ -93,7 +93,7 @@ TEST(ZxSubscriptionEncoding, MatchesHandWrittenBytes) {
   ZxSubscription s;
   EXPECT_EQ(s.type(), 152);
   EXPECT_EQ(s.typeXML(), ZxString("subscription"));
-  s.address(ZxNetAddress(0x0A010203));
+  s.address(ZxAddress(0x0A010203));
   s.port(7);
   const std::string expect = kVersion + std::string(
                                             "\x00\x02\x00\x04\x00\x00\x00\x0D\x00\x00\x00\x08"
@@ -140,7 +140,7 @@ TEST(ZxPostXml, ElementsInTableOrder) {
   ZxPost p;
   p.pid(12);
   p.triggers("done");
-  p.address(ZxNetAddress(0x7F000001));
+  p.address(ZxAddress(0x7F000001));
   const std::string expect =
       "<version>1</version>\n"
       "<object type = 'post'>\n"
@@ -158,7 +158,7 @@ TEST(ZxPostXml, ElementsInTableOrder) {
 
   const std::string in = "<zx>" + expect + "</zx>";
   ZxPost back;
-  back.address(ZxNetAddress(0));
+  back.address(ZxAddress(0));
   back.unpackXML(in.data(), static_cast<int>(in.size()));
   EXPECT_EQ(back.pid(), 12);
   EXPECT_EQ(back.id(), -1);
@@ -169,7 +169,7 @@ TEST(ZxPostXml, ElementsInTableOrder) {
 TEST(ZxSubscriptionXml, AddressThenPort) {
   ZxSubscription s;
   s.port(9);
-  s.address(ZxNetAddress(1));
+  s.address(ZxAddress(1));
   EXPECT_EQ(xml(s),
             "<version>1</version>\n"
             "<object type = 'subscription'>\n"

@@ -247,7 +247,7 @@ TEST_F(ServerTest, TakenPortIsWaitedForEveryTenSeconds) {
   };
   for (const Case& k : cases) {
     SleepSpy local;
-    LogCapture::lines().clear();
+    log.clear();
     int port = 0;
     static int holder = -1;
     holder = holdTcpPort(&port);
@@ -257,8 +257,8 @@ TEST_F(ServerTest, TakenPortIsWaitedForEveryTenSeconds) {
     EXPECT_EQ(s.port(0), port);
     EXPECT_EQ(local.calls(), std::vector<int>{10000});
     EXPECT_EQ(s.error().integervalue(), k.code);
-    ASSERT_EQ(LogCapture::lines().size(), 1u);
-    EXPECT_EQ(LogCapture::lines()[0], k.waitLine + std::to_string(port) + "\n");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], k.waitLine + std::to_string(port) + "\n");
   }
   EXPECT_EQ(ZxServer().error().integervalue(), -1);
 }
@@ -273,8 +273,8 @@ TEST_F(ServerTest, TakenDatagramPortIsWaitedFor) {
   EXPECT_EQ(spy.calls(), std::vector<int>{10000});
   EXPECT_EQ(s.error().integervalue(), 1048);
   EXPECT_EQ(s.error().value(), ZxString("udp bind fail: Address already in use"));
-  ASSERT_EQ(LogCapture::lines().size(), 1u);
-  EXPECT_EQ(LogCapture::lines()[0],
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0],
             "waiting for udp socket to open up - port: " + std::to_string(port) + "\n");
 }
 
