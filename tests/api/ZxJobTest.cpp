@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ZxCallbackId.h"
 #include "ZxFieldBytes.h"
 #include "ZxJob.h"
 
@@ -619,4 +620,30 @@ TEST(ZxJobPassword, KeepsItsWipeFlag) {
   parent.children().append(new ZxJob(j));
   ZxJob copy(parent);
   EXPECT_TRUE(copy.children().get(0)->password().secure());
+}
+
+TEST(ZxJobRegistry, MessageContentsAreMadeByTypeId) {
+  struct Row {
+    int id;
+    bool content;
+  };
+  const Row rows[] = {
+      {zxtype::ZxJob, true},         {zxtype::ZxJobList, true},      {zxtype::ZxSubjob, true},
+      {zxtype::ZxSubjobList, false}, {zxtype::ZxEvent, true},        {zxtype::ZxEventList, true},
+      {zxtype::ZxCallback, false},   {zxtype::ZxCallbackList, true}, {zxtype::ZxCallbackId, true}};
+  for (const Row& r : rows) {
+    ZxPack* p = ZxContent::make(r.id);
+    if (!r.content) {
+      EXPECT_EQ(p, nullptr) << r.id;
+      continue;
+    }
+    ASSERT_NE(p, nullptr) << r.id;
+    EXPECT_EQ(p->type(), r.id);
+    delete p;
+  }
+  ZxPack* j = ZxContent::make(zxtype::ZxJob);
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->typeXML(), ZxString("job"));
+  EXPECT_EQ(static_cast<ZxJob*>(j)->cpus(), 1);
+  delete j;
 }
