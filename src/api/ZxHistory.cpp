@@ -61,16 +61,15 @@ class LineReader {
 
 const ZxFields<ZxHistory>& ZxHistory::fields() {
   using F = ZxFields<ZxHistory>;
-  static const F t{F::row<&ZxHistory::_jobid>(1, "job_id"),
-                   F::row<&ZxHistory::_subid>(2, "sub_id"),
+  static const F t{F::row<&ZxHistory::_jobid>(1, "job_id"), F::row<&ZxHistory::_subid>(2, "sub_id"),
                    F::row<&ZxHistory::_stamp>(4, "stamp"),
                    F::row<&ZxHistory::_comment>(3, "comment"),
                    F::row<&ZxHistory::_workid>(5, "work_id")};
   return t;
 }
 
-ZxString ZxHistory::line(int jobid, const char* kind, const ZxString& which,
-                         const ZxString& text, const ZxString& detail) {
+ZxString ZxHistory::line(int jobid, const char* kind, const ZxString& which, const ZxString& text,
+                         const ZxString& detail) {
   ZxTime now;
   now.setToNow();
   ZxString out("[");

@@ -145,8 +145,7 @@ void ZxJobConfig::loadconf(const ZxString& dir) {
   _job_status = option("job_status");
 }
 
-void ZxJobConfig::pair(const char* binding, const char* library, ZxString& b,
-                       ZxString& l) const {
+void ZxJobConfig::pair(const char* binding, const char* library, ZxString& b, ZxString& l) const {
   // The platform's own keys win, but only as a pair led by its binding.
   b = option(ZxString(binding) + "_osx");
   if (b.length() > 0) {

@@ -44,10 +44,14 @@ bool hasMarker(const char* line, int n) {
 
 const ZxFields<ZxLog>& ZxLog::fields() {
   using F = ZxFields<ZxLog>;
-  static const F t{F::row<&ZxLog::_jobid>(1, "job_id"),   F::row<&ZxLog::_subid>(2, "sub_id"),
-                   F::row<&ZxLog::_data>(3, "data"),      F::row<&ZxLog::_host>(5, "host"),
-                   F::row<&ZxLog::_cls>(4, "cls"),        F::row<&ZxLog::_workid>(6, "work_id"),
-                   F::row<&ZxLog::_workname>(7, "work_name"), F::row<&ZxLog::_pos>(8, "pos"),
+  static const F t{F::row<&ZxLog::_jobid>(1, "job_id"),
+                   F::row<&ZxLog::_subid>(2, "sub_id"),
+                   F::row<&ZxLog::_data>(3, "data"),
+                   F::row<&ZxLog::_host>(5, "host"),
+                   F::row<&ZxLog::_cls>(4, "cls"),
+                   F::row<&ZxLog::_workid>(6, "work_id"),
+                   F::row<&ZxLog::_workname>(7, "work_name"),
+                   F::row<&ZxLog::_pos>(8, "pos"),
                    F::row<&ZxLog::_fullsize>(9, "fullsize")};
   return t;
 }
@@ -133,8 +137,8 @@ ZxString ZxLog::uniquename() const {
 }
 
 ZxString ZxLog::logext(int cls) {
-  static const char* const kExt[] = {"",    "out", "err", "sts", "",   "",   "",     "",
-                                     "hst", "kja", "acc", "cb",  "",   "xja", "mail", "map"};
+  static const char* const kExt[] = {"",    "out", "err", "sts", "", "",    "",     "",
+                                     "hst", "kja", "acc", "cb",  "", "xja", "mail", "map"};
   if (cls < 1 || cls > 15) return ZxString("");
   return ZxString(kExt[cls]);
 }
@@ -265,8 +269,7 @@ bool ZxLog::islocal(const ZxString& base, const ZxCommand& command) {
   return false;
 }
 
-bool ZxLog::writemap(const ZxString& base, int job, int sub, int workid,
-                     const ZxString& workname) {
+bool ZxLog::writemap(const ZxString& base, int job, int sub, int workid, const ZxString& workname) {
   ZxString line(job);
   line += '\t';
   line += sub;

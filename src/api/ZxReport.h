@@ -41,10 +41,9 @@ class ZxReport : public ZxPack {
  private:
   static const ZxFields<ZxReport>& fields() {
     using F = ZxFields<ZxReport>;
-    static const F t{F::row<&ZxReport::_subjob>(2, "subjob"),
-                     F::row<&ZxReport::_jobstats>(1, "job_stats"),
-                     F::row<&ZxReport::_outlog>(3, "out_log"),
-                     F::row<&ZxReport::_errlog>(4, "err_log")};
+    static const F t{
+        F::row<&ZxReport::_subjob>(2, "subjob"), F::row<&ZxReport::_jobstats>(1, "job_stats"),
+        F::row<&ZxReport::_outlog>(3, "out_log"), F::row<&ZxReport::_errlog>(4, "err_log")};
     return t;
   }
 

@@ -116,7 +116,7 @@ TEST_F(History, LineShapes) {
       {"no tab at all\n", 1, 0, 0, ""},                           // every field empty
       {"[x]\t77\tjob\t9\t-1\tlast line", 1, 9, 77, "last line"},  // no final line feed
       {"[x]\t77\tjob\t9\t-1\ta\tb\r\n", 1, 9, 77, "a\tb\r"},      // tabs and CR stay in it
-      {"[x]\t77\tjob\t9\n", 1, 9, 77, ""},                         // fields 5 and 6 missing
+      {"[x]\t77\tjob\t9\n", 1, 9, 77, ""},                        // fields 5 and 6 missing
   };
   for (const Case& c : cases) {
     jobfile(c.text);
@@ -131,11 +131,12 @@ TEST_F(History, LineShapes) {
 }
 
 TEST_F(History, SelectionsOnKindAndName) {
-  jobfile("[x]\t1\twork\t5\t0010\ta\n"
-          "[x]\t2\tsubjob\t5\t10\tb\n"
-          "[x]\t3\twork\t5\t00100\tc\n"
-          "[x]\t4\tjob\t5\t0010\td\n"
-          "[x]\t5\tWork\t5\t0010\te\n");
+  jobfile(
+      "[x]\t1\twork\t5\t0010\ta\n"
+      "[x]\t2\tsubjob\t5\t10\tb\n"
+      "[x]\t3\twork\t5\t00100\tc\n"
+      "[x]\t4\tjob\t5\t0010\td\n"
+      "[x]\t5\tWork\t5\t0010\te\n");
   ZxHistoryList work;
   ZxHistory::query(base, 5, ZxString("0010"), work);
   ASSERT_EQ(work.length(), 1);
@@ -194,8 +195,9 @@ TEST(ZxHistoryRecord, HandWrittenBytesStampBeforeComment) {
   h.stamp(ZxTime(3600));
   h.comment("done (r7)");
   h.workid("0010");
-  const std::string bytes = kVersion + i32(1, 5) + i32(2, 2) + rec(4, zxtype::ZxTime, i32(1, 3600)) +
-                            str(3, "done (r7)") + str(5, "0010");
+  const std::string bytes = kVersion + i32(1, 5) + i32(2, 2) +
+                            rec(4, zxtype::ZxTime, i32(1, 3600)) + str(3, "done (r7)") +
+                            str(5, "0010");
   EXPECT_EQ(packed(h), bytes);
   ZxHistory back = unpacked<ZxHistory>(bytes);
   EXPECT_EQ(back.jobid(), 5);

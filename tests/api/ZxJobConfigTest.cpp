@@ -115,11 +115,11 @@ TEST_F(JobTypes, VersionChecks) {
     const char* value;
     bool valid;
   } cases[] = {
-      {"minimum_kiln_version", "8.0", true},  {"minimum_kiln_version", "8.1", true},
-      {"minimum_kiln_version", "8.2", false}, {"minimum_kiln_version", "", true},
-      {"minimum_kiln_version", "9", false},   {"required_kiln_version", "8.1", true},
+      {"minimum_kiln_version", "8.0", true},   {"minimum_kiln_version", "8.1", true},
+      {"minimum_kiln_version", "8.2", false},  {"minimum_kiln_version", "", true},
+      {"minimum_kiln_version", "9", false},    {"required_kiln_version", "8.1", true},
       {"required_kiln_version", "8.10", true}, {"required_kiln_version", "8.0", false},
-      {"required_kiln_version", "7", false},  {"required_kiln_version", "8.1.2", true},
+      {"required_kiln_version", "7", false},   {"required_kiln_version", "8.1.2", true},
       {"required_kiln_version", "", true},
   };
   int n = 0;

@@ -157,13 +157,13 @@ TEST(ZxJobGraph, HandWrittenBytesOfADefaultGraphAndALink) {
   ZxJobNode n;
   n.x(3);
   n.y(-4);
-  EXPECT_EQ(packed(n).substr(0, 28), kVersion + i32(1, 3) + i32(2, -4) + be16(3) + be16(4) +
-                                         be32(zxtype::ZxJob));
+  EXPECT_EQ(packed(n).substr(0, 28),
+            kVersion + i32(1, 3) + i32(2, -4) + be16(3) + be16(4) + be32(zxtype::ZxJob));
 
-  ZxJobGraph back = unpacked<ZxJobGraph>(
-      kVersion + i32(12, 6) + str(8, "g") + rec(1, zxtype::ZxJobLinkList,
-                                               i32(1, 1) + rec(10, zxtype::ZxJobLink,
-                                                               str(1, "a") + str(2, "c"))));
+  ZxJobGraph back =
+      unpacked<ZxJobGraph>(kVersion + i32(12, 6) + str(8, "g") +
+                           rec(1, zxtype::ZxJobLinkList,
+                               i32(1, 1) + rec(10, zxtype::ZxJobLink, str(1, "a") + str(2, "c"))));
   EXPECT_EQ(back.cpus(), 6);
   EXPECT_EQ(s(back.name()), "g");
   ASSERT_EQ(back.links().length(), 1);

@@ -104,8 +104,8 @@ TEST(ZxLogPaths, TreeAndFileNames) {
 }
 
 TEST(ZxLogPaths, ExtensionsByClass) {
-  const char* ext[] = {"",    "",    "out", "err", "sts",  "",    "",  "", "",
-                       "hst", "kja", "acc", "cb",  "",     "xja", "mail", "map", ""};
+  const char* ext[] = {"",    "",    "out", "err", "sts", "",    "",     "",    "",
+                       "hst", "kja", "acc", "cb",  "",    "xja", "mail", "map", ""};
   for (int cls = -1; cls <= 16; ++cls) EXPECT_EQ(s(ZxLog::logext(cls)), ext[cls + 1]) << cls;
 }
 
@@ -136,8 +136,8 @@ TEST(ZxLogPaths, BuiltDirectoriesHonourTheUmask) {
   ZxLog::hostbuilddir(B, "render7");
   ZxLog::userbuilddir(B, "ana");
   umask(old);
-  for (const char* dir : {"job", "job/0", "job/0/999", "pgrp/1000/1234", "host/render7",
-                          "user/ana"})
+  for (const char* dir :
+       {"job", "job/0", "job/0/999", "pgrp/1000/1234", "host/render7", "user/ana"})
     EXPECT_EQ(modeOf(tmp / dir), 0750u) << dir;
 }
 
@@ -169,8 +169,8 @@ TEST(ZxLogMap, LinesReadFromText) {
     int sub;
   } cases[] = {
       {"12345\t2\t7\t0010\n", "0010", 2},
-      {"12345\t2\t7\t0010", "0010", 2},             // no final line feed
-      {"12345\t2\t7\t0010\r\n", "0010", 2},         // carriage return dropped
+      {"12345\t2\t7\t0010", "0010", 2},                 // no final line feed
+      {"12345\t2\t7\t0010\r\n", "0010", 2},             // carriage return dropped
       {"12345\t2\t7\n12345\t5\t7\t0010\n", "0010", 5},  // three fields never match
       {"12345\t2\t7\t0010x\n", "0010", -1},
       {"1\t3\t7\t0010\textra\n", "0010", 3},
@@ -217,11 +217,11 @@ TEST(ZxLogSections, MarkerRules) {
     int maxlines;
     std::string want;
   } cases[] = {
-      {"got work:12:A - x\nkeep\n", 0, "got work:12:A - x\nkeep\n"},    // no blank needed
-      {"got work: 12:AB - x\nno\n", 0, ""},                            // exact name only
+      {"got work:12:A - x\nkeep\n", 0, "got work:12:A - x\nkeep\n"},  // no blank needed
+      {"got work: 12:AB - x\nno\n", 0, ""},                           // exact name only
       {"pre got work: 7:A - x\nkeep", 0, "pre got work: 7:A - x\nkeep"},
       {"got work: 7:A  - x\nno\n", 0, ""},  // the greedy capture keeps one blank: "A "
-      {"got work: 7:A\nno\n", 0, ""},                                  // no " -": not a marker
+      {"got work: 7:A\nno\n", 0, ""},       // no " -": not a marker
       {"got work: 1:A - \na\nb\nc\n", 2, "got work: 1:A - \na\n"},
   };
   for (const Case& c : cases) {
@@ -313,9 +313,8 @@ TEST_F(LogTree, ListLoadTakesAgendaItemsFirstThenJobs) {
 }
 
 TEST_F(LogTree, DirectoryScanFindsTheInstanceLogsOfOneClass) {
-  for (const char* name :
-       {"12345_0.out", "12345_1.out", "12345_1.err", "12345.map", "999_0.out", "123456_4.out",
-        "12345_.out", "12345_7"})
+  for (const char* name : {"12345_0.out", "12345_1.out", "12345_1.err", "12345.map", "999_0.out",
+                           "123456_4.out", "12345_.out", "12345_7"})
     write(file(name), name);
   ZxLogList l;
   l.load(base, 12345, 1);
@@ -337,8 +336,12 @@ TEST(ZxLogScan, InstanceNumbersFromNames) {
     int sub;
     const char* ext;
   } cases[] = {
-      {"12345_3.out", 3, "out"}, {"12345x3yout", 3, "out"}, {"12345_3", 3, ""},
-      {"12345.map", -1, ""},     {"999_0.out", -1, ""},     {"12345_99999999999.out", -1, ""},
+      {"12345_3.out", 3, "out"},
+      {"12345x3yout", 3, "out"},
+      {"12345_3", 3, ""},
+      {"12345.map", -1, ""},
+      {"999_0.out", -1, ""},
+      {"12345_99999999999.out", -1, ""},
       {".", -1, ""},
   };
   for (const Case& c : cases) {
@@ -389,8 +392,8 @@ TEST(ZxLogRecord, XmlRoundTripAndCopyLeaveTheLocalNumbers) {
   l.logtype(6);
   ASSERT_TRUE(l.packXML());
   std::string doc = "<zx>" + std::string(l.packContents(), l.packSize()) + "</zx>";
-  for (const char* e : {"job_id", "sub_id", "data", "host", "cls", "work_id", "work_name", "pos",
-                        "fullsize"})
+  for (const char* e :
+       {"job_id", "sub_id", "data", "host", "cls", "work_id", "work_name", "pos", "fullsize"})
     EXPECT_NE(doc.find(std::string("<") + e + ">"), std::string::npos) << e;
   ZxLog back;
   ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), ZxPack::kXmlRead);
@@ -422,8 +425,8 @@ TEST(ZxLogRecord, SeparatorAndUniqueNames) {
     unsetenv("TZ");
   tzset();
   EXPECT_EQ(s(line), "\n" + std::string(17, '=') +
-                         "  kiln! - retry/requeue on Jan 1, 2000 6:00:00  " +
-                         std::string(19, '=') + "\n\n");
+                         "  kiln! - retry/requeue on Jan 1, 2000 6:00:00  " + std::string(19, '=') +
+                         "\n\n");
 
   std::string a = s(ZxLog::uniquefile());
   std::string b = s(ZxFile::uniquefile());
