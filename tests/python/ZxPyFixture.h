@@ -48,8 +48,8 @@ inline ::testing::Environment* const interpreter =
 
 // Runs statements in the tests' shared namespace.
 inline void run(const std::string& code) {
-  PyObject* r = PyRun_String(code.c_str(), Py_file_input, Interpreter::globals(),
-                             Interpreter::globals());
+  PyObject* r =
+      PyRun_String(code.c_str(), Py_file_input, Interpreter::globals(), Interpreter::globals());
   if (!r) PyErr_Print();
   ASSERT_NE(r, nullptr) << code;
   Py_DECREF(r);

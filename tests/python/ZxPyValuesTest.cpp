@@ -43,10 +43,9 @@ TEST_F(ValuesTest, TextFormAndUtf8TextOfEveryKind) {
 
 TEST_F(ValuesTest, IntegerFormReadsLikeAtoiAndCutsTo32Bits) {
   const std::pair<const char*, int> cases[] = {
-      {"'12abc'", 12},   {"' -7'", -7},     {"'abc'", 0},        {"''", 0},
-      {"2.9", 0},        {"None", 0},       {"True", 1},         {"False", 0},
-      {"2**32 + 5", 5},  {"-1", -1},        {"2**70", -1},       {"[3]", 0},
-      {"'+42x'", 42},    {"257", 257},
+      {"'12abc'", 12}, {"' -7'", -7}, {"'abc'", 0},   {"''", 0},        {"2.9", 0},
+      {"None", 0},     {"True", 1},   {"False", 0},   {"2**32 + 5", 5}, {"-1", -1},
+      {"2**70", -1},   {"[3]", 0},    {"'+42x'", 42}, {"257", 257},
   };
   for (const auto& [expr, value] : cases) {
     Ref v = eval(expr);

@@ -127,8 +127,8 @@ std::map<const char*, zxpy::Method, NameLess>& registry() {
 // The module definition, filled once per process by the first initialisation.
 std::string moduleName;
 std::vector<PyMethodDef> methodTable;
-PyModuleDef moduleDef = {PyModuleDef_HEAD_INIT, nullptr, nullptr, -1, nullptr,
-                         nullptr,               nullptr, nullptr, nullptr};
+PyModuleDef moduleDef = {
+    PyModuleDef_HEAD_INIT, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void fillDefinition(const char* name) {
   moduleName = name ? name : "_zx";
@@ -198,8 +198,10 @@ PyMODINIT_FUNC init_zxModule(const char* name) {
 }
 
 // One entry point per module name the file may be installed under.
-#define ZX_PY_ENTRY(suffix) \
-  PyMODINIT_FUNC PyInit__zx##suffix() { return init_zxModule("_zx" #suffix); }
+#define ZX_PY_ENTRY(suffix)              \
+  PyMODINIT_FUNC PyInit__zx##suffix() {  \
+    return init_zxModule("_zx" #suffix); \
+  }
 
 PyMODINIT_FUNC PyInit__zx() {
   return init_zxModule("_zx");

@@ -65,8 +65,8 @@ inline void clearError() {
 
 }  // namespace zxpy
 
-#define ZX_PY_METHOD(pyname, function)                                                  \
-  PyObject* function(PyObject* self, PyObject* args);                                  \
-  [[maybe_unused]] static const bool function##_registered =                           \
-      zxpy::registerMethod(#pyname, function);                                         \
+#define ZX_PY_METHOD(pyname, function)                       \
+  PyObject* function(PyObject* self, PyObject* args);        \
+  [[maybe_unused]] static const bool function##_registered = \
+      zxpy::registerMethod(#pyname, function);               \
   PyObject* function([[maybe_unused]] PyObject* self, [[maybe_unused]] PyObject* args)

@@ -120,16 +120,16 @@ PyObject* intValue(int v) {
   return zxpy::integer(v);
 }
 
-const char* const kTallyKeys[] = {"complete", "failed",    "killed",  "blocked", "waiting",
+const char* const kTallyKeys[] = {"complete",  "failed",  "killed",  "blocked", "waiting",
                                   "suspended", "pending", "running", "unknown", "badlogin"};
 
 void readTally(PyObject* o, ZxStatusTally& t) {
   if (!_py_is_dict(o)) return;
-  void (ZxStatusTally::*setters[])(int) = {
-      &ZxStatusTally::complete,  &ZxStatusTally::failed,  &ZxStatusTally::killed,
-      &ZxStatusTally::blocked,   &ZxStatusTally::waiting, &ZxStatusTally::suspended,
-      &ZxStatusTally::pending,   &ZxStatusTally::running, &ZxStatusTally::unknown,
-      &ZxStatusTally::badlogin};
+  void (ZxStatusTally::*setters[])(int) = {&ZxStatusTally::complete, &ZxStatusTally::failed,
+                                           &ZxStatusTally::killed,   &ZxStatusTally::blocked,
+                                           &ZxStatusTally::waiting,  &ZxStatusTally::suspended,
+                                           &ZxStatusTally::pending,  &ZxStatusTally::running,
+                                           &ZxStatusTally::unknown,  &ZxStatusTally::badlogin};
   for (size_t i = 0; i < std::size(kTallyKeys); ++i)
     if (PyObject* v = zxpy::lookup(o, kTallyKeys[i])) (t.*setters[i])(_py_int(v));
 }
@@ -154,9 +154,8 @@ PyObject* envValue(const ZxEnv& env) {
 }
 
 void readEnv(PyObject* o, ZxEnv& env) {
-  zxpy::eachEntry(o, [&](PyObject* name, PyObject* value) {
-    env.set(_py_utf8(name), _py_utf8(value));
-  });
+  zxpy::eachEntry(
+      o, [&](PyObject* name, PyObject* value) { env.set(_py_utf8(name), _py_utf8(value)); });
 }
 
 // One entry per drive mount: the drive letter, and the user "@" share (the share alone without
@@ -188,35 +187,39 @@ PyObject* driveMapValue(const ZxEnv& env) {
 
 // ---- key tables ---------------------------------------------------------------------------
 
-#define ZX_INT(k, f) \
-  { k, [](const R& r) { return intValue(r.f()); }, [](R& r, PyObject* v) { r.f(_py_int(v)); } }
-#define ZX_INT_OUT(k, f) \
-  { k, [](const R& r) { return intValue(r.f()); }, nullptr }
-#define ZX_TEXT(k, f)                                    \
-  {                                                      \
-    k, [](const R& r) { return zxpy::str(r.f()); },      \
-        [](R& r, PyObject* v) { r.f(_py_utf8(v)); }      \
+#define ZX_INT(k, f)                                                                          \
+  {                                                                                           \
+    k, [](const R& r) { return intValue(r.f()); }, [](R& r, PyObject* v) { r.f(_py_int(v)); } \
   }
-#define ZX_TEXT_OUT(k, f) \
-  { k, [](const R& r) { return zxpy::str(r.f()); }, nullptr }
+#define ZX_INT_OUT(k, f)                                   \
+  {                                                        \
+    k, [](const R& r) { return intValue(r.f()); }, nullptr \
+  }
+#define ZX_TEXT(k, f)                                                                           \
+  {                                                                                             \
+    k, [](const R& r) { return zxpy::str(r.f()); }, [](R& r, PyObject* v) { r.f(_py_utf8(v)); } \
+  }
+#define ZX_TEXT_OUT(k, f)                                   \
+  {                                                         \
+    k, [](const R& r) { return zxpy::str(r.f()); }, nullptr \
+  }
 #define ZX_STATUS(k, f)                                       \
   {                                                           \
     k, [](const R& r) { return zxpy::str(r.f().value()); },   \
         [](R& r, PyObject* v) { r.f(ZxStatus(_py_utf8(v))); } \
   }
-#define ZX_TIME(k, f)                                       \
-  {                                                         \
-    k, [](const R& r) { return zxpy::timeValue(r.f()); },   \
-        [](R& r, PyObject* v) {                             \
-          ZxTime t;                                         \
-          zxpy::readTime(v, t);                             \
-          r.f(t);                                           \
-        }                                                   \
+#define ZX_TIME(k, f)                                                             \
+  {                                                                               \
+    k, [](const R& r) { return zxpy::timeValue(r.f()); }, [](R& r, PyObject* v) { \
+      ZxTime t;                                                                   \
+      zxpy::readTime(v, t);                                                       \
+      r.f(t);                                                                     \
+    }                                                                             \
   }
-#define ZX_PACKAGE(k, f)                                                  \
-  {                                                                       \
-    k, [](const R& r) { return zx_py_package_value(r.f()); },             \
-        [](R& r, PyObject* v) { r.f(zx_py_package_text(v)); }             \
+#define ZX_PACKAGE(k, f)                                      \
+  {                                                           \
+    k, [](const R& r) { return zx_py_package_value(r.f()); }, \
+        [](R& r, PyObject* v) { r.f(zx_py_package_text(v)); } \
   }
 
 PyObject* callbackValue(const ZxCallback* c);
@@ -468,7 +471,7 @@ PyObject* _zx_py_host_dict(const ZxHost* h) {
 }
 
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {
-  const int values[] = {t.complete(), t.failed(),  t.killed(),  t.blocked(), t.waiting(),
+  const int values[] = {t.complete(),  t.failed(),  t.killed(),  t.blocked(), t.waiting(),
                         t.suspended(), t.pending(), t.running(), t.unknown(), t.badlogin()};
   PyObject* dict = PyDict_New();
   if (!dict) return nullptr;

@@ -81,9 +81,8 @@ ZxPathMap* _zx_py_dict_pathmap(PyObject* o) {
 ZxConfig* _zx_py_dict_config(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
   auto* config = new ZxConfig;
-  zxpy::eachEntry(o, [&](PyObject* name, PyObject* value) {
-    config->option(_py_utf8(name), _py_utf8(value));
-  });
+  zxpy::eachEntry(
+      o, [&](PyObject* name, PyObject* value) { config->option(_py_utf8(name), _py_utf8(value)); });
   return config;
 }
 

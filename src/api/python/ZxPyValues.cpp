@@ -65,9 +65,9 @@ bool numberText(PyObject* o, ZxString& text) {
 }
 
 void pack(PyObject* o, ZxPackage* node, int depth) {
-  bool container = PyTuple_Check(o) || PyList_Check(o) || PyDict_Check(o) ||
-                   (!PyUnicode_Check(o) && !PyLong_Check(o) && !PyFloat_Check(o) &&
-                    PyMapping_Check(o));
+  bool container =
+      PyTuple_Check(o) || PyList_Check(o) || PyDict_Check(o) ||
+      (!PyUnicode_Check(o) && !PyLong_Check(o) && !PyFloat_Check(o) && PyMapping_Check(o));
   if (container) {
     Visit visit(o);
     if (!visit.ok() || depth >= zxpy::kMaxDepth) {
