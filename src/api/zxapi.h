@@ -4,4 +4,5 @@
 
 #include "ZxApiRequest.h"
 #include "zxassign.h"
+#include "zxquery.h"
 #include "zxsettings.h"
