@@ -3,4 +3,5 @@
 // Every request function of the client library and the process-wide settings they share.
 
 #include "ZxApiRequest.h"
+#include "zxcommand.h"
 #include "zxsettings.h"

@@ -1,8 +1,203 @@
 #include "zxcommand.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "ZxApiRequest.h"
+#include "ZxBumpCommand.h"
+#include "ZxDebug.h"
 #include "ZxRange.h"
+
+// ---- the dispatcher and its wrappers
+
+namespace {
+
+bool accepted(int code) {
+  return code == 201 || (code >= 207 && code <= 211) || (code >= 215 && code <= 217) ||
+         (code >= 219 && code <= 221) || (code >= 223 && code <= 227) || code == 231 ||
+         code == kZxCommandTop || code == kZxCommandBottom || (code >= 604 && code <= 615) ||
+         code == 802;
+}
+
+// Sends command (already lent or not) under tag and reads the command reply into result.
+bool send(int tag, ZxPack& command, ZxResult& result) {
+  ZxApiCall call = zxcall::command;
+  call.tag = tag;
+  ZxApiRequest r(call);
+  r.lend(command);
+  return r.converse() && r.takeResult(result);
+}
+
+// A bump request for the command's jobs: a copy of the whole command with the direction.
+bool bump(const ZxCommand& command, int direction, ZxResult& result) {
+  ZxBumpCommand b;
+  b.copy(command);
+  b.direction(direction);
+  return send(zxcall::bump.tag, b, result);
+}
+
+// The job ids of a command reply straight into out; the rest of the reply is dropped.
+bool jobIdsInto(bool sent, ZxResult& result, ZxJobIdList& out) {
+  if (!sent) return false;
+  ZxApiRequest::moveItems(result.jobids(), out);
+  return true;
+}
+
+}  // namespace
+
+bool _zx_api_command(ZxCommand& command, ZxResult& result) {
+  const int code = command.action();
+  if (!accepted(code)) {
+    ZxDebugLine(ZxDebug::kError) << "ERROR: unknown command: " << code;
+    return false;
+  }
+  if (code == kZxCommandTop || code == kZxCommandBottom)
+    return bump(command, code == kZxCommandTop ? 1 : 2, result);
+  return send(code, command, result);
+}
+
+bool zxcommand(ZxCommand& command, ZxResult& result) {
+  return _zx_api_command(command, result);
+}
+bool zxcommandwork(ZxCommand& command, ZxResult& result) {
+  return _zx_api_command(command, result);
+}
+
+bool _zx_api_command(int code, ZxCommand& command, ZxJobIdList& out) {
+  command.action(code);
+  ZxResult result;
+  bool ok = _zx_api_command(command, result);
+  ZxApiRequest::moveItems(result.jobids(), out);
+  return ok;
+}
+
+bool _zx_api_work_command(int code, ZxCommand& command, ZxWorkIdList& out) {
+  command.action(code);
+  ZxResult result;
+  bool ok = _zx_api_command(command, result);
+  ZxApiRequest::moveItems(result.workids(), out);
+  return ok;
+}
+
+bool _zx_api_callback_command(int code, ZxCommand& command, ZxCallbackIdList& out) {
+  command.action(code);
+  ZxResult result;
+  bool ok = _zx_api_command(command, result);
+  ZxApiRequest::moveItems(result.callbackids(), out);
+  return ok;
+}
+
+bool zxcommand(int code, ZxCommand& command, ZxJobIdList& out) {
+  return _zx_api_command(code, command, out);
+}
+bool zxcommandwork(int code, ZxCommand& command, ZxWorkIdList& out) {
+  return _zx_api_work_command(code, command, out);
+}
+
+bool zxremove(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(201, c, out);
+}
+bool zxkill(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(207, c, out);
+}
+bool zxinterrupt(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(208, c, out);
+}
+bool zxpreempt(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(209, c, out);
+}
+bool zxblock(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(210, c, out);
+}
+bool zxunblock(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(215, c, out);
+}
+bool zxsuspend(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(216, c, out);
+}
+bool zxresume(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(217, c, out);
+}
+bool zxrequeue(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(219, c, out);
+}
+bool zxretry(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(220, c, out);
+}
+bool zxmigrate(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(224, c, out);
+}
+bool zxshove(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(225, c, out);
+}
+bool zxretire(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(227, c, out);
+}
+bool zxreset(ZxCommand& c, ZxJobIdList& out) {
+  return _zx_api_command(231, c, out);
+}
+
+bool zxretrywork(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(604, c, out);
+}
+bool zxkillwork(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(605, c, out);
+}
+bool zxblockwork(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(608, c, out);
+}
+bool zxunblockwork(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(610, c, out);
+}
+bool zxrequeuework(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(613, c, out);
+}
+bool zxcompletework(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(614, c, out);
+}
+bool zxretirework(ZxCommand& c, ZxWorkIdList& out) {
+  return _zx_api_work_command(615, c, out);
+}
+
+bool zxremovecallback(ZxCommand& c, ZxCallbackIdList& out) {
+  return _zx_api_callback_command(802, c, out);
+}
+
+// ---- commands with requests of their own
+
+bool zxmodify(ZxModifyCommand& command, ZxJobIdList& out) {
+  ZxResult result;
+  return jobIdsInto(send(zxcall::modify.tag, command, result), result, out);
+}
+
+bool zxtop(ZxCommand& command, ZxJobIdList& out) {
+  ZxResult result;
+  return jobIdsInto(bump(command, 1, result), result, out);
+}
+
+bool zxbottom(ZxCommand& command, ZxJobIdList& out) {
+  ZxResult result;
+  return jobIdsInto(bump(command, 2, result), result, out);
+}
+
+bool zxsubmitcallback(ZxCallbackList& callbacks, ZxCallbackList& out) {
+  return zxapi_list(zxcall::submitcallback, &callbacks, out);
+}
+
+bool zxtrigger(const ZxString& events) {
+  // The tag is tested here: a refusal has a line of its own, a missing conversation none.
+  ZxApiCall call = zxcall::trigger;
+  call.tests = ZxApiCall::kNoTest;
+  ZxApiRequest r(call);
+  r.lendText(events);
+  if (!r.converse()) return false;
+  if (r.reply().tag() != 1) {
+    std::fputs("ERROR: couldn't execute event(s).\n", stderr);
+    std::fflush(stderr);
+    return false;
+  }
+  return true;
+}
 
 // ---- building blocks
 
