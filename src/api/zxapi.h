@@ -5,3 +5,4 @@
 #include "ZxApiRequest.h"
 #include "zxcommand.h"
 #include "zxsettings.h"
+#include "zxsubmit.h"
