@@ -6,6 +6,7 @@
 #include "ZxCallback.h"
 #include "ZxHost.h"
 #include "ZxJob.h"
+#include "ZxLog.h"
 #include "ZxPyRequestDicts.h"
 #include "ZxPyValues.h"
 #include "ZxStatusTally.h"
@@ -435,6 +436,16 @@ const Key<R> keys[] = {
 };
 }  // namespace host
 
+namespace log {
+using R = ZxLog;
+const Key<R> keys[] = {
+    ZX_INT_OUT("jobid", jobid),
+    ZX_INT_OUT("subid", subid),
+    {"fullsize", [](const R& r) { return zxpy::integer(r.fullsize()); }, nullptr},
+    ZX_TEXT_OUT("data", data),
+};
+}  // namespace log
+
 PyObject* callbackValue(const ZxCallback* c) {
   return _zx_py_callback_dict(c);
 }
@@ -475,6 +486,10 @@ PyObject* _zx_py_callback_dict(const ZxCallback* c) {
 
 PyObject* _zx_py_host_dict(const ZxHost* h) {
   return h ? writeDict(*h, host::keys) : PyDict_New();
+}
+
+PyObject* _zx_py_log_dict(const ZxLog* l) {
+  return l ? writeDict(*l, log::keys) : PyDict_New();
 }
 
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {
