@@ -11,6 +11,7 @@
 #include "ZxEnv.h"
 #include "ZxError.h"
 #include "ZxFlags.h"
+#include "ZxJobConfig.h"
 #include "ZxMediator.h"
 #include "ZxSeams.h"
 #include "ZxTime.h"
@@ -50,9 +51,15 @@ void inheritParent(ZxJob& job, const ZxEnv& env) {
 // The supervisor's limit on p-agenda items; 0 (no limit) when it cannot be read.
 int pAgendaLimit() {
   ZxConfig config;
-  // PENDING(zxquery): zxsupervisorconfig(config)
+  // The supervisor configuration query (request 111), as zxsupervisorconfig makes it.
   if (!zxapi_record(zxcall::supervisorconfig, nullptr, config, ZxApiRequest::kConfig)) return 0;
   return config.option("supervisor_p_agenda_max").integervalue();
+}
+
+// The job id of the current assignment when this process runs as a job; -1 (no job) otherwise.
+// The assignment functions are not part of this library build yet, so no wait names a job.
+int currentJobId() {
+  return -1;
 }
 
 // Removes the first agenda item named like `name`; false when there is none.
@@ -113,6 +120,27 @@ struct RequestJobs {
   }
 };
 
+// The job type's defaults, for what the job and the client configuration left empty.
+void fillFromJobType(ZxJob& job) {
+  ZxJobConfig type(job.prototype());
+  if (job.account().length() == 0) job.account(type.job_account());
+  if (job.priority() < 0 && type.job_priority().length())
+    job.priority(type.job_priority().integervalue());
+  if (job.cluster().length() == 0) job.cluster(type.job_cluster());
+  if (job.requirements().length() == 0) job.requirements(type.job_requirements());
+  if (job.restrictions().length() == 0) job.restrictions(type.job_restrictions());
+  if (job.reservations().length() == 0) job.reservations(type.job_reservations());
+  if (job.kind().length() == 0) job.kind(type.job_kind());
+  if (job.label().length() == 0) job.label(type.job_label());
+  if (job.hosts().length() == 0) job.hosts(type.job_hosts());
+  if (job.groups().length() == 0) job.groups(type.job_groups());
+  job.flags(job.flags() | zx_job_flag_int(type.job_flags()));
+  if (job.cpus() <= 0) job.cpus(type.job_cpus().integervalue());
+  if (job.name().length() == 0) job.name(type.job_name());
+  if (job.subjobstatus().integervalue() == 0) job.subjobstatus(ZxStatus(type.job_status()));
+  if (type.callback_library().length()) job.callbacks().load(type.callback_library());
+}
+
 // The submitting process's mask, working directory and (with auto_mount) drive mounts, only the
 // variables the caller set unless the job exports the whole environment.
 void captureEnvironment(ZxJob& job, const ZxClientConfig& config) {
@@ -152,7 +180,7 @@ void _zx_jobinit(ZxJob* job, ZxString& path) {
   if (job->restrictions().length() == 0) job->restrictions(config.client_restrictions());
   if (job->mailaddress().length() == 0) job->mailaddress(config.client_mail_address());
   job->flags(job->flags() | config.client_job_flags());
-  // PENDING(job.conf): fillFromJobType(*job);
+  fillFromJobType(*job);
   captureEnvironment(*job, config);
 }
 
@@ -215,6 +243,25 @@ bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
   return true;
 }
 
+bool zxsubmitgraph(ZxJobGraph& graph, ZxJobGraph& result) {
+  ZxApiRequest r(zxcall::submitgraph);
+  ZxEnv env;
+  env.setToEnv();
+  ZxString path = searchPath(env);
+  for (int i = 0; i < graph.jobs().length(); ++i) {
+    ZxJobNode* node = graph.jobs().get(i);
+    if (!node) continue;
+    inheritParent(node->job(), env);
+    _zx_jobinit(&node->job(), path);
+  }
+  r.lend(graph);
+  if (!r.converse()) return false;
+  auto* reply = r.content<ZxJobGraph>(ZxApiRequest::kList);
+  if (!reply) return false;
+  result = *reply;
+  return true;
+}
+
 bool zxsubmitpost(ZxPostList& posts) {
   ZxApiRequest r(zxcall::submitpost);
   r.lend(posts);
@@ -229,7 +276,7 @@ bool zxwaitfor(ZxString& triggers, int limit) {
 
   ZxPostList posts;
   auto* post = new ZxPost;
-  // PENDING(zxassign): the current job id when an assignment exists
+  post->pid(currentJobId());
   post->port(mediator.port(0));
   post->triggers(triggers);
   posts.append(post);
@@ -288,4 +335,52 @@ int zxrecoverjob(const ZxString& path, ZxJob& job, int mode) {
     return n;
   }
   return job.recoverXML(path);
+}
+
+ZxString zxjobconfig(const ZxString& type, const ZxString& key, unsigned char resolve) {
+  return ZxJobConfig(type).option(key, resolve != 0);
+}
+
+unsigned char zxjobtypeavailable(ZxString path, ZxStringList& types) {
+  ZxJobConfig::available(path, types);
+  return static_cast<unsigned char>(types.length());
+}
+
+ZxString _pack(_zx_package_pack* node, int level) {
+  const int count = zx_package_list_len(node);
+  if (count == 0) {
+    ZxString out(zx_package_get_value(node));
+    out += "\n";
+    return out;
+  }
+  ZxString indent;
+  for (int i = 0; i < level; ++i) indent += "   ";
+  const bool named = zx_package_name_len(zx_package_list_get(node, 0)) > 0;
+  ZxString out("\n");
+  for (int i = 0; i < count; ++i) {
+    _zx_package_pack* child = zx_package_list_get(node, i);
+    out += indent;
+    if (named)
+      out += zx_package_get_name(child);
+    else
+      out += i;
+    out += ": ";
+    out += _pack(child, level + 1);
+  }
+  return out;
+}
+
+ZxString zxdecodepackage(const ZxString& text) {
+  _zx_package_pack* tree = zx_package_expand(text.value());
+  ZxString out = _pack(tree, 0);
+  zx_package_destroy(tree);
+  return out;
+}
+
+ZxString zxdecodepackagexml(const ZxString& text) {
+  _zx_package_pack* tree = zx_package_expand(text.value());
+  // The codec's text lives until its next call: copied before the tree goes.
+  ZxString out(zx_package_xml_compact(tree));
+  zx_package_destroy(tree);
+  return out;
 }

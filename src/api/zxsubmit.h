@@ -5,6 +5,8 @@
 // readable dump of a job's package text.
 
 #include "ZxJob.h"
+#include "ZxJobGraph.h"
+#include "ZxPackageApi.h"
 #include "ZxPost.h"
 #include "ZxString.h"
 #include "ZxStringList.h"
@@ -21,7 +23,7 @@ bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag = 0);
 // One job's preparation (its child jobs first); path is the job-type search path.
 void _zx_jobinit(ZxJob* job, ZxString& path);
 // Prepares the graph's jobs and sends it; result becomes the supervisor's graph.
-// PENDING bool zxsubmitgraph(ZxJobGraph& graph, ZxJobGraph& result);
+bool zxsubmitgraph(ZxJobGraph& graph, ZxJobGraph& result);
 // Registers posts with the supervisor: true when the conversation succeeded.
 bool zxsubmitpost(ZxPostList& posts);
 // Registers a wait for the events and blocks until the supervisor fires it or, with a limit of 1
@@ -35,12 +37,12 @@ int zxarchivejob(const ZxString& path, ZxJob& job, int mode);
 int zxrecoverjob(const ZxString& path, ZxJob& job, int mode);
 
 // An option of a job type's "job.conf"; resolve makes it a path within the type's directory.
-// PENDING ZxString zxjobconfig(const ZxString& type, const ZxString& key, unsigned char resolve);
+ZxString zxjobconfig(const ZxString& type, const ZxString& key, unsigned char resolve);
 // Appends the job types found on the search path formed from path; their number, cut to 8 bits.
-// PENDING unsigned char zxjobtypeavailable(ZxString path, ZxStringList& types);
+unsigned char zxjobtypeavailable(ZxString path, ZxStringList& types);
 
 // Package compact text as an indented name: value dump, and as XML.
-// PENDING ZxString zxdecodepackage(const ZxString& text);
-// PENDING ZxString zxdecodepackagexml(const ZxString& text);
+ZxString zxdecodepackage(const ZxString& text);
+ZxString zxdecodepackagexml(const ZxString& text);
 // The dump of one node at an indent level (three spaces per level).
-// PENDING ZxString _pack(_zx_package_pack* node, int level);
+ZxString _pack(_zx_package_pack* node, int level);

@@ -32,12 +32,11 @@ ZxJob sample(const char* name) {
   return j;
 }
 
-// The environment has no XML form of its own yet: only the binary form carries it.
-void expectSample(const ZxJob& j, const char* name, bool withEnv) {
+void expectSample(const ZxJob& j, const char* name) {
   EXPECT_EQ(j.id(), 4711);
   EXPECT_STREQ(j.name().value(), name);
   EXPECT_EQ(j.priority(), 55);
-  if (withEnv) EXPECT_STREQ(j.env().value("TOKEN").value(), "s3cret");
+  EXPECT_STREQ(j.env().value("TOKEN").value(), "s3cret");
   ASSERT_EQ(j.agenda().length(), 1);
   EXPECT_STREQ(j.agenda().get(0)->name().value(), "f1");
 }
@@ -74,7 +73,7 @@ TEST_F(ArchiveTest, ModesPickTheFormAndEveryFormReadsBack) {
     for (int readMode : {0, c.xml ? 2 : 1}) {
       ZxJob back;
       EXPECT_GT(zxrecoverjob(path.c_str(), back, readMode), 0) << readMode;
-      expectSample(back, "archived", !c.xml);
+      expectSample(back, "archived");
     }
     // The other explicit form does not read it.
     ZxJob wrong;
@@ -106,7 +105,7 @@ TEST_F(ArchiveTest, DetectionTakesTheFirstJobOfAnXmlList) {
   ASSERT_GT(list.archiveXML(path.c_str()), 0);
   ZxJob back;
   EXPECT_GT(zxrecoverjob(path.c_str(), back, 0), 0);
-  expectSample(back, "first", false);
+  expectSample(back, "first");
 }
 
 TEST_F(ArchiveTest, MissingOrUnwritableFilesGiveZero) {

@@ -108,3 +108,44 @@ TEST_F(JobInitTest, EnvironmentKeepsTheCallersVariablesUnlessExported) {
   EXPECT_EQ(noMount.env().mountcount(), 1);  // only the drive map's
   EXPECT_STREQ(noMount.env().mount("X:").value(), "//srv/a");
 }
+
+TEST_F(JobInitTest, JobTypeOnZXPATHFillsWhatIsStillEmpty) {
+  const std::string type = dir / "types/render";
+  mkdir((dir / "types").c_str(), 0755);
+  mkdir(type.c_str(), 0755);
+  std::ofstream(type + "/job.conf")
+      << "job_account = typeacct\njob_priority = 33\njob_cluster = /typefarm\n"
+         "job_requirements = host.os=linux\njob_restrictions = /r\njob_reservations = host.cpus=2\n"
+         "job_kind = render\njob_label = lbl\njob_hosts = h1\njob_groups = g1\n"
+         "job_flags = thrifty\njob_cpus = 8\njob_name = typename\njob_status = blocked\n"
+         "callback_library = callbacks.conf\n";
+  std::ofstream(type + "/callbacks.conf") << "[done-job]\nlanguage = python\ncode = print(1)\n";
+  conf("client_account = acct\n");
+  const char* old = getenv("ZXPATH");
+  const std::string saved = old ? old : "";
+  setenv("ZXPATH", (dir / "types").c_str(), 1);
+
+  ZxString path;
+  ZxJob job;
+  job.prototype("render");
+  job.cluster("/mine");
+  _zx_jobinit(&job, path);
+  old ? setenv("ZXPATH", saved.c_str(), 1) : unsetenv("ZXPATH");
+
+  EXPECT_STREQ(job.account().value(), "acct");  // the client configuration came first
+  EXPECT_STREQ(job.cluster().value(), "/mine");
+  EXPECT_EQ(job.priority(), 33);
+  EXPECT_STREQ(job.requirements().value(), "host.os=linux");
+  EXPECT_STREQ(job.restrictions().value(), "/r");
+  EXPECT_STREQ(job.reservations().value(), "host.cpus=2");
+  EXPECT_STREQ(job.kind().value(), "render");
+  EXPECT_STREQ(job.label().value(), "lbl");
+  EXPECT_STREQ(job.hosts().value(), "h1");
+  EXPECT_STREQ(job.groups().value(), "g1");
+  EXPECT_EQ(job.flags() & 0x40, 0x40);  // thrifty
+  EXPECT_EQ(job.cpus(), 1);             // a new job's 1 is kept
+  EXPECT_STREQ(job.name().value(), "typename");
+  EXPECT_EQ(job.subjobstatus().integervalue(), 272);
+  ASSERT_EQ(job.callbacks().length(), 1);
+  EXPECT_STREQ(job.callbacks().get(0)->triggers().value(), "done-job");
+}

@@ -344,3 +344,52 @@ TEST_F(SubmitTest, DebugModePreparesButSendsNothing) {
   EXPECT_EQ(names(jobs.get(0)->agenda()), Names{});
   EXPECT_EQ(supe.count(200, false), 0);
 }
+
+// A graph is not among the classes a message decoder can rebuild, so neither the stand-in nor
+// the client reads one back: the request is checked by its tag and type, the preparation in
+// the caller's graph, and the reply paths by what they do with other contents.
+TEST_F(SubmitTest, GraphJobsArePreparedInPlaceAndSentUnsplit) {
+  setenv("ZXJOBID", "41", 1);
+  conf("client_account = acct\n");
+  ZxJobGraph graph, result;
+  auto* node = new ZxJobNode;
+  node->job().name("a");
+  node->job().flags(kPAgenda);
+  auto* w = new ZxWork;
+  w->name("f1");
+  node->job().agenda().append(w);
+  graph.jobs().append(node);
+  Output o = captured([&] { return zxsubmitgraph(graph, result); });
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.err, "ERROR: data returned blank\n");
+  const Request r = supe.requests().back();
+  EXPECT_EQ(r.tag, 1100);
+  EXPECT_EQ(r.contenttype, zxtype::ZxJobGraph);
+  const ZxJob& prepared = graph.jobs().get(0)->job();
+  EXPECT_EQ(prepared.pid(), 41);
+  EXPECT_STREQ(prepared.account().value(), "acct");
+  EXPECT_EQ(prepared.agenda().length(), 1);  // graph jobs are never split
+  EXPECT_TRUE(prepared.flags() & kPAgenda);
+  EXPECT_EQ(supe.count(111, false), 0);
+
+  const struct {
+    Answer answer;
+    std::string line;
+    int code;
+  } cases[] = {
+      {Answer::reply(1, [] { return new ZxJobList; }), "ERROR: list object returned invalid. - 5\n",
+       -1},
+      {Answer::reply(4, [] { return new ZxError(2054); }), "", 2054},
+  };
+  for (const auto& c : cases) {
+    supe.on(1100, c.answer);
+    Output bad = captured([&] { return zxsubmitgraph(graph, result); });
+    EXPECT_EQ(bad.result, 0);
+    EXPECT_EQ(bad.err, c.line);
+    EXPECT_EQ(errorCode(), c.code);
+  }
+  supervisorDown();
+  Output down = captured([&] { return zxsubmitgraph(graph, result); });
+  EXPECT_EQ(down.result, 0);
+  EXPECT_EQ(down.err, "");
+}
