@@ -4,5 +4,7 @@
 
 #include "ZxApiRequest.h"
 #include "zxassign.h"
+#include "zxcommand.h"
 #include "zxquery.h"
 #include "zxsettings.h"
+#include "zxsubmit.h"
