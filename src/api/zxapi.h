@@ -4,3 +4,6 @@
 
 #include "ZxApiRequest.h"
 #include "zxsettings.h"
+#include "zxadmin.h"
+#include "zxlocalconfig.h"
+#include "zxruntime.h"
