@@ -65,7 +65,7 @@ class FarmsimTest : public zxtest::ClientTest {
   std::unique_ptr<ZxMessage> ask(int tag, ZxPack* content = nullptr) {
     ZxClient client;
     client.setSupervisor("127.0.0.1");
-    client.conversetimeout(10000);
+    client.conversetimeout(60000);
     ZxMessage request(tag);
     if (content) request.content(content);
     auto reply = std::make_unique<ZxMessage>();
@@ -75,7 +75,7 @@ class FarmsimTest : public zxtest::ClientTest {
 
   std::unique_ptr<ZxMessage> askWorker(int worker, int tag, ZxPack* content = nullptr) {
     ZxClient client;
-    client.conversetimeout(10000);
+    client.conversetimeout(60000);
     ZxMessage request(tag);
     if (content) request.content(content);
     auto reply = std::make_unique<ZxMessage>();

@@ -24,13 +24,14 @@ struct ServerOptions {
   // one port per worker on 127.0.0.1 counted from workerPort. 0 picks free ones.
   int workerPort = 50011;
   bool workerPerPort = false;
-  // A connection's read and write steps wait a fifth of ioTimeoutMs (1 s at least); its whole
+  // A connection's read and write steps wait a fifth of ioTimeoutMs (1 s at least): a client
+  // connects before it packs its request, which takes a while for thousands of jobs. Its whole
   // life is cut at deadlineMs, so a client that stalls or trickles holds one thread for that
   // long at most.
-  int ioTimeoutMs = 5000;
-  int deadlineMs = 20000;
+  int ioTimeoutMs = 30000;
+  int deadlineMs = 60000;
   int maxConnections = 128;     // served at once; more are closed unanswered
-  size_t maxFrame = 64u << 20;  // largest frame length a client may announce
+  size_t maxFrame = 32u << 20;  // largest frame length a client may announce
   bool autoTick = true;         // advance the farm from a thread of its own
   int tickMs = 50;
 };
