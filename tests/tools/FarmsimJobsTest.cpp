@@ -5,7 +5,10 @@
 #include "FarmsimFixture.h"
 #include "ZxError.h"
 #include "ZxFault.h"
+#include "ZxHistory.h"
 #include "ZxIntro.h"
+#include "ZxLog.h"
+#include "ZxLogList.h"
 #include "ZxStringList.h"
 #include "ZxTime.h"
 
@@ -41,6 +44,64 @@ TEST_F(FarmsimTest, SubmittedJobCompletesEveryAgendaItem) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "job submitted (" + std::string(ZxClient::currentuser().value()) + ")");
   EXPECT_EQ(events.back(), "job complete");
+}
+
+TEST_F(FarmsimTest, HistoryAndLogsOfAJobComeBackAsRecords) {
+  options.workers = 1;
+  options.slots = 1;
+  start();
+  const int id = submit({job("told", 2)})[0];
+  advance(60);
+  ASSERT_EQ(status(id), "complete");
+
+  auto* c = new ZxCommand;
+  c->jobids().append(new ZxJobId(id));
+  std::unique_ptr<ZxMessage> reply = ask(103, c);
+  ASSERT_TRUE(reply);
+  ZxHistoryList* hist = as<ZxHistoryList>(*reply, zxtype::ZxHistoryList);
+  ASSERT_TRUE(hist);
+  ASSERT_GT(hist->length(), 2);
+  EXPECT_EQ(hist->get(0)->jobid(), id);
+  EXPECT_EQ(std::string(hist->get(hist->length() - 1)->comment().value()), "job complete");
+  int itemEvents = 0;
+  for (int i = 0; i < hist->length(); ++i) itemEvents += hist->get(i)->workid().length() > 0;
+  EXPECT_EQ(itemEvents, 4);  // started and complete, two items
+
+  // Standard output of the one instance, whole and in slices by "pos" and "len".
+  const std::string whole = "got work: " + std::to_string(id) +
+                            ":1 - running\nrendering frame 1 on sim-w01\n" +
+                            "frame 1 complete\ngot work: " + std::to_string(id) +
+                            ":2 - running\nrendering frame 2 on sim-w01\nframe 2 complete\n";
+  struct Case {
+    const char* pos;
+    const char* len;
+    std::string expected;
+  } cases[] = {{nullptr, nullptr, whole},
+               {"10", "5", whole.substr(10, 5)},
+               {"100000", "5", ""},
+               {"-3", nullptr, whole}};
+  for (const Case& k : cases) {
+    auto* out = new ZxCommand;
+    out->jobids().append(new ZxJobId(id));
+    if (k.pos) out->filters().append(new ZxFilter("pos", k.pos));
+    if (k.len) out->filters().append(new ZxFilter("len", k.len));
+    reply = ask(104, out);
+    ASSERT_TRUE(reply);
+    ZxLogList* logs = as<ZxLogList>(*reply, zxtype::ZxLogList);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->length(), 1);
+    EXPECT_EQ(logs->get(0)->jobid(), id);
+    EXPECT_EQ(logs->get(0)->subid(), 0);
+    EXPECT_EQ(std::string(logs->get(0)->data().value(), logs->get(0)->data().length()), k.expected)
+        << (k.pos ? k.pos : "-") << " " << (k.len ? k.len : "-");
+  }
+  auto* err = new ZxCommand;
+  err->jobids().append(new ZxJobId(id));
+  reply = ask(105, err);
+  ASSERT_TRUE(reply);
+  ZxLogList* logs = as<ZxLogList>(*reply, zxtype::ZxLogList);
+  ASSERT_TRUE(logs);
+  EXPECT_EQ(logs->length(), 0);  // nothing failed, nothing written there
 }
 
 TEST_F(FarmsimTest, RepliesAreVersion530EnvelopesWithTheContentTheyName) {

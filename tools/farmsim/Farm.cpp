@@ -18,10 +18,13 @@
 #include "ZxError.h"
 #include "ZxFault.h"
 #include "ZxFilter.h"
+#include "ZxHistory.h"
 #include "ZxHostList.h"
 #include "ZxHostname.h"
 #include "ZxIntro.h"
 #include "ZxJobId.h"
+#include "ZxLog.h"
+#include "ZxLogList.h"
 #include "ZxModifyCommand.h"
 #include "ZxOrder.h"
 #include "ZxQuery.h"
@@ -48,6 +51,8 @@ enum Tag : int {
   kJobInfo = 100,
   kHostInfo = 101,
   kHistory = 103,
+  kStdout = 104,
+  kStderr = 105,
   kQueueSummary = 106,
   kTime = 107,
   kAssignments = 108,
@@ -668,11 +673,70 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case 1102:
       return answer(kOk, tag == kCallbackRemove ? new ZxResult : nullptr);
     case kHistory:
-      // History entries are kept; their record class is not in the library yet.
-      return failure(kText, "history records are not available from this supervisor yet");
+      return historyReply(request);
+    case kStdout:
+    case kStderr:
+      return logReply(request, tag == kStdout ? 1 : 2);
     default:
       return failure(kText, "request not supported by the simulator");
   }
+}
+
+// The history of the command's jobs (of one instance when the id names one), oldest first.
+std::unique_ptr<ZxMessage> Farm::historyReply(ZxMessage& request) {
+  ZxCommand* c = contentAs<ZxCommand>(request, zxtype::ZxCommand);
+  if (!c) return failure(kMessageInvalid);
+  auto* list = new ZxHistoryList;
+  for (int i = 0; i < c->jobids().length(); ++i) {
+    const ZxJobId* id = c->jobids().get(i);
+    if (!id) continue;
+    for (const HistoryEntry& h : _history) {
+      if (h.jobid != id->id() || (id->subid() >= 0 && h.subid != id->subid())) continue;
+      auto* r = new ZxHistory;
+      r->jobid(h.jobid);
+      r->subid(h.subid);
+      r->stamp(ZxTime(h.stamp));
+      r->comment(ZxString(h.comment.c_str()));
+      r->workid(ZxString(h.workid.c_str()));
+      list->append(r);
+    }
+  }
+  return answer(kOk, list);
+}
+
+// What the instances of the command's jobs wrote, one log per instance: the bytes from the
+// "pos" filter's position, at most the "len" filter's count of them.
+std::unique_ptr<ZxMessage> Farm::logReply(ZxMessage& request, int kind) {
+  ZxCommand* c = contentAs<ZxCommand>(request, zxtype::ZxCommand);
+  if (!c) return failure(kMessageInvalid);
+  long long pos = 0, len = -1;
+  for (int i = 0; i < c->filters().length(); ++i) {
+    const ZxFilter* f = c->filters().get(i);
+    const ZxField* v = f ? f->fields().get(0) : nullptr;
+    if (!v) continue;
+    if (str(f->name()) == "pos") pos = std::max(0, v->value().integervalue());
+    if (str(f->name()) == "len") len = std::max(0, v->value().integervalue());
+  }
+  auto* list = new ZxLogList;
+  for (int i = 0; i < c->jobids().length(); ++i) {
+    const ZxJobId* id = c->jobids().get(i);
+    auto it = id ? _jobs.find(id->id()) : _jobs.end();
+    if (it == _jobs.end()) continue;
+    for (const auto& [subid, text] : kind == 1 ? it->second.out : it->second.err) {
+      if (id->subid() >= 0 && subid != id->subid()) continue;
+      auto* log = new ZxLog;
+      log->jobid(id->id());
+      log->subid(subid);
+      log->logtype(kind);
+      if (pos < static_cast<long long>(text.size())) {
+        const std::string slice = text.substr(
+            static_cast<size_t>(pos), len < 0 ? std::string::npos : static_cast<size_t>(len));
+        log->data(slice.data(), static_cast<int>(slice.size()));
+      }
+      list->append(log);
+    }
+  }
+  return answer(kOk, list);
 }
 
 std::unique_ptr<ZxMessage> Farm::jobQuery(ZxMessage& request, bool ordered) {

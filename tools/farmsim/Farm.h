@@ -121,6 +121,8 @@ class Farm {
   Reply subport(ZxMessage& request);
   Reply worker(int w, ZxMessage& request);
   Reply jobQuery(ZxMessage& request, bool ordered);
+  Reply historyReply(ZxMessage& request);
+  Reply logReply(ZxMessage& request, int kind);
   Reply hostQuery(ZxMessage& request, bool banned);
   Reply submitReply(ZxMessage& request, const ZxString& user);
   Reply jobCommand(int action, ZxMessage& request);
