@@ -1,0 +1,34 @@
+// A configuration text of named sections: headers naming ranges of sections, parents, and
+// references between options, all resolved when the text is read.
+
+#include <memory>
+
+#include "FuzzInput.h"
+#include "ZxConfigFile.h"
+#include "ZxConfigHash.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool once = fuzz::quiet();
+  (void)once;
+  if (!fuzz::fits(size)) return 0;
+  ZxString text = fuzz::text(data, size);
+  for (unsigned char lower : {0, 1}) {
+    ZxConfigFile f(ZxString(), lower);
+    f.parse(text);
+    ZxStringList names;
+    f.keys(names);
+    for (int i = 0; i < names.length(); ++i) {
+      const ZxString& section = *names.get(i);
+      ZxConfig* c = f.config(section);
+      if (!c) continue;
+      c->convert();
+      for (int j = 0; j < c->order().length(); ++j)
+        f._value(section, section, c->option(*c->order().get(j)));
+    }
+    std::unique_ptr<ZxConfigHash> exported(f.export_hash());
+  }
+  ZxStringList tokens;
+  ZxConfigFile::tokenize(text, tokens);
+  ZxConfigFile::stringtokenize(text, tokens);
+  return 0;
+}
