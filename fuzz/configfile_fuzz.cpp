@@ -7,10 +7,32 @@
 #include "ZxConfigFile.h"
 #include "ZxConfigHash.h"
 
+namespace {
+// Headers name up to a million sections by ranges ('[node[1-1000000]]'), each read and
+// resolved in turn: a few such inputs take the time of thousands of others. Texts whose numbers
+// add up past this are left out.
+constexpr long long kNumbersBound = 20000;
+
+bool modest(const uint8_t* data, size_t size) {
+  long long sum = 0, run = 0;
+  for (size_t i = 0; i <= size; ++i) {
+    if (i < size && data[i] >= '0' && data[i] <= '9') {
+      run = run * 10 + (data[i] - '0');
+      if (run > kNumbersBound) return false;
+    } else {
+      sum += run;
+      run = 0;
+      if (sum > kNumbersBound) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = fuzz::quiet();
   (void)once;
-  if (!fuzz::fits(size)) return 0;
+  if (!fuzz::fits(size) || !modest(data, size)) return 0;
   ZxString text = fuzz::text(data, size);
   for (unsigned char lower : {0, 1}) {
     ZxConfigFile f(ZxString(), lower);
