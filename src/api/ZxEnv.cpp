@@ -33,6 +33,22 @@ void ZxEnv::decode() {
   restore(5, _mounts);
 }
 
+void ZxEnv::encodeXML() {
+  storeXML("keys", _keys);
+  storeXML("values", _values);
+  storeXML("umask", _umask);
+  storeXML("cwd", _cwd);
+  storeXML("mounts", _mounts);
+}
+
+void ZxEnv::decodeXML() {
+  restoreXML("keys", _keys);
+  restoreXML("values", _values);
+  restoreXML("umask", _umask);
+  restoreXML("cwd", _cwd);
+  restoreXML("mounts", _mounts);
+}
+
 void ZxEnv::copy(const ZxEnv& o) {
   if (&o == this) return;
   modify(o);

@@ -19,6 +19,8 @@ class ZxEnv : public ZxPack {
   ZxString typeXML() const override { return "env"; }
   void encode() override;
   void decode() override;
+  void encodeXML() override;
+  void decodeXML() override;
 
   void copy(const ZxEnv& o);
   // Replaces the variables only.

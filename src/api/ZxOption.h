@@ -13,7 +13,7 @@ class ZxOption : public ZxPack {
     return *this;
   }
 
-  int type() const override { return 53; }
+  int type() const override { return zxtype::ZxOption; }
   ZxString typeXML() const override { return "option"; }
 
   // Copies the name, the tag and the exists flag; the value stays.

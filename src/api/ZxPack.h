@@ -25,7 +25,7 @@ class ZxPack : public ZxBase {
   ZxPack& operator=(const ZxPack&) { return *this; }
   ~ZxPack() override;
 
-  int type() const override { return 71; }
+  int type() const override { return zxtype::ZxPack; }
   virtual void encode() {}
   virtual void decode() {}
   virtual ZxString typeXML() const { return "pack"; }

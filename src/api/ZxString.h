@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ZxBase.h"
+#include "ZxTypes.h"
 
 // The library's counted byte string. Keeps a terminating zero after its bytes, tells an
 // undefined string (no buffer) from a defined empty one, and can be marked for wiping so that
@@ -24,7 +25,7 @@ class ZxString : public ZxBase {
   ZxString(const std::string& s);  // NOLINT
   ~ZxString() override;
 
-  int type() const override { return 72; }
+  int type() const override { return zxtype::ZxString; }
 
   // Replacing the contents.
   void copy(const char* s, int n);

@@ -207,9 +207,11 @@ TEST_F(Selection, DiscoveryIgnoresAnswersForAnotherDomain) {
   setenv("ZX_DOMAIN", "farm", 1);
   supe.domain("other");
   ZxClient client;
-  client.conversetimeout(60);
+  // Long enough for every foreign answer to arrive within its round on a loaded machine.
+  client.conversetimeout(300);
   ZxMessage request(100), reply;
   EXPECT_FALSE(client.converseSupervisor(request, reply));
+  supe.waitFor(6);
   EXPECT_EQ(supe.count(401, true), 6);
   EXPECT_EQ(supe.count(100, false), 0);
   EXPECT_EQ(cacheText(cachePath()), "<none>");

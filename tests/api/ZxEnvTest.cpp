@@ -193,3 +193,25 @@ TEST(ZxEnvLogin, HostileNameReachesSuAsOneArgumentAndRunsNothing) {
   EXPECT_EQ(args[1], hostile);
   EXPECT_NE(access(su.mark.c_str(), F_OK), 0);
 }
+
+TEST(ZxEnvXml, FieldsTravelInOrderAndReadBack) {
+  ZxEnv e;
+  e.set("PATH", "/bin");
+  e.set("EMPTY", "");
+  e.set_mask(022);
+  e.set_cwd("/home/a");
+  e.mount("X:", "bob:pw@//srv/share");
+  ASSERT_TRUE(e.packXML());
+  const std::string xml(e.packContents(), e.packSize());
+  size_t at = 0;
+  for (const char* name :
+       {"<keys", "<values", "<umask>18</umask>", "<cwd>/home/a</cwd>", "<mounts"}) {
+    size_t next = xml.find(name, at);
+    ASSERT_NE(next, std::string::npos) << name << " in " << xml;
+    at = next;
+  }
+  std::string doc = "<zx>" + xml + "</zx>";
+  ZxEnv back;
+  ASSERT_EQ(back.unpackXML(doc.data(), static_cast<int>(doc.size())), 0);
+  EXPECT_EQ(s(back.convert()), s(e.convert()));
+}

@@ -3,9 +3,10 @@
 // A supervisor stand-in on a loopback address for conversation tests. It listens for message
 // frames (TCP) and datagram frames (UDP) on one port number, records every request it gets and
 // answers from a script kept per request tag: a reply tag and content, a delay, silence, an early
-// close, a wrong version byte or a truncated frame. It also answers discovery (401) by UDP for
-// its farm domain. It runs on a thread of the test process; zx_supervisor_standin runs it as a
-// program.
+// close, a wrong version byte or a truncated frame; a reply made from the request itself, or a
+// sequence of replies answered in turn. A second instance on another port plays a worker daemon. It
+// also answers discovery (401) by UDP for its farm domain. It runs on a thread of the test process;
+// zx_supervisor_standin runs it as a program.
 //
 // It is built on the library's own connection and message code, so the tests that use it also
 // compare request bytes with frames written by hand.
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,12 +37,17 @@
 
 namespace zxtest {
 
+struct Request;
+
 struct Answer {
   enum Mode { kReply, kSilent, kClose, kBadVersion, kTruncated };
   Mode mode = kReply;
   int tag = -1;  // -1: the request's own tag
   std::function<ZxPack*()> content;
   int delayMs = 0;
+  int version = -1;  // the reply envelope's version; -1: the current one
+  // When set, the answer is made from the request when it arrives (the other fields unused).
+  std::function<Answer(const Request&)> compute;
 
   static Answer reply(int tag, std::function<ZxPack*()> content = nullptr, int delayMs = 0) {
     Answer a;
@@ -53,6 +60,15 @@ struct Answer {
     Answer a;
     a.mode = mode;
     return a;
+  }
+  static Answer computed(std::function<Answer(const Request&)> f) {
+    Answer a;
+    a.compute = std::move(f);
+    return a;
+  }
+  Answer& withVersion(int v) {
+    version = v;
+    return *this;
   }
 };
 
@@ -89,6 +105,11 @@ class SupervisorStandIn {
   void on(int tag, Answer a) {
     std::lock_guard<std::mutex> g(_mutex);
     _tcpScript[tag] = std::move(a);
+  }
+  // Answers the tag's requests in turn; the last answer repeats.
+  void sequence(int tag, std::vector<Answer> answers) {
+    std::lock_guard<std::mutex> g(_mutex);
+    _sequences[tag] = {std::move(answers), 0};
   }
   void onUdp(int tag, Answer a) {
     std::lock_guard<std::mutex> g(_mutex);
@@ -227,9 +248,10 @@ class SupervisorStandIn {
   }
 
   static std::string packReply(int tag, const std::function<ZxPack*()>& content,
-                               const std::string& kilndomain) {
+                               const std::string& kilndomain, int version = -1) {
     ZxMessage m(tag);
     m.kilndomain(kilndomain.c_str());
+    if (version >= 0) m.version(version);
     if (content) m.content(content());
     m.pack();
     return std::string(m.packContents(), static_cast<size_t>(m.packSize()));
@@ -259,10 +281,16 @@ class SupervisorStandIn {
       std::lock_guard<std::mutex> g(_mutex);
       auto it = _tcpScript.find(r.tag);
       if (it != _tcpScript.end()) a = it->second;
+      if (auto sq = _sequences.find(r.tag); sq != _sequences.end() && !sq->second.first.empty()) {
+        auto& [answers, next] = sq->second;
+        a = answers[std::min(next, answers.size() - 1)];
+        ++next;
+      }
       domain = _domain;
     }
+    if (a.compute) a = a.compute(r);
     if (a.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-    std::string packed = packReply(a.tag < 0 ? r.tag : a.tag, a.content, domain);
+    std::string packed = packReply(a.tag < 0 ? r.tag : a.tag, a.content, domain, a.version);
     switch (a.mode) {
       case Answer::kReply:
         c.send(packed.data(), static_cast<int>(packed.size()));
@@ -349,6 +377,7 @@ class SupervisorStandIn {
   mutable std::mutex _mutex;
   std::condition_variable _cv;
   std::map<int, Answer> _tcpScript, _udpScript;
+  std::map<int, std::pair<std::vector<Answer>, size_t>> _sequences;
   std::string _domain;
   int _domainId = -1;
   std::vector<Request> _requests;

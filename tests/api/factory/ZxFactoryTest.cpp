@@ -11,10 +11,8 @@
 #include "ZxTypes.h"
 
 namespace {
-// Content classes whose record code is not in the library yet: job history and logs, and the
-// instance report that carries two logs.
-const std::set<int> kNotYetBuilt = {zxtype::ZxHistory, zxtype::ZxHistoryList, zxtype::ZxLog,
-                                    zxtype::ZxLogList, zxtype::ZxReport};
+// Content classes whose record code is not in the library yet.
+const std::set<int> kNotYetBuilt = {};
 }  // namespace
 
 TEST(ZxFactoryTable, EveryContentIdCreatesItsOwnClass) {

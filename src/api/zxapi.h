@@ -1,0 +1,6 @@
+#pragma once
+
+// Every request function of the client library and the process-wide settings they share.
+
+#include "ZxApiRequest.h"
+#include "zxsettings.h"
