@@ -16,8 +16,11 @@ constexpr long long kNumbersBound = 20000;
 bool modest(const uint8_t* data, size_t size) {
   long long sum = 0, run = 0;
   for (size_t i = 0; i <= size; ++i) {
-    if (i < size && data[i] >= '0' && data[i] <= '9') {
-      run = run * 10 + (data[i] - '0');
+    const uint8_t b = i < size ? data[i] : ' ';
+    // The reader drops control bytes and bytes above 126 first: digits around them join.
+    if (b < 0x20 ? b != '\t' && b != '\n' && b != '\r' : b > 0x7E) continue;
+    if (b >= '0' && b <= '9') {
+      run = run * 10 + (b - '0');
       if (run > kNumbersBound) return false;
     } else {
       sum += run;
