@@ -185,6 +185,7 @@ void _zx_jobinit(ZxJob* job, ZxString& path) {
 }
 
 bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
+  RequestJobs request;  // outlives the request that borrows its list
   ZxApiCall call = zxcall::submit;
   if (flag) call.tag = 232;
   // A refusal carries an error like an error reply does.
@@ -195,7 +196,6 @@ bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
   env.setToEnv();
   ZxString path = searchPath(env);
 
-  RequestJobs request;
   int limit = -1;  // not read yet
   for (int i = 0; i < jobs.length(); ++i) {
     ZxJob* job = jobs.get(i);
