@@ -18,7 +18,7 @@
 //     return t;
 //   }
 //   void encode() override { fields().encode(*this, *this); }
-//   void decode() override { fields().decode(*this, *this); }
+//   void decode() override { fields().decodeAll(*this, *this); }
 //   void encodeXML() override { fields().encodeXML(*this, *this); }
 //   void decodeXML() override { fields().decodeXML(*this, *this); }
 template <class R>
@@ -28,7 +28,8 @@ class ZxFields {
     short tag;
     short code;
     const char* xml;
-    void* (*at)(R&);  // the member; for code 4 a ZxPack*
+    void* (*at)(R&);                        // the member; for code 4 a ZxPack*
+    void (*read)(ZxPack&, const Row&, R&);  // restores the member from the current field
   };
 
   template <class T>
@@ -56,11 +57,17 @@ class ZxFields {
     using T = std::remove_reference_t<decltype(std::declval<R&>().*M)>;
     constexpr short code = codeOf<T>();
     void* (*at)(R&);
-    if constexpr (code == 4)
+    void (*read)(ZxPack&, const Row&, R&);
+    // The reader is made per member, so decoding a field costs one call rather than a member
+    // lookup and a switch on the code.
+    if constexpr (code == 4) {
       at = [](R& r) -> void* { return static_cast<ZxPack*>(&(r.*M)); };
-    else
+      read = [](ZxPack& p, const Row& w, R& r) { p.restore(w.tag, static_cast<ZxPack&>(r.*M)); };
+    } else {
       at = [](R& r) -> void* { return &(r.*M); };
-    return Row{tag, code, xml, at};
+      read = [](ZxPack& p, const Row& w, R& r) { p.restore(w.tag, r.*M); };
+    }
+    return Row{tag, code, xml, at, read};
   }
 
   ZxFields(std::initializer_list<Row> rows) : _rows(rows) {
@@ -89,14 +96,26 @@ class ZxFields {
     int k = key(p.currentTag(), p.currentCode());
     if (!_direct.empty()) {
       if (k < 0 || static_cast<size_t>(k) >= _direct.size() || _direct[k] == 0) return false;
-      restore(p, _rows[_direct[k] - 1], r);
+      const Row& w = _rows[_direct[k] - 1];
+      w.read(p, w, r);
       return true;
     }
     auto it = std::lower_bound(_order.begin(), _order.end(), k,
                                [this](int i, int key_) { return key(_rows[i]) < key_; });
     if (it == _order.end() || key(_rows[*it]) != k) return false;
-    restore(p, _rows[*it], r);
+    const Row& w = _rows[*it];
+    w.read(p, w, r);
     return true;
+  }
+
+  // Decodes the current field and every field after it to the end of the record's bytes, as
+  // ZxPack's decoding loop would, without a virtual call and a table lookup per field. For a
+  // record whose decode() is its table alone.
+  void decodeAll(ZxPack& p, R& r) const {
+    do {
+      decode(p, r);
+      p._yank();
+    } while (p._readtag());
   }
 
   // XML: one element per row, named by the row's xml name, in table order.
@@ -191,32 +210,7 @@ class ZxFields {
     }
   }
 
-  static void restore(ZxPack& p, const Row& w, R& r) {
-    void* m = w.at(r);
-    switch (w.code) {
-      case 1:
-        p.restore(w.tag, *static_cast<int*>(m));
-        break;
-      case 2:
-        p.restore(w.tag, *static_cast<char*>(m));
-        break;
-      case 3:
-        p.restore(w.tag, *static_cast<ZxString*>(m));
-        break;
-      case 4:
-        p.restore(w.tag, *static_cast<ZxPack*>(m));
-        break;
-      case 5:
-        p.restore(w.tag, *static_cast<float*>(m));
-        break;
-      case 6:
-        p.restore(w.tag, *static_cast<unsigned char*>(m));
-        break;
-      case 7:
-        p.restore(w.tag, *static_cast<long long*>(m));
-        break;
-    }
-  }
+  static void restore(ZxPack& p, const Row& w, R& r) { w.read(p, w, r); }
 
  private:
   static int key(short tag, short code) { return tag * 8 + code; }

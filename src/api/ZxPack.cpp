@@ -10,23 +10,6 @@
 
 #include "ZxPackObj.h"
 
-short _rc_int16(const char* p) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<short>((u[0] << 8) | u[1]);
-}
-
-int _rc_int32(const char* p) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<int>((uint32_t{u[0]} << 24) | (uint32_t{u[1]} << 16) | (uint32_t{u[2]} << 8) |
-                          uint32_t{u[3]});
-}
-
-long long _rc_int64(const char* p) {
-  uint64_t hi = static_cast<uint32_t>(_rc_int32(p));
-  uint64_t lo = static_cast<uint32_t>(_rc_int32(p + 4));
-  return static_cast<long long>((hi << 32) | lo);
-}
-
 namespace {
 void be32(char* out, uint32_t v) {
   out[0] = static_cast<char>(v >> 24);
@@ -166,7 +149,7 @@ void ZxPack::_store(const char* bytes, int n) {
 }
 
 void ZxPack::_clear() {
-  delete[] _buf;
+  if (_buf) delete[] _buf;  // mostly none when decoding: spares the call
   _buf = nullptr;
   _len = _cap = 0;
 }
@@ -227,42 +210,6 @@ int ZxPack::_unpack(const char* data, int n) {
   return _fault ? kPartial : kDecoded;
 }
 
-bool ZxPack::_readtag() {
-  if (_left < 4) return false;
-  _curtag = _rc_int16(_rd);
-  _curtype = _rc_int16(_rd + 2);
-  _claimed = false;
-  _rd += 4;
-  _left -= 4;
-  return true;
-}
-
-void ZxPack::restore(short tag, int& v) {
-  if (_curtag != tag || _curtype != 1) return;
-  if (_left < 4) return _giveup();
-  v = _rc_int32(_rd);
-  _skip(4);
-  _claimed = true;
-}
-
-void ZxPack::restore(short tag, char& v) {
-  if (_curtag != tag || _curtype != 2) return;
-  if (_left < 1) return _giveup();
-  v = *_rd;
-  _skip(1);
-  _claimed = true;
-}
-
-void ZxPack::restore(short tag, ZxString& v) {
-  if (_curtag != tag || _curtype != 3) return;
-  if (_left < 4) return _giveup();
-  int n = _rc_int32(_rd);
-  if (n < 0 || n > _left - 4) return _giveup();
-  if (n > 0) v.copy(_rd + 4, n);
-  _skip(4 + n);
-  _claimed = true;
-}
-
 void ZxPack::restore(short tag, ZxPack& nested) {
   if (_curtag != tag || _curtype != 4) return;
   if (_left < 8) return _giveup();
@@ -271,33 +218,7 @@ void ZxPack::restore(short tag, ZxPack& nested) {
   if (n < 0 || n > _left - 8) return _giveup();
   // A fault inside ends only the nested record's decoding, but the whole is still partial.
   if (nested._unpack(_rd + 8, n) != kDecoded) _fault = true;
-  _skip(8 + n);
-  _claimed = true;
-}
-
-void ZxPack::restore(short tag, float& v) {
-  if (_curtag != tag || _curtype != 5) return;
-  if (_left < 4) return _giveup();
-  uint32_t bits = static_cast<uint32_t>(_rc_int32(_rd));
-  std::memcpy(&v, &bits, 4);
-  _skip(4);
-  _claimed = true;
-}
-
-void ZxPack::restore(short tag, unsigned char& v) {
-  if (_curtag != tag || _curtype != 6) return;
-  if (_left < 1) return _giveup();
-  v = static_cast<unsigned char>(*_rd);
-  _skip(1);
-  _claimed = true;
-}
-
-void ZxPack::restore(short tag, long long& v) {
-  if (_curtag != tag || _curtype != 7) return;
-  if (_left < 8) return _giveup();
-  v = _rc_int64(_rd);
-  _skip(8);
-  _claimed = true;
+  _taken(8 + n);
 }
 
 int ZxPack::peekType() const {
@@ -311,8 +232,7 @@ void ZxPack::trashObj(short tag) {
   if (_skip(8) && _skip(_rc_int32(_rd - 4))) _claimed = true;
 }
 
-void ZxPack::_yank() {
-  if (_claimed) return;
+void ZxPack::_pass() {
   // A field is passed over once: containers yank their last item, and the decoding loop yanks
   // the current field again after them.
   _claimed = true;

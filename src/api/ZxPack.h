@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "ZxBase.h"
@@ -7,10 +9,23 @@
 
 class ZxPackObj;
 
-// Big-endian readers of the binary pack encoding.
-short _rc_int16(const char* p);
-int _rc_int32(const char* p);
-long long _rc_int64(const char* p);
+// Big-endian readers of the binary pack encoding. Inline: decoding calls them for every field.
+inline short _rc_int16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<short>((u[0] << 8) | u[1]);
+}
+
+inline int _rc_int32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<int>((uint32_t{u[0]} << 24) | (uint32_t{u[1]} << 16) | (uint32_t{u[2]} << 8) |
+                          uint32_t{u[3]});
+}
+
+inline long long _rc_int64(const char* p) {
+  uint64_t hi = static_cast<uint32_t>(_rc_int32(p));
+  uint64_t lo = static_cast<uint32_t>(_rc_int32(p + 4));
+  return static_cast<long long>((hi << 32) | lo);
+}
 
 // Base of every serialisable record: writes itself as a version word followed by tagged, typed
 // fields, and reads such bytes back field by field.
@@ -60,16 +75,61 @@ class ZxPack : public ZxBase {
   // Decoding.
   int unpack(const char* data, int n);
   int _unpack(const char* data, int n);
-  bool _readtag();
-  void restore(short tag, int& v);
-  void restore(short tag, char& v);
-  void restore(short tag, ZxString& v);
+  // The field readers are inline: a record decodes them once per field.
+  bool _readtag() {
+    if (_left < 4) return false;
+    _curtag = _rc_int16(_rd);
+    _curtype = _rc_int16(_rd + 2);
+    _claimed = false;
+    _rd += 4;
+    _left -= 4;
+    return true;
+  }
+  void restore(short tag, int& v) {
+    if (_curtag != tag || _curtype != 1) return;
+    if (_left < 4) return _giveup();
+    v = _rc_int32(_rd);
+    _taken(4);
+  }
+  void restore(short tag, char& v) {
+    if (_curtag != tag || _curtype != 2) return;
+    if (_left < 1) return _giveup();
+    v = *_rd;
+    _taken(1);
+  }
+  void restore(short tag, ZxString& v) {
+    if (_curtag != tag || _curtype != 3) return;
+    if (_left < 4) return _giveup();
+    int n = _rc_int32(_rd);
+    if (n < 0 || n > _left - 4) return _giveup();
+    if (n > 0) v.copy(_rd + 4, n);
+    _taken(4 + n);
+  }
   void restore(short tag, ZxPack& nested);
-  void restore(short tag, float& v);
-  void restore(short tag, unsigned char& v);
-  void restore(short tag, long long& v);
+  void restore(short tag, float& v) {
+    if (_curtag != tag || _curtype != 5) return;
+    if (_left < 4) return _giveup();
+    uint32_t bits = static_cast<uint32_t>(_rc_int32(_rd));
+    std::memcpy(&v, &bits, 4);
+    _taken(4);
+  }
+  void restore(short tag, unsigned char& v) {
+    if (_curtag != tag || _curtype != 6) return;
+    if (_left < 1) return _giveup();
+    v = static_cast<unsigned char>(*_rd);
+    _taken(1);
+  }
+  void restore(short tag, long long& v) {
+    if (_curtag != tag || _curtype != 7) return;
+    if (_left < 8) return _giveup();
+    v = _rc_int64(_rd);
+    _taken(8);
+  }
   void trashObj(short tag);
-  void _yank();
+  // Passes over the current field unless a reader claimed it.
+  void _yank() {
+    if (!_claimed) _pass();
+  }
 
   // XML pack encoding. packXML() returns false when the text did not fit the 32-bit lengths.
   // Results of unpackXML():
@@ -119,15 +179,22 @@ class ZxPack : public ZxBase {
   // Gives up the rest of the bytes being decoded (a record that cannot read its field).
   void _skiprest() { _giveup(); }
 
+  // The members are laid out without padding: a job carries some thirty records and containers.
   ZxPackObj* _xml = nullptr;  // decoded XML node read by decodeXML()
-  int _xmldepth = 0;
 
  private:
   bool _room(int k);
   void _put(const void* bytes, int n);
   void _giveup();
   void _decodeloop();
+  void _pass();
   bool _skip(int n);
+  // Passes over the n bytes of a field just read (n within what is left) and claims it.
+  void _taken(int n) {
+    _rd += n;
+    _left -= n;
+    _claimed = true;
+  }
   void _xput(const char* bytes, int n);
   void _xindent();
   void _xopen(const ZxString& name);
@@ -136,11 +203,12 @@ class ZxPack : public ZxBase {
   void _xobject();
   const std::string* _xtext(const ZxString& name) const;
 
-  char* _buf = nullptr;  // own output buffer
+  char* _buf = nullptr;       // own output buffer
+  const char* _rd = nullptr;  // read position in the caller's bytes while decoding
   int _len = 0;
   int _cap = 0;
-  const char* _rd = nullptr;  // read position in the caller's bytes while decoding
   int _left = 0;
+  int _xmldepth = 0;
   short _curtag = 0;
   short _curtype = 0;
   bool _claimed = false;
