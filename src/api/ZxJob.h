@@ -79,7 +79,7 @@ class ZxJob : public ZxPack {
   int type() const override { return zxtype::ZxJob; }
   ZxString typeXML() const override { return "job"; }
   void encode() override { fields().encode(*this, *this); }
-  void decode() override { fields().decode(*this, *this); }
+  void decode() override { fields().decodeAll(*this, *this); }
   void encodeXML() override { fields().encodeXML(*this, *this); }
   void decodeXML() override { fields().decodeXML(*this, *this); }
 

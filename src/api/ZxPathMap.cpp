@@ -52,7 +52,7 @@ void ZxPathMap::encode() {
 }
 
 void ZxPathMap::decode() {
-  fields().decode(*this, *this);
+  fields().decodeAll(*this, *this);
 }
 
 void ZxPathMap::copy(const ZxPathMap& o) {

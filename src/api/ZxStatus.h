@@ -45,7 +45,7 @@ class ZxStatus : public ZxPack {
   int type() const override { return zxtype::ZxStatus; }
   ZxString typeXML() const override { return "status"; }
   void encode() override { fields().encode(*this, *this); }
-  void decode() override { fields().decode(*this, *this); }
+  void decode() override { fields().decodeAll(*this, *this); }
   void encodeXML() override { fields().encodeXML(*this, *this); }
   void decodeXML() override { fields().decodeXML(*this, *this); }
 

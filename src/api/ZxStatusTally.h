@@ -16,7 +16,7 @@ class ZxStatusTally : public ZxPack {
   int type() const override { return zxtype::ZxStatusTally; }
   ZxString typeXML() const override { return "status_tally"; }
   void encode() override { fields().encode(*this, *this); }
-  void decode() override { fields().decode(*this, *this); }
+  void decode() override { fields().decodeAll(*this, *this); }
   void encodeXML() override { fields().encodeXML(*this, *this); }
   void decodeXML() override { fields().decodeXML(*this, *this); }
 

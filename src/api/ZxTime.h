@@ -30,7 +30,7 @@ class ZxTime : public ZxPack {
   int type() const override { return zxtype::ZxTime; }
   ZxString typeXML() const override { return "time"; }
   void encode() override { fields().encode(*this, *this); }
-  void decode() override { fields().decode(*this, *this); }
+  void decode() override { fields().decodeAll(*this, *this); }
   void encodeXML() override { fields().encodeXML(*this, *this); }
   void decodeXML() override { fields().decodeXML(*this, *this); }
 
