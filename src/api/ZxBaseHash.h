@@ -51,7 +51,9 @@ inline uint32_t zx_hash_spill_value(const ZxString& key) {
 template <class V>
 class ZxHashSlots {
  public:
-  ZxHashSlots() : _keys(new ZxString*[kInitial]()), _values(new V[kInitial]()) {}
+  // A new table reads one shared set of empty slot arrays until its first entry: records carry
+  // hashes that mostly stay empty (a decoded job two), and those then never allocate.
+  ZxHashSlots() : _keys(_noKeys()), _values(_noValues()) {}
   ZxHashSlots(const ZxHashSlots&) = delete;
   ZxHashSlots& operator=(const ZxHashSlots&) = delete;
   virtual ~ZxHashSlots() { _drop(); }
@@ -63,6 +65,7 @@ class ZxHashSlots {
   // ownership of both; never grows. False (both stay the caller's) when there is no such slot.
   bool _set(V value, ZxString* key) {
     if (_capacity < 2) return false;
+    _own();
     Spot s = _walk(*key);
     if (s.equal >= 0) {
       _replace(s.equal, value, key);
@@ -97,6 +100,26 @@ class ZxHashSlots {
 
   static void _dispose(V v) {
     if constexpr (kOwns) delete v;
+  }
+
+  static ZxString** _noKeys() {
+    static ZxString* none[kInitial] = {};
+    return none;
+  }
+  static V* _noValues() {
+    static V none[kInitial] = {};
+    return none;
+  }
+  // Own slot arrays in place of the shared empty ones, before the first write.
+  void _own() {
+    if (_keys != _noKeys()) return;
+    _keys = new ZxString*[kInitial]();
+    _values = new V[kInitial]();
+  }
+  void _free(ZxString** keys, V* values) {
+    if (keys == _noKeys()) return;
+    delete[] keys;
+    delete[] values;
   }
 
   bool _occupied(int i) const { return _keys[i] && _keys[i] != &_removed; }
@@ -197,6 +220,7 @@ class ZxHashSlots {
   // Places a key that is known to be new in the first free slot of the overflow walk.
   bool _spill(V value, ZxString* key) {
     if (_count >= _capacity) return false;
+    _own();
     int i = static_cast<int>(zx_hash_spill_value(*key) % static_cast<uint32_t>(_capacity));
     while (_occupied(i)) i = (i + 1) % _capacity;
     _keys[i] = key;
@@ -240,8 +264,7 @@ class ZxHashSlots {
         ok = _place(oldv[i], oldk[i]) || (_sparse(n) && _spill(oldv[i], oldk[i]));
       }
       if (ok) {
-        delete[] oldk;
-        delete[] oldv;
+        _free(oldk, oldv);
         return true;
       }
       delete[] _keys;
@@ -273,8 +296,7 @@ class ZxHashSlots {
       delete _keys[i];
       _dispose(_values[i]);
     }
-    delete[] _keys;
-    delete[] _values;
+    _free(_keys, _values);
     _keys = nullptr;
     _values = nullptr;
     _capacity = 0;

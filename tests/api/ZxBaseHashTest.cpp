@@ -122,6 +122,33 @@ TEST(ZxBaseHashLayout, GrowthFrom17LandsIn69To168AndKeepsEveryKey) {
   }
 }
 
+// Fresh tables read shared empty slots until their first entry: what one table stores, grows,
+// removes or copies must never show in another.
+TEST(ZxBaseHashLayout, FreshTablesShareNothing) {
+  ZxStringHash a, b;
+  EXPECT_EQ(a.capacity(), 17);
+  EXPECT_EQ(a.get("k"), nullptr);
+  EXPECT_EQ(a.remove("k"), nullptr);
+  EXPECT_TRUE(slotKeys(a).empty());
+  a.set(new ZxString("va"), "k");
+  EXPECT_EQ(b.get("k"), nullptr);
+  EXPECT_TRUE(slotKeys(b).empty());
+  EXPECT_EQ(text(*a.get("k")), "va");
+
+  ZxIntHash grown, copied, empty;
+  grown.resize();  // an empty table grows without entries
+  EXPECT_GT(grown.capacity(), 17);
+  grown.set(3, "three");
+  copied.copy(empty);
+  EXPECT_EQ(copied.capacity(), 17);
+  copied.set(4, "four");
+  EXPECT_EQ(empty.get("four"), 0);
+  EXPECT_EQ(empty.count(), 0);
+  EXPECT_EQ(ZxIntHash().get("three"), 0);
+  EXPECT_EQ(grown.get("three"), 3);
+  EXPECT_EQ(copied.get("four"), 4);
+}
+
 TEST(ZxBaseHashLayout, ManyKeysGrowAndAllAreFound) {
   ZxIntHash h;
   for (int i = 0; i < 20000; ++i) h.set(i, ZxString("key") + i);
