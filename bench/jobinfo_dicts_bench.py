@@ -5,6 +5,9 @@ end-to-end time of _zx.jobinfo() holds the conversation (the stand-in packing an
 the reply, the client inflating and decoding it) and the conversion to dictionaries; the same
 reply answered to hostinfo, whose content check turns it away, measures the conversation
 alone. json.loads parses the JSON text of the very dictionaries jobinfo returned.
+
+With --benchmark_out=PATH the figures are also written there, in the JSON shape of the C++
+benchmarks, for ./kiln bench's summary; other arguments are ignored.
 """
 
 import ctypes
@@ -48,7 +51,16 @@ def job(i):
     }
 
 
+def write_figures(path, figures):
+    run = {"name": "jobinfo_dicts", "run_name": "jobinfo_dicts", "run_type": "iteration",
+           "iterations": ROUNDS, "time_unit": "ms"}
+    run.update(figures)
+    with open(path, "w") as f:
+        json.dump({"benchmarks": [run]}, f, indent=1)
+
+
 def main():
+    out = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--benchmark_out=")]
     root = tempfile.mkdtemp(prefix="zxbench")
     os.makedirs(os.path.join(root, "etc"))
     os.makedirs(os.path.join(root, "tmp"))
@@ -91,6 +103,11 @@ def main():
         print("  conversation alone     %8.1f ms" % (t_wire * 1e3))
         print("  records to dictionaries%8.1f ms  (%.2fx json.loads)" % (t_convert * 1e3,
                                                                           t_convert / t_json))
+        if out:
+            write_figures(out[-1], {"real_time": t_jobinfo * 1e3, "json_ms": t_json * 1e3,
+                                    "wire_ms": t_wire * 1e3, "convert_ms": t_convert * 1e3,
+                                    "convert/json": t_convert / t_json,
+                                    "jobinfo/json": t_jobinfo / t_json})
     finally:
         standin.stdin.close()
         standin.wait(timeout=30)

@@ -1,0 +1,103 @@
+"""Prints the headline figures of one ./kiln bench run from the JSON files the benchmarks wrote.
+
+usage: summary.py DIR   (DIR holds <bench>.json, one per benchmark program)
+
+A figure measured over several repetitions shows its median and, in brackets, its range.
+Figures whose benchmark did not run (filtered out, or failed) show as "-".
+"""
+
+import json
+import os
+import statistics
+import sys
+
+
+def load(folder):
+    runs = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        try:
+            with open(os.path.join(folder, name)) as f:
+                data = json.load(f)
+        except (OSError, ValueError):
+            continue
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                continue
+            runs.setdefault(b.get("run_name", b["name"]), []).append(b)
+    return runs
+
+
+class Figures:
+    def __init__(self, runs):
+        self.runs = runs
+
+    def values(self, bench, key):
+        out = []
+        for b in self.runs.get(bench, []):
+            v = b.get(key)
+            if isinstance(v, (int, float)):
+                out.append(float(v))
+        return out
+
+    def ms(self, bench):
+        """Real time per iteration in milliseconds."""
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+        return [float(b["real_time"]) * scale.get(b.get("time_unit", "ns"), 1e-6)
+                for b in self.runs.get(bench, [])]
+
+
+def show(vals, fmt):
+    if not vals:
+        return "-"
+    mid = fmt % statistics.median(vals)
+    if len(vals) > 1 and min(vals) != max(vals):
+        return "%s [%s-%s]" % (mid, fmt % min(vals), fmt % max(vals))
+    return mid
+
+
+def ratio(num, den):
+    return [a / b for a, b in zip(num, den) if b > 0]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    f = Figures(load(sys.argv[1]))
+    decode = "BM_ReplyDecode/manual_time"
+    encode = "BM_ReplyEncode/manual_time"
+    sort = ["BM_StringListSort/%d" % i for i in range(4)]
+    worst_sort = [max(t) for t in zip(*(f.ms(s) for s in sort))] if all(
+        f.ms(s) for s in sort) else []
+    per_mib = {n: [t / n for t in f.ms("BM_StdoutFetch/%d" % n)] for n in (25, 200)}
+    rows = [
+        ("reply of 50k jobs: unpack / zlib inflate", show(f.values(decode, "unpack/inflate"),
+                                                          "%.2f"), "<= 1.0"),
+        ("  unpack ms, zlib inflate ms", "%s, %s" % (
+            show(f.values(decode, "unpack_ms"), "%.0f"),
+            show(f.values(decode, "zlib_inflate_ms"), "%.0f")), ""),
+        ("reply of 50k jobs: pack / zlib deflate", show(f.values(encode, "pack/deflate"), "%.2f"),
+         "<= 1.0"),
+        ("jobinfo dictionaries / json.loads", show(f.values("jobinfo_dicts", "convert/json"),
+                                                  "%.2f"), "<= 1.0"),
+        ("  jobinfo end to end / json.loads", show(f.values("jobinfo_dicts", "jobinfo/json"),
+                                                  "%.2f"), ""),
+        ("hash: 1M sets, 1M gets (ms)", "%s, %s" % (show(f.ms("BM_StringHashSet"), "%.0f"),
+                                                    show(f.ms("BM_StringHashGet"), "%.0f")), ""),
+        ("list: sort 100k, worst order / random", show(ratio(worst_sort, f.ms(sort[1])), "%.2f"),
+         "no blow-up"),
+        ("range: 1M frames from text, chunked by 10 (ms)", "%s, %s" % (
+            show(f.ms("BM_AddText"), "%.0f"), show(f.ms("BM_Chunk/10"), "%.0f")), ""),
+        ("log fetch: ms per MiB, 200 MiB / 25 MiB", show(ratio(per_mib[200], per_mib[25]),
+                                                        "%.2f"), "flat (~1)"),
+    ]
+    width = max(len(r[0]) for r in rows)
+    vwidth = max(len(r[1]) for r in rows)
+    print("== summary")
+    for name, value, target in rows:
+        print("%-*s  %-*s  %s" % (width, name, vwidth, value, target))
+
+
+if __name__ == "__main__":
+    main()
