@@ -90,7 +90,7 @@ def main():
         ("range: 1M frames from text, chunked by 10 (ms)", "%s, %s" % (
             show(f.ms("BM_AddText"), "%.0f"), show(f.ms("BM_Chunk/10"), "%.0f")), ""),
         ("log fetch: ms per MiB, 200 MiB / 25 MiB", show(ratio(per_mib[200], per_mib[25]),
-                                                        "%.2f"), "flat (~1)"),
+                                                        "%.2f"), "<= 1 (no growth)"),
     ]
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)
