@@ -1,0 +1,40 @@
+#pragma once
+
+// Farm records as plain Python dictionaries, keyed by the records' accessor names, with times
+// as Unix seconds, statuses by name and addresses as dotted text. Readers return a new record
+// owned by the caller, or null when the value is absent or not a dictionary; writers return a
+// new dictionary (null only when the interpreter is out of memory).
+
+#include "ZxPyModule.h"
+
+class ZxAddress;
+class ZxCallback;
+class ZxHost;
+class ZxJob;
+class ZxStatusTally;
+class ZxSubjob;
+class ZxTime;
+class ZxWork;
+
+ZxJob* _zx_py_dict_job(PyObject* o);
+ZxWork* _zx_py_dict_work(PyObject* o);
+ZxSubjob* _zx_py_dict_subjob(PyObject* o);
+ZxCallback* _zx_py_dict_callback(PyObject* o);
+
+// An empty dictionary for no record.
+PyObject* _zx_py_job_dict(const ZxJob* job);
+PyObject* _zx_py_work_dict(const ZxWork* work);
+PyObject* _zx_py_subjob_dict(const ZxSubjob* subjob);
+PyObject* _zx_py_callback_dict(const ZxCallback* callback);
+PyObject* _zx_py_tally_dict(const ZxStatusTally& tally);
+PyObject* _zx_py_host_dict(const ZxHost* host);
+
+// Value kinds shared with the smaller readers of the runtime methods.
+namespace zxpy {
+// Unix seconds (64-bit) into farm time, and back.
+void readTime(PyObject* v, ZxTime& time);
+PyObject* timeValue(const ZxTime& time);
+// Dotted text, or the 32-bit number with the first octet in the top byte.
+void readAddress(PyObject* v, ZxAddress& address);
+PyObject* addressValue(const ZxAddress& address);
+}  // namespace zxpy

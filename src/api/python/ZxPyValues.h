@@ -1,0 +1,116 @@
+#pragma once
+
+// Reading single Python values into the library's texts and numbers, walking sequences and
+// dictionaries, and turning any Python value into a package tree and back. Everything here runs
+// with the interpreter lock held and leaves no interpreter error behind: a value that cannot be
+// read gives the empty text, 0, a skipped item or an absent record.
+
+#include "ZxPyModule.h"
+
+class ZxPackage;
+
+// Kinds, told apart by the type's subclass flags (a bool is an int).
+inline bool _py_is_int(PyObject* o) {
+  return o && PyLong_Check(o);
+}
+inline bool _py_is_str(PyObject* o) {
+  return o && PyUnicode_Check(o);
+}
+inline bool _py_is_dict(PyObject* o) {
+  return o && PyDict_Check(o);
+}
+inline bool _py_is_list(PyObject* o) {
+  return o && (PyTuple_Check(o) || PyList_Check(o));
+}
+// Lists, tuples, str, bytes ...; not dictionaries or sets.
+inline bool _py_is_sequence(PyObject* o) {
+  return o && PySequence_Check(o);
+}
+
+// Text form: a str's UTF-8 bytes (up to its first NUL), an int's signed decimal digits of its
+// low 32 bits, the empty text for None and every other kind.
+ZxString _py_string(PyObject* o);
+// UTF-8 text: a str's UTF-8 bytes (up to its first NUL); the empty text for any other kind.
+ZxString _py_utf8(PyObject* o);
+// Integer form: an int cut to its low 32 bits (beyond 64 bits: -1), a str's leading decimal
+// number as atoi reads it, 0 for any other kind.
+int _py_int(PyObject* o);
+// The same with 64 bits, for Unix times.
+long long _py_int64(PyObject* o);
+
+namespace zxpy {
+
+// Calls f(item) for each item of a sequence, fetched by index while the index is below the
+// sequence's length (asked again after every item); items that cannot be fetched are skipped.
+// Nothing happens for an absent value or one that is no sequence.
+template <class F>
+void eachItem(PyObject* seq, F&& f) {
+  if (!_py_is_sequence(seq)) return;
+  for (Py_ssize_t i = 0;; ++i) {
+    Py_ssize_t n = PySequence_Size(seq);
+    if (n < 0) {
+      PyErr_Clear();
+      return;
+    }
+    if (i >= n) return;
+    PyObject* item = PySequence_GetItem(seq, i);
+    if (!item) {
+      PyErr_Clear();
+      continue;
+    }
+    f(item);
+    Py_DECREF(item);
+  }
+}
+
+// Calls f(key, value) for each entry of a dictionary, in the order of its key list taken once.
+// The value is held for the length of the call.
+template <class F>
+void eachEntry(PyObject* dict, F&& f) {
+  if (!_py_is_dict(dict)) return;
+  PyObject* keys = PyDict_Keys(dict);
+  if (!keys) {
+    PyErr_Clear();
+    return;
+  }
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(keys); ++i) {
+    PyObject* key = PyList_GET_ITEM(keys, i);
+    PyObject* value = PyDict_GetItemWithError(dict, key);
+    if (!value) {
+      PyErr_Clear();
+      continue;
+    }
+    Py_INCREF(value);
+    f(key, value);
+    Py_DECREF(value);
+  }
+  Py_DECREF(keys);
+}
+
+// The value under a str key of a dictionary (borrowed), or null when absent.
+PyObject* lookup(PyObject* dict, const char* key);
+
+// Inserts value under key and drops the caller's reference to it; false (with an error set)
+// when value is null or the insertion failed.
+bool put(PyObject* dict, const char* key, PyObject* value);
+// Appends value to a list and drops the caller's reference; false as above.
+bool append(PyObject* list, PyObject* value);
+
+// Nesting past this depth is not followed by the package and record converters.
+constexpr int kMaxDepth = 900;
+
+}  // namespace zxpy
+
+// Fills the node from any Python value: tuples and lists give unnamed children, dictionaries
+// and other mappings named children, str its text as the value, int its full decimal digits,
+// float its shortest text, None the empty value. Anything else (and a value that contains
+// itself) writes a line to standard output and leaves the node as it was.
+void _pack(PyObject* o, ZxPackage* node);
+// A new Python value of the node: a dictionary when its first child is named, a list when it
+// has unnamed children, a str for a non-empty value, else None (also for no node). Null only
+// when the interpreter is out of memory.
+PyObject* _unpack(const ZxPackage* node);
+
+// The compact package text of a Python value, and the Python value of a compact package text.
+ZxString zx_py_package_text(PyObject* o);
+PyObject* zx_py_package_value(const ZxString& text);

@@ -1,0 +1,32 @@
+// Test seams of the module's copy of the client library, for pytest through ctypes. Linked
+// against nothing: its references resolve against the module, loaded with RTLD_GLOBAL first.
+
+#include "ZxSeams.h"
+
+namespace {
+void noSleep(long long) {}
+}  // namespace
+
+extern "C" {
+
+// Built-in file paths ("/etc/zx.conf", "/tmp" ...) under the folder; empty restores them.
+void zxpy_seam_defaults_root(const char* folder) {
+  zxseam::setDefaultsRoot(ZxString(folder));
+}
+
+// Ports of the supervisor, its sub-port and the workers (0 keeps the configured one).
+void zxpy_seam_ports(int supervisor, int sub, int worker) {
+  zxseam::setPorts(supervisor, sub, worker);
+}
+
+// Broadcasts to 127.0.0.1 and conversations that never sleep.
+void zxpy_seam_local() {
+  zxseam::setBroadcastHost(ZxString("127.0.0.1"));
+  zxseam::setSleeper(&noSleep);
+}
+
+void zxpy_seam_reset() {
+  zxseam::resetClientSeams();
+  zxseam::setDefaultsRoot(ZxString());
+}
+}
