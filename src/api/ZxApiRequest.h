@@ -128,6 +128,8 @@ class ZxApiRequest {
   ZxString localWorker();
 
   const ZxApiCall& call() const { return _call; }
+  // For requests whose peer depends on their argument (job variables by class).
+  void peer(ZxApiCall::Peer p) { _call.peer = p; }
   ZxClient& client() { return _client; }
   ZxMessage& request() { return _request; }
   ZxMessage& reply() { return *_reply; }

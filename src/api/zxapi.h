@@ -3,4 +3,6 @@
 // Every request function of the client library and the process-wide settings they share.
 
 #include "ZxApiRequest.h"
+#include "zxassign.h"
+#include "zxquery.h"
 #include "zxsettings.h"

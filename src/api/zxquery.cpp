@@ -1,0 +1,247 @@
+#include "zxquery.h"
+
+#include <cstdio>
+
+#include "ZxApiRequest.h"
+#include "ZxConnection.h"
+#include "ZxIntro.h"
+#include "ZxOldError.h"
+#include "ZxTime.h"
+#include "zxassign.h"
+#include "zxsettings.h"
+
+// ---- plain queries --------------------------------------------------------------------------
+
+int zxjobinfo(ZxQuery& query, ZxJobList& out) {
+  return zxapi_list(zxcall::jobinfo, &query, out);
+}
+
+int zxjoborder(ZxQuery& query, ZxJobList& out) {
+  return zxapi_list(zxcall::joborder, &query, out);
+}
+
+int zxhostinfo(ZxQuery& query, ZxHostList& out) {
+  return zxapi_list(zxcall::hostinfo, &query, out);
+}
+
+int zxhostorder(ZxQuery& query, ZxHostList& out) {
+  return zxapi_list(zxcall::hostorder, &query, out);
+}
+
+int zxqueuesummary(ZxStringList& names, ZxDataTableList& out) {
+  return zxapi_list(zxcall::queuesummary, &names, out);
+}
+
+int zxqueuetally(ZxDataTableList& out) {
+  return zxapi_list(zxcall::queuetally, nullptr, out);
+}
+
+int zxfarminfo(const ZxString& name, ZxStringList& out) {
+  ZxApiRequest r(zxcall::farminfo);
+  r.lendText(name);
+  return r.converse() && r.moveList(out);
+}
+
+int zxdutyinfo(ZxDutyList& out) {
+  return zxapi_list(zxcall::dutyinfo, nullptr, out);
+}
+
+int zxbannedworkers(ZxHostList& out) {
+  return zxapi_list(zxcall::bannedworkers, nullptr, out);
+}
+
+int zxjobtagvalues(const ZxString& tag, ZxStringList& out) {
+  out.clear();
+  ZxApiRequest r(zxcall::jobtagvalues);
+  r.lendText(tag);
+  return r.converse() && r.moveList(out);
+}
+
+int zxusers(ZxAccessList& out) {
+  return zxapi_list(zxcall::users, nullptr, out);
+}
+
+int zxresource(ZxResourceList& out) {
+  return zxapi_list(zxcall::resource, nullptr, out);
+}
+
+int zxsupervisorinfo(ZxSupeList& out) {
+  return zxapi_list(zxcall::supervisorinfo, nullptr, out);
+}
+
+int zxlistfiles(ZxStringList& out) {
+  return zxapi_list(zxcall::listfiles, nullptr, out);
+}
+
+int zxgetfiles(ZxStringList& names, ZxFileList& out) {
+  return zxapi_list(zxcall::getfiles, &names, out);
+}
+
+namespace {
+
+// The rows asked for replace what `rows` held, also when the request then fails.
+int dbrows(const ZxApiCall& call, const ZxPack& arg, ZxDbRows& rows) {
+  ZxApiRequest r(call);
+  r.lend(arg);
+  rows.clear();
+  return r.converse() && r.moveList(rows);
+}
+
+int preference(const ZxApiCall& call, const ZxPreference& pref) {
+  ZxApiRequest r(call);
+  r.lend(pref);
+  return r.converse();
+}
+
+}  // namespace
+
+int zx_get_preferences(const ZxPreference& pref, ZxDbRows& rows) {
+  return dbrows(zxcall::get_preferences, pref, rows);
+}
+
+int zx_get_pipeline_variables(const ZxStringList& names, ZxDbRows& rows) {
+  return dbrows(zxcall::get_pipeline_variables, names, rows);
+}
+
+int zx_set_preference(const ZxPreference& pref) {
+  return preference(zxcall::set_preference, pref);
+}
+
+int zx_delete_preference(const ZxPreference& pref) {
+  return preference(zxcall::delete_preference, pref);
+}
+
+int zxsupervisorconfig(ZxConfig& out) {
+  return zxapi_record(zxcall::supervisorconfig, nullptr, out, ZxApiRequest::kConfig);
+}
+
+int zxworkerconfig(const ZxString& host, ZxConfig& out) {
+  return zxapi_record(zxcall::workerconfig, nullptr, out, ZxApiRequest::kConfig, host);
+}
+
+int zxassignmentinfo(const ZxString& host, ZxAssignmentList& out) {
+  return zxapi_list(zxcall::assignmentinfo, nullptr, out, host);
+}
+
+// These two read the reply without a check of their own; a reply of another class is still
+// never read as the record asked for.
+int zxworkerassign(const ZxString& host, ZxAssignmentList& out) {
+  return zxapi_list(zxcall::workerassign, nullptr, out, host);
+}
+
+int zxworkerinfo(const ZxString& host, ZxHost& out) {
+  return zxapi_record(zxcall::workerinfo, nullptr, out, ZxApiRequest::kList, host);
+}
+
+// ---- pings ----------------------------------------------------------------------------------
+
+namespace {
+
+enum PingKind { kSupervisorPing, kWorkerPing, kHostPing };
+
+int ping(ZxApiRequest& r, PingKind kind, ZxString& status, const ZxString& host, int port) {
+  if (!r.converse(host, port)) return 0;
+  const ZxMessage& reply = r.reply();
+  const ZxPack* c = reply.content();
+  ZxString text = reply.address().stringvalue();
+  if (!c) {
+    text += kind == kSupervisorPing ? " <3.0-8" : " <3.0-22";
+  } else if (reply.contenttype() == zxtype::ZxOldError && c->type() == zxtype::ZxOldError) {
+    text += " ";
+    text += static_cast<const ZxOldError*>(c)->value();
+  } else if (reply.contenttype() == zxtype::ZxIntro && c->type() == zxtype::ZxIntro) {
+    text += " ";
+    if (kind != kHostPing) {
+      text += reply.macaddress().value();
+      text += " ";
+    }
+    text += static_cast<const ZxIntro*>(c)->value();
+  } else {
+    return 1;
+  }
+  status = text;
+  return 1;
+}
+
+}  // namespace
+
+int zxping(ZxString& status, const ZxString* host) {
+  ZxApiRequest r(zxcall::ping);
+  if (host) r.client().setSupervisor(*host);
+  return ping(r, kSupervisorPing, status, ZxString(), 0);
+}
+
+int zxworkerping(const ZxString& host, ZxString& status) {
+  ZxApiRequest r(zxcall::workerping);
+  return ping(r, kWorkerPing, status, host, 0);
+}
+
+int zxhostping(const ZxString& host, int port, ZxString& status) {
+  ZxApiRequest r(zxcall::hostping);
+  return ping(r, kHostPing, status, host, port);
+}
+
+// ---- job variables --------------------------------------------------------------------------
+
+namespace {
+
+bool onSupervisor(int cls) {
+  return cls == zxvariable::kJob || cls == zxvariable::kGlobal;
+}
+
+bool onWorker(int cls) {
+  return cls == zxvariable::kHost || cls == zxvariable::kScoped;
+}
+
+bool knownClass(int cls) {
+  return onSupervisor(cls) || onWorker(cls);
+}
+
+// The record's job id defaulted, then the record lent and sent to where its class lives; false
+// without a conversation for a class that lives nowhere.
+template <class Record>
+bool variableRequest(ZxApiRequest& r, Record& record) {
+  if (record.pid() < 0) record.pid(zxjobid());
+  if (!knownClass(record.cls())) return false;
+  r.lend(record);
+  if (onSupervisor(record.cls())) return r.converse();
+  r.peer(ZxApiCall::kWorker);
+  return r.converse(r.localWorker());
+}
+
+}  // namespace
+
+int zxsetvariable(ZxVariable& variable) {
+  ZxApiRequest r(zxcall::setvariable);
+  if (variableRequest(r, variable)) return 1;
+  if (!knownClass(variable.cls())) {
+    std::fputs("unidentified type!!!\n", stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+int zxgetvariable(ZxVariableId& id, ZxVariable& out) {
+  ZxApiRequest r(zxcall::getvariable);
+  if (!variableRequest(r, id)) return 0;
+  const ZxPack* c = r.reply().content();
+  if (!c || c->type() != zxtype::ZxVariable || r.reply().contenttype() != zxtype::ZxVariable)
+    return 0;
+  out.copy(*static_cast<const ZxVariable*>(c));
+  return 1;
+}
+
+int zxdeletevariable(ZxVariableId& id) {
+  ZxApiRequest r(zxcall::deletevariable);
+  return variableRequest(r, id);
+}
+
+// ---- supervisor time ------------------------------------------------------------------------
+
+int zxcurrenttime() {
+  ZxConnection::init();
+  ZxTime::syncToServer(_zx_supervisor());
+  ZxTime now;
+  now.setToNow();
+  return now.value();
+}
