@@ -6,3 +6,6 @@
 #include "zxassign.h"
 #include "zxquery.h"
 #include "zxsettings.h"
+#include "zxadmin.h"
+#include "zxlocalconfig.h"
+#include "zxruntime.h"
