@@ -125,13 +125,21 @@ const char* const kTallyKeys[] = {"complete",  "failed",  "killed",  "blocked", 
 
 void readTally(PyObject* o, ZxStatusTally& t) {
   if (!_py_is_dict(o)) return;
-  void (ZxStatusTally::*setters[])(int) = {&ZxStatusTally::complete, &ZxStatusTally::failed,
-                                           &ZxStatusTally::killed,   &ZxStatusTally::blocked,
-                                           &ZxStatusTally::waiting,  &ZxStatusTally::suspended,
-                                           &ZxStatusTally::pending,  &ZxStatusTally::running,
-                                           &ZxStatusTally::unknown,  &ZxStatusTally::badlogin};
+  using Set = void (*)(ZxStatusTally&, int);
+  static const Set setters[] = {
+      [](ZxStatusTally& x, int n) { x.complete(n); },
+      [](ZxStatusTally& x, int n) { x.failed(n); },
+      [](ZxStatusTally& x, int n) { x.killed(n); },
+      [](ZxStatusTally& x, int n) { x.blocked(n); },
+      [](ZxStatusTally& x, int n) { x.waiting(n); },
+      [](ZxStatusTally& x, int n) { x.suspended(n); },
+      [](ZxStatusTally& x, int n) { x.pending(n); },
+      [](ZxStatusTally& x, int n) { x.running(n); },
+      [](ZxStatusTally& x, int n) { x.unknown(n); },
+      [](ZxStatusTally& x, int n) { x.badlogin(n); }};
+  static_assert(std::size(setters) == std::size(kTallyKeys));
   for (size_t i = 0; i < std::size(kTallyKeys); ++i)
-    if (PyObject* v = zxpy::lookup(o, kTallyKeys[i])) (t.*setters[i])(_py_int(v));
+    if (PyObject* v = zxpy::lookup(o, kTallyKeys[i])) setters[i](t, _py_int(v));
 }
 
 PyObject* envValue(const ZxEnv& env) {

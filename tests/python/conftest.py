@@ -1,0 +1,88 @@
+"""Fixtures of the pytest runs of the module _zx from the build tree.
+
+The module is imported from ZXPY_DIR with RTLD_GLOBAL so that the test seams library
+(ZXPY_SEAMS) reaches the module's own copy of the client library through ctypes. Every test
+runs with the built-in file paths ("/etc/zx.conf", "/tmp" ...) under a temporary folder, so no
+test reads or writes the machine's own files.
+"""
+
+import ctypes
+import os
+import subprocess
+import sys
+
+import pytest
+
+MODULE_DIR = os.environ.get("ZXPY_DIR", "")
+VERSIONED = os.environ.get("ZXPY_VERSIONED", "_zx311")
+STANDIN = os.environ.get("ZXPY_STANDIN", "")
+
+if MODULE_DIR and MODULE_DIR not in sys.path:
+    sys.path.insert(0, MODULE_DIR)
+sys.setdlopenflags(sys.getdlopenflags() | os.RTLD_GLOBAL)
+import _zx  # noqa: E402
+
+seams = ctypes.CDLL(os.environ["ZXPY_SEAMS"])
+seams.zxpy_seam_defaults_root.argtypes = [ctypes.c_char_p]
+seams.zxpy_seam_ports.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
+
+
+def write_config(root, **options):
+    """Writes <root>/etc/zx.conf with the given options."""
+    etc = os.path.join(root, "etc")
+    os.makedirs(etc, exist_ok=True)
+    with open(os.path.join(etc, "zx.conf"), "w") as f:
+        for key, value in options.items():
+            f.write("%s = %s\n" % (key, value))
+
+
+@pytest.fixture(autouse=True)
+def farm_root(tmp_path, monkeypatch):
+    """A folder of the test's own in place of the machine's configuration and cache files."""
+    root = str(tmp_path)
+    os.makedirs(os.path.join(root, "tmp"), exist_ok=True)
+    write_config(root)
+    for name in ("ZX_SUPERVISOR", "ZX_DOMAIN", "ZX_DIR"):
+        monkeypatch.delenv(name, raising=False)
+    seams.zxpy_seam_defaults_root(root.encode())
+    seams.zxpy_seam_local()
+    saved = (_zx.getsupervisor(), None) if hasattr(_zx, "getsupervisor") else None
+    yield root
+    seams.zxpy_seam_reset()
+    if hasattr(_zx, "setsupervisor"):
+        _zx.setsupervisor(saved[0] if saved else "")
+    if hasattr(_zx, "settimeout"):
+        _zx.settimeout(0)
+    if hasattr(_zx, "setlogpath"):
+        _zx.setlogpath("")
+
+
+class StandIn:
+    """The supervisor stand-in program on 127.0.0.1; records one line per request."""
+
+    def __init__(self, *options):
+        self.proc = subprocess.Popen([STANDIN, "--address", "127.0.0.1", *options],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline().split()
+        assert line and line[0] == "port", "stand-in did not start"
+        self.port = int(line[1])
+
+    def stop(self):
+        """Stops the stand-in and returns its request lines ("tcp TAG CONTENTTYPE USER DOMAIN")."""
+        self.proc.stdin.close()
+        out = self.proc.stdout.read()
+        self.proc.wait(timeout=10)
+        return [line.split() for line in out.splitlines()]
+
+
+@pytest.fixture
+def standin(farm_root):
+    """A stand-in supervisor that the client library talks to."""
+    supe = StandIn()
+    seams.zxpy_seam_ports(supe.port, 0, 0)
+    write_config(farm_root, supervisor_host="127.0.0.1", supervisor_port=supe.port)
+    if hasattr(_zx, "setsupervisor"):
+        _zx.setsupervisor("127.0.0.1")
+    yield supe
+    if supe.proc.poll() is None:
+        supe.stop()
