@@ -8,6 +8,7 @@
 #include "ZxCallback.h"
 #include "ZxHost.h"
 #include "ZxJob.h"
+#include "ZxLog.h"
 #include "ZxPyFixture.h"
 #include "ZxPyRecordDicts.h"
 #include "ZxSubjob.h"
@@ -437,6 +438,15 @@ TEST_F(RecordDictsTest, CallbackDictionaryBothWays) {
   Ref out(_zx_py_callback_dict(c.get()));
   EXPECT_EQ(PyObject_RichCompareBool(in.get(), out.get(), Py_EQ), 1) << repr(out.get());
   EXPECT_EQ(keysOf(out.get()), kCallbackKeys);
+}
+
+TEST_F(RecordDictsTest, LogDictionaryInOrder) {
+  ZxLog l;
+  l.jobid(12);
+  l.subid(3);
+  l.data(ZxString("line\n"));
+  Ref d(_zx_py_log_dict(&l));
+  EXPECT_EQ(repr(d.get()), "{'jobid': 12, 'subid': 3, 'fullsize': 0, 'data': 'line\\n'}");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ZxCallback.h"
 #include "ZxHost.h"
 #include "ZxJob.h"
+#include "ZxLog.h"
 #include "ZxPyRequestDicts.h"
 #include "ZxPyValues.h"
 #include "ZxStatusTally.h"
@@ -126,17 +127,16 @@ const char* const kTallyKeys[] = {"complete",  "failed",  "killed",  "blocked", 
 void readTally(PyObject* o, ZxStatusTally& t) {
   if (!_py_is_dict(o)) return;
   using Set = void (*)(ZxStatusTally&, int);
-  static const Set setters[] = {
-      [](ZxStatusTally& x, int n) { x.complete(n); },
-      [](ZxStatusTally& x, int n) { x.failed(n); },
-      [](ZxStatusTally& x, int n) { x.killed(n); },
-      [](ZxStatusTally& x, int n) { x.blocked(n); },
-      [](ZxStatusTally& x, int n) { x.waiting(n); },
-      [](ZxStatusTally& x, int n) { x.suspended(n); },
-      [](ZxStatusTally& x, int n) { x.pending(n); },
-      [](ZxStatusTally& x, int n) { x.running(n); },
-      [](ZxStatusTally& x, int n) { x.unknown(n); },
-      [](ZxStatusTally& x, int n) { x.badlogin(n); }};
+  static const Set setters[] = {[](ZxStatusTally& x, int n) { x.complete(n); },
+                                [](ZxStatusTally& x, int n) { x.failed(n); },
+                                [](ZxStatusTally& x, int n) { x.killed(n); },
+                                [](ZxStatusTally& x, int n) { x.blocked(n); },
+                                [](ZxStatusTally& x, int n) { x.waiting(n); },
+                                [](ZxStatusTally& x, int n) { x.suspended(n); },
+                                [](ZxStatusTally& x, int n) { x.pending(n); },
+                                [](ZxStatusTally& x, int n) { x.running(n); },
+                                [](ZxStatusTally& x, int n) { x.unknown(n); },
+                                [](ZxStatusTally& x, int n) { x.badlogin(n); }};
   static_assert(std::size(setters) == std::size(kTallyKeys));
   for (size_t i = 0; i < std::size(kTallyKeys); ++i)
     if (PyObject* v = zxpy::lookup(o, kTallyKeys[i])) setters[i](t, _py_int(v));
@@ -436,6 +436,16 @@ const Key<R> keys[] = {
 };
 }  // namespace host
 
+namespace log {
+using R = ZxLog;
+const Key<R> keys[] = {
+    ZX_INT_OUT("jobid", jobid),
+    ZX_INT_OUT("subid", subid),
+    {"fullsize", [](const R& r) { return zxpy::integer(r.fullsize()); }, nullptr},
+    ZX_TEXT_OUT("data", data),
+};
+}  // namespace log
+
 PyObject* callbackValue(const ZxCallback* c) {
   return _zx_py_callback_dict(c);
 }
@@ -476,6 +486,10 @@ PyObject* _zx_py_callback_dict(const ZxCallback* c) {
 
 PyObject* _zx_py_host_dict(const ZxHost* h) {
   return h ? writeDict(*h, host::keys) : PyDict_New();
+}
+
+PyObject* _zx_py_log_dict(const ZxLog* l) {
+  return l ? writeDict(*l, log::keys) : PyDict_New();
 }
 
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {

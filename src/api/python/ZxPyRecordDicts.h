@@ -11,6 +11,7 @@ class ZxAddress;
 class ZxCallback;
 class ZxHost;
 class ZxJob;
+class ZxLog;
 class ZxStatusTally;
 class ZxSubjob;
 class ZxTime;
@@ -28,6 +29,8 @@ PyObject* _zx_py_subjob_dict(const ZxSubjob* subjob);
 PyObject* _zx_py_callback_dict(const ZxCallback* callback);
 PyObject* _zx_py_tally_dict(const ZxStatusTally& tally);
 PyObject* _zx_py_host_dict(const ZxHost* host);
+// {"jobid", "subid", "fullsize" (64-bit), "data"}.
+PyObject* _zx_py_log_dict(const ZxLog* log);
 
 // Value kinds shared with the smaller readers of the runtime methods.
 namespace zxpy {
