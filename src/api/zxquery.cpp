@@ -1,9 +1,14 @@
 #include "zxquery.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include "ZxApiRequest.h"
+#include "ZxClientConfig.h"
 #include "ZxConnection.h"
+#include "ZxFilter.h"
 #include "ZxIntro.h"
 #include "ZxOldError.h"
 #include "ZxTime.h"
@@ -26,6 +31,10 @@ int zxhostinfo(ZxQuery& query, ZxHostList& out) {
 
 int zxhostorder(ZxQuery& query, ZxHostList& out) {
   return zxapi_list(zxcall::hostorder, &query, out);
+}
+
+int zxhist(ZxCommand& command, ZxHistoryList& out) {
+  return zxapi_list(zxcall::hist, &command, out);
 }
 
 int zxqueuesummary(ZxStringList& names, ZxDataTableList& out) {
@@ -131,6 +140,150 @@ int zxworkerassign(const ZxString& host, ZxAssignmentList& out) {
 
 int zxworkerinfo(const ZxString& host, ZxHost& out) {
   return zxapi_record(zxcall::workerinfo, nullptr, out, ZxApiRequest::kList, host);
+}
+
+// ---- job logs -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kChunk = 1024000;
+constexpr int kStatistics = 3;
+
+// The log tree to read from when the command's jobs are found in it; empty when logs must come
+// from the supervisor.
+ZxString localLogTree(ZxApiRequest& r, const ZxCommand& command) {
+  ZxString path = _zx_client_logpath();
+  if (path == "USE_SUPERVISOR") return ZxString();
+  ZxString dir = path.length() ? path : r.client().logpath();
+  return ZxLog::islocal(dir, command) ? dir : ZxString();
+}
+
+unsigned long long logKey(const ZxLog& log) {
+  return (static_cast<unsigned long long>(static_cast<unsigned>(log.jobid())) << 32) |
+         static_cast<unsigned>(log.subid());
+}
+
+// Chunk after chunk from `pos`, each merged into one log per job and instance, until a chunk
+// brings no data. The index keeps every merge constant-time however many chunks and logs come.
+bool fetchChunks(ZxApiRequest& r, ZxField& posField, int pos, ZxLogList& out) {
+  std::unordered_map<unsigned long long, ZxLog*> merged;
+  for (int i = 0; i < out.length(); ++i)
+    if (ZxLog* l = out.get(i)) merged.emplace(logKey(*l), l);
+  for (;;) {
+    if (!r.converse()) return false;
+    ZxLogList* logs = r.content<ZxLogList>(ZxApiRequest::kList);
+    if (!logs) return false;
+    int longest = 0;
+    bool data = false;
+    for (int i = 0; i < logs->length(); ++i) {
+      const ZxLog* log = logs->get(i);
+      if (!log) continue;
+      int n = log->data().length();
+      data = data || n > 0;
+      if (n > longest) longest = n;
+      auto [at, fresh] = merged.emplace(logKey(*log), nullptr);
+      if (fresh) {
+        at->second = new ZxLog(*log);
+        out.append(at->second);
+      } else {
+        at->second->append(log->data());
+      }
+    }
+    if (!data) return true;
+    // A peer that never stops sending would otherwise run the position past what it can hold.
+    if (longest > INT_MAX - pos) return false;
+    pos += longest;
+    posField.value(ZxString(pos));
+  }
+}
+
+}  // namespace
+
+int _zx_get_log(ZxCommand& command, ZxLogList& out, int kind) {
+  if (kind != 1 && kind != 2) {
+    std::fprintf(stderr, "ERROR: unknown logtype: %d\n", kind);
+    std::fflush(stderr);
+    return 0;
+  }
+  ZxApiRequest r(kind == 1 ? zxcall::stdoutlog : zxcall::stderrlog);
+  if (ZxString tree = localLogTree(r, command); tree.length()) {
+    out.load(tree, command, kind);
+    return 1;
+  }
+  // A "len" filter means the caller slices; the last "pos" filter's field is where to start (a
+  // "pos" filter without a field counts as none).
+  bool sliced = false;
+  ZxField* posField = nullptr;
+  for (int i = 0; i < command.filters().length(); ++i) {
+    ZxFilter* f = command.filters().get(i);
+    if (!f) continue;
+    if (f->name() == "len") sliced = true;
+    if (f->name() == "pos") posField = f->fields().get(0);
+  }
+  r.lend(command);
+  if (sliced) return r.converse() && r.moveList(out);
+
+  int pos = 0;
+  if (posField) {
+    pos = posField->value().integervalue();
+    if (pos < 0) {
+      posField->value("0");
+      pos = 0;
+    }
+  } else {
+    auto* f = new ZxFilter("pos", "0");
+    command.filters().append(f);
+    posField = f->fields().get(0);
+  }
+  command.filters().append(new ZxFilter("len", ZxString(kChunk)));
+  return fetchChunks(r, *posField, pos, out);
+}
+
+int zxstdout(ZxCommand& command, ZxLogList& out) {
+  return _zx_get_log(command, out, 1);
+}
+
+int zxstderr(ZxCommand& command, ZxLogList& out) {
+  return _zx_get_log(command, out, 2);
+}
+
+int zxstats(ZxCommand& command, ZxLogList& out) {
+  ZxApiRequest r(zxcall::stats);
+  if (ZxString tree = localLogTree(r, command); tree.length()) {
+    out.load(tree, command, kStatistics);
+    return 1;
+  }
+  r.lend(command);
+  return r.converse() && r.moveList(out);
+}
+
+int _zx_logstream(int job, int sub, int offset, ZxString& out, int kind) {
+  out = "";
+  ZxClientConfig config;
+  ZxString path = ZxLog::joblogfile(config.worker_logpath(), job, sub, kind);
+  FILE* f = std::fopen(path.value(), "rb");
+  if (!f) return -1;
+  int appended = 0;
+  if (offset >= 0 && std::fseek(f, offset, SEEK_SET) == 0) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+      const char* zero = static_cast<const char*>(std::memchr(buf, 0, n));
+      size_t take = zero ? static_cast<size_t>(zero - buf) : n;
+      out.append(buf, static_cast<int>(take));
+      appended += static_cast<int>(take);
+      if (zero) break;
+    }
+  }
+  std::fclose(f);
+  return offset + appended;
+}
+
+int zxstdoutstream(int job, int sub, int offset, ZxString& out) {
+  return _zx_logstream(job, sub, offset, out, 1);
+}
+
+int zxstderrstream(int job, int sub, int offset, ZxString& out) {
+  return _zx_logstream(job, sub, offset, out, 2);
 }
 
 // ---- pings ----------------------------------------------------------------------------------

@@ -13,9 +13,11 @@
 #include "ZxDbRows.h"
 #include "ZxDuty.h"
 #include "ZxFileList.h"
+#include "ZxHistory.h"
 #include "ZxHost.h"
 #include "ZxHostList.h"
 #include "ZxJob.h"
+#include "ZxLogList.h"
 #include "ZxPreference.h"
 #include "ZxQuery.h"
 #include "ZxResourceList.h"
@@ -28,6 +30,7 @@ int zxjobinfo(ZxQuery& query, ZxJobList& out);
 int zxjoborder(ZxQuery& query, ZxJobList& out);
 int zxhostinfo(ZxQuery& query, ZxHostList& out);
 int zxhostorder(ZxQuery& query, ZxHostList& out);
+int zxhist(ZxCommand& command, ZxHistoryList& out);
 int zxqueuesummary(ZxStringList& names, ZxDataTableList& out);
 int zxqueuetally(ZxDataTableList& out);
 int zxfarminfo(const ZxString& name, ZxStringList& out);
@@ -54,6 +57,22 @@ int zxworkerconfig(const ZxString& host, ZxConfig& out);
 int zxassignmentinfo(const ZxString& host, ZxAssignmentList& out);
 int zxworkerassign(const ZxString& host, ZxAssignmentList& out);
 int zxworkerinfo(const ZxString& host, ZxHost& out);
+
+// Job logs of the command's jobs (kind 1 standard output, 2 standard error), read from the log
+// tree when it is reachable from here (unless the client log path is "USE_SUPERVISOR"), else
+// from the supervisor. Without a "len" filter they come in chunks of 1,024,000 bytes, merged into
+// one log per job and instance; the "pos" and "len" filters then stay in the command, "pos" at the
+// last position asked for, so a later call with it fetches one slice from there.
+int _zx_get_log(ZxCommand& command, ZxLogList& out, int kind);
+int zxstdout(ZxCommand& command, ZxLogList& out);
+int zxstderr(ZxCommand& command, ZxLogList& out);
+// Statistics logs: from the log tree when reachable, else one request.
+int zxstats(ZxCommand& command, ZxLogList& out);
+// The bytes of this worker host's log file of a job instance from `offset` up to the end or a
+// zero byte, into `out` (emptied first). The position to continue at; -1 when there is no file.
+int _zx_logstream(int job, int sub, int offset, ZxString& out, int kind);
+int zxstdoutstream(int job, int sub, int offset, ZxString& out);
+int zxstderrstream(int job, int sub, int offset, ZxString& out);
 
 // Pings: true only for a reply with tag 1; `status` then reads the sender's address and what the
 // reply says of its daemon (unchanged when the reply carries an unknown record).
