@@ -7,6 +7,8 @@
 #include "ZxFlags.h"
 #include "ZxPath.h"
 #include "ZxStringList.h"
+#include "zxassign.h"
+#include "zxquery.h"
 
 namespace {
 
@@ -110,6 +112,21 @@ void zxdisplayconfig(const ZxConfig& config) {
 ZxString zxconvertpath(const ZxString& path, ZxPathMap& map) {
   if (map.is_empty()) return path;
   return ZxPath(path).translate(map);
+}
+
+ZxString zxconvertpath(const ZxString& path) {
+  ZxAssignment* assignment = _zx_assignment();
+  if (!assignment) return path;
+  return zxconvertpath(path, assignment->pathmap());
+}
+
+ZxPathMap zxworkerpathmap() {
+  if (ZxAssignment* assignment = _zx_assignment()) return assignment->pathmap();
+  ZxConfig config;
+  zxworkerconfig("localhost", config);
+  ZxPathMap map;
+  map.parse(config.option("worker_path_map"));
+  return map;
 }
 
 int zxlocalconfig(ZxConfig& config) {

@@ -10,9 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "ZxApiTestEnv.h"
+#include "ZxAssignment.h"
 #include "ZxFile.h"
+#include "ZxPath.h"
 #include "ZxSeams.h"
 #include "ZxTempDir.h"
+#include "zxassign.h"
 
 namespace {
 
@@ -98,7 +102,7 @@ TEST(ZxCompareStrings, OrdersLikeTheStringComparison) {
     const char* a;
     const char* b;
     int expected;
-  } cases[] = {{"a", "b", -1}, {"b", "a", 1}, {"a", "a", 0}, {"", "a", -1},
+  } cases[] = {{"a", "b", -1}, {"b", "a", 1}, {"a", "a", 0},  {"", "a", -1},
                {"a", "", 1},   {"", "", 0},   {"ab", "a", 1}, {"B", "a", -1}};
   for (const Case& c : cases) {
     ZxString a(c.a), b(c.b);
@@ -211,6 +215,55 @@ TEST_F(ZxLocalConfigFile, UpdateFailsWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(zxlocalupdateconfig(c));
   EXPECT_EQ(str(c.option("client_timeout")), "45000");
   EXPECT_FALSE(ZxFile::exists((dir / "absent/etc/zx.conf").c_str()));
+}
+
+// Path maps of the running job and of the local worker (the worker stand-in plays "localhost").
+class ZxWorkerPathMapTest : public zxtest::ApiTest {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    _zx_reset_assign_state();
+  }
+  void TearDown() override {
+    _zx_reset_assign_state();
+    ApiTest::TearDown();
+  }
+};
+
+TEST_F(ZxWorkerPathMapTest, ConvertPathUsesTheRunningJobsMap) {
+  EXPECT_EQ(str(zxconvertpath("/proj/shot")), "/proj/shot");  // outside a running job
+  ZxAssignment a;
+  _zx_set_assign(&a);
+  EXPECT_EQ(str(zxconvertpath("/proj/shot")), "/proj/shot");  // an empty map
+  a.pathmap().parse("/proj=P:/proj\n");
+  EXPECT_EQ(str(zxconvertpath("/proj/shot")), "P:/proj/shot");
+  EXPECT_TRUE(worker.requests().empty());
+}
+
+TEST_F(ZxWorkerPathMapTest, WorkerMapFromTheAssignmentOrTheLocalWorker) {
+  worker.on(111, zxtest::Answer::reply(1, [] {
+              auto* c = new ZxConfig;
+              c->option("worker_path_map", "/net=N:\n");
+              return c;
+            }));
+  ZxPathMap fromWorker = zxworkerpathmap();
+  EXPECT_EQ(str(ZxPath("/net/a").translate(fromWorker)), "N:/a");
+  ASSERT_EQ(worker.requests().size(), 1u);
+  EXPECT_EQ(worker.requests()[0].tag, 111);
+
+  ZxAssignment a;
+  a.pathmap().parse("/proj=P:\n");
+  _zx_set_assign(&a);
+  ZxPathMap fromJob = zxworkerpathmap();
+  EXPECT_EQ(str(ZxPath("/proj/a").translate(fromJob)), "P:/a");
+  EXPECT_EQ(worker.requests().size(), 1u);
+}
+
+TEST_F(ZxWorkerPathMapTest, AnUnreachableWorkerGivesAnEmptyMap) {
+  workerDown();
+  zxtest::Output o = zxtest::captured([] { return zxworkerpathmap().is_empty(); });
+  EXPECT_TRUE(o.result);
+  EXPECT_EQ(o.err, "ERROR: unable to contact worker.\n");
 }
 
 }  // namespace

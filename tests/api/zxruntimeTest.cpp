@@ -12,8 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "ZxApiTestEnv.h"
+#include "ZxAssignment.h"
+#include "ZxConfig.h"
 #include "ZxEnv.h"
+#include "ZxJobId.h"
 #include "ZxTempDir.h"
+#include "zxassign.h"
+#include "zxsettings.h"
 
 namespace {
 
@@ -214,6 +220,433 @@ TEST(ZxFlightCheckScripts, AScriptRunsAsAFileNeverAsShellText) {
   struct stat st;
   EXPECT_NE(stat((d / "pwned").c_str(), &st), 0);
   EXPECT_NE(stat("pwned", &st), 0);
+}
+
+// ---- against the stand-ins: the supervisor's sub-port and the local worker
+
+using namespace zxtest;
+
+ZxWork* item(const char* name, int status, int seq = 0) {
+  auto* w = new ZxWork;
+  w->name(name);
+  w->pid(42);
+  w->subid(3);
+  w->status(ZxStatus(status));
+  w->seq(seq);
+  return w;
+}
+
+class RuntimeTest : public ApiTest {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    _zx_reset_assign_state();
+    unsetenv("ZX_FRAME_PADDING");
+    // The worker's configuration: no flight-check scripts unless a test says so.
+    worker.on(111, Answer::reply(1, [] { return new ZxConfig; }));
+    draws() = {2};  // pauses of 2 % 6 + 5 = 7 s and 2 % 5 + 1 = 3 s
+  }
+  void TearDown() override {
+    _zx_reset_assign_state();
+    ApiTest::TearDown();
+  }
+  // The current assignment: job 42, instance 3 on the host "render07".
+  void assign() {
+    a.job().id(42);
+    a.subjob().id(3);
+    a.host("render07");
+    _zx_set_assign(&a);
+  }
+  void flightCheckPath(const std::string& dirs) {
+    worker.on(111, Answer::reply(1, [dirs] {
+                auto* c = new ZxConfig;
+                c->option("worker_flight_check_path", dirs.c_str());
+                return c;
+              }));
+  }
+  std::vector<Request> tagged(SupervisorStandIn& s, int tag) {
+    std::vector<Request> out;
+    for (const Request& r : s.requests())
+      if (r.tag == tag) out.push_back(r);
+    return out;
+  }
+
+  ZxAssignment a;
+};
+
+ZxWork* sentWork(const Request& r) {
+  return dynamic_cast<ZxWork*>(r.content.get());
+}
+
+TEST_F(RuntimeTest, RequestedItemIsExportedTakenAndAnnounced) {
+  assign();
+  sub.on(600, Answer::reply(1, [] { return item("1-100x2", ZxStatus::kRunning, 4); }));
+  setenv("ZX_FRAME_PADDING", "3", 1);
+  ZxWork work;
+  Output o = captured([&] { return zxrequestwork(work); });
+  EXPECT_TRUE(o.result);
+  EXPECT_EQ(o.err, "requesting work for: 42.3\ngot work: 42:1-100x2 - running\n");
+  EXPECT_EQ(str(work.name()), "1-100x2");
+  EXPECT_EQ(work.seq(), 7);
+  EXPECT_EQ(env("ZX_FRAME_END"), "100");
+  EXPECT_EQ(env("ZX_PADDED_FRAME_STEP"), "002");
+
+  std::vector<Request> asked = tagged(sub, 600);
+  ASSERT_EQ(asked.size(), 1u);
+  auto* id = dynamic_cast<ZxJobId*>(asked[0].content.get());
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(str(id->value()), "42.3");
+  // Taken: the item with seq + 3 to the sub-port, and the same to the local worker.
+  std::vector<Request> taken = tagged(sub, 602);
+  ASSERT_EQ(taken.size(), 1u);
+  ASSERT_NE(sentWork(taken[0]), nullptr);
+  EXPECT_EQ(sentWork(taken[0])->seq(), 7);
+  std::vector<Request> told = tagged(worker, 602);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(str(sentWork(told[0])->name()), "1-100x2");
+  EXPECT_EQ(_zx_seq_get("42:1-100x2"), 7);
+  EXPECT_TRUE(logHas("INFO: informing worker[127.0.0.1]\n"));
+  EXPECT_TRUE(sleeps().empty());
+}
+
+TEST_F(RuntimeTest, RetriedItemWaitsItsDelay) {
+  assign();
+  sub.on(600, Answer::reply(1, [] {
+           ZxWork* w = item("5", ZxStatus::kRunning);
+           w->count(2);
+           w->retrydelay(11);
+           return w;
+         }));
+  ZxWork work;
+  captured([&] { return zxrequestwork(work); });
+  EXPECT_EQ(sleeps(), std::vector<long long>{11});
+  EXPECT_TRUE(logHas("work[42:5] auto-retry[2]\n"));
+  EXPECT_TRUE(logHas("sleeping for retrydelay[11] seconds\n"));
+}
+
+TEST_F(RuntimeTest, CompleteAndPreemptRepliesEndTheAgenda) {
+  assign();
+  struct Case {
+    int status;
+    const char* line;
+  } cases[] = {{ZxStatus::kComplete, "complete notification - job done: 42\n"},
+               {ZxStatus::kPending, "preempt order received - job should exit: 42\n"}};
+  for (const Case& c : cases) {
+    int status = c.status;
+    sub.on(600, Answer::reply(1, [status] { return item("9", status); }));
+    setenv("ZX_FRAME_RANGE", "untouched", 1);
+    ZxWork work;
+    EXPECT_TRUE(captured([&] { return zxrequestwork(work); }).result);
+    EXPECT_EQ(work.status().integervalue(), c.status);
+    EXPECT_TRUE(logHas(c.line)) << c.line;
+    EXPECT_EQ(env("ZX_FRAME_RANGE"), "untouched");
+  }
+  EXPECT_TRUE(tagged(sub, 602).empty());
+}
+
+TEST_F(RuntimeTest, BadWorkRepliesCompleteTheCallersWork) {
+  assign();
+  struct Case {
+    Answer answer;
+    const char* line;
+  } cases[] = {
+      {Answer::reply(1), "ERROR: work request malformed\n"},
+      {Answer::reply(1, [] { return new ZxJob; }), "ERROR: supe returned incorrect data\n"},
+  };
+  for (const Case& c : cases) {
+    sub.on(600, c.answer);
+    ZxWork work;
+    work.status(ZxStatus(ZxStatus::kRunning));
+    EXPECT_FALSE(captured([&] { return zxrequestwork(work); }).result);
+    EXPECT_TRUE(work.complete());
+    EXPECT_TRUE(logHas(c.line)) << c.line;
+  }
+}
+
+TEST_F(RuntimeTest, FailingPreflightMarksTheItemFailedWithoutTakingIt) {
+  assign();
+  a.job().agenda_preflights("exit 0, exit 5, exit 6");
+  sub.on(600, Answer::reply(1, [] { return item("12", ZxStatus::kRunning); }));
+  ZxWork work;
+  Output o = captured([&] { return zxrequestwork(work); });
+  EXPECT_TRUE(o.result);
+  EXPECT_TRUE(work.failed());
+  EXPECT_EQ(str(work.name()), "12");
+  EXPECT_TRUE(tagged(sub, 602).empty());
+  EXPECT_TRUE(tagged(worker, 602).empty());
+  EXPECT_TRUE(
+      logHas("ERROR: agenda preflights returned error(5). Skipping the processing of "
+             "agenda item[42:12]\n"));
+  EXPECT_EQ(o.out.find("exit 6"), std::string::npos) << o.out;
+}
+
+TEST_F(RuntimeTest, ReportSendsTheItemWithItsNextSequence) {
+  assign();
+  _zx_seq_set("42:7", 10);
+  ZxWork work;
+  work.name("7");
+  work.status(ZxStatus(ZxStatus::kComplete));
+  EXPECT_TRUE(zxreportwork(work));
+  EXPECT_EQ(env("ZX_FRAME_STATUS"), "complete");
+  std::vector<Request> sent = tagged(sub, 602);
+  ASSERT_EQ(sent.size(), 1u);
+  ZxWork* w = sentWork(sent[0]);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pid(), 42);
+  EXPECT_EQ(w->subid(), 3);
+  EXPECT_EQ(w->seq(), 13);
+  EXPECT_EQ(str(w->host()), str(zxthishostname()));
+  EXPECT_EQ(_zx_seq_get("42:7"), 13);
+  EXPECT_TRUE(sleeps().empty());
+  EXPECT_TRUE(logHas("reporting status on work for: 42.3 7 - complete\n"));
+}
+
+TEST_F(RuntimeTest, ReportRetriesAnErrorReplyAfterAPause) {
+  assign();
+  sub.sequence(602, {Answer::reply(4), Answer::reply(4), Answer::reply(1)});
+  ZxWork work;
+  work.name("8");
+  work.status(ZxStatus(ZxStatus::kComplete));
+  EXPECT_TRUE(zxreportwork(work));
+  EXPECT_EQ(tagged(sub, 602).size(), 3u);
+  EXPECT_EQ(sleeps(), (std::vector<long long>{7, 7}));
+  EXPECT_TRUE(logHas("WARNING: work report attempt[1] failed (supervisor down?); resending.\n"));
+  EXPECT_EQ(logCount("WARNING: sleeping [7] seconds before retry."), 2);
+}
+
+TEST_F(RuntimeTest, FailedItemOfAMigratingJobPausesAfterTheReport) {
+  assign();
+  ZxWork work;
+  work.name("3");
+  work.status(ZxStatus(ZxStatus::kFailed));
+  EXPECT_TRUE(zxreportwork(work));
+  EXPECT_TRUE(sleeps().empty());
+  a.job().flags(0x10000);
+  EXPECT_TRUE(zxreportwork(work));
+  EXPECT_EQ(sleeps(), std::vector<long long>{30});
+}
+
+TEST_F(RuntimeTest, FailingPostflightReportsTheItemFailed) {
+  assign();
+  ZxTempDir d;
+  for (const char* sub : {"agenda", "agenda/post"}) mkdir((d / sub).c_str(), 0755);
+  script(d / "agenda/post/check", "exit 9");
+  flightCheckPath(d.path());
+  ZxWork work;
+  work.name("4");
+  work.status(ZxStatus(ZxStatus::kComplete));
+  captured([&] { return zxreportwork(work); });
+  EXPECT_EQ(env("ZX_FRAME_STATUS"), "complete");
+  ASSERT_EQ(tagged(sub, 602).size(), 1u);
+  EXPECT_TRUE(sentWork(tagged(sub, 602)[0])->failed());
+  EXPECT_TRUE(work.failed());
+
+  // An active status runs no post-flight.
+  ZxWork running;
+  running.name("5");
+  running.status(ZxStatus(ZxStatus::kRunning));
+  captured([&] { return zxreportwork(running); });
+  EXPECT_EQ(env("ZX_FRAME_STATUS"), "running");
+  EXPECT_TRUE(sentWork(tagged(sub, 602).back())->running());
+}
+
+TEST_F(RuntimeTest, ReportGivesUpAfterItsAttempts) {
+  assign();
+  zxseam::setPorts(supe.port(), closedPort(), worker.port());
+  ZxWork work;
+  work.name("6");
+  work.status(ZxStatus(ZxStatus::kComplete));
+  EXPECT_FALSE(zxreportwork(work));
+  EXPECT_EQ(sleeps().size(), 1440u);
+  EXPECT_TRUE(logHas("ERROR unable to report on work: 42.3 - complete\n"));
+}
+
+TEST_F(RuntimeTest, FlightChecksRunJobCommandsThenWorkerScriptsAndStopAtAFailure) {
+  ZxTempDir d;
+  for (const char* sub : {"agenda", "agenda/pre", "with blank"}) mkdir((d / sub).c_str(), 0755);
+  const std::string trail = d / "trail";
+  script(d / "a.sh", "echo a >> " + trail);
+  // A quoted item stays one command: here a path with a blank in it.
+  script(d / "with blank/b.sh", "echo b >> " + trail);
+  script(d / "agenda/pre/1st", "echo w1 >> " + trail);
+  script(d / "agenda/pre/2nd", "echo w2 >> " + trail + "; exit 4");
+  script(d / "agenda/pre/3rd", "echo w3 >> " + trail);
+  flightCheckPath(d.path());
+  ZxJob job;
+  const std::string quoted = "'" + (d / "with blank/b.sh") + "'";
+  job.agenda_preflights((d / "a.sh") + ", " + quoted);
+  Output o = captured([&] { return _zx_run_flight_checks(job, ZX_AGENDA_PREFLIGHT); });
+  EXPECT_EQ(o.result, 4);
+  EXPECT_EQ(slurp(trail), "a\nb\nw1\nw2\n");
+  EXPECT_NE(o.out.find("INFO: running flightcheck [0:" + (d / "a.sh") + "]\n"), std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("INFO: running flightcheck [1:" + quoted + "]\n"), std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("INFO: running flightcheck [3:" + (d / "agenda/pre/2nd") + "]\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.err.find("ERROR: flight-check command[" + (d / "agenda/pre/2nd") +
+                       "] returned non-zero exit code[4]. Stopping processing of any additional "
+                       "flight-checks and returning.\n"),
+            std::string::npos)
+      << o.err;
+
+  ZxJob none;
+  EXPECT_EQ(_zx_run_flight_checks(none, ZX_AGENDA_POSTFLIGHT), 0);
+  worker.on(111, Answer::reply(4));
+  EXPECT_EQ(_zx_get_worker_flight_checks(ZX_AGENDA_PREFLIGHT).length(), 0);
+}
+
+TEST_F(RuntimeTest, AssignmentFetchedFromTheLocalWorker) {
+  setenv("ZXJOBID", "42", 1);
+  setenv("ZXSUBID", "3", 1);
+  worker.sequence(100, {Answer::reply(4), Answer::reply(1, [] {
+                          auto* as = new ZxAssignment;
+                          as->job().id(42);
+                          as->subjob().id(3);
+                          return as;
+                        })});
+  Output o = captured([] {
+    _zx_init_assign();
+    return 0;
+  });
+  EXPECT_EQ(o.out, "getting job details for: 42.3\n");
+  EXPECT_EQ(zxjobid(), 42);
+  EXPECT_EQ(zxsubid(), 3);
+  std::vector<Request> asked = tagged(worker, 100);
+  ASSERT_EQ(asked.size(), 2u);
+  auto* id = dynamic_cast<ZxJobId*>(asked[0].content.get());
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(str(id->value()), "42.3");
+  EXPECT_EQ(sleeps(), std::vector<long long>{7});
+  EXPECT_TRUE(
+      logHas("WARNING: init assign api request attempt[0] failed (worker down?); resending.\n"));
+  unsetenv("ZXJOBID");
+  unsetenv("ZXSUBID");
+}
+
+TEST_F(RuntimeTest, AReplyThatIsNotAnAssignmentIsNotTakenForOne) {
+  worker.on(100, Answer::reply(1, [] { return new ZxJob; }));
+  captured([] {
+    _zx_init_assign();
+    return 0;
+  });
+  EXPECT_EQ(_zx_assignment(), nullptr);
+}
+
+TEST_F(RuntimeTest, AnUnreachableWorkerLeavesNoAssignment) {
+  workerDown();
+  Output o = captured([] {
+    _zx_init_assign();
+    return 0;
+  });
+  EXPECT_EQ(o.err, "ERROR: unable to contact worker... recommending immediate shutdown.\n");
+  EXPECT_EQ(_zx_assignment(), nullptr);
+  EXPECT_EQ(sleeps().size(), 1440u);
+  EXPECT_TRUE(logHas("WARNING: init assign api request attempt[1439] failed; resending.\n"));
+}
+
+TEST_F(RuntimeTest, JobReportToTheLocalWorkerBacksOff) {
+  EXPECT_FALSE(zxreportjob(ZxStatus(ZxStatus::kComplete)));
+  EXPECT_TRUE(logHas("unable to report job...  assignment not available.\n"));
+
+  assign();
+  worker.sequence(206, {Answer::reply(4), Answer::reply(2), Answer::reply(1)});
+  ZxSubjob s;
+  s.status(ZxStatus(ZxStatus::kComplete));
+  EXPECT_TRUE(zxreportjob(s));
+  std::vector<Request> sent = tagged(worker, 206);
+  ASSERT_EQ(sent.size(), 3u);
+  auto* got = dynamic_cast<ZxSubjob*>(sent[0].content.get());
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->pid(), 42);
+  EXPECT_EQ(got->id(), 3);
+  EXPECT_EQ(str(got->host()), "render07");
+  EXPECT_TRUE(got->complete());
+  EXPECT_EQ(sleeps(), (std::vector<long long>{3, 6}));
+  EXPECT_TRUE(logHas("WARNING: worker reports a general problem... will retry again.\n"));
+  EXPECT_TRUE(logHas("received confirmation from worker.\n"));
+}
+
+// The stand-ins run threads: the child re-runs the test alone instead of forking this process.
+TEST_F(RuntimeTest, JobReportEndsTheProcessOnAShutdownOrder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  assign();
+  worker.on(206, Answer::reply(203));
+  EXPECT_EXIT(zxreportjob(ZxStatus(ZxStatus::kComplete)), testing::ExitedWithCode(1), "");
+}
+
+TEST_F(RuntimeTest, JobReportEndsTheProcessWhenTheWorkerStaysAway) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  assign();
+  workerDown();
+  EXPECT_EXIT(zxreportjob(ZxStatus(ZxStatus::kFailed)), testing::ExitedWithCode(1), "");
+}
+
+// ---- development mode
+
+class DevelopmentTest : public RuntimeTest {
+ protected:
+  // A job with three agenda items, archived in the test's folder.
+  std::string archive() {
+    ZxJob job;
+    job.id(77);
+    job.name("dev");
+    for (const char* n : {"1", "2", "3"}) {
+      auto* w = new ZxWork;
+      w->name(n);
+      w->status(ZxStatus(ZxStatus::kComplete));
+      job.agenda().append(w);
+    }
+    std::string path = dir / "dev.kja";
+    job.archive(path.c_str());
+    return path;
+  }
+};
+
+TEST_F(DevelopmentTest, AgendaServedFromTheArchiveWithoutAFarm) {
+  std::string path = archive();
+  Output o = captured([&] {
+    _zx_set_job(path.c_str());
+    return 0;
+  });
+  EXPECT_EQ(o.out, "loading development environment. using file: " + path + "\n");
+  ASSERT_NE(_zx_assignment(), nullptr);
+  EXPECT_TRUE(_zx_dev_env());
+  EXPECT_EQ(zxjobid(), 0);
+  EXPECT_EQ(zxjobobj()->todo(), 3);
+  EXPECT_TRUE(zxsubjobobj()->pending());
+  EXPECT_TRUE(zxjobobj()->agenda().get(0)->pending());
+
+  std::vector<std::string> served;
+  for (int i = 0; i < 3; ++i) {
+    ZxWork work;
+    Output r = captured([&] { return zxrequestwork(work); });
+    EXPECT_TRUE(r.result);
+    EXPECT_TRUE(work.running());
+    served.push_back(str(work.name()));
+    EXPECT_EQ(r.err, "dev - requesting work.\ngot work: " + served.back() + "\n");
+    work.status(ZxStatus(ZxStatus::kComplete));
+    EXPECT_TRUE(zxreportwork(work));
+  }
+  EXPECT_EQ(served, (std::vector<std::string>{"1", "2", "3"}));
+  ZxWork last;
+  EXPECT_TRUE(captured([&] { return zxrequestwork(last); }).result);
+  EXPECT_TRUE(last.complete());
+  EXPECT_TRUE(logHas("dev - complete notification - job done.\n"));
+
+  ZxWork failed;
+  failed.name("2");
+  failed.status(ZxStatus(ZxStatus::kFailed));
+  EXPECT_TRUE(zxreportwork(failed));
+  EXPECT_TRUE(logHas("WARNING: work not set to complete.  Is this ok?\n"));
+  EXPECT_TRUE(zxreportjob(ZxStatus(ZxStatus::kComplete)));
+  EXPECT_TRUE(logHas("dev - reporting status on job: complete\n"));
+
+  // Nothing reached the farm.
+  EXPECT_TRUE(sub.requests().empty());
+  EXPECT_TRUE(supe.requests().empty());
+  for (const Request& r : worker.requests()) EXPECT_EQ(r.tag, 111);  // flight-check paths only
 }
 
 }  // namespace
