@@ -76,17 +76,8 @@ EXPECTED_MISSING = {
     "archivejob", "recoverjob", "rangesplit", "rangechunk", "waitfor", "trigger",
     # named constants, over the command functions
     "CONST",
-    # worker runtime
-    "_init_assign", "_assignment", "_setjob", "requestwork", "reportwork", "reportjob",
-    "workerpathmap", "jobobj", "subjobobj", "jobid", "subid",
-    # administration and configuration
-    "workerlock", "updatepassword", "checkpassword", "jobtypeavailable", "jobconfig",
-    "convertpath", "updateresource", "getresources", "ping", "workerping", "hostping",
-    "currenttime", "supervisorconfig", "workerconfig", "localconfig", "encryptpassword",
-    "isadmin", "configDictToStr", "configStrToDict", "packageStrToDict", "getusers",
-    "setusers", "admincommandstr", "admincommand", "updateworkerresources",
-    "updateworkerproperties", "deleteworkerresources", "deleteworkerproperties",
-    "getpreferences", "setpreference", "deletepreference", "getpipelinevariables",
+    # job types (their request functions are not built yet)
+    "jobtypeavailable", "jobconfig",
 }
 
 CONSTANTS = [
