@@ -68,11 +68,12 @@ class Peers:
         self.tmp = tmp
         self.peers = {}
 
-    def start(self, supervisor=None, sub=None, worker=None, answers=()):
+    def start(self, supervisor=None, sub=None, worker=None, answers=(), worker_answers=()):
         """Starts the three peers with their scripted replies ({tag: [reply(), ...]}); answers
-        are further stand-in options of the supervisor (e.g. "--answer", "117=3")."""
+        and worker_answers are further stand-in options of the supervisor and the worker
+        (e.g. "--answer", "117=3")."""
         for name, script, extra in (("supervisor", supervisor, answers), ("sub", sub, ()),
-                                    ("worker", worker, ())):
+                                    ("worker", worker, worker_answers)):
             options = ["--show", *extra]
             for tag, replies in (script or {}).items():
                 for n, (reply_tag, cls, text) in enumerate(replies):
