@@ -96,7 +96,9 @@ bool ZxApiRequest::converse(const ZxString& host, int port) {
 
 bool ZxApiRequest::testTags() {
   const ZxMessage& r = *_reply;
-  if ((_call.tests & ZxApiCall::kErrorTag) && r.tag() == ZxClient::kError) {
+  const bool asError =
+      r.tag() == ZxClient::kError || ((_call.tests & ZxApiCall::kRefusedAsError) && r.tag() == 3);
+  if ((_call.tests & ZxApiCall::kErrorTag) && asError) {
     const ZxPack* c = r.content();
     if (c && r.contenttype() == zxtype::ZxOldError && c->type() == zxtype::ZxOldError) {
       const ZxString& text = static_cast<const ZxOldError*>(c)->value();

@@ -52,6 +52,8 @@ struct ZxApiCall {
     kErrorTag = 1,    // tag 4: the last error from the reply, false
     kRefusedTag = 2,  // tag 3: the last error gets 2054 "access denied", false
     kOkOnly = 4,      // any tag but 1: false
+    // With kErrorTag: tag 3 carries an error like tag 4 (submission).
+    kRefusedAsError = 8,
   };
 
   int tag = 0;

@@ -12,6 +12,7 @@ Random g_random = nullptr;
 Seeder g_seeder = nullptr;
 ZxString g_broadcast;
 int g_ports[3] = {0, 0, 0};
+int g_receiveTimeout = 0;
 }  // namespace
 
 // Farm time owns the sleeper and the clock, so one replacement serves both.
@@ -73,12 +74,21 @@ int workerPort(int configured) {
   return g_ports[2] > 0 ? g_ports[2] : configured;
 }
 
+void setReceiveTimeout(int ms) {
+  g_receiveTimeout = ms;
+}
+
+int receiveTimeout(int given) {
+  return g_receiveTimeout > 0 ? g_receiveTimeout : given;
+}
+
 void resetClientSeams() {
   setSleeper(nullptr);
   setRandom(nullptr);
   setClock(nullptr);
   setBroadcastHost(ZxString());
   setPorts(0, 0, 0);
+  setReceiveTimeout(0);
 }
 
 }  // namespace zxseam

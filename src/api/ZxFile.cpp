@@ -57,9 +57,13 @@ bool closeChecked(int fd) {
   return ::close(fd) == 0 || errno == EINTR;
 }
 
-bool writeInPlace(const ZxString& path, const char* bytes, int n) {
-  int fd = ::open(path.value(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+bool writeInPlace(const ZxString& path, const char* bytes, int n, int mode) {
+  int fd = ::open(path.value(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0) return false;
+  struct stat st;
+  // Only a regular file is narrowed: a device's mode is not ours to change.
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777 & ~mode))
+    (void)fchmod(fd, st.st_mode & 07777 & mode);
   bool ok = writeAll(fd, bytes, n);
   return closeChecked(fd) && ok;
 }
@@ -133,7 +137,7 @@ bool ZxFile::append(const ZxString& path, const ZxString& text) {
   return closeChecked(fd) && ok;
 }
 
-bool ZxFile::save(const ZxString& path, const char* bytes, int n) {
+bool ZxFile::save(const ZxString& path, const char* bytes, int n, int mode) {
   if (path.length() == 0) return false;
   // A link is written through, as an in-place write would: the link stays, its target changes.
   ZxString target(path);
@@ -147,7 +151,7 @@ bool ZxFile::save(const ZxString& path, const char* bytes, int n) {
   struct stat st;
   bool existed = ::stat(target.value(), &st) == 0;
   // Devices and pipes cannot be replaced by a rename.
-  if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target, bytes, n);
+  if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target, bytes, n, mode);
 
   ZxString stem = folderOf(target);
   stem += "/.";
@@ -163,18 +167,18 @@ bool ZxFile::save(const ZxString& path, const char* bytes, int n) {
                     (static_cast<unsigned>(getpid()) << 16);
     tmp = stem;
     for (int i = 0; i < 8; ++i, salt >>= 4) tmp += "0123456789abcdef"[salt & 15];
-    fd = ::open(tmp.value(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::open(tmp.value(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     // A folder we may not create in can still hold a file we may write.
     if (existed && (errno == EACCES || errno == EPERM || errno == EROFS))
-      return writeInPlace(target, bytes, n);
+      return writeInPlace(target, bytes, n, mode);
     return false;
   }
   if (existed) {
     (void)fchown(fd, st.st_uid, st.st_gid);  // only privileged callers can; the mode matters more
-    (void)fchmod(fd, st.st_mode & 07777);
+    (void)fchmod(fd, st.st_mode & 07777 & mode);
   }
   bool ok = writeAll(fd, bytes, n);
   ok = closeChecked(fd) && ok;

@@ -49,11 +49,13 @@ class ZxFile : public ZxPack {
   // Appends every byte of text, creating the file when missing. False on any failed call.
   static bool append(const ZxString& path, const ZxString& text);
   // Replaces the file's contents with text through a temporary file in the same folder renamed
-  // into place, so readers never see a half-written file. False on any failed call.
+  // into place, so readers never see a half-written file. False on any failed call. mode bounds
+  // the permission bits: a new file is created with it (less the umask), a replaced regular file
+  // keeps its own bits less those mode lacks.
   static bool save(const ZxString& path, const ZxString& text) {
     return save(path, text.value(), text.length());
   }
-  static bool save(const ZxString& path, const char* bytes, int n);
+  static bool save(const ZxString& path, const char* bytes, int n, int mode = 0666);
   static ZxString load(const ZxString& path);
   // Appends count bytes (-1: up to the end) from byte pos (negative: from the end) to out.
   // Returns the position after the last byte when count was reached, -1 at the end of the file

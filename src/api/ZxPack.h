@@ -50,10 +50,11 @@ class ZxPack : public ZxBase {
   void _clear();
   void _debug_print() const;
 
-  // Record files holding this record alone (ZxPackFile.cpp): the byte count, 0 on failure.
-  int archive(const ZxString& path);
+  // Record files holding this record alone (ZxPackFile.cpp): the byte count, 0 on failure. mode
+  // bounds the written file's permission bits (ZxFile::save).
+  int archive(const ZxString& path, int mode = 0666);
   int recover(const ZxString& path);
-  int archiveXML(const ZxString& path);
+  int archiveXML(const ZxString& path, int mode = 0666);
   int recoverXML(const ZxString& path);
 
   // Decoding.

@@ -1,9 +1,9 @@
 #include "ZxFile.h"
 #include "ZxPack.h"
 
-int ZxPack::archive(const ZxString& path) {
+int ZxPack::archive(const ZxString& path, int mode) {
   int written = 0;
-  if (pack() && ZxFile::save(path, packContents(), packSize())) written = packSize();
+  if (pack() && ZxFile::save(path, packContents(), packSize(), mode)) written = packSize();
   _clear();
   return written;
 }
@@ -16,9 +16,9 @@ int ZxPack::recover(const ZxString& path) {
   return (r == kDecoded || r == kPartial) ? bytes.length() : 0;
 }
 
-int ZxPack::archiveXML(const ZxString& path) {
+int ZxPack::archiveXML(const ZxString& path, int mode) {
   int written = 0;
-  if (packXML() && ZxFile::save(path, packContents(), packSize())) written = packSize();
+  if (packXML() && ZxFile::save(path, packContents(), packSize(), mode)) written = packSize();
   _clear();
   return written;
 }

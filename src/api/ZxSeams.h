@@ -69,6 +69,11 @@ int supervisorPort(int configured);
 int subPort(int configured);
 int workerPort(int configured);
 
+// Receive time-out of a client's notification wait (zxwaitfor), in milliseconds; 0 keeps the
+// given one.
+void setReceiveTimeout(int ms);
+int receiveTimeout(int given);
+
 // Every seam above back to the real behaviour.
 void resetClientSeams();
 

@@ -9,3 +9,5 @@
 #include "zxadmin.h"
 #include "zxlocalconfig.h"
 #include "zxruntime.h"
+#include "zxcommand.h"
+#include "zxsubmit.h"

@@ -137,6 +137,34 @@ TEST_F(ZxFileOps, SaveReportsAFullDevice) {
   EXPECT_FALSE(ZxFile::append((tmp / "full").c_str(), "bytes"));
 }
 
+TEST_F(ZxFileOps, SaveModeBoundsNewAndReplacedFiles) {
+  const mode_t old = umask(022);
+  std::string fresh = tmp / "fresh", wide = tmp / "wide";
+  EXPECT_TRUE(ZxFile::save(fresh.c_str(), "secret", 6, 0600));
+  put(wide, "old");
+  chmod(wide.c_str(), 0644);
+  EXPECT_TRUE(ZxFile::save(wide.c_str(), "secret", 6, 0600));
+  // A folder we may not create in: the file is written in place and still narrowed.
+  std::string lockedDir = tmp / "locked", inPlace = lockedDir + "/f";
+  mkdir(lockedDir.c_str(), 0755);
+  put(inPlace, "old");
+  chmod(inPlace.c_str(), 0664);
+  chmod(lockedDir.c_str(), 0555);
+  EXPECT_TRUE(ZxFile::save(inPlace.c_str(), "secret", 6, 0600));
+  chmod(lockedDir.c_str(), 0755);
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(wide.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(get(wide), "secret");
+  ASSERT_EQ(stat(inPlace.c_str(), &st), 0);
+  EXPECT_EQ(get(inPlace), "secret");
+  // Root may create in the locked folder, so only the bound is certain there.
+  EXPECT_EQ(st.st_mode & 0177, 0u);
+}
+
 TEST_F(ZxFileOps, SaveKeepsModeAndWritesThroughLinks) {
   std::string p = tmp / "conf";
   put(p, "old");
