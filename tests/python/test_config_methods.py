@@ -184,3 +184,32 @@ def test_getpipelinevariables_errors(peers):
     with pytest.raises(OSError, match="^unable to retrieve pipeline variables$"):
         _zx.getpipelinevariables(["count"])
     assert [r.tag for r in peers.stop()["supervisor"]] == [1504]
+
+
+# ---- job types ----------------------------------------------------------------------------
+
+@pytest.fixture
+def job_types(tmp_path, monkeypatch):
+    types = tmp_path / "types"
+    (types / "render_a" / "bin").mkdir(parents=True)
+    (types / "render_a" / "job.conf").write_text("version = 2\nexecute_library = bin/run\n")
+    (types / "broken").mkdir()  # no job.conf: not a job type
+    monkeypatch.setenv("ZXPATH", "")
+    return types
+
+
+def test_jobtypeavailable_lists_the_job_types_of_the_extra_path(job_types):
+    assert _zx.jobtypeavailable(str(job_types)) == ["render_a"]
+    assert _zx.jobtypeavailable() == []
+    assert _zx.jobtypeavailable(None) == []
+
+
+def test_jobconfig_reads_an_option_resolved_only_when_asked(job_types, monkeypatch):
+    monkeypatch.setenv("ZXPATH", str(job_types))
+    assert _zx.jobconfig("render_a", "version") == "2"
+    assert _zx.jobconfig("render_a", "execute_library", "0") == "bin/run"
+    assert _zx.jobconfig("render_a", "execute_library", True) == \
+        str(job_types / "render_a" / "bin" / "run")
+    assert _zx.jobconfig("render_a", "missing") == ""
+    with pytest.raises(RuntimeError, match="^insufficient number of args$"):
+        _zx.jobconfig("render_a")

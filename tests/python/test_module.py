@@ -76,8 +76,6 @@ EXPECTED_MISSING = {
     "archivejob", "recoverjob", "rangesplit", "rangechunk", "waitfor", "trigger",
     # named constants, over the command functions
     "CONST",
-    # job types (their request functions are not built yet)
-    "jobtypeavailable", "jobconfig",
 }
 
 CONSTANTS = [
