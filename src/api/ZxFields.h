@@ -68,6 +68,14 @@ class ZxFields {
     for (size_t i = 0; i < _rows.size(); ++i) _order[i] = static_cast<int>(i);
     std::sort(_order.begin(), _order.end(),
               [this](int a, int b) { return key(_rows[a]) < key(_rows[b]); });
+    // Row by key in one load for the usual small tags; the first row of a key in _order wins,
+    // as the search finds it.
+    int low = 0, top = -1;
+    for (const Row& w : _rows) low = std::min(low, key(w)), top = std::max(top, key(w));
+    if (low < 0 || top < 0 || top >= kDirectKeys) return;
+    _direct.assign(static_cast<size_t>(top) + 1, 0);
+    for (auto it = _order.rbegin(); it != _order.rend(); ++it)
+      _direct[static_cast<size_t>(key(_rows[*it]))] = *it + 1;
   }
 
   const std::vector<Row>& rows() const { return _rows; }
@@ -79,6 +87,11 @@ class ZxFields {
   // Offers the current field to the one member that can take it. False when none matches.
   bool decode(ZxPack& p, R& r) const {
     int k = key(p.currentTag(), p.currentCode());
+    if (!_direct.empty()) {
+      if (k < 0 || static_cast<size_t>(k) >= _direct.size() || _direct[k] == 0) return false;
+      restore(p, _rows[_direct[k] - 1], r);
+      return true;
+    }
     auto it = std::lower_bound(_order.begin(), _order.end(), k,
                                [this](int i, int key_) { return key(_rows[i]) < key_; });
     if (it == _order.end() || key(_rows[*it]) != k) return false;
@@ -211,4 +224,6 @@ class ZxFields {
 
   std::vector<Row> _rows;
   std::vector<int> _order;  // row indices sorted by (tag, code)
+  static constexpr int kDirectKeys = 1 << 14;
+  std::vector<int> _direct;  // row index + 1 by key, 0 for none; empty when keys run too high
 };

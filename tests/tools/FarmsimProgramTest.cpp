@@ -1,0 +1,150 @@
+// The farmsim program: options, seed files, its ready line and a clean stop.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "FarmsimFixture.h"
+#include "ZxTempDir.h"
+
+namespace farmtest {
+namespace {
+
+// farmsim in a process of its own, its standard output and error read back.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> args) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    _pid = fork();
+    if (_pid == 0) {
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      std::vector<char*> argv;
+      static std::string program = FARMSIM_PROGRAM;
+      argv.push_back(program.data());
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    ::close(out[1]);
+    _out = out[0];
+  }
+  ~Program() {
+    if (_pid > 0 && !_reaped) {
+      kill(_pid, SIGKILL);
+      waitpid(_pid, nullptr, 0);
+    }
+    if (_out >= 0) ::close(_out);
+  }
+
+  // The next line of output, waiting at most ms; empty at the end.
+  std::string line(int ms = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const size_t nl = _buffer.find('\n');
+      if (nl != std::string::npos) {
+        std::string l = _buffer.substr(0, nl);
+        _buffer.erase(0, nl + 1);
+        return l;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now())
+                            .count();
+      pollfd p{_out, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return "";
+      char b[512];
+      ssize_t n = ::read(_out, b, sizeof b);
+      if (n <= 0) return std::exchange(_buffer, std::string());
+      _buffer.append(b, static_cast<size_t>(n));
+    }
+  }
+
+  // The exit status after the signal (or on its own when sig is 0).
+  int finish(int sig) {
+    if (sig) kill(_pid, sig);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _reaped = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t _pid = -1;
+  int _out = -1;
+  bool _reaped = false;
+  std::string _buffer;
+};
+
+int field(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=");
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 2);
+}
+
+TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
+  ZxTempDir tmp;
+  const std::string seed = tmp / "seed.xml";
+  {
+    Program writer({"--write-sample", seed, "--sample", "3"});
+    EXPECT_EQ(writer.finish(0), 0);
+  }
+  Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "3", "--jobs",
+               seed, "--sample", "2", "--seed", "9", "--speed", "2"});
+  const std::string ready = sim.line();
+  ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  EXPECT_EQ(field(ready, "workers"), 3);
+  zxseam::setPorts(field(ready, "port"), field(ready, "sub-port"), field(ready, "worker-port"));
+
+  std::unique_ptr<ZxMessage> reply = ask(400);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->tag(), 1);
+  reply = ask(100, new ZxQuery);
+  ASSERT_TRUE(reply);
+  ZxJobList* jobs = as<ZxJobList>(*reply, zxtype::ZxJobList);
+  ASSERT_TRUE(jobs);
+  ASSERT_EQ(jobs->length(), 5);  // three from the seed file, two samples
+  EXPECT_EQ(std::string(jobs->get(0)->name().value()), "comets comp sh10");
+  EXPECT_GT(jobs->get(0)->agenda().length(), 0);
+
+  ZxClient client;
+  ZxMessage request(101), worker;
+  ASSERT_TRUE(client.converseWorker("127.0.1.3", request, worker));
+  ZxHost* h = as<ZxHost>(worker, zxtype::ZxHost);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(std::string(h->name().value()), "sim-w03");
+
+  EXPECT_EQ(sim.finish(SIGTERM), 0);
+  EXPECT_EQ(sim.line().rfind("farmsim stopped: ", 0), 0u);
+}
+
+TEST_F(FarmsimTest, ProgramRefusesBadOptionsAndTakenPorts) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--workers", "many"},      {"--port", "70000"}, {"--speed", "0"}, {"--fail-rate", "2"},
+      {"--frame-seconds", "9-3"}, {"--what"},          {"--port"},
+  };
+  for (const auto& args : bad) {
+    Program p(args);
+    EXPECT_EQ(p.finish(0), 2) << args[0];
+  }
+  ZxTempDir tmp;
+  Program noSeed({"--jobs", tmp / "missing.xml", "--port", "0"});
+  EXPECT_EQ(noSeed.finish(0), 1);
+
+  Program first({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1"});
+  const std::string ready = first.line();
+  ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  Program second({"--port", std::to_string(field(ready, "port")), "--sub-port", "0",
+                  "--worker-port", "0", "--workers", "1"});
+  EXPECT_NE(second.line().find("is in use"), std::string::npos);
+  EXPECT_EQ(second.finish(0), 1);
+  EXPECT_EQ(first.finish(SIGINT), 0);
+}
+
+}  // namespace
+}  // namespace farmtest

@@ -1,0 +1,216 @@
+// Workers of the simulated farm: locks and orders through the supervisor, and each worker's
+// own daemon.
+
+#include "FarmsimFixture.h"
+#include "ZxConnection.h"
+#include "ZxDomain.h"
+#include "ZxError.h"
+#include "ZxHostname.h"
+#include "ZxIntro.h"
+#include "ZxStringList.h"
+
+namespace farmtest {
+namespace {
+
+std::vector<std::string> names(const ZxResult& r) {
+  std::vector<std::string> out;
+  for (int i = 0; i < r.hostnames().length(); ++i)
+    out.push_back(r.hostnames().get(i)->host().value());
+  return out;
+}
+
+// The lock order picks a worker by name, by address (its signed 32-bit value, as the lock
+// request writes it, or dotted) or by hardware address.
+TEST_F(FarmsimTest, LockedWorkerGetsNoNewWork) {
+  start();
+  const std::string addressValue = std::to_string(static_cast<int>(farm->workerAddress(0).value()));
+  struct Case {
+    const char* filter;
+    std::string value;
+  } cases[] = {
+      {"name", "sim-w01"},
+      {"address", addressValue},
+      {"address", "127.0.1.1"},
+      {"macaddress", farm->workerMac(0).value().value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.filter) + " " + c.value);
+    TearDown();
+    SetUp();
+    start();
+    std::unique_ptr<ZxMessage> reply = order(1026, c.filter, c.value, "host.processor_all=1");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->tag(), 1);
+    ZxResult* r = as<ZxResult>(*reply, zxtype::ZxResult);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(names(*r), std::vector<std::string>{"sim-w01"});
+
+    std::vector<ZxJob*> jobs;
+    for (int i = 0; i < 6; ++i) jobs.push_back(job("j" + std::to_string(i), 5, 2));
+    submit(jobs);
+    advance(200);
+    EXPECT_EQ(farm->dispatchedTo(0), 0);
+    for (int w = 1; w < farm->workerCount(); ++w) EXPECT_GT(farm->dispatchedTo(w), 0) << w;
+    std::unique_ptr<ZxHost> h = host("sim-w01");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(std::string(h->locks().value()), "host.processor_all=1");
+  }
+}
+
+TEST_F(FarmsimTest, UnlockedWorkerTakesWorkAgain) {
+  options.workers = 1;
+  start();
+  ASSERT_TRUE(order(1026, "name", "sim-w01", "host.processor_all=1"));
+  const int id = submit({job("waits", 2)})[0];
+  advance(100);
+  EXPECT_EQ(status(id), "pending");
+  ASSERT_TRUE(order(1026, "name", "sim-w01", "host.processor_all=0"));
+  advance(100);
+  EXPECT_EQ(status(id), "complete");
+  EXPECT_EQ(farm->dispatchedTo(0), 2);
+}
+
+// A locked slot stays idle while the worker's other slot works.
+TEST_F(FarmsimTest, LockedSlotStaysIdle) {
+  options.workers = 1;
+  options.frameMinSec = options.frameMaxSec = 100;
+  start();
+  ASSERT_TRUE(order(1026, "name", "sim-w01", "host.processor_1=1"));
+  submit({job("a", 1), job("b", 1)});
+  advance(10);
+  std::unique_ptr<ZxHost> h = host("sim-w01");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(std::string(h->resources().value()), "host.processors=1/2");
+  EXPECT_EQ(h->subjobs().length(), 1);
+  EXPECT_EQ(std::string(h->locks().value()), "host.processor_1=1");
+}
+
+TEST_F(FarmsimTest, OrdersForNoKnownWorkerAreAnError) {
+  start();
+  std::unique_ptr<ZxMessage> reply = order(1026, "name", "nobody", "host.processor_all=1");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->tag(), 4);
+  ZxError* e = as<ZxError>(*reply, zxtype::ZxError);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->integervalue(), 3061);
+}
+
+TEST_F(FarmsimTest, ShutDownOrRemovedWorkerGivesItsItemsBack) {
+  options.workers = 2;
+  options.slots = 1;
+  options.frameMinSec = options.frameMaxSec = 50;
+  start();
+  const int id = submit({job("moves", 2, 2)})[0];
+  advance(10);
+  EXPECT_EQ(farm->dispatchedTo(0), 1);
+  EXPECT_EQ(farm->dispatchedTo(1), 1);
+
+  std::unique_ptr<ZxMessage> reply = order(1031, "name", "sim-w01");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->tag(), 1);
+  auto* gone = new ZxStringList;
+  gone->append(new ZxString("sim-w02"));
+  reply = ask(1001, gone);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->tag(), 1);
+  std::unique_ptr<ZxJob> j = info(id);
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->todotally().pending(), 2);
+
+  // The removed worker is listed as banned and comes back when restored.
+  reply = ask(118);
+  ASSERT_TRUE(reply);
+  ZxHostList* banned = as<ZxHostList>(*reply, zxtype::ZxHostList);
+  ASSERT_TRUE(banned);
+  ASSERT_EQ(banned->length(), 1);
+  EXPECT_EQ(std::string(banned->get(0)->name().value()), "sim-w02");
+  auto* back = new ZxStringList;
+  back->append(new ZxString("sim-w02"));
+  ASSERT_TRUE(ask(1038, back));
+  advance(200);
+  EXPECT_EQ(status(id), "complete");
+  EXPECT_EQ(farm->dispatchedTo(0), 1);
+  EXPECT_EQ(farm->dispatchedTo(1), 3);
+}
+
+TEST_F(FarmsimTest, JobsKeepOffWorkersTheyOmit) {
+  options.workers = 2;
+  start();
+  ZxJob* j = job("picky", 4);
+  j->omithosts("sim-w01");
+  submit({j});
+  advance(100);
+  EXPECT_EQ(farm->dispatchedTo(0), 0);
+  EXPECT_EQ(farm->dispatchedTo(1), 4);
+}
+
+// Each worker's daemon answers for that worker alone: on its own loopback address and the one
+// worker port, or on a port of its own.
+TEST_F(FarmsimTest, EveryWorkerDaemonAnswersForItself) {
+  for (bool perPort : {false, true}) {
+    SCOPED_TRACE(perPort ? "ports" : "addresses");
+    TearDown();
+    SetUp();
+    serverOptions.workerPerPort = perPort;
+    start();
+    for (int w = 0; w < farm->workerCount(); ++w) {
+      std::unique_ptr<ZxMessage> reply = askWorker(w, 400);
+      ASSERT_TRUE(reply) << w;
+      EXPECT_EQ(reply->tag(), 1);
+      ZxIntro* intro = as<ZxIntro>(*reply, zxtype::ZxIntro);
+      ASSERT_TRUE(intro);
+      EXPECT_EQ(std::string(intro->value().value()),
+                "farmsim worker " + std::string(farm->workerName(w).value()));
+      EXPECT_EQ(std::string(reply->macaddress().value().value()),
+                std::string(farm->workerMac(w).value().value()));
+
+      reply = askWorker(w, 101);
+      ASSERT_TRUE(reply);
+      ZxHost* h = as<ZxHost>(*reply, zxtype::ZxHost);
+      ASSERT_TRUE(h);
+      EXPECT_EQ(std::string(h->name().value()), std::string(farm->workerName(w).value()));
+    }
+    if (!perPort) {
+      // The client's own worker conversation finds a worker by its address alone.
+      ZxClient client;
+      ZxMessage request(400), reply;
+      ASSERT_TRUE(client.converseWorker(farm->workerAddress(2).stringvalue(), request, reply));
+      ZxIntro* intro = as<ZxIntro>(reply, zxtype::ZxIntro);
+      ASSERT_TRUE(intro);
+      EXPECT_EQ(std::string(intro->value().value()), "farmsim worker sim-w03");
+    }
+  }
+}
+
+// Discovery datagrams on the supervisor's port are answered for the farm's own domain only.
+TEST_F(FarmsimTest, DiscoveryAnswersForTheFarmDomainOnly) {
+  options.domain = "simfarm";
+  start();
+  for (const char* asked : {"simfarm", "elsewhere"}) {
+    SCOPED_TRACE(asked);
+    ZxDomain domain(asked);
+    ZxMessage request(401);
+    request.kilndomain(asked);
+    request.content(&domain);
+    ASSERT_TRUE(request.pack());
+    request.content(nullptr);
+    ZxConnection c("127.0.0.1", server->port(), ZxConnection::kUdp, 300);
+    ASSERT_GT(c.send(request.packContents(), request.packSize()), 0);
+    int n = 0;
+    std::unique_ptr<char[]> data(c.receive(n));
+    if (std::string(asked) == "elsewhere") {
+      EXPECT_FALSE(data);
+      continue;
+    }
+    ASSERT_TRUE(data);
+    ZxMessage answer;
+    ASSERT_EQ(answer.unpack(data.get(), n), ZxPack::kDecoded);
+    EXPECT_EQ(answer.tag(), 401);
+    ZxDomain* d = as<ZxDomain>(answer, zxtype::ZxDomain);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(std::string(d->value().value()), "simfarm");
+  }
+}
+
+}  // namespace
+}  // namespace farmtest

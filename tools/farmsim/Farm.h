@@ -1,0 +1,172 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FarmClock.h"
+#include "ZxAddress.h"
+#include "ZxHost.h"
+#include "ZxJob.h"
+#include "ZxMacAddress.h"
+#include "ZxMessage.h"
+
+class ZxCommand;
+class ZxFilterList;
+class ZxResult;
+
+namespace farmsim {
+
+struct FarmOptions {
+  int workers = 20;
+  int slots = 2;  // processor slots per worker
+  // Simulated seconds an agenda item runs, drawn evenly from the range.
+  int frameMinSec = 3;
+  int frameMaxSec = 8;
+  double failRate = 0.05;
+  unsigned seed = 1;
+  std::string domain;  // farm domain answered to discovery
+  std::string region;
+};
+
+// Which daemon a request reached.
+enum class Role { kSupervisor, kSubPort, kWorker };
+
+struct Peer {
+  Role role = Role::kSupervisor;
+  int worker = -1;  // index of the worker whose daemon was reached
+  ZxAddress address;
+};
+
+// One event of a job's history.
+struct HistoryEntry {
+  int jobid = -1;
+  int subid = -1;
+  int stamp = 0;  // farm time
+  std::string workid;
+  std::string comment;
+};
+
+// The in-memory farm behind the simulated supervisor and workers: jobs with their agenda items
+// and instances, workers with slots and locks, history, users and the text each instance wrote.
+// Every request is one call of handle(); time moves only through tick(), which completes the
+// runs that ended by the clock and hands pending items to free slots. Thread-safe.
+class Farm {
+ public:
+  Farm(const FarmOptions& options, FarmClock& clock);
+  ~Farm();
+  Farm(const Farm&) = delete;
+  Farm& operator=(const Farm&) = delete;
+
+  // The reply to one request; never null.
+  std::unique_ptr<ZxMessage> handle(const Peer& peer, ZxMessage& request);
+  // Replays everything up to the clock's now.
+  void tick();
+
+  // Adds jobs as a submission does; the copies with their ids go to `added` when given.
+  void submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added);
+  // Farm time (seconds since the farm epoch) of now.
+  int farmNow();
+
+  int workerCount() const { return static_cast<int>(_workers.size()); }
+  ZxString workerName(int i) const;
+  ZxAddress workerAddress(int i) const;
+  ZxMacAddress workerMac(int i) const;
+  const FarmOptions& options() const { return _options; }
+  // Share of the items started from now on that fail.
+  void failRate(double rate);
+  static ZxMacAddress supervisorMac();
+
+  // Agenda items handed to worker i so far (for tests and the summary line).
+  int dispatchedTo(int i);
+  std::vector<HistoryEntry> history(int jobid);
+
+ private:
+  struct Run {
+    int job = -1;
+    int item = -1;  // index in the job's agenda
+    int subid = -1;
+    int worker = -1;
+    int slot = -1;
+    long long endMs = 0;
+    long long remainingMs = -1;  // while suspended
+    bool fail = false;
+  };
+  enum class Hold { kNone, kBlocked, kSuspended, kKilled, kRetired };
+  struct JobRec {
+    std::unique_ptr<ZxJob> job;
+    Hold hold = Hold::kNone;
+    int nextSubid = 0;
+    long long order = 0;  // dispatch order: lower first
+    std::map<int, std::string> out, err;
+  };
+  struct Worker {
+    ZxHost host;
+    int slots = 1;
+    std::vector<int> slotRun;  // run id per slot, -1 when free
+    std::set<int> lockedSlots;
+    bool lockedAll = false;
+    bool banned = false;
+    bool down = false;
+    int dispatched = 0;
+  };
+
+  using Reply = std::unique_ptr<ZxMessage>;
+
+  Reply supervisor(ZxMessage& request, const ZxString& user);
+  Reply subport(ZxMessage& request);
+  Reply worker(int w, ZxMessage& request);
+  Reply jobQuery(ZxMessage& request, bool ordered);
+  Reply historyReply(ZxMessage& request);
+  Reply logReply(ZxMessage& request, int kind);
+  Reply hostQuery(ZxMessage& request, bool banned);
+  Reply submitReply(ZxMessage& request, const ZxString& user);
+  Reply jobCommand(int action, ZxMessage& request);
+  Reply workCommand(int action, ZxMessage& request);
+  Reply modify(ZxMessage& request);
+  Reply bump(ZxMessage& request);
+  Reply workerOrder(int tag, ZxMessage& request);
+  Reply workerNames(int tag, ZxMessage& request);
+  Reply requestWork(ZxMessage& request);
+  Reply reportWork(ZxMessage& request);
+
+  void advanceTo(long long now);
+  void dispatch(long long now);
+  bool eligible(const JobRec& r, const Worker& w) const;
+  int pendingItem(const JobRec& r) const;
+  int liveInstances(const JobRec& r) const;
+  void startRun(JobRec& r, int item, int subid, int w, int slot, long long now);
+  void finishRun(int runId, long long at);
+  // Ends a run early: the item takes `status`, the instance `instanceStatus`.
+  void stopRun(int runId, int status, int instanceStatus, const char* why);
+  void stopJobRuns(JobRec& r, int status, int instanceStatus, const char* why);
+  void refresh(JobRec& r);
+  void hostView(int w, ZxHost& out);
+  void note(int jobid, int subid, const std::string& workid, const std::string& text);
+  std::vector<int> matchWorkers(const ZxFilterList& filters);
+  bool applyLock(Worker& w, const ZxString& lock);
+  int farmAt(long long ms) const;
+
+  FarmOptions _options;
+  FarmClock& _clock;
+  std::mutex _mutex;
+  std::mt19937 _random;
+  int _startFarm = 0;  // farm time when the clock read 0
+  long long _lastMs = 0;
+  int _nextJob = 1;
+  long long _nextOrder = 0;
+  int _nextRun = 1;
+  int _modes = 0;  // supervisor mode bits
+  std::map<int, JobRec> _jobs;
+  std::map<int, Run> _runs;
+  std::vector<Worker> _workers;
+  std::vector<HistoryEntry> _history;
+  std::set<std::string> _users;
+  std::set<std::string> _admins;
+};
+
+}  // namespace farmsim

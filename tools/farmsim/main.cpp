@@ -1,0 +1,162 @@
+// farmsim: a render farm on loopback for trying the client library, its Python module and the
+// desktop application without a farm. It plays the supervisor, its sub-port and a set of
+// workers with the farm's own framing and request tags, and renders nothing: agenda items run
+// for a few simulated seconds and complete, or fail now and then.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Farm.h"
+#include "FarmSeed.h"
+#include "FarmServer.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: farmsim [options]\n"
+    "  --port N            supervisor port, TCP and UDP (50001; 0: any free one)\n"
+    "  --sub-port N        supervisor sub-port (50002; 0: any)\n"
+    "  --worker-port N     worker daemon port (50011; 0: any); every worker answers on its own\n"
+    "                      loopback address 127.0.1.x\n"
+    "  --worker-ports      give each worker a port of its own on 127.0.0.1 instead, counted\n"
+    "                      from --worker-port\n"
+    "  --workers N         number of workers (20)\n"
+    "  --slots N           processor slots per worker (2)\n"
+    "  --jobs FILE         seed jobs: a job list or job, binary or XML archive\n"
+    "  --sample N          add N demonstration jobs\n"
+    "  --write-sample FILE write the demonstration jobs as an XML seed file and exit\n"
+    "  --speed F           simulated seconds per real second (1)\n"
+    "  --frame-seconds A-B simulated seconds an agenda item runs (3-8)\n"
+    "  --fail-rate R       share of agenda items that fail, 0 to 1 (0.05)\n"
+    "  --seed N            random seed, for runs that repeat (1)\n"
+    "  --domain NAME       farm domain answered to discovery (none: any)\n";
+
+bool number(const char* text, long lo, long hi, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || !end || *end || end == text || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "farmsim: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  farmsim::FarmOptions farm;
+  farmsim::ServerOptions server;
+  std::string jobsFile, writeSample;
+  long sample = 0;
+  double speed = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "-h" || opt == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (opt == "--worker-ports") {
+      server.workerPerPort = true;
+      continue;
+    }
+    if (i + 1 >= argc) return fail("missing value of " + opt);
+    const char* val = argv[++i];
+    long n = 0;
+    if (opt == "--port" || opt == "--sub-port" || opt == "--worker-port") {
+      if (!number(val, 0, 65535, n)) return fail("bad port: " + std::string(val));
+      (opt == "--port"       ? server.port
+       : opt == "--sub-port" ? server.subPort
+                             : server.workerPort) = static_cast<int>(n);
+    } else if (opt == "--workers") {
+      if (!number(val, 0, 10000, n)) return fail("bad number of workers: " + std::string(val));
+      farm.workers = static_cast<int>(n);
+    } else if (opt == "--slots") {
+      if (!number(val, 1, 64, n)) return fail("bad number of slots: " + std::string(val));
+      farm.slots = static_cast<int>(n);
+    } else if (opt == "--jobs") {
+      jobsFile = val;
+    } else if (opt == "--sample") {
+      if (!number(val, 0, 100000, sample)) return fail("bad sample count: " + std::string(val));
+    } else if (opt == "--write-sample") {
+      writeSample = val;
+    } else if (opt == "--speed") {
+      char* end = nullptr;
+      speed = std::strtod(val, &end);
+      if (!end || *end || !(speed > 0 && speed <= 100000)) return fail("bad speed: " + opt);
+    } else if (opt == "--frame-seconds") {
+      long a = 0, b = 0;
+      const char* dash = std::strchr(val, '-');
+      const std::string first = dash ? std::string(val, dash) : std::string(val);
+      if (!number(first.c_str(), 1, 86400, a) || !number(dash ? dash + 1 : val, a, 86400, b))
+        return fail("bad frame seconds: " + std::string(val));
+      farm.frameMinSec = static_cast<int>(a);
+      farm.frameMaxSec = static_cast<int>(b);
+    } else if (opt == "--fail-rate") {
+      char* end = nullptr;
+      farm.failRate = std::strtod(val, &end);
+      if (!end || *end || !(farm.failRate >= 0 && farm.failRate <= 1))
+        return fail("bad fail rate: " + std::string(val));
+    } else if (opt == "--seed") {
+      if (!number(val, 0, 0x7fffffff, n)) return fail("bad seed: " + std::string(val));
+      farm.seed = static_cast<unsigned>(n);
+    } else if (opt == "--domain") {
+      farm.domain = val;
+    } else {
+      return fail("unknown option " + opt);
+    }
+  }
+
+  if (!writeSample.empty()) {
+    ZxJobList jobs;
+    farmsim::sampleJobs(sample > 0 ? static_cast<int>(sample) : 5, jobs);
+    if (!jobs.archiveXML(ZxString(writeSample.c_str()))) {
+      std::fprintf(stderr, "farmsim: cannot write %s\n", writeSample.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  // Signals are taken by sigwait below, not by whichever thread they happen to reach.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  farmsim::ScaledClock clock(speed);
+  farmsim::Farm sim(farm, clock);
+  ZxJobList seed;
+  if (!jobsFile.empty() && !farmsim::loadSeed(jobsFile, seed)) {
+    std::fprintf(stderr, "farmsim: no jobs in %s\n", jobsFile.c_str());
+    return 1;
+  }
+  farmsim::sampleJobs(static_cast<int>(sample), seed);
+  sim.submit(seed, "farmsim", nullptr);
+
+  farmsim::FarmServer daemons(sim, server);
+  std::string error;
+  if (!daemons.start(error)) {
+    std::fprintf(stderr, "farmsim: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("farmsim ready port=%d sub-port=%d worker-port=%d workers=%d layout=%s\n",
+              daemons.port(), daemons.subPort(), daemons.workerPort(0), sim.workerCount(),
+              server.workerPerPort ? "ports" : "addresses");
+  std::fflush(stdout);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  daemons.stop();
+  std::printf("farmsim stopped: %lld connections served, %lld turned away\n", daemons.served(),
+              daemons.turnedAway());
+  return 0;
+}
