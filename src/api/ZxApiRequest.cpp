@@ -12,6 +12,14 @@ namespace {
 
 constexpr int kLegacyVersion = 529;  // replies at or below it carry the older command forms
 
+thread_local ZxError threadFailure;
+
+ZxError textError(const ZxString& text) {
+  ZxError e(100000);  // "$ERROR"
+  e.set("ERROR", text);
+  return e;
+}
+
 void line(FILE* stream, const ZxString& text) {
   std::fputs(text.value(), stream);
   std::fputc('\n', stream);
@@ -74,8 +82,18 @@ bool ZxApiRequest::exchange(const ZxString& host, int port) {
   return ok;
 }
 
+ZxError ZxApiRequest::lastFailure() {
+  return threadFailure;
+}
+
+void ZxApiRequest::failed(const ZxError& error) {
+  threadFailure = error;
+}
+
 bool ZxApiRequest::converse(const ZxString& host, int port) {
   if (!exchange(host, port)) {
+    const ZxError& e = _client.error();
+    failed(e.integervalue() >= 0 ? e : textError("unable to contact peer"));
     switch (_call.line) {
       case ZxApiCall::kNoLine:
         break;
@@ -103,18 +121,25 @@ bool ZxApiRequest::testTags() {
     if (c && r.contenttype() == zxtype::ZxOldError && c->type() == zxtype::ZxOldError) {
       const ZxString& text = static_cast<const ZxOldError*>(c)->value();
       _zx_api_error(100000, &text);  // "$ERROR": the old text shows through
+      failed(textError(text));
     } else if (c && c->type() == zxtype::ZxError && r.contenttype() == zxtype::ZxError) {
       _zx_api_error(*static_cast<const ZxError*>(c));
+      failed(*static_cast<const ZxError*>(c));
     } else {
       _zx_api_error(2051);
+      failed(ZxError(2051));
     }
     return false;
   }
   if ((_call.tests & ZxApiCall::kRefusedTag) && r.tag() == 3) {
     _zx_api_error(2054);
+    failed(ZxError(2054));
     return false;
   }
-  if ((_call.tests & ZxApiCall::kOkOnly) && r.tag() != 1) return false;
+  if ((_call.tests & ZxApiCall::kOkOnly) && r.tag() != 1) {
+    failed(textError(ZxString("unexpected reply tag ") + r.tag()));
+    return false;
+  }
   return true;
 }
 
@@ -136,10 +161,13 @@ ZxPack* ZxApiRequest::content(int typeId, Kind kind) {
   ZxPack* c = _reply->content();
   if (!c) {
     line(stderr, "ERROR: data returned blank");
+    failed(ZxError(2052));
     return nullptr;
   }
   if (c->type() != typeId || _reply->contenttype() != typeId) {
-    line(stderr, ZxString(invalidLine(kind)) + _reply->contenttype());
+    ZxString text = ZxString(invalidLine(kind)) + _reply->contenttype();
+    line(stderr, text);
+    failed(textError(text));
     return nullptr;
   }
   return c;

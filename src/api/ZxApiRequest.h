@@ -139,9 +139,15 @@ class ZxApiRequest {
   // The fixed line of a content check of that kind (without the content type).
   static const char* invalidLine(Kind kind);
 
+  // Why the calling thread's last failed request failed: the conversation's error, the error
+  // reply's, or the failed content check's line. Unlike the process-wide last error it is set
+  // on every failure path and never by another thread. Code -1 before any failure.
+  static ZxError lastFailure();
+
  private:
   bool exchange(const ZxString& host, int port);
   bool testTags();
+  static void failed(const ZxError& error);
 
   ZxApiCall _call;
   ZxClient _client;

@@ -413,8 +413,8 @@ bool ZxEnv::setToEnv(const ZxString& user, const ZxString& shell) {
 }
 
 void ZxEnv::setEnv(const ZxString& name, const ZxString& value) {
-  ZxString text = name + "=" + value;
-  putenv(text.copyvalue());  // putenv keeps the text for the life of the process
+  // setenv copies; a putenv per call would strand every text it replaces
+  ::setenv(name.value(), value.value(), 1);
 }
 
 ZxString ZxEnv::valueEnv(const ZxString& name) {

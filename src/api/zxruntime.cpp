@@ -477,10 +477,7 @@ void _zx_export_frame(const ZxString& name) {
   int start = 1, end = 1, step = 1;
   ZxRange::patternsplit(name, start, end, step);
   int padding = ZxEnv::valueEnv("ZX_FRAME_PADDING").integervalue();
-  // setenv rather than a putenv per value: each item would strand the texts it replaces.
-  auto set = [](const char* variable, const ZxString& value) {
-    ::setenv(variable, value.value(), 1);
-  };
+  auto set = [](const char* variable, const ZxString& value) { ZxEnv::setEnv(variable, value); };
   set("ZX_FRAME_NUMBER", ZxString(start));
   set("ZX_FRAME_START", ZxString(start));
   set("ZX_FRAME_END", ZxString(end));

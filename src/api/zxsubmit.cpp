@@ -15,6 +15,8 @@
 #include "ZxMediator.h"
 #include "ZxSeams.h"
 #include "ZxTime.h"
+#include "zxassign.h"
+#include "zxquery.h"
 #include "zxsettings.h"
 
 namespace {
@@ -51,15 +53,8 @@ void inheritParent(ZxJob& job, const ZxEnv& env) {
 // The supervisor's limit on p-agenda items; 0 (no limit) when it cannot be read.
 int pAgendaLimit() {
   ZxConfig config;
-  // The supervisor configuration query (request 111), as zxsupervisorconfig makes it.
-  if (!zxapi_record(zxcall::supervisorconfig, nullptr, config, ZxApiRequest::kConfig)) return 0;
+  if (!zxsupervisorconfig(config)) return 0;
   return config.option("supervisor_p_agenda_max").integervalue();
-}
-
-// The job id of the current assignment when this process runs as a job; -1 (no job) otherwise.
-// The assignment functions are not part of this library build yet, so no wait names a job.
-int currentJobId() {
-  return -1;
 }
 
 // Removes the first agenda item named like `name`; false when there is none.
@@ -276,7 +271,7 @@ bool zxwaitfor(ZxString& triggers, int limit) {
 
   ZxPostList posts;
   auto* post = new ZxPost;
-  post->pid(currentJobId());
+  if (_zx_assignment()) post->pid(zxjobid());
   post->port(mediator.port(0));
   post->triggers(triggers);
   posts.append(post);

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "ZxApiTestEnv.h"
+#include "ZxAssignment.h"
 #include "ZxPost.h"
 #include "ZxSeams.h"
+#include "zxassign.h"
 #include "zxsubmit.h"
 
 using namespace zxtest;
@@ -164,4 +166,22 @@ TEST_F(WaitTest, PostsAreSentAsGivenAndOnlyTheConversationCounts) {
   EXPECT_EQ(posts.length(), 1);
   supervisorDown();
   EXPECT_FALSE(zxsubmitpost(posts));
+}
+
+TEST_F(WaitTest, WaitFromARunningJobNamesItsJob) {
+  ZxAssignment assignment;
+  ZxJob job;
+  job.id(321);
+  assignment.job(job);
+  _zx_set_assign(&assignment);
+  supe.onRecord([](const Request& r) {
+    if (r.tag != 1100) return;
+    if (const ZxPost* p = firstPost(r)) notify(p->port(), "x");
+  });
+  ZxString triggers("x");
+  EXPECT_TRUE(zxwaitfor(triggers, 0));
+  _zx_reset_assign_state();
+  const ZxPost* sent = firstPost(supe.requests().front());
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->pid(), 321);
 }

@@ -66,14 +66,6 @@ METHODS = [
 
 # Methods whose families are not built yet. Each family removes its names when it lands.
 EXPECTED_MISSING = {
-    # queries
-    "jobinfo", "hostinfo", "joborder", "hostorder", "bannedworkers", "jobtagvalues", "hist",
-    "stats", "stderr", "stdout",
-    # commands and submission
-    "killwork", "retirework", "blockwork", "unblockwork", "retrywork", "requeuework", "modify",
-    "kill", "top", "bottom", "migrate", "remove", "interrupt", "block", "unblock", "preempt",
-    "retry", "requeue", "reset", "suspend", "resume", "retire", "shove", "command", "submit",
-    "archivejob", "recoverjob", "rangesplit", "rangechunk", "waitfor", "trigger",
     # named constants, over the command functions
     "CONST",
 }

@@ -11,14 +11,15 @@
 // --show adds after each request line "xml HEX": the request's content in the XML pack
 // encoding, as hexadecimal bytes ("xml -" without content).
 // --echo answers with the request's own content; --replay with tag 1 and the content of the
-// latest request of tag FROM; --result with a result holding the job and work ids of the
-// request's command; --error with tag 4 and an error of that code; --delay holds a request's
-// answer back.
+// latest request of tag FROM (job lists: the jobs of every such request); --result with a result
+// holding the job and work ids of the request's command; --error with tag 4 and an error of that
+// code; --delay holds a request's answer back.
 // --content answers with a record of the class CLASS (ZxWork ...) read from the XML pack text in
 // FILE; given again for the same request, the answers come in turn and the last repeats.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 
 #include "ZxCommand.h"
 #include "ZxError.h"
+#include "ZxJob.h"
 #include "ZxResult.h"
 #include "ZxSupervisorStandIn.h"
 
@@ -56,6 +58,25 @@ std::string xmlHex(const zxtest::Request& r) {
     hex += digits[p[i] & 15];
   }
   return hex;
+}
+
+// The content of the latest of the requests; job lists hold the jobs of all of them, in order.
+ZxPack* replayOf(const std::vector<zxtest::Request>& kept) {
+  if (kept.empty()) return nullptr;
+  ZxPack* last = contentOf(kept.back());
+  auto* jobs = dynamic_cast<ZxJobList*>(last);
+  if (!jobs) return last;
+  auto* all = new ZxJobList;
+  for (const zxtest::Request& q : kept) {
+    std::unique_ptr<ZxPack> c(q.content ? contentOf(q) : nullptr);
+    if (auto* some = dynamic_cast<ZxJobList*>(c.get()))
+      while (ZxJob* job = some->get(0)) {
+        some->shift();
+        if (!all->append(job)) delete job;
+      }
+  }
+  delete last;
+  return all;
 }
 
 // A result naming the job and work ids of a command request.
@@ -181,16 +202,10 @@ int main(int argc, char** argv) {
                   a = zxtest::Answer::reply(m.value, [r] { return contentOf(r); });
                   break;
                 case kReplay: {
-                  std::vector<zxtest::Request> all = standin->requests();
-                  auto it = std::find_if(all.rbegin(), all.rend(), [&](const zxtest::Request& q) {
-                    return !q.udp && q.tag == m.value;
-                  });
-                  if (it == all.rend()) {
-                    a = zxtest::Answer::reply(1);
-                  } else {
-                    zxtest::Request kept = *it;
-                    a = zxtest::Answer::reply(1, [kept] { return contentOf(kept); });
-                  }
+                  std::vector<zxtest::Request> kept;
+                  for (const zxtest::Request& q : standin->requests())
+                    if (!q.udp && q.tag == m.value) kept.push_back(q);
+                  a = zxtest::Answer::reply(1, [kept]() -> ZxPack* { return replayOf(kept); });
                   break;
                 }
                 case kResult:

@@ -232,6 +232,11 @@ PyObject* driveMapValue(const ZxEnv& env) {
 
 PyObject* callbackValue(const ZxCallback* c);
 
+// The job's own environment, read in place: the const accessor hands out a copy.
+const ZxEnv& envOf(const ZxJob& job) {
+  return const_cast<ZxJob&>(job).env();
+}
+
 namespace job {
 using R = ZxJob;
 const Key<R> keys[] = {
@@ -335,11 +340,11 @@ const Key<R> keys[] = {
        Nest nest;
        if (!nest.deep()) readList(v, r.children(), _zx_py_dict_job);
      }},
-    {"env", [](const R& r) { return envValue(r.env()); },
+    {"env", [](const R& r) { return envValue(envOf(r)); },
      [](R& r, PyObject* v) { readEnv(v, r.env()); }},
-    {"cwd", [](const R& r) { return zxpy::str(r.env().cwd()); },
+    {"cwd", [](const R& r) { return zxpy::str(envOf(r).cwd()); },
      [](R& r, PyObject* v) { r.env().set_cwd(_py_utf8(v)); }},
-    {"drivemap", [](const R& r) { return driveMapValue(r.env()); }, nullptr},
+    {"drivemap", [](const R& r) { return driveMapValue(envOf(r)); }, nullptr},
 };
 }  // namespace job
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "ZxPackage.h"
 
@@ -210,15 +211,34 @@ int _py_int(PyObject* o) {
 
 namespace zxpy {
 
+// Dictionary keys are the converters' fixed texts: each is made into an interned str once and
+// kept for the life of the process, instead of a new str per record and key. Keyed by the
+// text's address; used only with the interpreter lock held.
+PyObject* keyObject(const char* key) {
+  static std::unordered_map<const char*, PyObject*> keys;
+  auto it = keys.find(key);
+  if (it != keys.end()) return it->second;
+  PyObject* k = PyUnicode_InternFromString(key);
+  if (k) keys.emplace(key, k);
+  return k;
+}
+
 PyObject* lookup(PyObject* dict, const char* key) {
   if (!_py_is_dict(dict)) return nullptr;
-  PyObject* value = PyDict_GetItemString(dict, key);
+  PyObject* k = keyObject(key);
+  if (!k) {
+    PyErr_Clear();
+    return nullptr;
+  }
+  PyObject* value = PyDict_GetItemWithError(dict, k);
+  if (!value && PyErr_Occurred()) PyErr_Clear();
   return value;
 }
 
 bool put(PyObject* dict, const char* key, PyObject* value) {
   if (!value) return false;
-  int rc = PyDict_SetItemString(dict, key, value);
+  PyObject* k = keyObject(key);
+  int rc = k ? PyDict_SetItem(dict, k, value) : -1;
   Py_DECREF(value);
   return rc == 0;
 }

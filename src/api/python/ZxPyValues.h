@@ -87,6 +87,8 @@ void eachEntry(PyObject* dict, F&& f) {
   Py_DECREF(keys);
 }
 
+// Keys are texts of static storage (literals, tables): each becomes one interned str, found
+// again by the text's address.
 // The value under a str key of a dictionary (borrowed), or null when absent.
 PyObject* lookup(PyObject* dict, const char* key);
 

@@ -1,0 +1,102 @@
+"""Job dictionaries of a jobinfo reply against json.loads of the same jobs, in one run.
+
+A supervisor stand-in keeps 50k jobs submitted in batches and answers every jobinfo with all of them. The
+end-to-end time of _zx.jobinfo() holds the conversation (the stand-in packing and compressing
+the reply, the client inflating and decoding it) and the conversion to dictionaries; the same
+reply answered to hostinfo, whose content check turns it away, measures the conversation
+alone. json.loads parses the JSON text of the very dictionaries jobinfo returned.
+"""
+
+import ctypes
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+JOBS = 50000
+ROUNDS = 5
+BATCH = 2500
+
+sys.path.insert(0, os.environ["ZXPY_DIR"])
+sys.setdlopenflags(sys.getdlopenflags() | os.RTLD_GLOBAL)
+import _zx  # noqa: E402
+
+seams = ctypes.CDLL(os.environ["ZXPY_SEAMS"])
+seams.zxpy_seam_defaults_root.argtypes = [ctypes.c_char_p]
+seams.zxpy_seam_ports.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
+
+
+def best(f):
+    times = []
+    for _ in range(ROUNDS):
+        start = time.perf_counter()
+        f()
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
+def job(i):
+    return {
+        "name": "shot_%05d_render" % i, "user": "ann", "priority": 50 + i % 50,
+        "cpus": 1 + i % 8, "max_cpus": 16, "status": "pending", "cluster": "/farm/a",
+        "account": "show", "requirements": "host.os=linux", "reservations": "host.processors=1",
+        "notes": "frames 1-100", "prod_show": "show", "prod_shot": "sh%04d" % (i % 1000),
+        "timesubmit": 1700000000 + i, "package": {"frames": "1-100", "cmd": "render -f"},
+        "env": {"SHOW": "show"}, "cwd": "/work",
+    }
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="zxbench")
+    os.makedirs(os.path.join(root, "etc"))
+    os.makedirs(os.path.join(root, "tmp"))
+    standin = subprocess.Popen(
+        [os.environ["ZXPY_STANDIN"], "--address", "127.0.0.1", "--echo", "200=1",
+         "--replay", "100=200", "--replay", "101=200"],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    port = int(standin.stdout.readline().split()[1])
+    with open(os.path.join(root, "etc", "zx.conf"), "w") as f:
+        f.write("supervisor_host = 127.0.0.1\nsupervisor_port = %d\n" % port)
+    seams.zxpy_seam_defaults_root(root.encode())
+    seams.zxpy_seam_ports(port, 0, 0)
+    seams.zxpy_seam_local()
+    _zx.setsupervisor("127.0.0.1")
+    _zx.settimeout(600000)
+    # The stand-in prints a line per request; drain it so that it never blocks.
+    drain = subprocess.Popen(["cat"], stdin=standin.stdout, stdout=subprocess.DEVNULL)
+    try:
+        # In batches: the stand-in gives a request two seconds to arrive.
+        for first in range(0, JOBS, BATCH):
+            batch = [job(i) for i in range(first, min(first + BATCH, JOBS))]
+            assert _zx.submit(batch, False), "submission through the stand-in failed"
+        jobs = _zx.jobinfo()
+        assert len(jobs) == JOBS
+        text = json.dumps(jobs)
+        t_json = best(lambda: json.loads(text))
+        t_jobinfo = best(_zx.jobinfo)
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        saved = os.dup(2)
+        os.dup2(devnull, 2)  # hostinfo says on stderr that the reply holds jobs
+        try:
+            t_wire = best(_zx.hostinfo)
+        finally:
+            os.dup2(saved, 2)
+        t_convert = max(t_jobinfo - t_wire, 1e-9)
+        print("jobs %d, %d keys each, JSON text %.1f MB" % (JOBS, len(jobs[0]), len(text) / 1e6))
+        print("json.loads               %8.1f ms" % (t_json * 1e3))
+        print("jobinfo end to end       %8.1f ms  (%.2fx json.loads)" % (t_jobinfo * 1e3,
+                                                                          t_jobinfo / t_json))
+        print("  conversation alone     %8.1f ms" % (t_wire * 1e3))
+        print("  records to dictionaries%8.1f ms  (%.2fx json.loads)" % (t_convert * 1e3,
+                                                                          t_convert / t_json))
+    finally:
+        standin.stdin.close()
+        standin.wait(timeout=30)
+        drain.wait(timeout=30)
+        seams.zxpy_seam_reset()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,118 @@
+#include "ZxPyArguments.h"
+
+#include "ZxCommand.h"
+#include "ZxField.h"
+#include "ZxFilter.h"
+#include "ZxPyRequestDicts.h"
+#include "ZxPyValues.h"
+#include "ZxQuery.h"
+#include "zxcommand.h"
+
+namespace {
+
+PyObject* argument(PyObject* args, Py_ssize_t i) {
+  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
+}
+
+// A filter of the name with one value per item that is not None.
+ZxFilter* listFilter(const ZxString& name, PyObject* items) {
+  auto* filter = new ZxFilter(name);
+  zxpy::eachItem(items, [&](PyObject* item) {
+    if (item != Py_None) filter->fields().append(new ZxField(_py_string(item)));
+  });
+  return filter;
+}
+
+}  // namespace
+
+namespace zxpy {
+
+std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
+  PyObject* first = argument(args, 0);
+  if (ZxQuery* whole = _zx_py_parse_query(first)) {
+    clearError();
+    return std::unique_ptr<ZxQuery>(whole);
+  }
+  auto query = std::make_unique<ZxQuery>();
+  Py_ssize_t p = 0;
+  if (_py_is_list(first)) {
+    eachItem(first, [&](PyObject* item) { query->fields().append(new ZxField(_py_string(item))); });
+    p = 1;
+  }
+  PyObject* filters = argument(args, p);
+  if (_py_is_dict(filters)) {
+    eachEntry(filters, [&](PyObject* key, PyObject* value) {
+      ZxString name = _py_string(key);
+      ZxFilter* filter;
+      if (_py_is_list(value))
+        filter = listFilter(name, value);
+      else if (_py_is_dict(value))
+        filter = _zx_py_dict_filter(value);
+      else
+        filter = new ZxFilter(name, _py_string(value));
+      if (filter && !query->filters().append(filter)) delete filter;
+    });
+    ++p;
+    PyObject* options = argument(args, p);
+    eachEntry(options, [&](PyObject* key, PyObject* value) {
+      if (!_py_is_str(key)) return;
+      ZxString option = _py_utf8(key);
+      if (option == ZxString("limit"))
+        query->limit(_py_int(value));
+      else if (option == ZxString("orderby"))
+        query->order_by(_py_string(value));
+    });
+  }
+  clearError();
+  return query;
+}
+
+std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
+  PyObject* first = argument(args, 0);
+  std::unique_ptr<ZxCommand> command(_zx_py_parse_command(first));
+  clearError();
+  if (!command) {
+    command = std::make_unique<ZxCommand>();
+    Py_ssize_t start = 0;
+    if (_py_is_dict(first)) {
+      eachEntry(first, [&](PyObject* key, PyObject* value) {
+        ZxString name = _py_string(key);
+        ZxFilter* filter =
+            _py_is_list(value) ? listFilter(name, value) : new ZxFilter(name, _py_string(value));
+        if (!command->filters().append(filter)) delete filter;
+      });
+      start = 1;
+    }
+    for (Py_ssize_t i = start; i < PyTuple_GET_SIZE(args); ++i) {
+      PyObject* arg = PyTuple_GET_ITEM(args, i);
+      if (!_py_is_str(arg) && !_py_is_int(arg)) {
+        PyErr_SetString(PyExc_RuntimeError, (ZxString("incorrect parameter at pos[") +
+                                             ZxString(static_cast<int>(i)) + "]")
+                                                .value());
+        return nullptr;
+      }
+      ZxString text = _py_string(arg);
+      command->restrictions(0);
+      _zx_interprit_workids(text, command->workids());
+      _zx_interprit_jobids(text, command->jobids());
+    }
+    clearError();
+  }
+  const bool noWorks = command->workids().length() == 0;
+  const bool noJobs = command->jobids().length() == 0;
+  const char* fault = nullptr;
+  if (noWorks && noJobs)
+    fault = "workids() and jobids() are both empty";
+  else if (noWorks && code >= 600 && code <= 699)
+    fault = "workids() empty for work-mode command";
+  else if (noJobs && code >= 200 && code <= 299)
+    fault = "jobids() empty for job-mode command";
+  if (fault) {
+    PyErr_SetString(PyExc_RuntimeError, fault);
+    return nullptr;
+  }
+  command->action(code);
+  return command;
+}
+
+}  // namespace zxpy

@@ -1,0 +1,30 @@
+#pragma once
+
+// The two ways the query and command methods read their positional arguments.
+//
+// Query arguments: a whole query dictionary, or an optional list of field names, then an
+// optional filters dictionary, then an optional options dictionary ("limit", "orderby"). An
+// options dictionary is only read after a filters dictionary, so a dictionary in second place
+// is always the filters.
+//
+// Command arguments: a whole command dictionary, or an optional filters dictionary followed by
+// job and work id texts (str or int), each read by both id readers.
+
+#include <memory>
+
+#include "ZxPyModule.h"
+
+class ZxCommand;
+class ZxQuery;
+
+namespace zxpy {
+
+// Never null: unexpected kinds read as the empty text or 0. Leaves no interpreter error.
+std::unique_ptr<ZxQuery> queryArguments(PyObject* args);
+
+// The command with its action set to `code`, or null with RuntimeError set: an id argument of
+// another kind than str or int, no ids at all, or none of the kind the code's command needs
+// (work codes 600-699, job codes 200-299).
+std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code);
+
+}  // namespace zxpy

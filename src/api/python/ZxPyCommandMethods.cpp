@@ -1,0 +1,277 @@
+// The command and submission methods: job and work commands over two shared bodies, whole
+// commands, modifications, submission, job archives, frame ranges and events.
+
+#include <memory>
+
+#include "ZxCommand.h"
+#include "ZxHostname.h"
+#include "ZxJob.h"
+#include "ZxJobId.h"
+#include "ZxModifyCommand.h"
+#include "ZxPyArguments.h"
+#include "ZxPyModifyDict.h"
+#include "ZxPyRecordDicts.h"
+#include "ZxPyRequestDicts.h"
+#include "ZxPyValues.h"
+#include "ZxRange.h"
+#include "ZxResult.h"
+#include "ZxStringList.h"
+#include "ZxWorkId.h"
+#include "zxcommand.h"
+#include "zxsubmit.h"
+
+namespace {
+
+// A list of the value() texts of an id list's items, in list order.
+template <class List>
+PyObject* textList(const List& ids) {
+  PyObject* out = PyList_New(0);
+  if (!out) return nullptr;
+  for (int i = 0; i < ids.length(); ++i) {
+    const auto* id = ids.get(i);
+    if (id && !zxpy::append(out, zxpy::str(id->value()))) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
+PyObject* stringList(const ZxStringList& texts) {
+  PyObject* out = PyList_New(0);
+  if (!out) return nullptr;
+  for (int i = 0; i < texts.length(); ++i) {
+    const ZxString* text = texts.get(i);
+    if (text && !zxpy::append(out, zxpy::str(*text))) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
+// The command of the arguments sent under the code; the reply's result, or null with
+// RuntimeError set for arguments that give no command.
+std::unique_ptr<ZxResult> sendCommand(int code, PyObject* args) {
+  std::unique_ptr<ZxCommand> command = zxpy::commandArguments(args, code);
+  if (!command) return nullptr;
+  auto result = std::make_unique<ZxResult>();
+  zxpy::released([&] {
+    zxcommand(*command, *result);
+    command.reset();
+  });
+  return result;
+}
+
+// The text forms of the arguments from `first` on, joined with ",".
+ZxString joined(PyObject* args, Py_ssize_t first) {
+  ZxString text;
+  for (Py_ssize_t i = first; i < PyTuple_GET_SIZE(args); ++i) {
+    if (i > first) text += ",";
+    text += _py_string(PyTuple_GET_ITEM(args, i));
+  }
+  return text;
+}
+
+PyObject* __zx_py_result_dict(const ZxResult& result) {
+  PyObject* dict = PyDict_New();
+  if (!dict) return nullptr;
+  struct Entry {
+    const char* key;
+    int length;
+    PyObject* (*make)(const ZxResult&);
+  };
+  const Entry entries[] = {
+      {"jobids", result.jobids().length(), [](const ZxResult& r) { return textList(r.jobids()); }},
+      {"workids", result.workids().length(),
+       [](const ZxResult& r) { return textList(r.workids()); }},
+      {"hostnames", result.hostnames().length(),
+       [](const ZxResult& r) { return textList(r.hostnames()); }},
+  };
+  for (const Entry& e : entries) {
+    if (e.length > 0 && !zxpy::put(dict, e.key, e.make(result))) {
+      Py_DECREF(dict);
+      return nullptr;
+    }
+  }
+  return dict;
+}
+
+}  // namespace
+
+// Job commands return the job ids of the reply, work commands its work ids.
+PyObject* _zx_py_command(int code, PyObject* args) {
+  std::unique_ptr<ZxResult> result = sendCommand(code, args);
+  return result ? textList(result->jobids()) : nullptr;
+}
+
+PyObject* _zx_py_work_command(int code, PyObject* args) {
+  std::unique_ptr<ZxResult> result = sendCommand(code, args);
+  return result ? textList(result->workids()) : nullptr;
+}
+
+#define ZX_PY_WORK_COMMAND(name, code)      \
+  ZX_PY_METHOD(name, _zx_##name) {          \
+    return _zx_py_work_command(code, args); \
+  }
+#define ZX_PY_JOB_COMMAND(name, code)  \
+  ZX_PY_METHOD(name, _zx_##name) {     \
+    return _zx_py_command(code, args); \
+  }
+
+ZX_PY_WORK_COMMAND(killwork, 605)
+ZX_PY_WORK_COMMAND(retirework, 615)
+ZX_PY_WORK_COMMAND(blockwork, 608)
+ZX_PY_WORK_COMMAND(unblockwork, 610)
+ZX_PY_WORK_COMMAND(retrywork, 604)
+ZX_PY_WORK_COMMAND(requeuework, 613)
+ZX_PY_JOB_COMMAND(kill, 207)
+ZX_PY_JOB_COMMAND(top, 290)
+ZX_PY_JOB_COMMAND(bottom, 291)
+ZX_PY_JOB_COMMAND(migrate, 224)
+ZX_PY_JOB_COMMAND(remove, 201)
+ZX_PY_JOB_COMMAND(interrupt, 208)
+ZX_PY_JOB_COMMAND(block, 210)
+ZX_PY_JOB_COMMAND(unblock, 215)
+ZX_PY_JOB_COMMAND(preempt, 209)
+ZX_PY_JOB_COMMAND(retry, 220)
+ZX_PY_JOB_COMMAND(requeue, 219)
+ZX_PY_JOB_COMMAND(reset, 231)
+ZX_PY_JOB_COMMAND(suspend, 216)
+ZX_PY_JOB_COMMAND(resume, 217)
+ZX_PY_JOB_COMMAND(retire, 227)
+ZX_PY_JOB_COMMAND(shove, 225)
+
+#undef ZX_PY_WORK_COMMAND
+#undef ZX_PY_JOB_COMMAND
+
+ZX_PY_METHOD(command, _zx_command) {
+  PyObject* first = PyTuple_GET_SIZE(args) > 0 ? PyTuple_GET_ITEM(args, 0) : nullptr;
+  ZxCommand command;
+  bool read = __zx_py_dict_command(first, &command);
+  zxpy::clearError();
+  if (!read) return zxpy::none();
+  ZxResult result;
+  if (!zxcommand(command, result)) return zxpy::none();
+  return __zx_py_result_dict(result);
+}
+
+ZX_PY_METHOD(modify, _zx_modify) {
+  const Py_ssize_t n = PyTuple_GET_SIZE(args);
+  if (n == 0) return zxpy::none();
+  std::unique_ptr<ZxModifyCommand> modification(
+      _zx_py_dict_modifycommand(PyTuple_GET_ITEM(args, 0)));
+  zxpy::clearError();
+  if (!modification) return zxpy::none();
+  for (Py_ssize_t i = 1; i < n; ++i) {
+    PyObject* arg = PyTuple_GET_ITEM(args, i);
+    ZxJobId* id;
+    if (_py_is_str(arg))
+      id = new ZxJobId(_py_utf8(arg));
+    else if (_py_is_int(arg))
+      id = new ZxJobId(_py_int(arg));
+    else
+      return PyUnicode_FromString("invalid reference");
+    if (!modification->jobids().append(id)) delete id;
+    modification->restrictions(0);
+  }
+  zxpy::clearError();
+  ZxJobIdList modified;
+  zxpy::released([&] {
+    zxmodify(*modification, modified);
+    modification.reset();
+  });
+  return textList(modified);
+}
+
+ZX_PY_METHOD(submit, _zx_submit) {
+  PyObject* dicts = nullptr;
+  PyObject* flag = nullptr;
+  if (!PyArg_ParseTuple(args, "OO!", &dicts, &PyBool_Type, &flag)) return nullptr;
+  if (!_py_is_list(dicts)) {
+    PyErr_SetString(PyExc_TypeError, "submit takes a list of job dictionaries");
+    return nullptr;
+  }
+  ZxJobList jobs;
+  zxpy::eachItem(dicts, [&](PyObject* item) {
+    if (ZxJob* job = _zx_py_dict_job(item))
+      if (!jobs.append(job)) delete job;
+  });
+  zxpy::clearError();
+  const unsigned char which = flag == Py_True ? 1 : 0;
+  ZxJobList submitted;
+  bool ok = zxpy::released([&] { return zxsubmit(jobs, submitted, which); });
+  if (!ok) return zxpy::boolean(false);
+  PyObject* out = PyList_New(0);
+  if (!out) return nullptr;
+  for (int i = 0; i < submitted.length(); ++i) {
+    const ZxJob* job = submitted.get(i);
+    if (job && !zxpy::append(out, _zx_py_job_dict(job))) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
+ZX_PY_METHOD(archivejob, _zx_archivejob) {
+  // Fewer than the three arguments is a failure like an unusable job.
+  if (PyTuple_GET_SIZE(args) < 3) return zxpy::integer(0);
+  ZxString path = _py_string(PyTuple_GET_ITEM(args, 0));
+  std::unique_ptr<ZxJob> job(_zx_py_dict_job(PyTuple_GET_ITEM(args, 1)));
+  zxpy::clearError();
+  if (!job) return zxpy::integer(0);
+  PyObject* f = PyTuple_GET_ITEM(args, 2);
+  if (!_py_is_int(f) && !_py_is_str(f)) return zxpy::integer(0);
+  const int format = _py_int(f);
+  zxpy::clearError();
+  if (format != kZxArchiveBinary && format != kZxArchiveXml) return zxpy::integer(0);
+  int written = zxpy::released([&] { return zxarchivejob(path, *job, format); });
+  return zxpy::integer(written);
+}
+
+ZX_PY_METHOD(recoverjob, _zx_recoverjob) {
+  if (PyTuple_GET_SIZE(args) == 0) return zxpy::integer(0);
+  ZxString path = _py_string(PyTuple_GET_ITEM(args, 0));
+  ZxJob job;
+  int read = zxpy::released([&] { return zxrecoverjob(path, job, kZxArchiveDetect); });
+  if (!read) return zxpy::integer(0);
+  return _zx_py_job_dict(&job);
+}
+
+ZX_PY_METHOD(rangesplit, _zx_rangesplit) {
+  if (PyTuple_GET_SIZE(args) == 0) return zxpy::none();
+  ZxStringList texts;
+  ZxRange::patternsplit(0, joined(args, 0), texts);
+  return stringList(texts);
+}
+
+ZX_PY_METHOD(rangechunk, _zx_rangechunk) {
+  if (PyTuple_GET_SIZE(args) < 2) return PyList_New(0);
+  const int size = _py_int(PyTuple_GET_ITEM(args, 0));
+  ZxStringList texts;
+  if (size >= 1) {
+    ZxRange range;
+    range.parse(joined(args, 1));
+    range.chunk(size, texts);
+  }
+  return stringList(texts);
+}
+
+ZX_PY_METHOD(waitfor, _zx_waitfor) {
+  const char* triggers = nullptr;
+  int seconds = 0;
+  if (!PyArg_ParseTuple(args, "si", &triggers, &seconds)) {
+    PyErr_Clear();
+    seconds = 0;
+    if (!PyArg_ParseTuple(args, "s", &triggers)) return nullptr;
+  }
+  ZxString names(triggers);
+  return zxpy::integer(zxwaitfor(names, seconds) ? 1 : 0);
+}
+
+ZX_PY_METHOD(trigger, _zx_trigger) {
+  const char* triggers = nullptr;
+  if (!PyArg_ParseTuple(args, "s", &triggers)) return nullptr;
+  return zxpy::integer(zxtrigger(ZxString(triggers)) ? 1 : 0);
+}

@@ -1,0 +1,102 @@
+// The query methods: jobs and hosts by query arguments, banned workers and tag values.
+
+#include <memory>
+
+#include "ZxApiRequest.h"
+#include "ZxHost.h"
+#include "ZxHostList.h"
+#include "ZxJob.h"
+#include "ZxPyArguments.h"
+#include "ZxPyRecordDicts.h"
+#include "ZxPyValues.h"
+#include "ZxQuery.h"
+#include "ZxStringList.h"
+#include "zxquery.h"
+
+namespace {
+
+// One dictionary per record of the list, in list order; empty slots are skipped.
+template <class List, class T>
+PyObject* dictList(const List& records, PyObject* (*convert)(const T*)) {
+  PyObject* out = PyList_New(0);
+  if (!out) return nullptr;
+  for (int i = 0; i < records.length(); ++i) {
+    const T* record = records.get(i);
+    if (record && !zxpy::append(out, convert(record))) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
+// The query request with the lock released; the reply's records are converted afterwards.
+template <class List>
+int queryRequest(PyObject* args, int (*request)(ZxQuery&, List&), List& out) {
+  std::unique_ptr<ZxQuery> query = zxpy::queryArguments(args);
+  return zxpy::released([&] {
+    int ok = request(*query, out);
+    query.reset();
+    return ok;
+  });
+}
+
+}  // namespace
+
+ZX_PY_METHOD(jobinfo, _zx_jobinfo) {
+  ZxJobList jobs;
+  if (!queryRequest(args, zxjobinfo, jobs)) {
+    // The failure of this very request: the process-wide last error is only set by error
+    // replies, and another thread may have set it meanwhile.
+    ZxString text = ZxApiRequest::lastFailure().value();
+    PyErr_SetString(PyExc_RuntimeError, text.value());
+    return nullptr;
+  }
+  return dictList(jobs, _zx_py_job_dict);
+}
+
+ZX_PY_METHOD(hostinfo, _zx_hostinfo) {
+  ZxHostList hosts;
+  queryRequest(args, zxhostinfo, hosts);
+  return dictList(hosts, _zx_py_host_dict);
+}
+
+ZX_PY_METHOD(joborder, _zx_joborder) {
+  ZxJobList jobs;
+  queryRequest(args, zxjoborder, jobs);
+  return dictList(jobs, _zx_py_job_dict);
+}
+
+ZX_PY_METHOD(hostorder, _zx_hostorder) {
+  ZxHostList hosts;
+  queryRequest(args, zxhostorder, hosts);
+  return dictList(hosts, _zx_py_host_dict);
+}
+
+ZX_PY_METHOD(bannedworkers, _zx_bannedworkers) {
+  ZxHostList hosts;
+  if (!zxbannedworkers(hosts)) {
+    PyErr_SetString(PyExc_IOError, "Unable to retrieve banned worker list");
+    return nullptr;
+  }
+  return dictList(hosts, _zx_py_host_dict);
+}
+
+ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
+  ZxString tag = PyTuple_GET_SIZE(args) > 0 ? _py_string(PyTuple_GET_ITEM(args, 0)) : ZxString();
+  ZxStringList values;
+  if (!zxjobtagvalues(tag, values)) {
+    PyErr_SetString(PyExc_IOError, "Unable to retrieve list of tag values");
+    return nullptr;
+  }
+  PyObject* out = PyList_New(0);
+  if (!out) return nullptr;
+  for (int i = 0; i < values.length(); ++i) {
+    const ZxString* value = values.get(i);
+    if (value && !zxpy::append(out, zxpy::str(*value))) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
