@@ -65,10 +65,7 @@ METHODS = [
 ]
 
 # Methods whose families are not built yet. Each family removes its names when it lands.
-EXPECTED_MISSING = {
-    # named constants, over the command functions
-    "CONST",
-}
+EXPECTED_MISSING = set()
 
 CONSTANTS = [
     ("ZX_API_BINARY", 1),
