@@ -5,7 +5,8 @@ at through the test seams.
 Replies with a record are written by hand in the XML pack encoding (`obj`, `items`) and given
 per request tag, in turn (`Peers.start(supervisor={tag: [reply, ...]}, ...)`); a reply is a
 (reply tag, class, XML) triple from `reply()`. Every request the peers got comes back from
-`stop()` with its content read from the XML pack encoding.
+`stop()` with its content read from the XML pack encoding (as `standin_content` reads the
+stand-in's output), kept as an element tree for path look-ups.
 """
 
 import os
@@ -17,6 +18,7 @@ import pytest
 
 import _zx
 from conftest import StandIn, seams, write_config
+from standin_content import shown_requests
 
 
 def obj(kind, **fields):
@@ -97,16 +99,13 @@ class Peers:
         got = {}
         for name, peer in self.peers.items():
             out = []
-            for fields in peer.stop():
-                if fields and fields[0] == "xml":
-                    if out and len(fields) > 1 and fields[1] != "-":
-                        text = bytes.fromhex(fields[1]).decode("utf-8", "replace")
-                        # Element names that begin with a digit (the order's lock, "2")
-                        # are not XML names: read them as "n2".
-                        text = re.sub(r"<(/?)(\d)", r"<\1n\2", text)
-                        out[-1].xml = ET.fromstring("<pack>%s</pack>" % text)
-                elif fields and fields[0] == "tcp":
-                    out.append(Request(name, fields))
+            for fields, text in shown_requests(peer.stop()):
+                out.append(Request(name, fields))
+                if text is not None:
+                    # Element names that begin with a digit (the order's lock, "2") are not
+                    # XML names: read them as "n2".
+                    text = re.sub(r"<(/?)(\d)", r"<\1n\2", text)
+                    out[-1].xml = ET.fromstring("<pack>%s</pack>" % text)
             got[name] = out
         self.peers = {}
         return got
