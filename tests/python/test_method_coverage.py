@@ -4,7 +4,6 @@ calls methods by name. The argument-kind sweep and the table checks do not count
 
 import os
 import re
-import warnings
 
 import _zx
 from test_module import METHODS
@@ -31,9 +30,6 @@ def test_every_built_method_has_a_call():
     assert uncalled == [], "methods without a call in the tests: %s" % ", ".join(uncalled)
 
 
-def test_methods_not_built_yet_are_listed():
-    """The gap: methods of the table that the module does not have yet, so no test calls."""
+def test_every_method_of_the_table_is_built_so_the_calls_cover_the_whole_surface():
     missing = [n for n, _ in METHODS if not callable(getattr(_zx, n, None))]
-    if missing:
-        warnings.warn("methods not built yet, so not called: %s" % ", ".join(missing))
-    assert set(missing) <= {n for n, _ in METHODS}
+    assert missing == []
