@@ -213,14 +213,14 @@ class Tour:
         self.wait_until("job %d to start" % jobid,
                         lambda: self.job(jobid)["todotally"]["running"] > 0)
         job = self.job(jobid)
-        self.say("   job %d \"tour doomed\" has %d of %d frames running; killing it" %
+        self.say("   job %d \"tour doomed\": %d of its %d frames running; killing it" %
                  (jobid, job["todotally"]["running"], len(job["agenda"])))
         if self.zx.kill(jobid) != [str(jobid)]:
             raise TourError("the supervisor did not take the kill of job %d" % jobid)
         job = self.job(jobid)
         if job["status"] != "killed":
             raise TourError("killed job %d reads \"%s\"" % (jobid, job["status"]))
-        self.say("   job %d reads \"killed\"; %d frames complete, %d killed" %
+        self.say("   job %d reads \"killed\": %d complete, %d killed" %
                  (jobid, job["todotally"]["complete"], job["todotally"]["killed"]))
 
     def history(self, jobid, frame):
