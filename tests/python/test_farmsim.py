@@ -132,7 +132,6 @@ def test_a_killed_job_reads_killed_and_frees_its_workers(farmsim):
     assert "job killed" in [h["comment"] for h in _zx.hist(str(jobid))]
 
 
-@pytest.mark.skipif(not hasattr(_zx, "workerlock"), reason="the module has no workerlock yet")
 def test_a_locked_worker_receives_no_new_work(farmsim):
     farmsim("--workers", "2", "--slots", "1", "--fail-rate", "0", *FAST)
     _zx.workerlock({"name": "sim-w01"}, "host.processor_all=1")
