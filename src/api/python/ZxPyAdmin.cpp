@@ -217,12 +217,7 @@ ZX_PY_METHOD(getresources, _zx_getresources) {
   for (int i = 0; i < resources.length(); ++i) {
     const ZxResource* r = resources.get(i);
     if (!r) continue;
-    PyObject* key = zxpy::str(r->resname());
-    PyObject* value = Py_BuildValue("(ii)", r->used(), r->total());
-    int rc = key && value ? PyDict_SetItem(dict, key, value) : -1;
-    Py_XDECREF(key);
-    Py_XDECREF(value);
-    if (rc < 0) {
+    if (!zxpy::put(dict, zxpy::str(r->resname()), Py_BuildValue("(ii)", r->used(), r->total()))) {
       Py_DECREF(dict);
       return nullptr;
     }
@@ -247,16 +242,13 @@ ZX_PY_METHOD(getusers, _zx_getUserPermissions) {
     for (int g = 0; ok && g < user->groupaccess().length(); ++g) {
       const ZxGroupAccess* group = user->groupaccess().get(g);
       if (!group) continue;
-      PyObject* key = zxpy::str(group->name());
-      PyObject* bits = zxpy::integer(group->access());
-      ok = key && bits && PyDict_SetItem(inner, key, bits) == 0;
-      Py_XDECREF(key);
-      Py_XDECREF(bits);
+      ok = zxpy::put(inner, zxpy::str(group->name()), zxpy::integer(group->access()));
     }
-    PyObject* name = ok ? zxpy::str(user->name()) : nullptr;
-    ok = name && PyDict_SetItem(dict, name, inner) == 0;
-    Py_XDECREF(name);
-    Py_XDECREF(inner);
+    if (ok) {
+      ok = zxpy::put(dict, zxpy::str(user->name()), inner);
+    } else {
+      Py_XDECREF(inner);
+    }
     if (!ok) {
       Py_DECREF(dict);
       return nullptr;

@@ -148,12 +148,7 @@ PyObject* envValue(const ZxEnv& env) {
   const ZxStringList& keys = env.keys();
   const ZxStringList& values = env.values();
   for (int i = 0; i < keys.length() && i < values.length(); ++i) {
-    PyObject* k = zxpy::str(*keys.get(i));
-    PyObject* v = zxpy::str(*values.get(i));
-    int rc = k && v ? PyDict_SetItem(dict, k, v) : -1;
-    Py_XDECREF(k);
-    Py_XDECREF(v);
-    if (rc < 0) {
+    if (!zxpy::put(dict, zxpy::str(*keys.get(i)), zxpy::str(*values.get(i)))) {
       Py_DECREF(dict);
       return nullptr;
     }
@@ -180,12 +175,7 @@ PyObject* driveMapValue(const ZxEnv& env) {
     if (!env.mount(name, user, password, share)) continue;
     password.secure(1);
     ZxString text = user.length() > 0 ? user + "@" + share : share;
-    PyObject* k = zxpy::str(name.value(), 1);
-    PyObject* v = zxpy::str(text);
-    int rc = k && v ? PyDict_SetItem(dict, k, v) : -1;
-    Py_XDECREF(k);
-    Py_XDECREF(v);
-    if (rc < 0) {
+    if (!zxpy::put(dict, zxpy::str(name.value(), 1), zxpy::str(text))) {
       Py_DECREF(dict);
       return nullptr;
     }

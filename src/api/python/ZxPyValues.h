@@ -95,6 +95,8 @@ PyObject* lookup(PyObject* dict, const char* key);
 // Inserts value under key and drops the caller's reference to it; false (with an error set)
 // when value is null or the insertion failed.
 bool put(PyObject* dict, const char* key, PyObject* value);
+// As above with a key object, whose reference is dropped too; false when either is null.
+bool put(PyObject* dict, PyObject* key, PyObject* value);
 // Appends value to a list and drops the caller's reference; false as above.
 bool append(PyObject* list, PyObject* value);
 
