@@ -72,43 +72,20 @@ void readFilters(PyObject* dict, ZxOrder& order) {
   });
 }
 
-PyObject* textList(const ZxStringList& list) {
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < list.length(); ++i) {
-    const ZxString* s = list.get(i);
-    if (s && !zxpy::append(out, zxpy::str(*s))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
-}
-
 // {"jobids", "workids", "hostnames", "userlist"}, each a list of str present only when the
 // reply's list has entries.
 template <class List>
 bool putIds(PyObject* dict, const char* key, const List& list) {
-  if (list.length() == 0) return true;
-  PyObject* out = PyList_New(0);
-  if (!out) return false;
-  for (int i = 0; i < list.length(); ++i) {
-    auto* item = list.get(i);
-    if (item && !zxpy::append(out, zxpy::str(item->value()))) {
-      Py_DECREF(out);
-      return false;
-    }
-  }
-  return zxpy::put(dict, key, out);
+  return list.length() == 0 || zxpy::put(dict, key, zxpy::valueTexts(list));
 }
 
 PyObject* adminResultDict(const ZxAdminResult& result) {
   PyObject* dict = PyDict_New();
   if (!dict) return nullptr;
-  bool ok =
-      putIds(dict, "jobids", result.jobids()) && putIds(dict, "workids", result.workids()) &&
-      putIds(dict, "hostnames", result.hostnames()) &&
-      (result.userlist().length() == 0 || zxpy::put(dict, "userlist", textList(result.userlist())));
+  bool ok = putIds(dict, "jobids", result.jobids()) && putIds(dict, "workids", result.workids()) &&
+            putIds(dict, "hostnames", result.hostnames()) &&
+            (result.userlist().length() == 0 ||
+             zxpy::put(dict, "userlist", zxpy::texts(result.userlist())));
   if (!ok) {
     Py_DECREF(dict);
     return nullptr;
@@ -148,16 +125,7 @@ ZX_PY_METHOD(workerlock, _zx_workerlock) {
   order.lock(_py_string(lock));
   ZxHostnameList hosts;
   zxpy::released([&] { return zxworkerlock(order, hosts); });
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < hosts.length(); ++i) {
-    const ZxHostname* h = hosts.get(i);
-    if (h && !zxpy::append(out, zxpy::str(h->value()))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return zxpy::valueTexts(hosts);
 }
 
 ZX_PY_METHOD(updatepassword, _zx_updatepassword) {

@@ -212,15 +212,5 @@ ZX_PY_METHOD(getpipelinevariables, _zx_get_pipeline_variables) {
     PyErr_SetString(PyExc_OSError, "unable to retrieve pipeline variables");
     return nullptr;
   }
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < rows.length(); ++i) {
-    const ZxDbRow* row = rows.get(i);
-    if (!row) continue;
-    if (!zxpy::append(out, rowDict(*row))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return zxpy::listOf(rows, [](const ZxDbRow* row) { return rowDict(*row); });
 }

@@ -11,16 +11,7 @@ ZX_PY_METHOD(jobtypeavailable, _zx_jobtypeavailable) {
   if (PyTuple_GET_SIZE(args) > 0) path = _py_string(PyTuple_GET_ITEM(args, 0));
   ZxStringList types;
   zxjobtypeavailable(path, types);
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < types.length(); ++i) {
-    const ZxString* type = types.get(i);
-    if (type && !zxpy::append(out, zxpy::str(*type))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return zxpy::texts(types);
 }
 
 // A third argument other than 0 asks for the value resolved as a path in the type's folder.

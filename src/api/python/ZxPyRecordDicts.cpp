@@ -95,18 +95,7 @@ struct Nest {
 // that the key is left out.
 template <class List, class T>
 PyObject* listValue(const List& list, PyObject* (*convert)(const T*)) {
-  if (list.length() == 0) return nullptr;
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < list.length(); ++i) {
-    const T* item = list.get(i);
-    if (!item) continue;
-    if (!zxpy::append(out, convert(item))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return list.length() == 0 ? nullptr : zxpy::listOf(list, convert);
 }
 
 template <class List, class T>

@@ -246,6 +246,10 @@ bool put(PyObject* dict, PyObject* key, PyObject* value) {
   return rc == 0;
 }
 
+PyObject* texts(const ZxStringList& list) {
+  return listOf(list, [](const ZxString* s) { return str(*s); });
+}
+
 bool append(PyObject* list, PyObject* value) {
   if (!value) return false;
   int rc = PyList_Append(list, value);
