@@ -254,44 +254,46 @@ ZX_PY_METHOD(admincommand, _zx_admincommand) {
   return adminResultDict(result);
 }
 
-ZX_PY_METHOD(updateworkerresources, _zx_updateworkerresources) {
+namespace {
+
+// (worker, spec text): one update of a worker's resources or properties.
+PyObject* updateWorker(PyObject* args, bool (*update)(const ZxString&, ZxString&)) {
   const char *worker = nullptr, *spec = nullptr;
   if (!PyArg_ParseTuple(args, "ss", &worker, &spec)) return nullptr;
   ZxString host(worker), text(spec);
-  return zxpy::boolean(zxpy::released([&] { return zxupdateworkerresources(host, text); }));
+  return zxpy::boolean(zxpy::released([&] { return update(host, text); }));
+}
+
+// (worker, [names]): the names deleted from a worker's resources or properties.
+PyObject* deleteFromWorker(PyObject* args, const char* method,
+                           bool (*remove)(const ZxString&, ZxStringList&)) {
+  const char* worker = nullptr;
+  PyObject* list = nullptr;
+  if (!PyArg_ParseTuple(args, "sO", &worker, &list)) return nullptr;
+  if (!PyList_Check(list)) {
+    errorLine((ZxString("ERROR: 2nd argument to zx.") + method + "() must be a list").value());
+    return zxpy::boolean(false);
+  }
+  ZxString host(worker);
+  ZxStringList names;
+  readNames(list, names);
+  return zxpy::boolean(zxpy::released([&] { return remove(host, names); }));
+}
+
+}  // namespace
+
+ZX_PY_METHOD(updateworkerresources, _zx_updateworkerresources) {
+  return updateWorker(args, zxupdateworkerresources);
 }
 
 ZX_PY_METHOD(updateworkerproperties, _zx_updateworkerproperties) {
-  const char *worker = nullptr, *spec = nullptr;
-  if (!PyArg_ParseTuple(args, "ss", &worker, &spec)) return nullptr;
-  ZxString host(worker), text(spec);
-  return zxpy::boolean(zxpy::released([&] { return zxupdateworkerproperties(host, text); }));
+  return updateWorker(args, zxupdateworkerproperties);
 }
 
 ZX_PY_METHOD(deleteworkerresources, _zx_deleteworkerresources) {
-  const char* worker = nullptr;
-  PyObject* list = nullptr;
-  if (!PyArg_ParseTuple(args, "sO", &worker, &list)) return nullptr;
-  if (!PyList_Check(list)) {
-    errorLine("ERROR: 2nd argument to zx.deleteworkerresources() must be a list");
-    return zxpy::boolean(false);
-  }
-  ZxString host(worker);
-  ZxStringList names;
-  readNames(list, names);
-  return zxpy::boolean(zxpy::released([&] { return zxdeleteworkerresources(host, names); }));
+  return deleteFromWorker(args, "deleteworkerresources", zxdeleteworkerresources);
 }
 
 ZX_PY_METHOD(deleteworkerproperties, _zx_deleteworkerproperties) {
-  const char* worker = nullptr;
-  PyObject* list = nullptr;
-  if (!PyArg_ParseTuple(args, "sO", &worker, &list)) return nullptr;
-  if (!PyList_Check(list)) {
-    errorLine("ERROR: 2nd argument to zx.deleteworkerproperties() must be a list");
-    return zxpy::boolean(false);
-  }
-  ZxString host(worker);
-  ZxStringList names;
-  readNames(list, names);
-  return zxpy::boolean(zxpy::released([&] { return zxdeleteworkerproperties(host, names); }));
+  return deleteFromWorker(args, "deleteworkerproperties", zxdeleteworkerproperties);
 }
