@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <iosfwd>
 
@@ -90,13 +91,15 @@ class ZxTime : public ZxPack {
   static const ZxFields<ZxTime>& fields();
   void parse(const ZxString& text, bool utc);
   static int loadOffset();
+  static void syncWith(const ZxString* host);
 
   int _value = 0;
 
-  // Process-wide and unguarded, like every conversation's state: settled by the first caller.
-  static inline int _diff = 0;
-  static inline bool _init = false;
-  static inline bool _reference = false;
+  // Process-wide, settled by the first caller; atomic because requests run on many threads
+  // (the offset is written before the flag that says it is settled).
+  static inline std::atomic<int> _diff = 0;
+  static inline std::atomic<bool> _init = false;
+  static inline std::atomic<bool> _reference = false;
 };
 ZX_CONTENT(ZxTime);
 

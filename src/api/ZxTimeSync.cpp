@@ -45,15 +45,20 @@ static bool offset(const ZxString* host, int& diff) {
 }
 
 void ZxTime::syncToServer(const ZxString& host) {
-  _diff = 0;
-  _init = true;
-  if (_reference) return;
-  if (offset(&host, _diff)) saveOffset(_diff);
+  syncWith(&host);
 }
 
 void ZxTime::syncToServer() {
+  syncWith(nullptr);
+}
+
+void ZxTime::syncWith(const ZxString* host) {
   _diff = 0;
   _init = true;
   if (_reference) return;
-  if (offset(nullptr, _diff)) saveOffset(_diff);
+  int diff = 0;
+  if (offset(host, diff)) {
+    _diff = diff;
+    saveOffset(diff);
+  }
 }

@@ -26,6 +26,7 @@
 #include "zxassign.h"
 #include "zxquery.h"
 #include "zxsettings.h"
+#include "zxsubmit.h"
 
 namespace {
 
@@ -230,8 +231,7 @@ void _zx_set_job(const ZxString& path) {
   _zx_work_pos(0);
   auto* assignment = new ZxAssignment;
   ZxJob& job = assignment->job();
-  // A binary archive, else an XML one.
-  if (job.recover(path) == 0) job.recoverXML(path);
+  zxrecoverjob(path, job, kZxArchiveDetect);
   job.id(0);
   job.subjobstatus(ZxStatus(ZxStatus::kPending));
   assignment->subjob().pid(0);

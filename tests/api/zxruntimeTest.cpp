@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -587,22 +588,64 @@ TEST_F(RuntimeTest, JobReportEndsTheProcessWhenTheWorkerStaysAway) {
 
 class DevelopmentTest : public RuntimeTest {
  protected:
-  // A job with three agenda items, archived in the test's folder.
-  std::string archive() {
-    ZxJob job;
-    job.id(77);
-    job.name("dev");
-    for (const char* n : {"1", "2", "3"}) {
+  static ZxJob* devJob(const char* name, std::initializer_list<const char*> items) {
+    auto* job = new ZxJob;
+    job->id(77);
+    job->name(name);
+    for (const char* n : items) {
       auto* w = new ZxWork;
       w->name(n);
       w->status(ZxStatus(ZxStatus::kComplete));
-      job.agenda().append(w);
+      job->agenda().append(w);
     }
+    return job;
+  }
+  // A job with three agenda items, archived in the test's folder.
+  std::string archive() {
+    std::unique_ptr<ZxJob> job(devJob("dev", {"1", "2", "3"}));
     std::string path = dir / "dev.kja";
-    job.archive(path.c_str());
+    job->archive(path.c_str());
     return path;
   }
+  void load(const std::string& path) {
+    captured([&] {
+      _zx_set_job(path.c_str());
+      return 0;
+    });
+  }
 };
+
+// The archive's form is found from its contents, whatever the file is called: a binary job, an
+// XML job, or an XML job list whose first job is taken.
+TEST_F(DevelopmentTest, ArchiveOfEveryFormIsLoaded) {
+  std::unique_ptr<ZxJob> one(devJob("xml-one", {"a", "b"}));
+  std::string xmlJob = dir / "one.kja";
+  ASSERT_GT(one->archiveXML(xmlJob.c_str()), 0);
+  load(xmlJob);
+  ASSERT_NE(zxjobobj(), nullptr);
+  EXPECT_EQ(str(zxjobobj()->name()), "xml-one");
+  EXPECT_EQ(zxjobobj()->todo(), 2);
+  EXPECT_EQ(zxjobid(), 0);
+
+  ZxJobList list;
+  list.append(devJob("first", {"x", "y", "z", "w"}));
+  list.append(devJob("second", {"q"}));
+  std::string xmlList = dir / "list.xja";
+  ASSERT_GT(list.archiveXML(xmlList.c_str()), 0);
+  load(xmlList);
+  EXPECT_EQ(str(zxjobobj()->name()), "first");
+  EXPECT_EQ(zxjobobj()->todo(), 4);
+  EXPECT_TRUE(zxjobobj()->agenda().get(3)->pending());
+
+  // A missing file still makes a current, empty development job: nothing to serve.
+  load(dir / "missing.xja");
+  ASSERT_NE(zxjobobj(), nullptr);
+  EXPECT_TRUE(_zx_dev_env());
+  EXPECT_EQ(zxjobobj()->todo(), 0);
+  ZxWork work;
+  EXPECT_TRUE(captured([&] { return zxrequestwork(work); }).result);
+  EXPECT_TRUE(work.complete());
+}
 
 TEST_F(DevelopmentTest, AgendaServedFromTheArchiveWithoutAFarm) {
   std::string path = archive();

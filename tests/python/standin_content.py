@@ -35,6 +35,19 @@ def content_of(xml_text):
     return None if obj is None else _record(obj)
 
 
+def shown_requests(lines):
+    """The TCP requests of a --show stand-in's output lines, in order: each request line's
+    fields with the XML text of its content (None without content)."""
+    out = []
+    for fields in lines:
+        if fields and fields[0] == "xml":
+            if out and len(fields) > 1 and fields[1] != "-":
+                out[-1][1] = bytes.fromhex(fields[1]).decode("utf-8")
+        elif fields:
+            out.append([fields, None])
+    return [(fields, xml_text) for fields, xml_text in out if fields[0] == "tcp"]
+
+
 class Request:
     def __init__(self, fields):
         self.kind = fields[0]
@@ -54,13 +67,11 @@ class Farm:
     def requests(self):
         """Stops the stand-in; the TCP requests it got, in order."""
         out = []
-        for fields in self.standin.stop():
-            if fields and fields[0] == "xml":
-                if out and len(fields) > 1 and fields[1] != "-":
-                    out[-1].content = content_of(bytes.fromhex(fields[1]).decode("utf-8"))
-            elif fields:
-                out.append(Request(fields))
-        return [r for r in out if r.kind == "tcp"]
+        for fields, xml_text in shown_requests(self.standin.stop()):
+            out.append(Request(fields))
+            if xml_text is not None:
+                out[-1].content = content_of(xml_text)
+        return out
 
     def only(self):
         """The one request the stand-in got."""

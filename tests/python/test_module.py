@@ -65,21 +65,7 @@ METHODS = [
 ]
 
 # Methods whose families are not built yet. Each family removes its names when it lands.
-EXPECTED_MISSING = {
-    # named constants, over the command functions
-    "CONST",
-    # worker runtime
-    "_init_assign", "_assignment", "_setjob", "requestwork", "reportwork", "reportjob",
-    "workerpathmap", "jobobj", "subjobobj", "jobid", "subid",
-    # administration and configuration
-    "workerlock", "updatepassword", "checkpassword", "jobtypeavailable", "jobconfig",
-    "convertpath", "updateresource", "getresources", "ping", "workerping", "hostping",
-    "currenttime", "supervisorconfig", "workerconfig", "localconfig", "encryptpassword",
-    "isadmin", "configDictToStr", "configStrToDict", "packageStrToDict", "getusers",
-    "setusers", "admincommandstr", "admincommand", "updateworkerresources",
-    "updateworkerproperties", "deleteworkerresources", "deleteworkerproperties",
-    "getpreferences", "setpreference", "deletepreference", "getpipelinevariables",
-}
+EXPECTED_MISSING = set()
 
 CONSTANTS = [
     ("ZX_API_BINARY", 1),

@@ -42,6 +42,29 @@ def test_logpath_falls_back_to_the_configured_one(farm_root):
     assert _zx.getlogpath() == "/farm/logs"
 
 
+@pytest.mark.parametrize("name,value", [
+    ("ZX_COMMAND_KILL_JOB", 207),
+    ("ZX_COMMAND_REMOVE_JOB", 201),
+    ("ZX_COMMAND_RETIRE_WORK", 615),
+    ("ZX_ADMIN_ORDER_ACTION_REVERIFY_WORKERS", 12),
+    ("ZX_ADMIN_ORDER_ACTION_MANAGE_GROUP", 4),
+    ("ZX_REVERSE", 1),
+    ("zx_command_kill_job", 0),  # names are compared with their case
+    ("ZX_COMMAND_KILL_JOB ", 0),
+    ("ZX_TIME_EPOCH_OFFSET", 0),  # a module constant, not a named request constant
+    ("", 0),
+])
+def test_named_constants(name, value):
+    assert _zx.CONST(name) == value
+    assert type(_zx.CONST(name)) is int
+
+
+def test_named_constant_of_a_text_with_a_nul_byte_or_a_non_text_raises_type_error():
+    for bad in ((), (207,), (None,), ("ZX_COMMAND_KILL_JOB\0",), ("a", "b")):
+        with pytest.raises((TypeError, ValueError)):
+            _zx.CONST(*bad)
+
+
 def test_error_before_any_failed_request_is_none():
     assert _zx.error() == "none"
 

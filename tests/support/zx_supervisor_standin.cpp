@@ -4,6 +4,7 @@
 //                         [--reject REQ] [--silent REQ] [--show]
 //                         [--echo REQ=REPLY] [--replay REQ=FROM] [--result REQ=REPLY]
 //                         [--error REQ=CODE] [--delay REQ=MS]
+//                         [--content REQ=REPLY:CLASS:FILE]...
 //
 // Prints "port N" once it listens, then one line per request it records
 // ("tcp|udp TAG CONTENTTYPE USER KILNDOMAIN"), and stops when its standard input closes.
@@ -13,13 +14,19 @@
 // latest request of tag FROM (job lists: the jobs of every such request); --result with a result
 // holding the job and work ids of the request's command; --error with tag 4 and an error of that
 // code; --delay holds a request's answer back.
+// --content answers with a record of the class CLASS (ZxWork ...) read from the XML pack text in
+// FILE; given again for the same request, the answers come in turn and the last repeats.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "ZxCommand.h"
@@ -85,6 +92,31 @@ ZxPack* resultOf(const zxtest::Request& r) {
   return result;
 }
 
+// An answer with a record of the class read from an XML pack file; false when the option is
+// malformed or the file cannot be read.
+bool contentAnswer(const char* option, int& request, zxtest::Answer& answer) {
+  int reply = 0, used = 0;
+  char cls[64] = {0};
+  if (std::sscanf(option, "%d=%d:%63[^:]:%n", &request, &reply, cls, &used) != 3 || !used)
+    return false;
+  const ZxTypeInfo* info = zxTypeInfo(cls);
+  std::ifstream in(option + used, std::ios::binary);
+  if (!info || !info->content || !in) {
+    std::fprintf(stderr, "zx_supervisor_standin: bad --content %s\n", option);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto xml = std::make_shared<std::string>(text.str());
+  int type = info->id;
+  answer = zxtest::Answer::reply(reply, [xml, type]() -> ZxPack* {
+    ZxPack* content = ZxMessage::mapobj(type);
+    if (content) content->unpackXML(xml->data(), static_cast<int>(xml->size()));
+    return content;
+  });
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +136,7 @@ int main(int argc, char** argv) {
   };
   std::map<int, Made> made;
   std::map<int, int> delays;
+  std::map<int, std::vector<zxtest::Answer>> sequences;
   zxtest::SupervisorStandIn* standin = nullptr;
   for (int i = 1; i < argc; i += 2) {
     const char* opt = argv[i];
@@ -116,7 +149,11 @@ int main(int argc, char** argv) {
     const char* val = argv[i + 1];
     const char* eq = std::strchr(val, '=');
     int request = std::atoi(val), value = eq ? std::atoi(eq + 1) : 0;
-    if (!std::strcmp(opt, "--echo")) {
+    if (!std::strcmp(opt, "--content")) {
+      zxtest::Answer answer;
+      if (!contentAnswer(val, request, answer)) return 2;
+      sequences[request].push_back(answer);
+    } else if (!std::strcmp(opt, "--echo")) {
       made[request] = {kEcho, value};
     } else if (!std::strcmp(opt, "--replay")) {
       made[request] = {kReplay, value};
@@ -188,6 +225,7 @@ int main(int argc, char** argv) {
     if (!made.count(request) && std::none_of(rules.begin(), rules.end(),
                                              [&](const Rule& r) { return r.request == request; }))
       supe.on(request, zxtest::Answer::reply(-1, nullptr, delay));
+  for (auto& [request, answers] : sequences) supe.sequence(request, answers);
   supe.domain(domain);
   supe.onRecord([show](const zxtest::Request& r) {
     std::printf("%s %d %d %s %s\n", r.udp ? "udp" : "tcp", r.tag, r.contenttype,

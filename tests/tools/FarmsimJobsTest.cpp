@@ -307,6 +307,18 @@ TEST_F(FarmsimTest, JobInfoOfFiveThousandJobsAnswers) {
   ASSERT_TRUE(list);
   ASSERT_EQ(list->length(), 5000);
   EXPECT_EQ(list->get(0)->agenda().length(), 0);
+
+  // "*" (which travels as a sign) and "agenda" ask for the items again.
+  for (const char* field : {"*", "agenda"}) {
+    q = new ZxQuery;
+    q->fields().append(new ZxField("status"));
+    q->fields().append(new ZxField(field));
+    reply = ask(100, q);
+    ASSERT_TRUE(reply);
+    list = as<ZxJobList>(*reply, zxtype::ZxJobList);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->get(4999)->agenda().length(), 2) << field;
+  }
 }
 
 TEST_F(FarmsimTest, SubmissionIsRefusedWhileTheSupervisorRejectsSubmits) {

@@ -747,7 +747,8 @@ std::unique_ptr<ZxMessage> Farm::jobQuery(ZxMessage& request, bool ordered) {
   bool lists = q->fields().length() == 0;
   for (int i = 0; i < q->fields().length(); ++i)
     if (const ZxField* f = q->fields().get(i)) {
-      const std::string n = str(f->value());
+      // A field "*" arrives as the sign "*" with no value.
+      const std::string n = str(f->sign()) + str(f->value());
       lists = lists || n == "agenda" || n == "subjobs" || n == "*";
     }
   std::vector<const JobRec*> hits;

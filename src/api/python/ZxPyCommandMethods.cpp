@@ -22,34 +22,6 @@
 
 namespace {
 
-// A list of the value() texts of an id list's items, in list order.
-template <class List>
-PyObject* textList(const List& ids) {
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < ids.length(); ++i) {
-    const auto* id = ids.get(i);
-    if (id && !zxpy::append(out, zxpy::str(id->value()))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
-}
-
-PyObject* stringList(const ZxStringList& texts) {
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < texts.length(); ++i) {
-    const ZxString* text = texts.get(i);
-    if (text && !zxpy::append(out, zxpy::str(*text))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
-}
-
 // The command of the arguments sent under the code; the reply's result, or null with
 // RuntimeError set for arguments that give no command.
 std::unique_ptr<ZxResult> sendCommand(int code, PyObject* args) {
@@ -82,11 +54,12 @@ PyObject* __zx_py_result_dict(const ZxResult& result) {
     PyObject* (*make)(const ZxResult&);
   };
   const Entry entries[] = {
-      {"jobids", result.jobids().length(), [](const ZxResult& r) { return textList(r.jobids()); }},
+      {"jobids", result.jobids().length(),
+       [](const ZxResult& r) { return zxpy::valueTexts(r.jobids()); }},
       {"workids", result.workids().length(),
-       [](const ZxResult& r) { return textList(r.workids()); }},
+       [](const ZxResult& r) { return zxpy::valueTexts(r.workids()); }},
       {"hostnames", result.hostnames().length(),
-       [](const ZxResult& r) { return textList(r.hostnames()); }},
+       [](const ZxResult& r) { return zxpy::valueTexts(r.hostnames()); }},
   };
   for (const Entry& e : entries) {
     if (e.length > 0 && !zxpy::put(dict, e.key, e.make(result))) {
@@ -102,12 +75,12 @@ PyObject* __zx_py_result_dict(const ZxResult& result) {
 // Job commands return the job ids of the reply, work commands its work ids.
 PyObject* _zx_py_command(int code, PyObject* args) {
   std::unique_ptr<ZxResult> result = sendCommand(code, args);
-  return result ? textList(result->jobids()) : nullptr;
+  return result ? zxpy::valueTexts(result->jobids()) : nullptr;
 }
 
 PyObject* _zx_py_work_command(int code, PyObject* args) {
   std::unique_ptr<ZxResult> result = sendCommand(code, args);
-  return result ? textList(result->workids()) : nullptr;
+  return result ? zxpy::valueTexts(result->workids()) : nullptr;
 }
 
 #define ZX_PY_WORK_COMMAND(name, code)      \
@@ -181,7 +154,7 @@ ZX_PY_METHOD(modify, _zx_modify) {
     zxmodify(*modification, modified);
     modification.reset();
   });
-  return textList(modified);
+  return zxpy::valueTexts(modified);
 }
 
 ZX_PY_METHOD(submit, _zx_submit) {
@@ -202,16 +175,7 @@ ZX_PY_METHOD(submit, _zx_submit) {
   ZxJobList submitted;
   bool ok = zxpy::released([&] { return zxsubmit(jobs, submitted, which); });
   if (!ok) return zxpy::boolean(false);
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < submitted.length(); ++i) {
-    const ZxJob* job = submitted.get(i);
-    if (job && !zxpy::append(out, _zx_py_job_dict(job))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return zxpy::listOf(submitted, _zx_py_job_dict);
 }
 
 ZX_PY_METHOD(archivejob, _zx_archivejob) {
@@ -243,7 +207,7 @@ ZX_PY_METHOD(rangesplit, _zx_rangesplit) {
   if (PyTuple_GET_SIZE(args) == 0) return zxpy::none();
   ZxStringList texts;
   ZxRange::patternsplit(0, joined(args, 0), texts);
-  return stringList(texts);
+  return zxpy::texts(texts);
 }
 
 ZX_PY_METHOD(rangechunk, _zx_rangechunk) {
@@ -255,7 +219,7 @@ ZX_PY_METHOD(rangechunk, _zx_rangechunk) {
     range.parse(joined(args, 1));
     range.chunk(size, texts);
   }
-  return stringList(texts);
+  return zxpy::texts(texts);
 }
 
 ZX_PY_METHOD(waitfor, _zx_waitfor) {

@@ -33,20 +33,6 @@ PyObject* historyDict(const ZxHistory& h) {
   return dict;
 }
 
-template <class List, class Convert>
-PyObject* dictList(const List& records, Convert convert) {
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < records.length(); ++i) {
-    const auto* record = records.get(i);
-    if (record && !zxpy::append(out, convert(record))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
-}
-
 // The command arguments sent with action 0, the lock released; the request's own result is
 // not tested: what arrived is returned.
 template <class List>
@@ -89,7 +75,7 @@ PyObject* _zx_py_get_log(PyObject* args, int stream) {
     zxstdout(command, logs);
   else
     zxstderr(command, logs);
-  return dictList(logs, _zx_py_log_dict);
+  return zxpy::listOf(logs, _zx_py_log_dict);
 }
 
 }  // namespace
@@ -97,13 +83,13 @@ PyObject* _zx_py_get_log(PyObject* args, int stream) {
 ZX_PY_METHOD(hist, _zx_hist) {
   ZxHistoryList histories;
   if (!commandRequest(args, zxhist, histories)) return nullptr;
-  return dictList(histories, [](const ZxHistory* h) { return historyDict(*h); });
+  return zxpy::listOf(histories, [](const ZxHistory* h) { return historyDict(*h); });
 }
 
 ZX_PY_METHOD(stats, _zx_stats) {
   ZxLogList logs;
   if (!commandRequest(args, zxstats, logs)) return nullptr;
-  return dictList(logs, _zx_py_log_dict);
+  return zxpy::listOf(logs, _zx_py_log_dict);
 }
 
 ZX_PY_METHOD(stdout, _zx_stdout) {

@@ -15,21 +15,6 @@
 
 namespace {
 
-// One dictionary per record of the list, in list order; empty slots are skipped.
-template <class List, class T>
-PyObject* dictList(const List& records, PyObject* (*convert)(const T*)) {
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < records.length(); ++i) {
-    const T* record = records.get(i);
-    if (record && !zxpy::append(out, convert(record))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
-}
-
 // The query request with the lock released; the reply's records are converted afterwards.
 template <class List>
 int queryRequest(PyObject* args, int (*request)(ZxQuery&, List&), List& out) {
@@ -52,25 +37,25 @@ ZX_PY_METHOD(jobinfo, _zx_jobinfo) {
     PyErr_SetString(PyExc_RuntimeError, text.value());
     return nullptr;
   }
-  return dictList(jobs, _zx_py_job_dict);
+  return zxpy::listOf(jobs, _zx_py_job_dict);
 }
 
 ZX_PY_METHOD(hostinfo, _zx_hostinfo) {
   ZxHostList hosts;
   queryRequest(args, zxhostinfo, hosts);
-  return dictList(hosts, _zx_py_host_dict);
+  return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
 ZX_PY_METHOD(joborder, _zx_joborder) {
   ZxJobList jobs;
   queryRequest(args, zxjoborder, jobs);
-  return dictList(jobs, _zx_py_job_dict);
+  return zxpy::listOf(jobs, _zx_py_job_dict);
 }
 
 ZX_PY_METHOD(hostorder, _zx_hostorder) {
   ZxHostList hosts;
   queryRequest(args, zxhostorder, hosts);
-  return dictList(hosts, _zx_py_host_dict);
+  return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
 ZX_PY_METHOD(bannedworkers, _zx_bannedworkers) {
@@ -79,7 +64,7 @@ ZX_PY_METHOD(bannedworkers, _zx_bannedworkers) {
     PyErr_SetString(PyExc_IOError, "Unable to retrieve banned worker list");
     return nullptr;
   }
-  return dictList(hosts, _zx_py_host_dict);
+  return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
 ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
@@ -89,14 +74,5 @@ ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
     PyErr_SetString(PyExc_IOError, "Unable to retrieve list of tag values");
     return nullptr;
   }
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < values.length(); ++i) {
-    const ZxString* value = values.get(i);
-    if (value && !zxpy::append(out, zxpy::str(*value))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return zxpy::texts(values);
 }

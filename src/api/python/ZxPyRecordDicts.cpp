@@ -95,18 +95,7 @@ struct Nest {
 // that the key is left out.
 template <class List, class T>
 PyObject* listValue(const List& list, PyObject* (*convert)(const T*)) {
-  if (list.length() == 0) return nullptr;
-  PyObject* out = PyList_New(0);
-  if (!out) return nullptr;
-  for (int i = 0; i < list.length(); ++i) {
-    const T* item = list.get(i);
-    if (!item) continue;
-    if (!zxpy::append(out, convert(item))) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-  }
-  return out;
+  return list.length() == 0 ? nullptr : zxpy::listOf(list, convert);
 }
 
 template <class List, class T>
@@ -148,12 +137,7 @@ PyObject* envValue(const ZxEnv& env) {
   const ZxStringList& keys = env.keys();
   const ZxStringList& values = env.values();
   for (int i = 0; i < keys.length() && i < values.length(); ++i) {
-    PyObject* k = zxpy::str(*keys.get(i));
-    PyObject* v = zxpy::str(*values.get(i));
-    int rc = k && v ? PyDict_SetItem(dict, k, v) : -1;
-    Py_XDECREF(k);
-    Py_XDECREF(v);
-    if (rc < 0) {
+    if (!zxpy::put(dict, zxpy::str(*keys.get(i)), zxpy::str(*values.get(i)))) {
       Py_DECREF(dict);
       return nullptr;
     }
@@ -180,12 +164,7 @@ PyObject* driveMapValue(const ZxEnv& env) {
     if (!env.mount(name, user, password, share)) continue;
     password.secure(1);
     ZxString text = user.length() > 0 ? user + "@" + share : share;
-    PyObject* k = zxpy::str(name.value(), 1);
-    PyObject* v = zxpy::str(text);
-    int rc = k && v ? PyDict_SetItem(dict, k, v) : -1;
-    Py_XDECREF(k);
-    Py_XDECREF(v);
-    if (rc < 0) {
+    if (!zxpy::put(dict, zxpy::str(name.value(), 1), zxpy::str(text))) {
       Py_DECREF(dict);
       return nullptr;
     }

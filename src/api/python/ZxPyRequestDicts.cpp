@@ -187,12 +187,7 @@ PyObject* _zx_py_pathmap_dict(const ZxPathMap* pathmap) {
   for (int i = 0; i < keys.length(); ++i) {
     const ZxString* key = keys.get(i);
     const ZxString* to = direct.get(*key);
-    PyObject* k = zxpy::str(*key);
-    PyObject* v = zxpy::str(to ? *to : ZxString());
-    int rc = k && v ? PyDict_SetItem(entries, k, v) : -1;
-    Py_XDECREF(k);
-    Py_XDECREF(v);
-    if (rc < 0) {
+    if (!zxpy::put(entries, zxpy::str(*key), zxpy::str(to ? *to : ZxString()))) {
       Py_DECREF(entries);
       Py_DECREF(dict);
       return nullptr;
@@ -212,12 +207,7 @@ PyObject* _zx_py_config_dict(const ZxConfig* config) {
   config->labels(names);
   for (int i = 0; i < names.length(); ++i) {
     const ZxString* name = names.get(i);
-    PyObject* k = zxpy::str(*name);
-    PyObject* v = zxpy::str(config->option(*name));
-    int rc = k && v ? PyDict_SetItem(dict, k, v) : -1;
-    Py_XDECREF(k);
-    Py_XDECREF(v);
-    if (rc < 0) {
+    if (!zxpy::put(dict, zxpy::str(*name), zxpy::str(config->option(*name)))) {
       Py_DECREF(dict);
       return nullptr;
     }

@@ -1,10 +1,12 @@
-// The methods that set and read the process-wide client settings, and the library's version
-// and last error. Each releases the interpreter lock around its library call.
+// The methods that set and read the process-wide client settings, the library's version and
+// last error, and the named constants. Each settings method releases the interpreter lock
+// around its library call; CONST makes no request and keeps it.
 
 #include <cstring>
 
 #include "ZxError.h"
 #include "ZxPyModule.h"
+#include "zxcommand.h"
 #include "zxsettings.h"
 
 ZX_PY_METHOD(version, _zx_version) {
@@ -53,4 +55,10 @@ ZX_PY_METHOD(getlogpath, _zx_get_client_logpath) {
 ZX_PY_METHOD(error, _zx_error) {
   ZxString text = zxpy::released([] { return zxerror().value(); });
   return zxpy::str(text);
+}
+
+ZX_PY_METHOD(CONST, _zx_CONST) {
+  const char* name = nullptr;
+  if (!PyArg_ParseTuple(args, "s", &name)) return nullptr;
+  return zxpy::integer(zxCONST(ZxString(name)));
 }

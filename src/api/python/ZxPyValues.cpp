@@ -146,11 +146,7 @@ PyObject* unpack(const ZxPackage* node, int depth) {
       // A child without a name has no key to go under.
       if (child->name().length() == 0) continue;
       PyObject* key = zxpy::str(child->name());
-      PyObject* value = key ? unpack(child, depth + 1) : nullptr;
-      int rc = value ? PyDict_SetItem(dict, key, value) : -1;
-      Py_XDECREF(key);
-      Py_XDECREF(value);
-      if (rc < 0) {
+      if (!zxpy::put(dict, key, key ? unpack(child, depth + 1) : nullptr)) {
         Py_DECREF(dict);
         return nullptr;
       }
@@ -241,6 +237,17 @@ bool put(PyObject* dict, const char* key, PyObject* value) {
   int rc = k ? PyDict_SetItem(dict, k, value) : -1;
   Py_DECREF(value);
   return rc == 0;
+}
+
+bool put(PyObject* dict, PyObject* key, PyObject* value) {
+  int rc = key && value ? PyDict_SetItem(dict, key, value) : -1;
+  Py_XDECREF(key);
+  Py_XDECREF(value);
+  return rc == 0;
+}
+
+PyObject* texts(const ZxStringList& list) {
+  return listOf(list, [](const ZxString* s) { return str(*s); });
 }
 
 bool append(PyObject* list, PyObject* value) {

@@ -6,6 +6,7 @@
 // read gives the empty text, 0, a skipped item or an absent record.
 
 #include "ZxPyModule.h"
+#include "ZxStringList.h"
 
 class ZxPackage;
 
@@ -95,8 +96,34 @@ PyObject* lookup(PyObject* dict, const char* key);
 // Inserts value under key and drops the caller's reference to it; false (with an error set)
 // when value is null or the insertion failed.
 bool put(PyObject* dict, const char* key, PyObject* value);
+// As above with a key object, whose reference is dropped too; false when either is null.
+bool put(PyObject* dict, PyObject* key, PyObject* value);
 // Appends value to a list and drops the caller's reference; false as above.
 bool append(PyObject* list, PyObject* value);
+
+// A new list of convert(item) for every present item of a library list, in list order; null
+// (with the error set) when a conversion fails.
+template <class List, class Convert>
+PyObject* listOf(const List& items, Convert convert) {
+  PyObject* out = PyList_New(0);
+  if (!out) return nullptr;
+  for (int i = 0; i < items.length(); ++i) {
+    const auto* item = items.get(i);
+    if (item && !append(out, convert(item))) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
+// A list of str of a list of texts.
+PyObject* texts(const ZxStringList& list);
+// A list of str of the value() texts of an id or host name list.
+template <class List>
+PyObject* valueTexts(const List& ids) {
+  return listOf(ids, [](const auto* id) { return str(id->value()); });
+}
 
 // Nesting past this depth is not followed by the package and record converters.
 constexpr int kMaxDepth = 900;

@@ -1,6 +1,7 @@
 // Test seams of the module's copy of the client library, for pytest through ctypes. Linked
 // against nothing: its references resolve against the module, loaded with RTLD_GLOBAL first.
 
+#include "ZxRsaPublicKey.h"
 #include "ZxSeams.h"
 
 namespace {
@@ -23,6 +24,11 @@ void zxpy_seam_ports(int supervisor, int sub, int worker) {
 void zxpy_seam_local() {
   zxseam::setBroadcastHost(ZxString("127.0.0.1"));
   zxseam::setSleeper(&noSleep);
+}
+
+// The password key setting (hexadecimal modulus and exponent); empty texts clear it.
+void zxpy_seam_password_key(const char* modulus, const char* exponent) {
+  ZxRsaPublicKey::passwordkey(ZxString(modulus), ZxString(exponent));
 }
 
 void zxpy_seam_reset() {
