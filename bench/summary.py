@@ -88,9 +88,9 @@ def main():
         ("list: sort 100k, worst order / random", show(ratio(worst_sort, f.ms(sort[1])), "%.2f"),
          "no blow-up"),
         ("range: 1M frames from text, chunked by 10 (ms)", "%s, %s" % (
-            show(f.ms("BM_AddText"), "%.0f"), show(f.ms("BM_Chunk/10"), "%.0f")), ""),
+            show(f.ms("BM_AddText"), "%.2f"), show(f.ms("BM_Chunk/10"), "%.0f")), ""),
         ("log fetch: ms per MiB, 200 MiB / 25 MiB", show(ratio(per_mib[200], per_mib[25]),
-                                                        "%.2f"), "<= 1 (no growth)"),
+                                                        "%.2f"), "about 1 (linear)"),
     ]
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)
