@@ -1,10 +1,11 @@
 """Job dictionaries of a jobinfo reply against json.loads of the same jobs, in one run.
 
-A supervisor stand-in keeps 50k jobs submitted in batches and answers every jobinfo with all of them. The
-end-to-end time of _zx.jobinfo() holds the conversation (the stand-in packing and compressing
-the reply, the client inflating and decoding it) and the conversion to dictionaries; the same
-reply answered to hostinfo, whose content check turns it away, measures the conversation
-alone. json.loads parses the JSON text of the very dictionaries jobinfo returned.
+A supervisor stand-in keeps 50k jobs submitted in batches and answers every jobinfo with all of
+them. The conversion is timed on the records of one reply held in the module (a test seam),
+converted exactly as jobinfo converts them, in rounds that alternate with json.loads of the JSON
+text of those very dictionaries, so the ratio holds on a busy machine. The end-to-end time of
+_zx.jobinfo() (the stand-in packing and compressing the reply, the client inflating and
+decoding it, then the conversion) is shown beside it.
 
 With --benchmark_out=PATH the figures are also written there, in the JSON shape of the C++
 benchmarks, for ./kiln bench's summary; other arguments are ignored.
@@ -29,15 +30,20 @@ import _zx  # noqa: E402
 seams = ctypes.CDLL(os.environ["ZXPY_SEAMS"])
 seams.zxpy_seam_defaults_root.argtypes = [ctypes.c_char_p]
 seams.zxpy_seam_ports.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
+# Python objects are made there: the interpreter lock stays held.
+held = ctypes.PyDLL(os.environ["ZXPY_SEAMS"])
+held.zxpy_seam_held_job_dicts.restype = ctypes.py_object
 
 
-def best(f):
-    times = []
+def rounds(*fs):
+    """The best time of each function over ROUNDS rounds that run them in turn."""
+    best = [float("inf")] * len(fs)
     for _ in range(ROUNDS):
-        start = time.perf_counter()
-        f()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        for i, f in enumerate(fs):
+            start = time.perf_counter()
+            f()
+            best[i] = min(best[i], time.perf_counter() - start)
+    return best
 
 
 def job(i):
@@ -66,7 +72,7 @@ def main():
     os.makedirs(os.path.join(root, "tmp"))
     standin = subprocess.Popen(
         [os.environ["ZXPY_STANDIN"], "--address", "127.0.0.1", "--echo", "200=1",
-         "--replay", "100=200", "--replay", "101=200"],
+         "--replay", "100=200"],
         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     port = int(standin.stdout.readline().split()[1])
     with open(os.path.join(root, "etc", "zx.conf"), "w") as f:
@@ -86,26 +92,19 @@ def main():
         jobs = _zx.jobinfo()
         assert len(jobs) == JOBS
         text = json.dumps(jobs)
-        t_json = best(lambda: json.loads(text))
-        t_jobinfo = best(_zx.jobinfo)
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        saved = os.dup(2)
-        os.dup2(devnull, 2)  # hostinfo says on stderr that the reply holds jobs
-        try:
-            t_wire = best(_zx.hostinfo)
-        finally:
-            os.dup2(saved, 2)
-        t_convert = max(t_jobinfo - t_wire, 1e-9)
+        assert held.zxpy_seam_hold_jobs() == JOBS
+        assert held.zxpy_seam_held_job_dicts() == jobs
+        t_json, t_convert = rounds(lambda: json.loads(text), held.zxpy_seam_held_job_dicts)
+        (t_jobinfo,) = rounds(_zx.jobinfo)
         print("jobs %d, %d keys each, JSON text %.1f MB" % (JOBS, len(jobs[0]), len(text) / 1e6))
         print("json.loads               %8.1f ms" % (t_json * 1e3))
+        print("records to dictionaries  %8.1f ms  (%.2fx json.loads)" % (t_convert * 1e3,
+                                                                          t_convert / t_json))
         print("jobinfo end to end       %8.1f ms  (%.2fx json.loads)" % (t_jobinfo * 1e3,
                                                                           t_jobinfo / t_json))
-        print("  conversation alone     %8.1f ms" % (t_wire * 1e3))
-        print("  records to dictionaries%8.1f ms  (%.2fx json.loads)" % (t_convert * 1e3,
-                                                                          t_convert / t_json))
         if out:
             write_figures(out[-1], {"real_time": t_jobinfo * 1e3, "json_ms": t_json * 1e3,
-                                    "wire_ms": t_wire * 1e3, "convert_ms": t_convert * 1e3,
+                                    "convert_ms": t_convert * 1e3,
                                     "convert/json": t_convert / t_json,
                                     "jobinfo/json": t_jobinfo / t_json})
     finally:

@@ -76,3 +76,27 @@ ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
   }
   return zxpy::texts(values);
 }
+
+// For the benchmark of jobinfo: the jobs of one reply are held, then converted to dictionaries
+// as jobinfo converts them, so that the conversion is timed apart from the conversation.
+namespace zxseam {
+
+namespace {
+ZxJobList& heldJobs() {
+  static ZxJobList jobs;
+  return jobs;
+}
+}  // namespace
+
+int holdJobs() {
+  ZxQuery query;
+  heldJobs().clear();
+  zxjobinfo(query, heldJobs());
+  return heldJobs().length();
+}
+
+PyObject* convertHeldJobs() {
+  return zxpy::listOf(heldJobs(), _zx_py_job_dict);
+}
+
+}  // namespace zxseam

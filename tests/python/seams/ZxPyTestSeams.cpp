@@ -4,6 +4,13 @@
 #include "ZxRsaPublicKey.h"
 #include "ZxSeams.h"
 
+typedef struct _object PyObject;  // as Python.h names it; only passed through
+
+namespace zxseam {
+int holdJobs();
+PyObject* convertHeldJobs();
+}  // namespace zxseam
+
 namespace {
 void noSleep(long long) {}
 }  // namespace
@@ -29,6 +36,15 @@ void zxpy_seam_local() {
 // The password key setting (hexadecimal modulus and exponent); empty texts clear it.
 void zxpy_seam_password_key(const char* modulus, const char* exponent) {
   ZxRsaPublicKey::passwordkey(ZxString(modulus), ZxString(exponent));
+}
+
+// The jobs of one jobinfo reply held, and their count; then their dictionaries, as jobinfo
+// makes them (call through ctypes.PyDLL: the interpreter lock is needed).
+int zxpy_seam_hold_jobs() {
+  return zxseam::holdJobs();
+}
+PyObject* zxpy_seam_held_job_dicts() {
+  return zxseam::convertHeldJobs();
 }
 
 void zxpy_seam_reset() {
