@@ -256,7 +256,7 @@ ZX_PY_METHOD(admincommand, _zx_admincommand) {
 
 namespace {
 
-// (worker, spec text): one update of a worker's resources or properties.
+// (worker, text of the changes): one update of a worker's resources or properties.
 PyObject* updateWorker(PyObject* args, bool (*update)(const ZxString&, ZxString&)) {
   const char *worker = nullptr, *spec = nullptr;
   if (!PyArg_ParseTuple(args, "ss", &worker, &spec)) return nullptr;
