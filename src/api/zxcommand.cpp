@@ -63,28 +63,30 @@ bool zxcommandwork(ZxCommand& command, ZxResult& result) {
   return _zx_api_command(command, result);
 }
 
-bool _zx_api_command(int code, ZxCommand& command, ZxJobIdList& out) {
+namespace {
+
+// Sends the command under the code and moves the reply's ids of one kind to out.
+template <class List>
+bool commandIds(int code, ZxCommand& command, List& (ZxResult::*ids)(), List& out) {
   command.action(code);
   ZxResult result;
   bool ok = _zx_api_command(command, result);
-  ZxApiRequest::moveItems(result.jobids(), out);
+  ZxApiRequest::moveItems((result.*ids)(), out);
   return ok;
+}
+
+}  // namespace
+
+bool _zx_api_command(int code, ZxCommand& command, ZxJobIdList& out) {
+  return commandIds(code, command, &ZxResult::jobids, out);
 }
 
 bool _zx_api_work_command(int code, ZxCommand& command, ZxWorkIdList& out) {
-  command.action(code);
-  ZxResult result;
-  bool ok = _zx_api_command(command, result);
-  ZxApiRequest::moveItems(result.workids(), out);
-  return ok;
+  return commandIds(code, command, &ZxResult::workids, out);
 }
 
 bool _zx_api_callback_command(int code, ZxCommand& command, ZxCallbackIdList& out) {
-  command.action(code);
-  ZxResult result;
-  bool ok = _zx_api_command(command, result);
-  ZxApiRequest::moveItems(result.callbackids(), out);
-  return ok;
+  return commandIds(code, command, &ZxResult::callbackids, out);
 }
 
 bool zxcommand(int code, ZxCommand& command, ZxJobIdList& out) {
