@@ -210,8 +210,6 @@ class ZxFields {
     }
   }
 
-  static void restore(ZxPack& p, const Row& w, R& r) { w.read(p, w, r); }
-
  private:
   static int key(short tag, short code) { return tag * 8 + code; }
   static int key(const Row& w) { return key(w.tag, w.code); }

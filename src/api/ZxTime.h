@@ -95,8 +95,7 @@ class ZxTime : public ZxPack {
 
   int _value = 0;
 
-  // Process-wide, settled by the first caller; atomic because requests run on many threads
-  // (the offset is written before the flag that says it is settled).
+  // Process-wide, settled by the first caller; atomic because requests run on many threads.
   static inline std::atomic<int> _diff = 0;
   static inline std::atomic<bool> _init = false;
   static inline std::atomic<bool> _reference = false;

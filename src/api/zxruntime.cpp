@@ -477,17 +477,16 @@ void _zx_export_frame(const ZxString& name) {
   int start = 1, end = 1, step = 1;
   ZxRange::patternsplit(name, start, end, step);
   int padding = ZxEnv::valueEnv("ZX_FRAME_PADDING").integervalue();
-  auto set = [](const char* variable, const ZxString& value) { ZxEnv::setEnv(variable, value); };
-  set("ZX_FRAME_NUMBER", ZxString(start));
-  set("ZX_FRAME_START", ZxString(start));
-  set("ZX_FRAME_END", ZxString(end));
-  set("ZX_FRAME_STEP", ZxString(step));
-  set("ZX_FRAME_RANGE", name);
-  set("ZX_FRAME_PADDING", ZxString(padding));
-  set("ZX_PADDED_FRAME_NUMBER", ZxString::padded_int(start, padding));
-  set("ZX_PADDED_FRAME_START", ZxString::padded_int(start, padding));
-  set("ZX_PADDED_FRAME_END", ZxString::padded_int(end, padding));
-  set("ZX_PADDED_FRAME_STEP", ZxString::padded_int(step, padding));
+  ZxEnv::setEnv("ZX_FRAME_NUMBER", ZxString(start));
+  ZxEnv::setEnv("ZX_FRAME_START", ZxString(start));
+  ZxEnv::setEnv("ZX_FRAME_END", ZxString(end));
+  ZxEnv::setEnv("ZX_FRAME_STEP", ZxString(step));
+  ZxEnv::setEnv("ZX_FRAME_RANGE", name);
+  ZxEnv::setEnv("ZX_FRAME_PADDING", ZxString(padding));
+  ZxEnv::setEnv("ZX_PADDED_FRAME_NUMBER", ZxString::padded_int(start, padding));
+  ZxEnv::setEnv("ZX_PADDED_FRAME_START", ZxString::padded_int(start, padding));
+  ZxEnv::setEnv("ZX_PADDED_FRAME_END", ZxString::padded_int(end, padding));
+  ZxEnv::setEnv("ZX_PADDED_FRAME_STEP", ZxString::padded_int(step, padding));
 }
 
 ZxStringList _zx_flight_check_scripts(const ZxString& directories, ZxFlightCheckType kind) {

@@ -19,7 +19,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include <sstream>
 #include <string>
 
+#include "ZxApiRequest.h"
 #include "ZxCommand.h"
 #include "ZxError.h"
 #include "ZxJob.h"
@@ -67,14 +67,11 @@ ZxPack* replayOf(const std::vector<zxtest::Request>& kept) {
   auto* jobs = dynamic_cast<ZxJobList*>(last);
   if (!jobs) return last;
   auto* all = new ZxJobList;
-  for (const zxtest::Request& q : kept) {
-    std::unique_ptr<ZxPack> c(q.content ? contentOf(q) : nullptr);
-    if (auto* some = dynamic_cast<ZxJobList*>(c.get()))
-      while (ZxJob* job = some->get(0)) {
-        some->shift();
-        if (!all->append(job)) delete job;
-      }
+  for (size_t i = 0; i + 1 < kept.size(); ++i) {
+    std::unique_ptr<ZxPack> c(kept[i].content ? contentOf(kept[i]) : nullptr);
+    if (auto* some = dynamic_cast<ZxJobList*>(c.get())) ZxApiRequest::moveItems(*some, *all);
   }
+  ZxApiRequest::moveItems(*jobs, *all);
   delete last;
   return all;
 }

@@ -12,7 +12,9 @@
 #include "FarmsimFixture.h"
 #include "ZxCompress.h"
 #include "ZxIntro.h"
+#include "ZxRecordBytes.h"
 #include "ZxSupervisorStandIn.h"
+#include "ZxTestPeer.h"
 
 namespace farmtest {
 namespace {
@@ -32,15 +34,6 @@ int connectTo(int port, uint32_t address = INADDR_LOOPBACK) {
   return fd;
 }
 
-void sendAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (w <= 0) return;
-    done += static_cast<size_t>(w);
-  }
-}
-
 // Whether the farm closed the connection (end of stream) within ms.
 bool closedWithin(int fd, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -57,8 +50,7 @@ bool closedWithin(int fd, int ms) {
 
 std::string packed(int tag) {
   ZxMessage m(tag);
-  m.pack();
-  return std::string(m.packContents(), static_cast<size_t>(m.packSize()));
+  return zxtest::packed(m);
 }
 
 // Frame header with the given version and lengths, written by hand: version byte, compressed
@@ -121,7 +113,7 @@ TEST_F(FarmsimHostileTest, BadFramesAreDroppedAndTheFarmGoesOn) {
       SCOPED_TRACE(std::string(h.what) + " on port " + std::to_string(d.port));
       int fd = connectTo(d.port, d.address);
       ASSERT_GE(fd, 0);
-      sendAll(fd, h.bytes);
+      zxtest::writeAll(fd, h.bytes);
       shutdown(fd, SHUT_WR);  // the client is done sending
       // Bad input ends the connection without an answer the client could mistake for one
       // (two frames back to back get one answer, to the first).
@@ -143,7 +135,7 @@ TEST_F(FarmsimHostileTest, StallersDoNotHoldUpOthersAndAreCutAtTheirDeadline) {
   for (int i = 0; i < 8; ++i) {
     int fd = connectTo(server->port());
     ASSERT_GE(fd, 0);
-    if (i % 2) sendAll(fd, ping.substr(0, 5));  // half a header, then nothing
+    if (i % 2) zxtest::writeAll(fd, ping.substr(0, 5));  // half a header, then nothing
     stallers.push_back(fd);
   }
   expectServing();  // while every staller is still connected

@@ -299,8 +299,14 @@ void Farm::advanceTo(long long now) {
     finishRun(next, at);
     dispatch(at);
   }
+  // Nothing changed since the last pass, so no further work can start now.
   _lastMs = std::max(_lastMs, now);
-  dispatch(_lastMs);
+}
+
+// Higher priority first, then the order the jobs came in.
+bool Farm::runsFirst(const JobRec* a, const JobRec* b) {
+  if (a->job->priority() != b->job->priority()) return a->job->priority() > b->job->priority();
+  return a->order < b->order;
 }
 
 int Farm::pendingItem(const JobRec& r) const {
@@ -329,10 +335,7 @@ void Farm::dispatch(long long now) {
   for (auto& [id, r] : _jobs)
     if (r.hold == Hold::kNone && pendingItem(r) >= 0) ready.push_back(&r);
   if (ready.empty()) return;
-  std::stable_sort(ready.begin(), ready.end(), [](const JobRec* a, const JobRec* b) {
-    if (a->job->priority() != b->job->priority()) return a->job->priority() > b->job->priority();
-    return a->order < b->order;
-  });
+  std::stable_sort(ready.begin(), ready.end(), runsFirst);
   // Slot by slot across the workers, so work spreads over the farm.
   for (int slot = 0; slot < _options.slots; ++slot) {
     for (int wi = 0; wi < workerCount(); ++wi) {
@@ -348,6 +351,16 @@ void Farm::dispatch(long long now) {
       }
     }
   }
+}
+
+// Every run on the worker stops, and its item waits for another slot.
+void Farm::requeueRuns(Worker& w, const char* why) {
+  for (int run : std::vector<int>(w.slotRun))
+    if (run >= 0) {
+      const int job = _runs[run].job;
+      stopRun(run, ZxStatus::kPending, ZxStatus::kKilled, why);
+      if (auto it = _jobs.find(job); it != _jobs.end()) refresh(it->second);
+    }
 }
 
 void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long now) {
@@ -785,11 +798,7 @@ std::unique_ptr<ZxMessage> Farm::jobQuery(ZxMessage& request, bool ordered) {
     }
     if (keep) hits.push_back(&r);
   }
-  if (ordered)
-    std::stable_sort(hits.begin(), hits.end(), [](const JobRec* a, const JobRec* b) {
-      if (a->job->priority() != b->job->priority()) return a->job->priority() > b->job->priority();
-      return a->order < b->order;
-    });
+  if (ordered) std::stable_sort(hits.begin(), hits.end(), runsFirst);
   if (q->limit() > 0 && static_cast<int>(hits.size()) > q->limit())
     hits.resize(static_cast<size_t>(q->limit()));
   auto* list = new ZxJobList;
@@ -1269,13 +1278,7 @@ std::unique_ptr<ZxMessage> Farm::workerOrder(int tag, ZxMessage& request) {
     if (tag == kWorkerLock) {
       if (!applyLock(w, o->lock())) continue;
     } else if (tag == kWorkerReboot || tag == kWorkerShutdown) {
-      for (int run : std::vector<int>(w.slotRun))
-        if (run >= 0) {
-          const int job = _runs[run].job;
-          stopRun(run, ZxStatus::kPending, ZxStatus::kKilled,
-                  tag == kWorkerReboot ? "requeued: worker rebooted" : "requeued: worker down");
-          if (auto it = _jobs.find(job); it != _jobs.end()) refresh(it->second);
-        }
+      requeueRuns(w, tag == kWorkerReboot ? "requeued: worker rebooted" : "requeued: worker down");
       w.down = tag == kWorkerShutdown;
     }
     result->hostnames().append(new ZxHostname(w.host.name()));
@@ -1294,13 +1297,7 @@ std::unique_ptr<ZxMessage> Farm::workerNames(int tag, ZxMessage& request) {
     for (Worker& w : _workers) {
       if (!(w.host.name() == *n)) continue;
       w.banned = tag == kWorkerDelete;
-      if (w.banned)
-        for (int run : std::vector<int>(w.slotRun))
-          if (run >= 0) {
-            const int job = _runs[run].job;
-            stopRun(run, ZxStatus::kPending, ZxStatus::kKilled, "requeued: worker removed");
-            if (auto it = _jobs.find(job); it != _jobs.end()) refresh(it->second);
-          }
+      if (w.banned) requeueRuns(w, "requeued: worker removed");
     }
   }
   dispatch(_lastMs);

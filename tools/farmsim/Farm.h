@@ -143,6 +143,8 @@ class Farm {
   void finishRun(int runId, long long at);
   // Ends a run early: the item takes `status`, the instance `instanceStatus`.
   void stopRun(int runId, int status, int instanceStatus, const char* why);
+  void requeueRuns(Worker& w, const char* why);
+  static bool runsFirst(const JobRec* a, const JobRec* b);
   void stopJobRuns(JobRec& r, int status, int instanceStatus, const char* why);
   void refresh(JobRec& r);
   void hostView(int w, ZxHost& out);

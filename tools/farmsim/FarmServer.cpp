@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "ZxAddress.h"
 #include "ZxConnection.h"
+#include "ZxDaemon.h"
 #include "ZxMessage.h"
 
 namespace farmsim {
@@ -47,11 +49,6 @@ bool taken(uint32_t address, int port, bool udp) {
   return busy;
 }
 
-std::string dotted(uint32_t a) {
-  return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." +
-         std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255);
-}
-
 }  // namespace
 
 FarmServer::FarmServer(Farm& farm, const ServerOptions& options) : _farm(farm), _options(options) {}
@@ -63,7 +60,9 @@ FarmServer::~FarmServer() {
 bool FarmServer::open(uint32_t address, int port, int type, Role role, int worker,
                       std::string& error) {
   const bool udp = type == ZxConnection::kUdp;
-  const std::string where = dotted(address) + ":" + std::to_string(port);
+  const std::string where =
+      std::string(ZxAddress(static_cast<int>(address)).stringvalue().value()) + ":" +
+      std::to_string(port);
   if (taken(address, port, udp)) {
     error = "port " + where + (udp ? "/udp" : "/tcp") + " is in use";
     return false;
@@ -231,7 +230,7 @@ void FarmServer::serve(ZxConnection* c, Peer peer) {
   std::unique_ptr<char[]> data(c->receive(n));
   if (data) {
     ZxMessage request;
-    request.version(350);  // what a message without its own version speaks
+    request.version(ZxDaemon::kReceiveVersion);  // what a message without its own version speaks
     const bool whole = request.unpack(data.get(), n) == ZxPack::kDecoded;
     data.reset();
     if (whole) {
@@ -266,7 +265,7 @@ void FarmServer::datagram(ZxConnection& c) {
   std::unique_ptr<char[]> data(c.receive(n));
   if (!data) return;
   ZxMessage request;
-  request.version(350);
+  request.version(ZxDaemon::kReceiveVersion);
   if (request.unpack(data.get(), n) != ZxPack::kDecoded) return;
   if (request.tag() != kDiscover && request.tag() != kPing) return;
   const std::string& mine = _farm.options().domain;
