@@ -184,6 +184,28 @@ void makeCurrent(ZxAssignment* assignment) {
   _zx_set_assign(assignment);
 }
 
+// Up to kAttempts conversations 5 to 10 seconds apart, until a reply other than an error
+// arrives; a refused connection is retried at once. Whether the last attempt had a reply.
+bool converseRetrying(ZxApiRequest& r, const ZxString* host, const char* what, const char* peer) {
+  bool replied = false;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int pause = drawPause();
+    replied = host ? r.converse(*host) : r.converse();
+    if (replied) {
+      if (r.reply().tag() != kError) break;
+      ZxDebugLine(ZxDebug::kWarning) << "WARNING: " << what << " attempt[" << attempt
+                                     << "] failed (" << peer << " down?); resending.";
+    } else {
+      ZxDebugLine(ZxDebug::kWarning)
+          << "WARNING: " << what << " attempt[" << attempt << "] failed; resending.";
+      if (r.client().rejected()) continue;
+    }
+    sleepingLine(pause);
+    zxseam::sleepSeconds(pause);
+  }
+  return replied;
+}
+
 ZxString jobDotSub() {
   return ZxString(zxjobid()) + "." + zxsubid();
 }
@@ -196,24 +218,7 @@ void _zx_init_assign() {
   ZxApiRequest r(untested(zxcall::init_assign));
   r.lend(id);
   const ZxString worker = r.localWorker();
-  bool replied = false;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    int pause = drawPause();
-    replied = r.converse(worker);
-    if (replied) {
-      if (r.reply().tag() != kError) break;
-      ZxDebugLine(ZxDebug::kWarning) << "WARNING: init assign api request attempt[" << attempt
-                                     << "] failed (worker down?); resending.";
-      sleepingLine(pause);
-      zxseam::sleepSeconds(pause);
-      continue;
-    }
-    ZxDebugLine(ZxDebug::kWarning)
-        << "WARNING: init assign api request attempt[" << attempt << "] failed; resending.";
-    if (r.client().rejected()) continue;
-    sleepingLine(pause);
-    zxseam::sleepSeconds(pause);
-  }
+  const bool replied = converseRetrying(r, &worker, "init assign api request", "worker");
   if (!replied) out(stderr, "ERROR: unable to contact worker... recommending immediate shutdown.");
   // Only a record that is an assignment, and named so by the reply, is taken as one.
   ZxPack* content = replied ? r.reply().content() : nullptr;
@@ -386,29 +391,16 @@ bool zxreportwork(ZxWork& work) {
 
   ZxApiRequest r(untested(zxcall::reportwork));
   r.lend(work);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    int pause = drawPause();
-    if (r.converse()) {
-      if (r.reply().tag() != kError) {
-        ZxJob* job = zxjobobj();
-        if (work.failed() && job && (job->flags() & kMigrateOnFrameRetry)) {
-          ZxDebugLine(ZxDebug::kInfo)
-              << "INFO: work failed, and 'migrate_on_frame_retry' is set-- "
-              << "pausing for up to " << kMigratePause
-              << " seconds without doing any processing for this job instance...";
-          zxseam::sleepSeconds(kMigratePause);
-        }
-        return true;
-      }
-      ZxDebugLine(ZxDebug::kWarning) << "WARNING: work report attempt[" << attempt
-                                     << "] failed (supervisor down?); resending.";
-    } else {
-      ZxDebugLine(ZxDebug::kWarning)
-          << "WARNING: work report attempt[" << attempt << "] failed; resending.";
-      if (r.client().rejected()) continue;
+  if (converseRetrying(r, nullptr, "work report", "supervisor") && r.reply().tag() != kError) {
+    ZxJob* job = zxjobobj();
+    if (work.failed() && job && (job->flags() & kMigrateOnFrameRetry)) {
+      ZxDebugLine(ZxDebug::kInfo)
+          << "INFO: work failed, and 'migrate_on_frame_retry' is set-- "
+          << "pausing for up to " << kMigratePause
+          << " seconds without doing any processing for this job instance...";
+      zxseam::sleepSeconds(kMigratePause);
     }
-    sleepingLine(pause);
-    zxseam::sleepSeconds(pause);
+    return true;
   }
   ZxDebugLine(ZxDebug::kError) << "ERROR unable to report on work: " << jobDotSub() << " - "
                                << work.status().value();

@@ -156,13 +156,11 @@ void errorWithId(int code, int id) {
   _zx_api_error(e);
 }
 
-}  // namespace
-
-void _zx_jobinit(ZxJob* job, ZxString& path) {
+// The defaults of the one client configuration read for a whole submission.
+void initJob(ZxJob* job, ZxString& path, const ZxClientConfig& config) {
   if (!job) return;
-  for (int i = 0; i < job->children().length(); ++i) _zx_jobinit(job->children().get(i), path);
+  for (int i = 0; i < job->children().length(); ++i) initJob(job->children().get(i), path, config);
 
-  ZxClientConfig config;
   job->pathmap().parse(config.client_path_map());
   if (job->path().length() == 0) job->path(path);
   if (job->account().length() == 0) job->account(config.client_account());
@@ -179,6 +177,13 @@ void _zx_jobinit(ZxJob* job, ZxString& path) {
   captureEnvironment(*job, config);
 }
 
+}  // namespace
+
+void _zx_jobinit(ZxJob* job, ZxString& path) {
+  ZxClientConfig config;
+  initJob(job, path, config);
+}
+
 bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
   RequestJobs request;  // outlives the request that borrows its list
   ZxApiCall call = zxcall::submit;
@@ -190,6 +195,7 @@ bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
   ZxEnv env;
   env.setToEnv();
   ZxString path = searchPath(env);
+  const ZxClientConfig config;
 
   int limit = -1;  // not read yet
   for (int i = 0; i < jobs.length(); ++i) {
@@ -204,10 +210,10 @@ bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
       }
       ZxJob* copy = splitPAgenda(*job);
       request.copies.append(copy);
-      _zx_jobinit(copy, path);
+      initJob(copy, path, config);
       request.list.append(copy);
     }
-    _zx_jobinit(job, path);
+    initJob(job, path, config);
     request.list.append(job);
   }
 
@@ -243,11 +249,12 @@ bool zxsubmitgraph(ZxJobGraph& graph, ZxJobGraph& result) {
   ZxEnv env;
   env.setToEnv();
   ZxString path = searchPath(env);
+  const ZxClientConfig config;
   for (int i = 0; i < graph.jobs().length(); ++i) {
     ZxJobNode* node = graph.jobs().get(i);
     if (!node) continue;
     inheritParent(node->job(), env);
-    _zx_jobinit(&node->job(), path);
+    initJob(&node->job(), path, config);
   }
   r.lend(graph);
   if (!r.converse()) return false;
