@@ -103,9 +103,9 @@ std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
   const char* fault = nullptr;
   if (noWorks && noJobs)
     fault = "workids() and jobids() are both empty";
-  else if (noWorks && code >= 600 && code <= 699)
+  else if (noWorks && _zx_is_work_command(code))
     fault = "workids() empty for work-mode command";
-  else if (noJobs && code >= 200 && code <= 299)
+  else if (noJobs && _zx_is_job_command(code))
     fault = "jobids() empty for job-mode command";
   if (fault) {
     PyErr_SetString(PyExc_RuntimeError, fault);
