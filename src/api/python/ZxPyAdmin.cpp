@@ -26,14 +26,6 @@
 
 namespace {
 
-Py_ssize_t argCount(PyObject* args) {
-  return PyTuple_GET_SIZE(args);
-}
-
-PyObject* arg(PyObject* args, Py_ssize_t i) {
-  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
-}
-
 // A str's UTF-8 text in a string that zeroes its buffer when freed; nothing else holds a copy.
 ZxString secretText(PyObject* o) {
   ZxString text;
@@ -112,10 +104,10 @@ void errorLine(const char* text) {
 // alone, the call fails before a request.
 ZX_PY_METHOD(workerlock, _zx_workerlock) {
   ZxOrder order;
-  PyObject* first = arg(args, 0);
+  PyObject* first = zxpy::arg(args, 0);
   PyObject* lock = first;
   if (_py_is_dict(first)) {
-    lock = arg(args, 1);
+    lock = zxpy::arg(args, 1);
     if (lock) readFilters(first, order);
   }
   if (!lock) {
@@ -129,12 +121,12 @@ ZX_PY_METHOD(workerlock, _zx_workerlock) {
 }
 
 ZX_PY_METHOD(updatepassword, _zx_updatepassword) {
-  Py_ssize_t n = argCount(args);
+  Py_ssize_t n = PyTuple_GET_SIZE(args);
   if (n < 1 || n > 3) return zxpy::integer(0);
   ZxString user, domain;
-  ZxString password = secretText(arg(args, n == 1 ? 0 : 1));
-  if (n >= 2) user = _py_utf8(arg(args, 0));
-  if (n == 3) domain = _py_utf8(arg(args, 2));
+  ZxString password = secretText(zxpy::arg(args, n == 1 ? 0 : 1));
+  if (n >= 2) user = _py_utf8(zxpy::arg(args, 0));
+  if (n == 3) domain = _py_utf8(zxpy::arg(args, 2));
   zxpy::clearError();
   bool ok = zxpy::released([&] { return zxupdatepassword(user, domain, password); });
   return zxpy::integer(ok ? 1 : 0);
@@ -157,7 +149,7 @@ ZX_PY_METHOD(encryptpassword, _zx_encryptPassword) {
 }
 
 ZX_PY_METHOD(isadmin, _zx_isadmin) {
-  ZxString user = _py_utf8(arg(args, 0));
+  ZxString user = _py_utf8(zxpy::arg(args, 0));
   return zxpy::boolean(zxpy::released([&] { return zxisadmin(user); }));
 }
 
@@ -246,7 +238,7 @@ ZX_PY_METHOD(admincommandstr, _zx_admincommandstr) {
 }
 
 ZX_PY_METHOD(admincommand, _zx_admincommand) {
-  std::unique_ptr<ZxAdminOrder> order(_zx_py_dict_admin_order(arg(args, 0)));
+  std::unique_ptr<ZxAdminOrder> order(_zx_py_dict_admin_order(zxpy::arg(args, 0)));
   zxpy::clearError();
   if (!order) return zxpy::none();
   ZxAdminResult result;

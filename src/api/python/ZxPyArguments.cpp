@@ -10,10 +10,6 @@
 
 namespace {
 
-PyObject* argument(PyObject* args, Py_ssize_t i) {
-  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
-}
-
 // A filter of the name with one value per item that is not None.
 ZxFilter* listFilter(const ZxString& name, PyObject* items) {
   auto* filter = new ZxFilter(name);
@@ -28,7 +24,7 @@ ZxFilter* listFilter(const ZxString& name, PyObject* items) {
 namespace zxpy {
 
 std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
-  PyObject* first = argument(args, 0);
+  PyObject* first = arg(args, 0);
   if (ZxQuery* whole = _zx_py_parse_query(first)) {
     clearError();
     return std::unique_ptr<ZxQuery>(whole);
@@ -39,7 +35,7 @@ std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
     eachItem(first, [&](PyObject* item) { query->fields().append(new ZxField(_py_string(item))); });
     p = 1;
   }
-  PyObject* filters = argument(args, p);
+  PyObject* filters = arg(args, p);
   if (_py_is_dict(filters)) {
     eachEntry(filters, [&](PyObject* key, PyObject* value) {
       ZxString name = _py_string(key);
@@ -53,7 +49,7 @@ std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
       if (filter && !query->filters().append(filter)) delete filter;
     });
     ++p;
-    PyObject* options = argument(args, p);
+    PyObject* options = arg(args, p);
     eachEntry(options, [&](PyObject* key, PyObject* value) {
       if (!_py_is_str(key)) return;
       ZxString option = _py_utf8(key);
@@ -68,7 +64,7 @@ std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
 }
 
 std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
-  PyObject* first = argument(args, 0);
+  PyObject* first = arg(args, 0);
   std::unique_ptr<ZxCommand> command(_zx_py_parse_command(first));
   clearError();
   if (!command) {

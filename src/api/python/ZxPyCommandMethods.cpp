@@ -119,7 +119,7 @@ ZX_PY_JOB_COMMAND(shove, 225)
 #undef ZX_PY_JOB_COMMAND
 
 ZX_PY_METHOD(command, _zx_command) {
-  PyObject* first = PyTuple_GET_SIZE(args) > 0 ? PyTuple_GET_ITEM(args, 0) : nullptr;
+  PyObject* first = zxpy::arg(args, 0);
   ZxCommand command;
   bool read = __zx_py_dict_command(first, &command);
   zxpy::clearError();
