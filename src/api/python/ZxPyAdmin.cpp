@@ -15,6 +15,7 @@
 #include "ZxJobId.h"
 #include "ZxOrder.h"
 #include "ZxPyModule.h"
+#include "ZxPyRecordDicts.h"
 #include "ZxPyRequestDicts.h"
 #include "ZxPyValues.h"
 #include "ZxResource.h"
@@ -64,25 +65,15 @@ void readFilters(PyObject* dict, ZxOrder& order) {
   });
 }
 
-// {"jobids", "workids", "hostnames", "userlist"}, each a list of str present only when the
+// A command's result dictionary followed by "userlist", a list of str present only when the
 // reply's list has entries.
-template <class List>
-bool putIds(PyObject* dict, const char* key, const List& list) {
-  return list.length() == 0 || zxpy::put(dict, key, zxpy::valueTexts(list));
-}
-
 PyObject* adminResultDict(const ZxAdminResult& result) {
-  PyObject* dict = PyDict_New();
-  if (!dict) return nullptr;
-  bool ok = putIds(dict, "jobids", result.jobids()) && putIds(dict, "workids", result.workids()) &&
-            putIds(dict, "hostnames", result.hostnames()) &&
-            (result.userlist().length() == 0 ||
-             zxpy::put(dict, "userlist", zxpy::texts(result.userlist())));
-  if (!ok) {
-    Py_DECREF(dict);
-    return nullptr;
-  }
-  return dict;
+  PyObject* dict = _zx_py_result_dict(result);
+  if (!dict || result.userlist().length() == 0 ||
+      zxpy::put(dict, "userlist", zxpy::texts(result.userlist())))
+    return dict;
+  Py_DECREF(dict);
+  return nullptr;
 }
 
 // The str items of a list, as UTF-8 texts; other items are skipped.

@@ -45,31 +45,6 @@ ZxString joined(PyObject* args, Py_ssize_t first) {
   return text;
 }
 
-PyObject* __zx_py_result_dict(const ZxResult& result) {
-  PyObject* dict = PyDict_New();
-  if (!dict) return nullptr;
-  struct Entry {
-    const char* key;
-    int length;
-    PyObject* (*make)(const ZxResult&);
-  };
-  const Entry entries[] = {
-      {"jobids", result.jobids().length(),
-       [](const ZxResult& r) { return zxpy::valueTexts(r.jobids()); }},
-      {"workids", result.workids().length(),
-       [](const ZxResult& r) { return zxpy::valueTexts(r.workids()); }},
-      {"hostnames", result.hostnames().length(),
-       [](const ZxResult& r) { return zxpy::valueTexts(r.hostnames()); }},
-  };
-  for (const Entry& e : entries) {
-    if (e.length > 0 && !zxpy::put(dict, e.key, e.make(result))) {
-      Py_DECREF(dict);
-      return nullptr;
-    }
-  }
-  return dict;
-}
-
 }  // namespace
 
 // Job commands return the job ids of the reply, work commands its work ids.
@@ -126,7 +101,7 @@ ZX_PY_METHOD(command, _zx_command) {
   if (!read) return zxpy::none();
   ZxResult result;
   if (!zxcommand(command, result)) return zxpy::none();
-  return __zx_py_result_dict(result);
+  return _zx_py_result_dict(result);
 }
 
 ZX_PY_METHOD(modify, _zx_modify) {

@@ -9,6 +9,7 @@
 #include "ZxLog.h"
 #include "ZxPyRequestDicts.h"
 #include "ZxPyValues.h"
+#include "ZxResult.h"
 #include "ZxStatusTally.h"
 #include "ZxStringList.h"
 #include "ZxSubjob.h"
@@ -104,6 +105,12 @@ void readList(PyObject* seq, List& list, T* (*convert)(PyObject*)) {
     T* record = convert(item);
     if (record && !list.append(record)) delete record;
   });
+}
+
+// The id texts of a list under the key, left out when the list is empty; false on failure.
+template <class List>
+bool idsEntry(PyObject* dict, const char* key, const List& ids) {
+  return ids.length() == 0 || zxpy::put(dict, key, zxpy::valueTexts(ids));
 }
 
 PyObject* intValue(int v) {
@@ -474,6 +481,19 @@ PyObject* _zx_py_host_dict(const ZxHost* h) {
 
 PyObject* _zx_py_log_dict(const ZxLog* l) {
   return l ? writeDict(*l, log::keys) : PyDict_New();
+}
+
+PyObject* _zx_py_result_dict(const ZxResult& result) {
+  PyObject* dict = PyDict_New();
+  if (!dict) return nullptr;
+  bool ok = idsEntry(dict, "jobids", result.jobids()) &&
+            idsEntry(dict, "workids", result.workids()) &&
+            idsEntry(dict, "hostnames", result.hostnames());
+  if (!ok) {
+    Py_DECREF(dict);
+    return nullptr;
+  }
+  return dict;
 }
 
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {

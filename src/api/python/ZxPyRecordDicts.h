@@ -12,6 +12,7 @@ class ZxCallback;
 class ZxHost;
 class ZxJob;
 class ZxLog;
+class ZxResult;
 class ZxStatusTally;
 class ZxSubjob;
 class ZxTime;
@@ -31,6 +32,9 @@ PyObject* _zx_py_tally_dict(const ZxStatusTally& tally);
 PyObject* _zx_py_host_dict(const ZxHost* host);
 // {"jobid", "subid", "fullsize" (64-bit), "data"}.
 PyObject* _zx_py_log_dict(const ZxLog* log);
+// {"jobids", "workids", "hostnames"}, each a list of str present only when the reply's list
+// has entries; null only when the interpreter is out of memory.
+PyObject* _zx_py_result_dict(const ZxResult& result);
 
 // Value kinds shared with the smaller readers of the runtime methods.
 namespace zxpy {
