@@ -8,12 +8,11 @@
 #include "ZxAccess.h"
 #include "ZxAdminOrder.h"
 #include "ZxAdminResult.h"
-#include "ZxField.h"
-#include "ZxFilter.h"
 #include "ZxGroupAccess.h"
 #include "ZxHostname.h"
 #include "ZxJobId.h"
 #include "ZxOrder.h"
+#include "ZxPyArguments.h"
 #include "ZxPyModule.h"
 #include "ZxPyRecordDicts.h"
 #include "ZxPyRequestDicts.h"
@@ -45,24 +44,6 @@ ZxString secretText(PyObject* o) {
 template <class T, class List>
 void add(List& list, T* item) {
   if (!list.append(item)) delete item;
-}
-
-// One filter per entry of a filter dictionary: a tuple or list gives one value per item (None
-// skipped), any other value one value of its text form.
-void readFilters(PyObject* dict, ZxOrder& order) {
-  zxpy::eachEntry(dict, [&](PyObject* key, PyObject* value) {
-    ZxString name = _py_string(key);
-    ZxFilter* filter;
-    if (_py_is_list(value)) {
-      filter = new ZxFilter(name);
-      zxpy::eachItem(value, [&](PyObject* item) {
-        if (item != Py_None) add(filter->fields(), new ZxField(_py_string(item)));
-      });
-    } else {
-      filter = new ZxFilter(name, _py_string(value));
-    }
-    add(order.filters(), filter);
-  });
 }
 
 // A command's result dictionary followed by "userlist", a list of str present only when the
@@ -99,7 +80,7 @@ ZX_PY_METHOD(workerlock, _zx_workerlock) {
   PyObject* lock = first;
   if (_py_is_dict(first)) {
     lock = zxpy::arg(args, 1);
-    if (lock) readFilters(first, order);
+    if (lock) zxpy::readFilters(first, order.filters(), false);
   }
   if (!lock) {
     PyErr_SetString(PyExc_RuntimeError, "insufficient number of args");

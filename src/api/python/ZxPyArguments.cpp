@@ -8,20 +8,27 @@
 #include "ZxQuery.h"
 #include "zxcommand.h"
 
-namespace {
-
-// A filter of the name with one value per item that is not None.
-ZxFilter* listFilter(const ZxString& name, PyObject* items) {
-  auto* filter = new ZxFilter(name);
-  zxpy::eachItem(items, [&](PyObject* item) {
-    if (item != Py_None) filter->fields().append(new ZxField(_py_string(item)));
-  });
-  return filter;
-}
-
-}  // namespace
-
 namespace zxpy {
+
+void readFilters(PyObject* dict, ZxFilterList& filters, bool dictValues) {
+  eachEntry(dict, [&](PyObject* key, PyObject* value) {
+    ZxString name = _py_string(key);
+    ZxFilter* filter;
+    if (_py_is_list(value)) {
+      filter = new ZxFilter(name);
+      eachItem(value, [&](PyObject* item) {
+        if (item == Py_None) return;
+        auto* field = new ZxField(_py_string(item));
+        if (!filter->fields().append(field)) delete field;
+      });
+    } else if (dictValues && _py_is_dict(value)) {
+      filter = _zx_py_dict_filter(value);
+    } else {
+      filter = new ZxFilter(name, _py_string(value));
+    }
+    if (filter && !filters.append(filter)) delete filter;
+  });
+}
 
 std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
   PyObject* first = arg(args, 0);
@@ -37,17 +44,7 @@ std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
   }
   PyObject* filters = arg(args, p);
   if (_py_is_dict(filters)) {
-    eachEntry(filters, [&](PyObject* key, PyObject* value) {
-      ZxString name = _py_string(key);
-      ZxFilter* filter;
-      if (_py_is_list(value))
-        filter = listFilter(name, value);
-      else if (_py_is_dict(value))
-        filter = _zx_py_dict_filter(value);
-      else
-        filter = new ZxFilter(name, _py_string(value));
-      if (filter && !query->filters().append(filter)) delete filter;
-    });
+    readFilters(filters, query->filters(), true);
     ++p;
     PyObject* options = arg(args, p);
     eachEntry(options, [&](PyObject* key, PyObject* value) {
@@ -71,12 +68,7 @@ std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
     command = std::make_unique<ZxCommand>();
     Py_ssize_t start = 0;
     if (_py_is_dict(first)) {
-      eachEntry(first, [&](PyObject* key, PyObject* value) {
-        ZxString name = _py_string(key);
-        ZxFilter* filter =
-            _py_is_list(value) ? listFilter(name, value) : new ZxFilter(name, _py_string(value));
-        if (!command->filters().append(filter)) delete filter;
-      });
+      readFilters(first, command->filters(), false);
       start = 1;
     }
     for (Py_ssize_t i = start; i < PyTuple_GET_SIZE(args); ++i) {
