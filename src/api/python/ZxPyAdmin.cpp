@@ -57,13 +57,6 @@ PyObject* adminResultDict(const ZxAdminResult& result) {
   return nullptr;
 }
 
-// The str items of a list, as UTF-8 texts; other items are skipped.
-void readNames(PyObject* list, ZxStringList& names) {
-  zxpy::eachItem(list, [&](PyObject* item) {
-    if (_py_is_str(item)) add(names, new ZxString(_py_utf8(item)));
-  });
-}
-
 void errorLine(const char* text) {
   std::fputs(text, stderr);
   std::fputc('\n', stderr);
@@ -240,7 +233,7 @@ PyObject* deleteFromWorker(PyObject* args, const char* method,
   }
   ZxString host(worker);
   ZxStringList names;
-  readNames(list, names);
+  zxpy::readNames(list, names);
   return zxpy::boolean(zxpy::released([&] { return remove(host, names); }));
 }
 

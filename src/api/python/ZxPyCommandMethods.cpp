@@ -141,10 +141,7 @@ ZX_PY_METHOD(submit, _zx_submit) {
     return nullptr;
   }
   ZxJobList jobs;
-  zxpy::eachItem(dicts, [&](PyObject* item) {
-    if (ZxJob* job = _zx_py_dict_job(item))
-      if (!jobs.append(job)) delete job;
-  });
+  zxpy::appendRecords(dicts, jobs, _zx_py_dict_job);
   zxpy::clearError();
   const unsigned char which = flag == Py_True ? 1 : 0;
   ZxJobList submitted;

@@ -197,11 +197,7 @@ ZX_PY_METHOD(getpipelinevariables, _zx_get_pipeline_variables) {
                       "argument to zx.getpipelinevariables() must be a list of names");
       return nullptr;
     }
-    zxpy::eachItem(list, [&](PyObject* item) {
-      if (!_py_is_str(item)) return;
-      auto* name = new ZxString(_py_utf8(item));
-      if (!names.append(name)) delete name;
-    });
+    zxpy::readNames(list, names);
   }
   ZxDbRows rows;
   if (!zxpy::released([&] { return zx_get_pipeline_variables(names, rows); })) {

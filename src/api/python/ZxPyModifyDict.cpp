@@ -104,10 +104,7 @@ ZxModifyCommand* _zx_py_dict_modifycommand(PyObject* o) {
   }
   PyObject* fields = zxpy::lookup(o, "fields");
   if (_py_is_sequence(fields)) {
-    zxpy::eachItem(fields, [&](PyObject* item) {
-      if (ZxField* f = _zx_py_dict_field(item))
-        if (!command->fields().append(f)) delete f;
-    });
+    zxpy::appendRecords(fields, command->fields(), _zx_py_dict_field);
     return command.release();
   }
   ZxJob job;

@@ -99,14 +99,6 @@ PyObject* listValue(const List& list, PyObject* (*convert)(const T*)) {
   return list.length() == 0 ? nullptr : zxpy::listOf(list, convert);
 }
 
-template <class List, class T>
-void readList(PyObject* seq, List& list, T* (*convert)(PyObject*)) {
-  zxpy::eachItem(seq, [&](PyObject* item) {
-    T* record = convert(item);
-    if (record && !list.append(record)) delete record;
-  });
-}
-
 // The id texts of a list under the key, left out when the list is empty; false on failure.
 template <class List>
 bool idsEntry(PyObject* dict, const char* key, const List& ids) {
@@ -309,13 +301,13 @@ const Key<R> keys[] = {
     {"pathmap", [](const R& r) { return _zx_py_pathmap_dict(&r.pathmap()); }, nullptr},
     ZX_PACKAGE("package", data),
     {"agenda", [](const R& r) { return listValue(r.agenda(), _zx_py_work_dict); },
-     [](R& r, PyObject* v) { readList(v, r.agenda(), _zx_py_dict_work); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.agenda(), _zx_py_dict_work); }},
     {"p_agenda", [](const R& r) { return listValue(r.p_agenda(), _zx_py_work_dict); },
-     [](R& r, PyObject* v) { readList(v, r.p_agenda(), _zx_py_dict_work); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.p_agenda(), _zx_py_dict_work); }},
     {"callbacks", [](const R& r) { return listValue(r.callbacks(), callbackValue); },
-     [](R& r, PyObject* v) { readList(v, r.callbacks(), _zx_py_dict_callback); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.callbacks(), _zx_py_dict_callback); }},
     {"subjobs", [](const R& r) { return listValue(r.subjobs(), _zx_py_subjob_dict); },
-     [](R& r, PyObject* v) { readList(v, r.subjobs(), _zx_py_dict_subjob); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.subjobs(), _zx_py_dict_subjob); }},
     {"children",
      [](const R& r) -> PyObject* {
        Nest nest;
@@ -324,7 +316,7 @@ const Key<R> keys[] = {
      },
      [](R& r, PyObject* v) {
        Nest nest;
-       if (!nest.deep()) readList(v, r.children(), _zx_py_dict_job);
+       if (!nest.deep()) zxpy::appendRecords(v, r.children(), _zx_py_dict_job);
      }},
     {"env", [](const R& r) { return envValue(envOf(r)); },
      [](R& r, PyObject* v) { readEnv(v, r.env()); }},
