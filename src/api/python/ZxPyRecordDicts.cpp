@@ -1,5 +1,6 @@
 #include "ZxPyRecordDicts.h"
 
+#include <cstring>
 #include <memory>
 
 #include "ZxAddress.h"
@@ -449,6 +450,15 @@ ZxSubjob* _zx_py_dict_subjob(PyObject* o) {
 
 ZxCallback* _zx_py_dict_callback(PyObject* o) {
   return readDict(o, callback::keys);
+}
+
+bool _zx_py_read_job_key(ZxJob& job, const char* key, PyObject* value) {
+  for (const Key<ZxJob>& k : job::keys) {
+    if (!k.in || std::strcmp(k.name, key) != 0) continue;
+    k.in(job, value);
+    return true;
+  }
+  return false;
 }
 
 PyObject* _zx_py_job_dict(const ZxJob* j) {

@@ -23,6 +23,10 @@ ZxWork* _zx_py_dict_work(PyObject* o);
 ZxSubjob* _zx_py_dict_subjob(PyObject* o);
 ZxCallback* _zx_py_dict_callback(PyObject* o);
 
+// Sets one key of a job dictionary into the job as _zx_py_dict_job reads it; false for a key
+// it does not read.
+bool _zx_py_read_job_key(ZxJob& job, const char* key, PyObject* value);
+
 // An empty dictionary for no record.
 PyObject* _zx_py_job_dict(const ZxJob* job);
 PyObject* _zx_py_work_dict(const ZxWork* work);
