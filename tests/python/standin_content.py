@@ -48,6 +48,13 @@ def shown_requests(lines):
     return [(fields, xml_text) for fields, xml_text in out if fields[0] == "tcp"]
 
 
+def ids_of(content):
+    """(job ids as (id, sub id), work ids as (id, name)) of a command's content."""
+    jobs = [(int(j["id"]), int(j["sub_id"])) for j in content["job_id_list"]]
+    works = [(int(w["id"]), w["name"]) for w in content["work_id_list"]]
+    return jobs, works
+
+
 class Request:
     def __init__(self, fields):
         self.kind = fields[0]

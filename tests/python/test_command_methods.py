@@ -5,7 +5,7 @@ import os
 import pytest
 
 import _zx
-from standin_content import farm  # noqa: F401
+from standin_content import farm, ids_of  # noqa: F401
 
 WORK_COMMANDS = [("killwork", 605), ("retirework", 615), ("blockwork", 608),
                  ("unblockwork", 610), ("retrywork", 604), ("requeuework", 613)]
@@ -13,12 +13,6 @@ JOB_COMMANDS = [("kill", 207), ("top", 290), ("bottom", 291), ("migrate", 224),
                 ("remove", 201), ("interrupt", 208), ("block", 210), ("unblock", 215),
                 ("preempt", 209), ("retry", 220), ("requeue", 219), ("reset", 231),
                 ("suspend", 216), ("resume", 217), ("retire", 227), ("shove", 225)]
-
-
-def ids_of(command):
-    jobs = [(int(j["id"]), int(j["sub_id"])) for j in command["job_id_list"]]
-    works = [(int(w["id"]), w["name"]) for w in command["work_id_list"]]
-    return jobs, works
 
 
 def filters_of(command):

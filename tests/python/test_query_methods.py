@@ -7,6 +7,7 @@ import pytest
 
 import _zx
 from standin_content import farm  # noqa: F401
+from standin_content import ids_of as command_ids
 
 JOBINFO, HOSTINFO, JOBORDER, HOSTORDER = 100, 101, 1002, 1003
 
@@ -162,12 +163,6 @@ def test_jobtagvalues_failure(farm):
     with pytest.raises(OSError) as e:
         _zx.jobtagvalues("x")
     assert str(e.value) == "Unable to retrieve list of tag values"
-
-
-def command_ids(content):
-    jobs = [(int(j["id"]), int(j["sub_id"])) for j in content["job_id_list"]]
-    works = [(int(w["id"]), w["name"]) for w in content["work_id_list"]]
-    return jobs, works
 
 
 # (arguments, job ids, work ids)

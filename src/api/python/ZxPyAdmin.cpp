@@ -8,13 +8,13 @@
 #include "ZxAccess.h"
 #include "ZxAdminOrder.h"
 #include "ZxAdminResult.h"
-#include "ZxField.h"
-#include "ZxFilter.h"
 #include "ZxGroupAccess.h"
 #include "ZxHostname.h"
 #include "ZxJobId.h"
 #include "ZxOrder.h"
+#include "ZxPyArguments.h"
 #include "ZxPyModule.h"
+#include "ZxPyRecordDicts.h"
 #include "ZxPyRequestDicts.h"
 #include "ZxPyValues.h"
 #include "ZxResource.h"
@@ -25,14 +25,6 @@
 #include "zxquery.h"
 
 namespace {
-
-Py_ssize_t argCount(PyObject* args) {
-  return PyTuple_GET_SIZE(args);
-}
-
-PyObject* arg(PyObject* args, Py_ssize_t i) {
-  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
-}
 
 // A str's UTF-8 text in a string that zeroes its buffer when freed; nothing else holds a copy.
 ZxString secretText(PyObject* o) {
@@ -54,50 +46,15 @@ void add(List& list, T* item) {
   if (!list.append(item)) delete item;
 }
 
-// One filter per entry of a filter dictionary: a tuple or list gives one value per item (None
-// skipped), any other value one value of its text form.
-void readFilters(PyObject* dict, ZxOrder& order) {
-  zxpy::eachEntry(dict, [&](PyObject* key, PyObject* value) {
-    ZxString name = _py_string(key);
-    ZxFilter* filter;
-    if (_py_is_list(value)) {
-      filter = new ZxFilter(name);
-      zxpy::eachItem(value, [&](PyObject* item) {
-        if (item != Py_None) add(filter->fields(), new ZxField(_py_string(item)));
-      });
-    } else {
-      filter = new ZxFilter(name, _py_string(value));
-    }
-    add(order.filters(), filter);
-  });
-}
-
-// {"jobids", "workids", "hostnames", "userlist"}, each a list of str present only when the
+// A command's result dictionary followed by "userlist", a list of str present only when the
 // reply's list has entries.
-template <class List>
-bool putIds(PyObject* dict, const char* key, const List& list) {
-  return list.length() == 0 || zxpy::put(dict, key, zxpy::valueTexts(list));
-}
-
 PyObject* adminResultDict(const ZxAdminResult& result) {
-  PyObject* dict = PyDict_New();
-  if (!dict) return nullptr;
-  bool ok = putIds(dict, "jobids", result.jobids()) && putIds(dict, "workids", result.workids()) &&
-            putIds(dict, "hostnames", result.hostnames()) &&
-            (result.userlist().length() == 0 ||
-             zxpy::put(dict, "userlist", zxpy::texts(result.userlist())));
-  if (!ok) {
-    Py_DECREF(dict);
-    return nullptr;
-  }
-  return dict;
-}
-
-// The str items of a list, as UTF-8 texts; other items are skipped.
-void readNames(PyObject* list, ZxStringList& names) {
-  zxpy::eachItem(list, [&](PyObject* item) {
-    if (_py_is_str(item)) add(names, new ZxString(_py_utf8(item)));
-  });
+  PyObject* dict = _zx_py_result_dict(result);
+  if (!dict || result.userlist().length() == 0 ||
+      zxpy::put(dict, "userlist", zxpy::texts(result.userlist())))
+    return dict;
+  Py_DECREF(dict);
+  return nullptr;
 }
 
 void errorLine(const char* text) {
@@ -112,11 +69,11 @@ void errorLine(const char* text) {
 // alone, the call fails before a request.
 ZX_PY_METHOD(workerlock, _zx_workerlock) {
   ZxOrder order;
-  PyObject* first = arg(args, 0);
+  PyObject* first = zxpy::arg(args, 0);
   PyObject* lock = first;
   if (_py_is_dict(first)) {
-    lock = arg(args, 1);
-    if (lock) readFilters(first, order);
+    lock = zxpy::arg(args, 1);
+    if (lock) zxpy::readFilters(first, order.filters(), false);
   }
   if (!lock) {
     PyErr_SetString(PyExc_RuntimeError, "insufficient number of args");
@@ -129,12 +86,12 @@ ZX_PY_METHOD(workerlock, _zx_workerlock) {
 }
 
 ZX_PY_METHOD(updatepassword, _zx_updatepassword) {
-  Py_ssize_t n = argCount(args);
+  Py_ssize_t n = PyTuple_GET_SIZE(args);
   if (n < 1 || n > 3) return zxpy::integer(0);
   ZxString user, domain;
-  ZxString password = secretText(arg(args, n == 1 ? 0 : 1));
-  if (n >= 2) user = _py_utf8(arg(args, 0));
-  if (n == 3) domain = _py_utf8(arg(args, 2));
+  ZxString password = secretText(zxpy::arg(args, n == 1 ? 0 : 1));
+  if (n >= 2) user = _py_utf8(zxpy::arg(args, 0));
+  if (n == 3) domain = _py_utf8(zxpy::arg(args, 2));
   zxpy::clearError();
   bool ok = zxpy::released([&] { return zxupdatepassword(user, domain, password); });
   return zxpy::integer(ok ? 1 : 0);
@@ -157,7 +114,7 @@ ZX_PY_METHOD(encryptpassword, _zx_encryptPassword) {
 }
 
 ZX_PY_METHOD(isadmin, _zx_isadmin) {
-  ZxString user = _py_utf8(arg(args, 0));
+  ZxString user = _py_utf8(zxpy::arg(args, 0));
   return zxpy::boolean(zxpy::released([&] { return zxisadmin(user); }));
 }
 
@@ -246,7 +203,7 @@ ZX_PY_METHOD(admincommandstr, _zx_admincommandstr) {
 }
 
 ZX_PY_METHOD(admincommand, _zx_admincommand) {
-  std::unique_ptr<ZxAdminOrder> order(_zx_py_dict_admin_order(arg(args, 0)));
+  std::unique_ptr<ZxAdminOrder> order(_zx_py_dict_admin_order(zxpy::arg(args, 0)));
   zxpy::clearError();
   if (!order) return zxpy::none();
   ZxAdminResult result;
@@ -276,7 +233,7 @@ PyObject* deleteFromWorker(PyObject* args, const char* method,
   }
   ZxString host(worker);
   ZxStringList names;
-  readNames(list, names);
+  zxpy::readNames(list, names);
   return zxpy::boolean(zxpy::released([&] { return remove(host, names); }));
 }
 

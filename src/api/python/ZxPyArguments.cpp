@@ -8,27 +8,30 @@
 #include "ZxQuery.h"
 #include "zxcommand.h"
 
-namespace {
-
-PyObject* argument(PyObject* args, Py_ssize_t i) {
-  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
-}
-
-// A filter of the name with one value per item that is not None.
-ZxFilter* listFilter(const ZxString& name, PyObject* items) {
-  auto* filter = new ZxFilter(name);
-  zxpy::eachItem(items, [&](PyObject* item) {
-    if (item != Py_None) filter->fields().append(new ZxField(_py_string(item)));
-  });
-  return filter;
-}
-
-}  // namespace
-
 namespace zxpy {
 
+void readFilters(PyObject* dict, ZxFilterList& filters, bool dictValues) {
+  eachEntry(dict, [&](PyObject* key, PyObject* value) {
+    ZxString name = _py_string(key);
+    ZxFilter* filter;
+    if (_py_is_list(value)) {
+      filter = new ZxFilter(name);
+      eachItem(value, [&](PyObject* item) {
+        if (item == Py_None) return;
+        auto* field = new ZxField(_py_string(item));
+        if (!filter->fields().append(field)) delete field;
+      });
+    } else if (dictValues && _py_is_dict(value)) {
+      filter = _zx_py_dict_filter(value);
+    } else {
+      filter = new ZxFilter(name, _py_string(value));
+    }
+    if (filter && !filters.append(filter)) delete filter;
+  });
+}
+
 std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
-  PyObject* first = argument(args, 0);
+  PyObject* first = arg(args, 0);
   if (ZxQuery* whole = _zx_py_parse_query(first)) {
     clearError();
     return std::unique_ptr<ZxQuery>(whole);
@@ -39,21 +42,11 @@ std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
     eachItem(first, [&](PyObject* item) { query->fields().append(new ZxField(_py_string(item))); });
     p = 1;
   }
-  PyObject* filters = argument(args, p);
+  PyObject* filters = arg(args, p);
   if (_py_is_dict(filters)) {
-    eachEntry(filters, [&](PyObject* key, PyObject* value) {
-      ZxString name = _py_string(key);
-      ZxFilter* filter;
-      if (_py_is_list(value))
-        filter = listFilter(name, value);
-      else if (_py_is_dict(value))
-        filter = _zx_py_dict_filter(value);
-      else
-        filter = new ZxFilter(name, _py_string(value));
-      if (filter && !query->filters().append(filter)) delete filter;
-    });
+    readFilters(filters, query->filters(), true);
     ++p;
-    PyObject* options = argument(args, p);
+    PyObject* options = arg(args, p);
     eachEntry(options, [&](PyObject* key, PyObject* value) {
       if (!_py_is_str(key)) return;
       ZxString option = _py_utf8(key);
@@ -68,19 +61,14 @@ std::unique_ptr<ZxQuery> queryArguments(PyObject* args) {
 }
 
 std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
-  PyObject* first = argument(args, 0);
+  PyObject* first = arg(args, 0);
   std::unique_ptr<ZxCommand> command(_zx_py_parse_command(first));
   clearError();
   if (!command) {
     command = std::make_unique<ZxCommand>();
     Py_ssize_t start = 0;
     if (_py_is_dict(first)) {
-      eachEntry(first, [&](PyObject* key, PyObject* value) {
-        ZxString name = _py_string(key);
-        ZxFilter* filter =
-            _py_is_list(value) ? listFilter(name, value) : new ZxFilter(name, _py_string(value));
-        if (!command->filters().append(filter)) delete filter;
-      });
+      readFilters(first, command->filters(), false);
       start = 1;
     }
     for (Py_ssize_t i = start; i < PyTuple_GET_SIZE(args); ++i) {
@@ -103,9 +91,9 @@ std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
   const char* fault = nullptr;
   if (noWorks && noJobs)
     fault = "workids() and jobids() are both empty";
-  else if (noWorks && code >= 600 && code <= 699)
+  else if (noWorks && _zx_is_work_command(code))
     fault = "workids() empty for work-mode command";
-  else if (noJobs && code >= 200 && code <= 299)
+  else if (noJobs && _zx_is_job_command(code))
     fault = "jobids() empty for job-mode command";
   if (fault) {
     PyErr_SetString(PyExc_RuntimeError, fault);

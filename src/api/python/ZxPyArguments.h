@@ -15,9 +15,15 @@
 #include "ZxPyModule.h"
 
 class ZxCommand;
+class ZxFilterList;
 class ZxQuery;
 
 namespace zxpy {
+
+// One filter per entry of a filter dictionary, named by the key's text form: a tuple or list
+// gives one value per item (None skipped), a dictionary (only with dictValues) a whole filter as
+// its reader reads it, any other value one value of its text form.
+void readFilters(PyObject* dict, ZxFilterList& filters, bool dictValues);
 
 // Never null: unexpected kinds read as the empty text or 0. Leaves no interpreter error.
 std::unique_ptr<ZxQuery> queryArguments(PyObject* args);

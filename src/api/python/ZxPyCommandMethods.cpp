@@ -45,31 +45,6 @@ ZxString joined(PyObject* args, Py_ssize_t first) {
   return text;
 }
 
-PyObject* __zx_py_result_dict(const ZxResult& result) {
-  PyObject* dict = PyDict_New();
-  if (!dict) return nullptr;
-  struct Entry {
-    const char* key;
-    int length;
-    PyObject* (*make)(const ZxResult&);
-  };
-  const Entry entries[] = {
-      {"jobids", result.jobids().length(),
-       [](const ZxResult& r) { return zxpy::valueTexts(r.jobids()); }},
-      {"workids", result.workids().length(),
-       [](const ZxResult& r) { return zxpy::valueTexts(r.workids()); }},
-      {"hostnames", result.hostnames().length(),
-       [](const ZxResult& r) { return zxpy::valueTexts(r.hostnames()); }},
-  };
-  for (const Entry& e : entries) {
-    if (e.length > 0 && !zxpy::put(dict, e.key, e.make(result))) {
-      Py_DECREF(dict);
-      return nullptr;
-    }
-  }
-  return dict;
-}
-
 }  // namespace
 
 // Job commands return the job ids of the reply, work commands its work ids.
@@ -119,14 +94,14 @@ ZX_PY_JOB_COMMAND(shove, 225)
 #undef ZX_PY_JOB_COMMAND
 
 ZX_PY_METHOD(command, _zx_command) {
-  PyObject* first = PyTuple_GET_SIZE(args) > 0 ? PyTuple_GET_ITEM(args, 0) : nullptr;
+  PyObject* first = zxpy::arg(args, 0);
   ZxCommand command;
   bool read = __zx_py_dict_command(first, &command);
   zxpy::clearError();
   if (!read) return zxpy::none();
   ZxResult result;
   if (!zxcommand(command, result)) return zxpy::none();
-  return __zx_py_result_dict(result);
+  return _zx_py_result_dict(result);
 }
 
 ZX_PY_METHOD(modify, _zx_modify) {
@@ -166,10 +141,7 @@ ZX_PY_METHOD(submit, _zx_submit) {
     return nullptr;
   }
   ZxJobList jobs;
-  zxpy::eachItem(dicts, [&](PyObject* item) {
-    if (ZxJob* job = _zx_py_dict_job(item))
-      if (!jobs.append(job)) delete job;
-  });
+  zxpy::appendRecords(dicts, jobs, _zx_py_dict_job);
   zxpy::clearError();
   const unsigned char which = flag == Py_True ? 1 : 0;
   ZxJobList submitted;

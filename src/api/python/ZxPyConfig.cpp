@@ -20,10 +20,6 @@
 
 namespace {
 
-PyObject* arg(PyObject* args, Py_ssize_t i) {
-  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
-}
-
 // A field's value by its data type; null (with the error cleared) when the interpreter cannot
 // make it, so that the caller falls back to text.
 PyObject* typedValue(const ZxDbField& field) {
@@ -66,12 +62,12 @@ PyObject* rowDict(const ZxDbRow& row) {
 ZxPreference* preference(PyObject* args, bool withValue) {
   auto* pref = new ZxPreference;
   int i = 0;
-  pref->type(_py_utf8(arg(args, i++)));
-  pref->entity_path(_py_utf8(arg(args, i++)));
-  if (withValue) pref->entity_value(_py_utf8(arg(args, i++)));
-  pref->tier(_py_utf8(arg(args, i++)));
-  pref->preset(_py_utf8(arg(args, i++)));
-  pref->user(_py_utf8(arg(args, i++)));
+  pref->type(_py_utf8(zxpy::arg(args, i++)));
+  pref->entity_path(_py_utf8(zxpy::arg(args, i++)));
+  if (withValue) pref->entity_value(_py_utf8(zxpy::arg(args, i++)));
+  pref->tier(_py_utf8(zxpy::arg(args, i++)));
+  pref->preset(_py_utf8(zxpy::arg(args, i++)));
+  pref->user(_py_utf8(zxpy::arg(args, i++)));
   return pref;
 }
 
@@ -137,21 +133,21 @@ ZX_PY_METHOD(convertpath, _zx_convertpath) {
     PyErr_SetString(PyExc_RuntimeError, "insufficient number of args");
     return nullptr;
   }
-  ZxString path = _py_string(arg(args, 0));
+  ZxString path = _py_string(zxpy::arg(args, 0));
   std::unique_ptr<ZxPathMap> map;
-  if (PyTuple_GET_SIZE(args) == 2) map.reset(_zx_py_dict_pathmap(arg(args, 1)));
+  if (PyTuple_GET_SIZE(args) == 2) map.reset(_zx_py_dict_pathmap(zxpy::arg(args, 1)));
   zxpy::clearError();
   return zxpy::str(map ? zxconvertpath(path, *map) : zxconvertpath(path));
 }
 
 ZX_PY_METHOD(configDictToStr, _zx_config_dict_to_str) {
   std::unique_ptr<ZxConfig> config;
-  if (PyTuple_GET_SIZE(args) >= 2) config.reset(_zx_py_dict_config(arg(args, 0)));
+  if (PyTuple_GET_SIZE(args) >= 2) config.reset(_zx_py_dict_config(zxpy::arg(args, 0)));
   if (!config) {
     zxpy::clearError();
     return zxpy::str(ZxString());
   }
-  ZxString text = config->usetemplate(_py_string(arg(args, 1)));
+  ZxString text = config->usetemplate(_py_string(zxpy::arg(args, 1)));
   zxpy::clearError();
   return zxpy::str(text);
 }
@@ -179,7 +175,7 @@ ZX_PY_METHOD(getpreferences, _zx_get_preferences) {
 ZX_PY_METHOD(setpreference, _zx_set_preference) {
   if (PyTuple_GET_SIZE(args) != 7) return zxpy::none();
   std::unique_ptr<ZxPreference> pref(preference(args, true));
-  pref->mandate(arg(args, 6) == Py_True ? 1 : 0);
+  pref->mandate(zxpy::arg(args, 6) == Py_True ? 1 : 0);
   zxpy::clearError();
   return zxpy::boolean(zx_set_preference(*pref));
 }
@@ -201,11 +197,7 @@ ZX_PY_METHOD(getpipelinevariables, _zx_get_pipeline_variables) {
                       "argument to zx.getpipelinevariables() must be a list of names");
       return nullptr;
     }
-    zxpy::eachItem(list, [&](PyObject* item) {
-      if (!_py_is_str(item)) return;
-      auto* name = new ZxString(_py_utf8(item));
-      if (!names.append(name)) delete name;
-    });
+    zxpy::readNames(list, names);
   }
   ZxDbRows rows;
   if (!zxpy::released([&] { return zx_get_pipeline_variables(names, rows); })) {

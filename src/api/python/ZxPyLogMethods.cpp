@@ -47,7 +47,7 @@ bool commandRequest(PyObject* args, int (*request)(ZxCommand&, List&), List& out
 }
 
 // stdout and stderr: a list of job id texts, a position and a length; the lock is kept.
-PyObject* _zx_py_get_log(PyObject* args, int stream) {
+PyObject* _zx_py_get_log(PyObject* args, int (*request)(ZxCommand&, ZxLogList&)) {
   PyObject* ids = nullptr;
   int pos = 0, len = 0;
   if (!PyArg_ParseTuple(args, "Oii", &ids, &pos, &len)) return nullptr;
@@ -71,10 +71,7 @@ PyObject* _zx_py_get_log(PyObject* args, int stream) {
   }
   zxpy::clearError();
   ZxLogList logs;
-  if (stream == 0)
-    zxstdout(command, logs);
-  else
-    zxstderr(command, logs);
+  request(command, logs);
   return zxpy::listOf(logs, _zx_py_log_dict);
 }
 
@@ -93,9 +90,9 @@ ZX_PY_METHOD(stats, _zx_stats) {
 }
 
 ZX_PY_METHOD(stdout, _zx_stdout) {
-  return _zx_py_get_log(args, 0);
+  return _zx_py_get_log(args, zxstdout);
 }
 
 ZX_PY_METHOD(stderr, _zx_stderr) {
-  return _zx_py_get_log(args, 1);
+  return _zx_py_get_log(args, zxstderr);
 }

@@ -57,6 +57,11 @@ PyObject* str(const char* bytes, Py_ssize_t length);
 // A Python int.
 PyObject* integer(long long value);
 
+// The positional argument at index i (borrowed), or null past the end.
+inline PyObject* arg(PyObject* args, Py_ssize_t i) {
+  return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
+}
+
 // Drops an interpreter error left by reading an argument, on paths that go on to return a
 // result.
 inline void clearError() {

@@ -68,7 +68,7 @@ ZX_PY_METHOD(bannedworkers, _zx_bannedworkers) {
 }
 
 ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
-  ZxString tag = PyTuple_GET_SIZE(args) > 0 ? _py_string(PyTuple_GET_ITEM(args, 0)) : ZxString();
+  ZxString tag = _py_string(zxpy::arg(args, 0));
   ZxStringList values;
   if (!zxjobtagvalues(tag, values)) {
     PyErr_SetString(PyExc_IOError, "Unable to retrieve list of tag values");

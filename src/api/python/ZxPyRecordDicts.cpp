@@ -1,5 +1,6 @@
 #include "ZxPyRecordDicts.h"
 
+#include <cstring>
 #include <memory>
 
 #include "ZxAddress.h"
@@ -9,6 +10,7 @@
 #include "ZxLog.h"
 #include "ZxPyRequestDicts.h"
 #include "ZxPyValues.h"
+#include "ZxResult.h"
 #include "ZxStatusTally.h"
 #include "ZxStringList.h"
 #include "ZxSubjob.h"
@@ -98,12 +100,10 @@ PyObject* listValue(const List& list, PyObject* (*convert)(const T*)) {
   return list.length() == 0 ? nullptr : zxpy::listOf(list, convert);
 }
 
-template <class List, class T>
-void readList(PyObject* seq, List& list, T* (*convert)(PyObject*)) {
-  zxpy::eachItem(seq, [&](PyObject* item) {
-    T* record = convert(item);
-    if (record && !list.append(record)) delete record;
-  });
+// The id texts of a list under the key, left out when the list is empty; false on failure.
+template <class List>
+bool idsEntry(PyObject* dict, const char* key, const List& ids) {
+  return ids.length() == 0 || zxpy::put(dict, key, zxpy::valueTexts(ids));
 }
 
 PyObject* intValue(int v) {
@@ -302,13 +302,13 @@ const Key<R> keys[] = {
     {"pathmap", [](const R& r) { return _zx_py_pathmap_dict(&r.pathmap()); }, nullptr},
     ZX_PACKAGE("package", data),
     {"agenda", [](const R& r) { return listValue(r.agenda(), _zx_py_work_dict); },
-     [](R& r, PyObject* v) { readList(v, r.agenda(), _zx_py_dict_work); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.agenda(), _zx_py_dict_work); }},
     {"p_agenda", [](const R& r) { return listValue(r.p_agenda(), _zx_py_work_dict); },
-     [](R& r, PyObject* v) { readList(v, r.p_agenda(), _zx_py_dict_work); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.p_agenda(), _zx_py_dict_work); }},
     {"callbacks", [](const R& r) { return listValue(r.callbacks(), callbackValue); },
-     [](R& r, PyObject* v) { readList(v, r.callbacks(), _zx_py_dict_callback); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.callbacks(), _zx_py_dict_callback); }},
     {"subjobs", [](const R& r) { return listValue(r.subjobs(), _zx_py_subjob_dict); },
-     [](R& r, PyObject* v) { readList(v, r.subjobs(), _zx_py_dict_subjob); }},
+     [](R& r, PyObject* v) { zxpy::appendRecords(v, r.subjobs(), _zx_py_dict_subjob); }},
     {"children",
      [](const R& r) -> PyObject* {
        Nest nest;
@@ -317,7 +317,7 @@ const Key<R> keys[] = {
      },
      [](R& r, PyObject* v) {
        Nest nest;
-       if (!nest.deep()) readList(v, r.children(), _zx_py_dict_job);
+       if (!nest.deep()) zxpy::appendRecords(v, r.children(), _zx_py_dict_job);
      }},
     {"env", [](const R& r) { return envValue(envOf(r)); },
      [](R& r, PyObject* v) { readEnv(v, r.env()); }},
@@ -452,6 +452,15 @@ ZxCallback* _zx_py_dict_callback(PyObject* o) {
   return readDict(o, callback::keys);
 }
 
+bool _zx_py_read_job_key(ZxJob& job, const char* key, PyObject* value) {
+  for (const Key<ZxJob>& k : job::keys) {
+    if (!k.in || std::strcmp(k.name, key) != 0) continue;
+    k.in(job, value);
+    return true;
+  }
+  return false;
+}
+
 PyObject* _zx_py_job_dict(const ZxJob* j) {
   return j ? writeDict(*j, job::keys) : PyDict_New();
 }
@@ -474,6 +483,19 @@ PyObject* _zx_py_host_dict(const ZxHost* h) {
 
 PyObject* _zx_py_log_dict(const ZxLog* l) {
   return l ? writeDict(*l, log::keys) : PyDict_New();
+}
+
+PyObject* _zx_py_result_dict(const ZxResult& result) {
+  PyObject* dict = PyDict_New();
+  if (!dict) return nullptr;
+  bool ok = idsEntry(dict, "jobids", result.jobids()) &&
+            idsEntry(dict, "workids", result.workids()) &&
+            idsEntry(dict, "hostnames", result.hostnames());
+  if (!ok) {
+    Py_DECREF(dict);
+    return nullptr;
+  }
+  return dict;
 }
 
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {

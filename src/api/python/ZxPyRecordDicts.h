@@ -12,6 +12,7 @@ class ZxCallback;
 class ZxHost;
 class ZxJob;
 class ZxLog;
+class ZxResult;
 class ZxStatusTally;
 class ZxSubjob;
 class ZxTime;
@@ -22,6 +23,10 @@ ZxWork* _zx_py_dict_work(PyObject* o);
 ZxSubjob* _zx_py_dict_subjob(PyObject* o);
 ZxCallback* _zx_py_dict_callback(PyObject* o);
 
+// Sets one key of a job dictionary into the job as _zx_py_dict_job reads it; false for a key
+// it does not read.
+bool _zx_py_read_job_key(ZxJob& job, const char* key, PyObject* value);
+
 // An empty dictionary for no record.
 PyObject* _zx_py_job_dict(const ZxJob* job);
 PyObject* _zx_py_work_dict(const ZxWork* work);
@@ -31,6 +36,9 @@ PyObject* _zx_py_tally_dict(const ZxStatusTally& tally);
 PyObject* _zx_py_host_dict(const ZxHost* host);
 // {"jobid", "subid", "fullsize" (64-bit), "data"}.
 PyObject* _zx_py_log_dict(const ZxLog* log);
+// {"jobids", "workids", "hostnames"}, each a list of str present only when the reply's list
+// has entries; null only when the interpreter is out of memory.
+PyObject* _zx_py_result_dict(const ZxResult& result);
 
 // Value kinds shared with the smaller readers of the runtime methods.
 namespace zxpy {

@@ -17,15 +17,8 @@
 
 namespace {
 
+using zxpy::appendRecords;
 using zxpy::lookup;
-
-template <class R, class List>
-void appendRecords(PyObject* seq, List& list, R* (*convert)(PyObject*)) {
-  zxpy::eachItem(seq, [&](PyObject* item) {
-    R* record = convert(item);
-    if (record && !list.append(record)) delete record;
-  });
-}
 
 void appendTexts(PyObject* seq, ZxStringList& list) {
   zxpy::eachItem(seq, [&](PyObject* item) {

@@ -37,10 +37,6 @@ void writeLine(FILE* f, const char* text) {
   std::fflush(f);
 }
 
-PyObject* firstArg(PyObject* args) {
-  return PyTuple_GET_SIZE(args) > 0 ? PyTuple_GET_ITEM(args, 0) : nullptr;
-}
-
 // The keys a work report carries, in this order; the rest of a work dictionary is ignored.
 std::unique_ptr<ZxWork> reportedWork(PyObject* dict) {
   auto work = std::make_unique<ZxWork>();
@@ -110,7 +106,7 @@ ZX_PY_METHOD(requestwork, _zx_request_work) {
 }
 
 ZX_PY_METHOD(reportwork, _zx_report_work) {
-  PyObject* arg = firstArg(args);
+  PyObject* arg = zxpy::arg(args, 0);
   if (!arg) return zxpy::none();
   if (!_py_is_dict(arg)) {
     writeLine(stdout, "ERROR: unable to report back work status.");
@@ -123,7 +119,7 @@ ZX_PY_METHOD(reportwork, _zx_report_work) {
 }
 
 ZX_PY_METHOD(reportjob, _zx_report_job) {
-  PyObject* arg = firstArg(args);
+  PyObject* arg = zxpy::arg(args, 0);
   if (!arg) return zxpy::none();
   if (_py_is_str(arg)) {
     ZxString name = _py_utf8(arg);

@@ -219,6 +219,14 @@ PyObject* keyObject(const char* key) {
   return k;
 }
 
+void readNames(PyObject* seq, ZxStringList& names) {
+  eachItem(seq, [&](PyObject* item) {
+    if (!_py_is_str(item)) return;
+    auto* name = new ZxString(_py_utf8(item));
+    if (!names.append(name)) delete name;
+  });
+}
+
 PyObject* lookup(PyObject* dict, const char* key) {
   if (!_py_is_dict(dict)) return nullptr;
   PyObject* k = keyObject(key);

@@ -88,6 +88,18 @@ void eachEntry(PyObject* dict, F&& f) {
   Py_DECREF(keys);
 }
 
+// Appends convert(item) for every item of a sequence; items it reads as no record are skipped.
+template <class R, class List>
+void appendRecords(PyObject* seq, List& list, R* (*convert)(PyObject*)) {
+  eachItem(seq, [&](PyObject* item) {
+    R* record = convert(item);
+    if (record && !list.append(record)) delete record;
+  });
+}
+
+// Appends the UTF-8 text of every str item of a sequence; other items are skipped.
+void readNames(PyObject* seq, ZxStringList& names);
+
 // Keys are texts of static storage (literals, tables): each becomes one interned str, found
 // again by the text's address.
 // The value under a str key of a dictionary (borrowed), or null when absent.
