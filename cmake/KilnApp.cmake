@@ -57,6 +57,9 @@ endfunction()
 
 set(KILN_SRC ${PROJECT_SOURCE_DIR}/src)
 kiln_layer(kiln_L1 ${KILN_SRC}/L1 DEPENDS zxapi Qt6::Widgets Qt6::Concurrent Qt6::Network)
+# Images of the core layer's widgets, at ":/resources/images/...".
+qt_add_resources(kiln_L1 kiln_L1_images PREFIX / BASE ${PROJECT_SOURCE_DIR}
+  FILES ${PROJECT_SOURCE_DIR}/resources/images/dragZone.png)
 kiln_layer(kiln_L2 ${KILN_SRC}/L2 DEPENDS kiln_L1 Qt6::WebSockets Qt6::Sql)
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)

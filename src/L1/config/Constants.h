@@ -30,6 +30,17 @@ extern const QString stringPlatformMacOS;
 extern const QString stringPlatformWindows;
 extern const QString stringPlatformLinux;
 
+// Columns of the list rows: the main column (the row key), a job row's estimate and average.
+constexpr int genericListMainColumn = 0;
+constexpr int jobListETAColumn = 8;
+constexpr int jobListAverageColumn = 11;
+
+// Process setting of the application's log file path, and the file's name.
+extern const QString configInternalKilnUILogPath;
+extern const QString configInternalKilnUILogName;
+// Where users send error reports; set for the site at build time.
+extern const QString supportEmailAddress;
+
 // The farm's zero time in seconds since the Unix epoch (2000-01-01 05:00 UTC).
 constexpr int kilnEpochOffset = 946702800;
 
