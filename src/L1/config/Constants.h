@@ -38,7 +38,7 @@ constexpr int jobListAverageColumn = 11;
 // Process setting of the application's log file path, and the file's name.
 extern const QString configInternalKilnUILogPath;
 extern const QString configInternalKilnUILogName;
-// Where users send error reports; set for the site at build time.
+// Where users send error reports; a value of the build.
 extern const QString supportEmailAddress;
 
 // The farm's zero time in seconds since the Unix epoch (2000-01-01 05:00 UTC).

@@ -138,6 +138,16 @@ void readAssociative(QDataStream& stream, Map& map) {
   map = std::move(result);
 }
 
+// Count, then key and value of each entry, in the container's order (ascending keys for QMap).
+template <typename Map>
+void writeAssociative(QDataStream& stream, const Map& map) {
+  writeCount(stream, map.size());
+  for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
+    write(stream, entry.key());
+    write(stream, entry.value());
+  }
+}
+
 template <typename K, typename V>
 void read(QDataStream& stream, QMap<K, V>& map) {
   readAssociative(stream, map);
@@ -145,11 +155,7 @@ void read(QDataStream& stream, QMap<K, V>& map) {
 
 template <typename K, typename V>
 void write(QDataStream& stream, const QMap<K, V>& map) {
-  writeCount(stream, map.size());
-  for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
-    write(stream, entry.key());
-    write(stream, entry.value());
-  }
+  writeAssociative(stream, map);
 }
 
 template <typename K, typename V>
@@ -159,11 +165,7 @@ void read(QDataStream& stream, QHash<K, V>& hash) {
 
 template <typename K, typename V>
 void write(QDataStream& stream, const QHash<K, V>& hash) {
-  writeCount(stream, hash.size());
-  for (auto entry = hash.cbegin(); entry != hash.cend(); ++entry) {
-    write(stream, entry.key());
-    write(stream, entry.value());
-  }
+  writeAssociative(stream, hash);
 }
 
 }  // namespace type::stream
