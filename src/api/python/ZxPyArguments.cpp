@@ -103,7 +103,7 @@ std::unique_ptr<ZxCommand> commandArguments(PyObject* args, int code) {
                                                 .value());
         return nullptr;
       }
-      ZxString text = _py_string(arg);
+      ZxString text = _py_id_text(arg);
       if (PyErr_Occurred()) return nullptr;
       command->restrictions(0);
       _zx_interprit_workids(text, command->workids());

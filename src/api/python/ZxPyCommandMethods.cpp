@@ -117,7 +117,7 @@ ZX_PY_METHOD(modify, _zx_modify) {
     zxpy::Reading reading(zxpy::Reading::Argument{i});
     std::unique_ptr<ZxJobId> id;
     if (_py_is_str(arg))
-      id = std::make_unique<ZxJobId>(_py_utf8(arg));
+      id = std::make_unique<ZxJobId>(_py_id_text(arg));
     else if (_py_is_int(arg))
       id = std::make_unique<ZxJobId>(_py_int(arg));
     else

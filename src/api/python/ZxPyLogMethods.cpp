@@ -63,7 +63,7 @@ PyObject* _zx_py_get_log(PyObject* args, int (*request)(ZxCommand&, ZxLogList&))
       PyErr_SetString(PyExc_TypeError, "job ids are texts");
       return nullptr;
     }
-    ZxString text = _py_utf8(item);
+    ZxString text = _py_id_text(item);
     if (PyErr_Occurred()) return nullptr;
     auto* id = new ZxJobId(text);
     if (id->subid() < 0) id->subid(0);

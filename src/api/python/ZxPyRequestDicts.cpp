@@ -149,13 +149,13 @@ bool __zx_py_dict_command(PyObject* o, ZxCommand* command) {
   if (Entry v{o, "action"}) command->action(_py_int(v));
   appendRecords(Entry{o, "filters"}, command->filters(), _zx_py_dict_filter);
   zxpy::eachItem(Entry{o, "jobids"}, [&](PyObject* item) {
-    ZxString text = _py_string(item);
+    ZxString text = _py_id_text(item);
     if (PyErr_Occurred()) return;
     auto* id = new ZxJobId(text);
     if (!command->jobids().append(id)) delete id;
   });
   zxpy::eachItem(Entry{o, "workids"}, [&](PyObject* item) {
-    ZxString text = _py_string(item);
+    ZxString text = _py_id_text(item);
     if (PyErr_Occurred()) return;
     auto* id = new ZxWorkId(text);
     if (!command->workids().append(id)) delete id;

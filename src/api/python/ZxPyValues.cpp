@@ -252,6 +252,22 @@ void _py_utf8(PyObject* o, ZxString& text) {
     zxpy::wrongKind(o, "str");
 }
 
+ZxString _py_id_text(PyObject* o) {
+  ZxString text = _py_string(o);
+  if (PyErr_Occurred() || !_py_is_str(o)) return text;
+  auto fits = [](const char* s) {
+    errno = 0;
+    const long long v = std::strtoll(s, nullptr, 10);
+    return errno != ERANGE && v >= INT_MIN && v <= INT_MAX;
+  };
+  const char* s = text.value();
+  const char* dot = std::strchr(s, '.');
+  const char* colon = std::strchr(s, ':');
+  if (fits(s) && (!dot || (colon && colon < dot) || fits(dot + 1))) return text;
+  outOfRange(o, INT_MIN, INT_MAX);
+  return ZxString();
+}
+
 long long _py_int64(PyObject* o) {
   return zxpy::integerIn(o, LLONG_MIN, LLONG_MAX);
 }

@@ -50,6 +50,10 @@ void _py_utf8(PyObject* o, ZxString& text);
 int _py_int(PyObject* o);
 // The same with 64 bits, for Unix times.
 long long _py_int64(PyObject* o);
+// The text form of a job, instance or work id ("12", "12.3", "12:frame"); OverflowError when
+// its job or instance number is outside 32 bits, which the library's id readers would cut to
+// another job's.
+ZxString _py_id_text(PyObject* o);
 
 namespace zxpy {
 
