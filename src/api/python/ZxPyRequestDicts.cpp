@@ -30,6 +30,17 @@ void appendTexts(PyObject* seq, ZxStringList& list) {
   });
 }
 
+// Calls f(key, value) with the UTF-8 texts of each entry of a dictionary from text to text.
+template <class F>
+void eachTextEntry(PyObject* dict, F&& f) {
+  zxpy::eachEntry(dict, [&](PyObject* key, PyObject* value) {
+    ZxString k = _py_utf8(key);
+    zxpy::Reading reading(key);
+    ZxString v = _py_utf8(value);
+    if (!PyErr_Occurred()) f(k, v);
+  });
+}
+
 // The record read, or null when a value raised.
 template <class R>
 R* unlessRaised(std::unique_ptr<R> record) {
@@ -73,12 +84,8 @@ ZxPathMap* _zx_py_dict_pathmap(PyObject* o) {
   auto map = std::make_unique<ZxPathMap>();
   if (Entry direct{o, "directmap"}) {
     if (!_py_is_dict(direct)) return nullptr;
-    zxpy::eachEntry(direct, [&](PyObject* from, PyObject* to) {
-      ZxString source = _py_utf8(from);
-      zxpy::Reading reading(from);
-      ZxString target = _py_utf8(to);
-      if (!PyErr_Occurred()) map->addToDirectMap(source, target);
-    });
+    eachTextEntry(direct,
+                  [&](const ZxString& from, const ZxString& to) { map->addToDirectMap(from, to); });
   }
   return unlessRaised(std::move(map));
 }
@@ -86,12 +93,8 @@ ZxPathMap* _zx_py_dict_pathmap(PyObject* o) {
 ZxConfig* _zx_py_dict_config(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
   auto config = std::make_unique<ZxConfig>();
-  zxpy::eachEntry(o, [&](PyObject* name, PyObject* value) {
-    ZxString option = _py_utf8(name);
-    zxpy::Reading reading(name);
-    ZxString text = _py_utf8(value);
-    if (!PyErr_Occurred()) config->option(option, text);
-  });
+  eachTextEntry(o,
+                [&](const ZxString& name, const ZxString& value) { config->option(name, value); });
   return unlessRaised(std::move(config));
 }
 
