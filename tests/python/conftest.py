@@ -3,7 +3,8 @@
 The module is imported from ZXPY_DIR with RTLD_GLOBAL so that the test seams library
 (ZXPY_SEAMS) reaches the module's own copy of the client library through ctypes. Every test
 runs with the built-in file paths ("/etc/zx.conf", "/tmp" ...) under a temporary folder, so no
-test reads or writes the machine's own files.
+test reads or writes the machine's own files. Farm peers: the supervisor stand-in (`standin`),
+which records what it is sent, and the farm simulator (`farmsim`).
 """
 
 import ctypes
