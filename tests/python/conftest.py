@@ -13,6 +13,7 @@ import select
 import signal
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -38,6 +39,15 @@ def write_config(root, **options):
     with open(os.path.join(etc, "zx.conf"), "w") as f:
         for key, value in options.items():
             f.write("%s = %s\n" % (key, value))
+
+
+def point_at(root, port, sub_port=0, worker_port=0):
+    """Points the module's client library at a supervisor on 127.0.0.1 (with its sub-port and
+    worker port where given)."""
+    seams.zxpy_seam_ports(port, sub_port, worker_port)
+    write_config(root, supervisor_host="127.0.0.1", supervisor_port=port)
+    if hasattr(_zx, "setsupervisor"):
+        _zx.setsupervisor("127.0.0.1")
 
 
 @pytest.fixture(autouse=True)
@@ -70,23 +80,25 @@ class StandIn:
         line = self.proc.stdout.readline().split()
         assert line and line[0] == "port", "stand-in did not start"
         self.port = int(line[1])
+        # Read as they come, so that a long-lived stand-in never stalls on a full pipe.
+        self._lines = []
+        self._reader = threading.Thread(target=lambda: self._lines.extend(self.proc.stdout),
+                                        daemon=True)
+        self._reader.start()
 
     def stop(self):
         """Stops the stand-in and returns its request lines ("tcp TAG CONTENTTYPE USER DOMAIN")."""
         self.proc.stdin.close()
-        out = self.proc.stdout.read()
         self.proc.wait(timeout=10)
-        return [line.split() for line in out.splitlines()]
+        self._reader.join(timeout=10)
+        return [line.split() for line in self._lines]
 
 
 @pytest.fixture
 def standin(farm_root):
     """A stand-in supervisor that the client library talks to."""
     supe = StandIn()
-    seams.zxpy_seam_ports(supe.port, 0, 0)
-    write_config(farm_root, supervisor_host="127.0.0.1", supervisor_port=supe.port)
-    if hasattr(_zx, "setsupervisor"):
-        _zx.setsupervisor("127.0.0.1")
+    point_at(farm_root, supe.port)
     yield supe
     if supe.proc.poll() is None:
         supe.stop()
@@ -108,6 +120,10 @@ class Farmsim:
         self.port, self.sub_port = int(fields["port"]), int(fields["sub-port"])
         self.worker_port = int(fields["worker-port"])
 
+    def point(self, root):
+        """Points the module at this farm."""
+        point_at(root, self.port, self.sub_port, self.worker_port)
+
     def stop(self):
         """Stops the program; it must still have been running."""
         assert self.proc.poll() is None, "farmsim stopped on its own"
@@ -125,9 +141,7 @@ def farmsim(farm_root):
     def start(*options):
         farm = Farmsim(*options)
         started.append(farm)
-        seams.zxpy_seam_ports(farm.port, farm.sub_port, farm.worker_port)
-        write_config(farm_root, supervisor_host="127.0.0.1", supervisor_port=farm.port)
-        _zx.setsupervisor("127.0.0.1")
+        farm.point(farm_root)
         return farm
 
     yield start

@@ -6,6 +6,7 @@ interpreter turns into SystemError)."""
 import pytest
 
 import _zx
+from conftest import Farmsim, StandIn, point_at
 
 J = 2  # the job the calls aim at; job 1, which 2**32 + 1 would be cut to, exists too
 
@@ -106,13 +107,24 @@ CASES = [
 ]
 
 
+@pytest.fixture(scope="module")
+def still_farm():
+    """A farm without workers, so nothing moves on its own; started once for the table."""
+    farm = Farmsim("--workers", "0")
+    farm.seeded = False
+    yield farm
+    farm.stop()
+
+
 @pytest.fixture
-def farm(farmsim):
-    """A farm without workers, so nothing moves on its own, holding jobs 1 and 2."""
-    farmsim("--workers", "0")
-    jobs = _zx.submit([{"name": "one", "agenda": agenda("1", "2")},
-                       {"name": "two", "priority": 40, "agenda": agenda("1")}], False)
-    assert [j["id"] for j in jobs] == [1, J]
+def farm(still_farm, farm_root):
+    """The farm of the table, holding jobs 1 and 2."""
+    still_farm.point(farm_root)
+    if not still_farm.seeded:
+        jobs = _zx.submit([{"name": "one", "agenda": agenda("1", "2")},
+                           {"name": "two", "priority": 40, "agenda": agenda("1")}], False)
+        assert [j["id"] for j in jobs] == [1, J]
+        still_farm.seeded = True
 
 
 @pytest.mark.parametrize("call,error,where", CASES)
@@ -126,11 +138,20 @@ def test_a_value_the_farm_cannot_carry_raises_and_leaves_the_farm_as_it_was(
     assert [h["comment"] for h in _zx.hist(str(J))] == ["job submitted (%s)" % before[1]["user"]]
 
 
-@pytest.mark.parametrize("call,error,where", CASES)
-def test_a_value_the_farm_cannot_carry_sends_nothing(standin, call, error, where):
-    with pytest.raises(error):
-        call()
+def test_no_such_value_is_sent(standin):
+    for case in CASES:
+        call, error, _ = case.values
+        with pytest.raises(error):
+            call()
     assert standin.stop() == []
+
+
+@pytest.fixture(scope="module")
+def any_peer():
+    """One stand-in supervisor for every method of the last test."""
+    supe = StandIn()
+    yield supe
+    supe.stop()
 
 
 # Methods that wait for a peer without a limit, or may end the process: not called here.
@@ -158,7 +179,8 @@ def built_methods():
 
 
 @pytest.mark.parametrize("name", built_methods())
-def test_bad_arguments_never_leave_an_error_behind(name, standin):
+def test_bad_arguments_never_leave_an_error_behind(name, any_peer, farm_root):
+    point_at(farm_root, any_peer.port)
     method = getattr(_zx, name)
     for args in BAD:
         try:
