@@ -70,6 +70,8 @@ bool FarmServer::open(uint32_t address, int port, int type, Role role, int worke
   Listener l;
   l.server = std::make_unique<ZxServer>();
   l.server->timeout(0);
+  // Restarted at once after a crash or a kill, even with connections of the last run closing.
+  l.server->reuseaddress(true);
   if (!l.server->openport(address, port, type)) {
     error = "cannot open " + where + ": " + std::string(l.server->error().value().value());
     return false;
