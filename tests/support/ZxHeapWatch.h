@@ -90,6 +90,21 @@ void* operator new(size_t n) {
 void* operator new[](size_t n) {
   return zxheap::allocate(n);
 }
+// The sanitizers bring their own forms that do not throw: these must come here too.
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return zxheap::allocate(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return zxheap::allocate(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 void operator delete(void* q) noexcept {
   zxheap::release(q);
 }
