@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 // zlib's work areas for a secret: each keeps its size in front so it can be zeroed when freed
@@ -31,8 +32,8 @@ void wipedFree(voidpf, voidpf q) {
   std::free(p);
 }
 
-// Inflated output starts at this size, or four times the compressed length when that is more,
-// and doubles as it fills, never past the announced length.
+// Inflated output starts in a piece of this size, or of four times the compressed length when
+// that is more.
 constexpr size_t kFirstOut = size_t{64} << 10;
 }  // namespace
 
@@ -69,28 +70,39 @@ char* ZxCompress::uncompact(int length, const char* data, size_t compressedLengt
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
   z.avail_in = static_cast<uInt>(compressedLength);
   if (inflateInit(&z) != Z_OK) return nullptr;
-  std::unique_ptr<char[]> out;
-  size_t cap = 0;
+  // The output goes to pieces that double in size, each taken once the one before is full, and
+  // is put together once the stream has ended at the announced length: cheaper than growing one
+  // buffer, which copies and touches fresh memory at every step.
+  std::vector<std::unique_ptr<char[]>> pieces;
+  std::vector<size_t> sizes;
+  size_t size = std::max(kFirstOut, 4 * compressedLength);
   int rc = Z_OK;
   for (;;) {
-    const size_t have = z.total_out;
-    if (have == cap) {
-      if (cap == want) break;  // more output than announced
-      const size_t next = std::min(want, cap ? 2 * cap : std::max(kFirstOut, 4 * compressedLength));
-      std::unique_ptr<char[]> bigger(new (std::nothrow) char[next]);
-      if (!bigger) break;
-      if (have) std::memcpy(bigger.get(), out.get(), have);
-      out = std::move(bigger);
-      cap = next;
-    }
-    z.next_out = reinterpret_cast<Bytef*>(out.get() + have);
-    z.avail_out = static_cast<uInt>(cap - have);
-    rc = inflate(&z, Z_NO_FLUSH);
-    // Z_BUF_ERROR with room left: the input ended before the stream did.
-    if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;
+    size = std::min(size, want - z.total_out + 1);  // a byte more shows a longer stream
+    char* piece = new (std::nothrow) char[size];
+    if (!piece) break;
+    pieces.emplace_back(piece);
+    sizes.push_back(size);
+    z.next_out = reinterpret_cast<Bytef*>(piece);
+    z.avail_out = static_cast<uInt>(size);
+    do {
+      rc = inflate(&z, Z_NO_FLUSH);
+    } while (rc == Z_OK && z.avail_out > 0);
+    // Anything but a full piece ends it: the stream's end, an error, or input that ran out.
+    if (rc != Z_OK || z.total_out > want) break;
+    size *= 2;
   }
   inflateEnd(&z);
   // A short result would hand up uninitialised bytes; bytes after the stream are ignored.
   if (rc != Z_STREAM_END || z.total_out != want) return nullptr;
+  if (pieces.size() == 1) return pieces[0].release();
+  std::unique_ptr<char[]> out(new (std::nothrow) char[want]);
+  if (!out) return nullptr;
+  size_t at = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const size_t n = std::min(sizes[i], want - at);
+    std::memcpy(out.get() + at, pieces[i].get(), n);
+    at += n;
+  }
   return out.release();
 }
