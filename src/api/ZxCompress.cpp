@@ -2,13 +2,11 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 // zlib's work areas for a secret: each keeps its size in front so it can be zeroed when freed
@@ -32,9 +30,10 @@ void wipedFree(voidpf, voidpf q) {
   std::free(p);
 }
 
-// Inflated output starts in a piece of this size, or of four times the compressed length when
-// that is more.
-constexpr size_t kFirstOut = size_t{64} << 10;
+// Deflate cannot expand a byte of its stream to more than 1032 bytes of output (a length-258
+// match in two bits); the slack covers the zlib wrapper and block headers of small streams.
+constexpr size_t kMaxRatio = 1032;
+constexpr size_t kRatioSlack = 1024;
 }  // namespace
 
 char* ZxCompress::compact(int& outLength, const char* data, int length, bool wipe) {
@@ -65,44 +64,19 @@ char* ZxCompress::compact(int& outLength, const char* data, int length, bool wip
 
 char* ZxCompress::uncompact(int length, const char* data, size_t compressedLength) {
   if (length <= 0 || !data || compressedLength > UINT_MAX) return nullptr;
+  // A length that the bytes at hand cannot inflate to is refused before anything is reserved: a
+  // peer that announces a large body must have sent a proportionate stream.
   const size_t want = static_cast<size_t>(length);
-  z_stream z{};
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-  z.avail_in = static_cast<uInt>(compressedLength);
-  if (inflateInit(&z) != Z_OK) return nullptr;
-  // The output goes to pieces that double in size, each taken once the one before is full, and
-  // is put together once the stream has ended at the announced length: cheaper than growing one
-  // buffer, which copies and touches fresh memory at every step.
-  std::vector<std::unique_ptr<char[]>> pieces;
-  std::vector<size_t> sizes;
-  size_t size = std::max(kFirstOut, 4 * compressedLength);
-  int rc = Z_OK;
-  for (;;) {
-    size = std::min(size, want - z.total_out + 1);  // a byte more shows a longer stream
-    char* piece = new (std::nothrow) char[size];
-    if (!piece) break;
-    pieces.emplace_back(piece);
-    sizes.push_back(size);
-    z.next_out = reinterpret_cast<Bytef*>(piece);
-    z.avail_out = static_cast<uInt>(size);
-    do {
-      rc = inflate(&z, Z_NO_FLUSH);
-    } while (rc == Z_OK && z.avail_out > 0);
-    // Anything but a full piece ends it: the stream's end, an error, or input that ran out.
-    if (rc != Z_OK || z.total_out > want) break;
-    size *= 2;
-  }
-  inflateEnd(&z);
-  // A short result would hand up uninitialised bytes; bytes after the stream are ignored.
-  if (rc != Z_STREAM_END || z.total_out != want) return nullptr;
-  if (pieces.size() == 1) return pieces[0].release();
-  std::unique_ptr<char[]> out(new (std::nothrow) char[want]);
+  if (want > compressedLength * kMaxRatio + kRatioSlack) return nullptr;
+  char* out = new (std::nothrow) char[want];
   if (!out) return nullptr;
-  size_t at = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const size_t n = std::min(sizes[i], want - at);
-    std::memcpy(out.get() + at, pieces[i].get(), n);
-    at += n;
+  uLongf n = static_cast<uLongf>(want);
+  const int rc = uncompress(reinterpret_cast<Bytef*>(out), &n, reinterpret_cast<const Bytef*>(data),
+                            static_cast<uLong>(compressedLength));
+  // A short result would hand up uninitialised bytes; a longer stream fails with Z_BUF_ERROR.
+  if (rc != Z_OK || n != static_cast<uLongf>(want)) {
+    delete[] out;
+    return nullptr;
   }
-  return out.release();
+  return out;
 }

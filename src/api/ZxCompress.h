@@ -15,6 +15,7 @@ class ZxCompress : public ZxBase {
   static char* compact(int& outLength, const char* data, int length, bool wipe = false);
   // A new array of exactly `length` bytes inflated from the data, or null unless the stream
   // inflates to exactly that many bytes: a short result would hand up uninitialised bytes. The
-  // output grows as it inflates: a stream that ends early never costs the announced length.
+  // length is refused at once when deflate could not reach it from that many bytes, so a frame
+  // never reserves far more than it carried.
   static char* uncompact(int length, const char* data, size_t compressedLength);
 };

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <zlib.h>
+#include <cstring>
 #include <future>
 
 #include <memory>
@@ -487,6 +488,24 @@ TEST(ZxCompressTest, RoundTripAndExactSize) {
   EXPECT_EQ(ZxCompress::uncompact(999, packed.get(), static_cast<size_t>(n)), nullptr);
   EXPECT_EQ(ZxCompress::uncompact(1001, packed.get(), static_cast<size_t>(n)), nullptr);
   EXPECT_EQ(ZxCompress::uncompact(1000, packed.get(), static_cast<size_t>(n - 1)), nullptr);
+}
+
+// Announced lengths are bounded by what deflate can make of the bytes received: the most
+// compressible body still inflates, a length beyond the bound is refused before any allocation.
+TEST(ZxCompressTest, InflationBoundFollowsDeflatesRatio) {
+  const std::string zeros(32 << 20, '\0');
+  int n = 0;
+  std::unique_ptr<char[]> packed(
+      ZxCompress::compact(n, zeros.data(), static_cast<int>(zeros.size())));
+  ASSERT_NE(packed, nullptr);
+  EXPECT_GT(zeros.size() / static_cast<size_t>(n), 1000u);  // near deflate's limit of 1032
+  std::unique_ptr<char[]> back(
+      ZxCompress::uncompact(static_cast<int>(zeros.size()), packed.get(), static_cast<size_t>(n)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::memcmp(back.get(), zeros.data(), zeros.size()), 0);
+  EXPECT_EQ(ZxCompress::uncompact(static_cast<int>(1032 * static_cast<size_t>(n) + 1025),
+                                  packed.get(), static_cast<size_t>(n)),
+            nullptr);
 }
 
 TEST(ZxCompressTest, InflationTakesExactlyTheAnnouncedLength) {
