@@ -89,6 +89,9 @@ def main():
          "no blow-up"),
         ("range: 1M frames from text, chunked by 10 (ms)", "%s, %s" % (
             show(f.ms("BM_AddText"), "%.2f"), show(f.ms("BM_Chunk/10"), "%.0f")), ""),
+        ("config: 30 doubling references, options / sections (ms)", "%s, %s" % (
+            show(f.ms("BM_ConfigDoublingOptions"), "%.0f"),
+            show(f.ms("BM_ConfigDoublingSections"), "%.0f")), "well under 1000"),
         ("log fetch: ms per MiB, 200 MiB / 25 MiB", show(ratio(per_mib[200], per_mib[25]),
                                                         "%.2f"), "about 1 (linear)"),
     ]

@@ -8,7 +8,7 @@
 #include "ZxConfigHash.h"
 
 namespace {
-// Headers name up to a million sections by ranges ('[node[1-1000000]]'), each read and
+// Headers name up to 100,000 sections by ranges ('[node[1-100000]]'), each read and
 // resolved in turn: a few such inputs take the time of thousands of others. Texts whose numbers
 // add up past this are left out.
 constexpr long long kNumbersBound = 20000;

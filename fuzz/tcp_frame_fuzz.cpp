@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   close(fds[1]);
   ZxConnection c(fds[0], ZxConnection::kTcp, 1000);  // owns and closes the socket
-  // Announced lengths are allocated before the bytes arrive: a lower cap than the default keeps
-  // each run quick and still refuses lengths above it.
+  // A lower cap than the default brings the refusal of longer announced lengths within reach.
   c.maxlength(size_t{1} << 20);
   int length = 0;
   char* frame = c.receive(length);

@@ -143,11 +143,12 @@ class ZxApiRequest {
   // reply's, or the failed content check's line. Unlike the process-wide last error it is set
   // on every failure path and never by another thread. Code -1 before any failure.
   static ZxError lastFailure();
+  // Records the calling thread's failure for a check its caller makes on the reply.
+  static void failed(const ZxError& error);
 
  private:
   bool exchange(const ZxString& host, int port);
   bool testTags();
-  static void failed(const ZxError& error);
 
   ZxApiCall _call;
   ZxClient _client;

@@ -158,7 +158,7 @@ bool ZxClient::converse(const ZxString& host, int port, ZxMessage& request, ZxMe
     return false;
   }
   stamp(request);
-  int sent = request.pack() ? c.send(request.packContents(), request.packSize()) : -1;
+  int sent = request.pack() ? c.send(request) : -1;
   if (sent <= 0) {
     clientLog(ZxDebug::kError, errorLine("unable to transmit to ", host, c.error()));
     fail(c.error());
@@ -194,7 +194,7 @@ bool ZxClient::transmit(const ZxString& host, int port, ZxMessage& request) {
     return false;
   }
   stamp(request);
-  int sent = request.pack() ? c.send(request.packContents(), request.packSize()) : -1;
+  int sent = request.pack() ? c.send(request) : -1;
   fail(c.error());
   return sent > 0;
 }
@@ -203,7 +203,7 @@ bool ZxClient::telegram(const ZxString& host, int port, ZxMessage& request) {
   if (host.length() == 0) return false;
   ZxConnection c(host, port, ZxConnection::kUdp, kOneWayTimeout);
   stamp(request);
-  int sent = request.pack() ? c.send(request.packContents(), request.packSize()) : 0;
+  int sent = request.pack() ? c.send(request) : 0;
   fail(c.error());
   return sent > 0;
 }
@@ -211,7 +211,7 @@ bool ZxClient::telegram(const ZxString& host, int port, ZxMessage& request) {
 bool ZxClient::broadcast(int port, ZxMessage& request) {
   ZxConnection c(zxseam::broadcastHost(), port, ZxConnection::kUdp, kOneWayTimeout);
   stamp(request);
-  int sent = request.pack() ? c.send(request.packContents(), request.packSize()) : 0;
+  int sent = request.pack() ? c.send(request) : 0;
   fail(c.error());
   return sent > 0;
 }
@@ -224,7 +224,7 @@ template <class Accept>
 char* pollFirst(ZxConnection& c, ZxMessage& request, int& n, bool* sendFailed, Accept accept) {
   *sendFailed = false;
   for (int i = 0; i < kPollTries; ++i) {
-    if (c.send(request.packContents(), request.packSize()) <= 0) {
+    if (c.send(request) <= 0) {
       *sendFailed = true;
       return nullptr;
     }
@@ -569,7 +569,7 @@ bool ZxClient::findSupervisor(ZxHostnameList& list, unsigned char force) {
   auto send = [&](const ZxString& host) {
     c.host(host);
     c.port(port);  // a received datagram left the sender's port here
-    if (c.send(discovery.packContents(), discovery.packSize()) > 0) return true;
+    if (c.send(discovery) > 0) return true;
     clientLog(ZxDebug::kError, ZxString("ERROR: ") + c.error().value() + ".\n");
     fail(c.error());
     return false;

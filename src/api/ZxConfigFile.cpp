@@ -14,6 +14,11 @@ struct Tok {
   bool mark;
 };
 
+void warn(const ZxString& line) {
+  std::fwrite(line.value(), 1, line.length(), stderr);
+  std::fflush(stderr);
+}
+
 bool isMark(char c) {
   return c == '\n' || c == '\r' || c == ':' || c == '=' || c == '[' || c == ']' || c == '\\' ||
          c == '}';
@@ -161,7 +166,12 @@ bool ZxConfigFile::parse(const ZxString& text) {
         header += _lower ? toks[k].text.tolower() : toks[k].text;
       }
       ZxStringList names;
-      ZxRange::patternsplit(0, header, names);
+      const bool whole = ZxRange::patternsplit(0, header, names);
+      if (!whole || names.length() > kMaxSections) {
+        while (names.length() > kMaxSections) delete names.pop();
+        warn("WARNING: " + header + " names more than " + ZxString(kMaxSections) +
+             " sections... keeping " + ZxString(names.length()) + ".\n");
+      }
       current.clear();
       for (int i = 0; i < names.length(); ++i) {
         current.push_back(*names.get(i));
@@ -172,10 +182,7 @@ bool ZxConfigFile::parse(const ZxString& text) {
           const ZxString& written = toks[k].text;
           ZxConfig* parent = _sections.get(_lower ? written.tolower() : written);
           if (!parent) {
-            ZxString warning =
-                "WARNING: " + header + " missing parent " + written + "... skipping.\n";
-            std::fwrite(warning.value(), 1, warning.length(), stderr);
-            std::fflush(stderr);
+            warn("WARNING: " + header + " missing parent " + written + "... skipping.\n");
             continue;
           }
           // A copy, so a section naming itself as parent reads a stable set.
@@ -206,15 +213,24 @@ bool ZxConfigFile::parse(const ZxString& text) {
       _section(sec, created)->option(name, _localvalue(sec, value));
   }
 
+  Expansion x;
   for (auto it = created.rbegin(); it != created.rend(); ++it) {
     ZxConfig* s = _sections.get(*it);
     ZxStringList names;
     s->labels(names);
     for (int i = 0; i < names.length(); ++i) {
       const ZxString& opt = *names.get(i);
-      Trail trail{{key(*it), key(opt)}};
-      ZxString resolved = _resolve(*it, *it, s->option(opt), trail);
+      x.trail.assign({{key(*it), key(opt)}});
+      x.capped = false;
+      const bool spent = x.spent;
+      ZxString resolved = _resolve(*it, *it, s->option(opt), x);
       s->option(opt, resolved);
+      if (x.capped)
+        warn("WARNING: [" + *it + "] " + opt + " expands beyond " + ZxString(kMaxValue) +
+             " bytes... inserting nothing beyond.\n");
+      if (x.spent && !spent)
+        warn("WARNING: references expand beyond " + ZxString(kMaxExpansion) +
+             " bytes in one read... inserting nothing beyond.\n");
     }
   }
   return true;
@@ -235,19 +251,33 @@ ZxString ZxConfigFile::_localvalue(const ZxString& section, const ZxString& valu
 
 ZxString ZxConfigFile::_value(const ZxString& section, const ZxString& owner,
                               const ZxString& value) const {
-  Trail trail;
-  return _resolve(section, owner, value, trail);
+  Expansion x;
+  return _resolve(section, owner, value, x);
 }
 
-// trail holds the (section, option) pairs whose values are being resolved, outermost first: a
-// qualified reference back to one of them is a cycle and inserts the empty text.
+// A qualified reference back to a pair of the trail is a cycle and inserts the empty text.
 ZxString ZxConfigFile::_resolve(const ZxString& section, const ZxString& owner,
-                                const ZxString& value, Trail& trail) const {
+                                const ZxString& value, Expansion& x) const {
   ZxStringList toks;
   stringtokenize(value, toks);
   int n = toks.length();
   auto at = [&](int i) -> const ZxString& { return *toks.get(i); };
   ZxString out("");
+  // What the read's references may still bring in, and what this value may still grow by.
+  auto charge = [&](long long bytes) {
+    if (x.spent || bytes + kReferenceCost > x.left) {
+      x.spent = true;
+      return false;
+    }
+    x.left -= bytes + kReferenceCost;
+    return true;
+  };
+  auto insert = [&](const ZxString& text) {
+    if (out.length() + static_cast<long long>(text.length()) > kMaxValue)
+      x.capped = true;
+    else if (charge(text.length()))
+      out += text;
+  };
   int i = 0;
   while (i < n) {
     if (at(i) != "$") {
@@ -269,12 +299,15 @@ ZxString ZxConfigFile::_resolve(const ZxString& section, const ZxString& owner,
       } else {
         std::pair<std::string, std::string> here{key(name), key(opt)};
         bool cycle = false;
-        for (const auto& p : trail) cycle = cycle || p == here;
-        if (!cycle && static_cast<int>(trail.size()) <= kMaxDepth) {
-          trail.push_back(here);
+        for (const auto& p : x.trail) cycle = cycle || p == here;
+        if (!cycle && static_cast<int>(x.trail.size()) <= kMaxDepth) {
+          // The referenced text is read whole, whatever it resolves to.
           ZxString inner(ref->option(opt));
-          out += _resolve(section, name, inner, trail);
-          trail.pop_back();
+          if (charge(inner.length())) {
+            x.trail.push_back(here);
+            insert(_resolve(section, name, inner, x));
+            x.trail.pop_back();
+          }
         }
       }
     } else {
@@ -282,7 +315,7 @@ ZxString ZxConfigFile::_resolve(const ZxString& section, const ZxString& owner,
       if (name == "_")
         out += section;
       else if (own)
-        out += own->option(name);
+        insert(own->option(name));
     }
     if (braced && i < n && at(i) == "}") ++i;
   }

@@ -17,6 +17,15 @@ class ZxConfigFile : public ZxBase {
  public:
   // Qualified references nest at most this deep; a deeper one inserts the empty text.
   static constexpr int kMaxDepth = 64;
+  // Most sections one header names; a range beyond it keeps its first names.
+  static constexpr int kMaxSections = 100000;
+  // References that fan out grow a value exponentially without a cycle. A reference that would
+  // take one value beyond kMaxValue bytes, or one read's references beyond kMaxExpansion bytes
+  // of text, inserts the empty text. Each reference counts the text it brings in and
+  // kReferenceCost bytes more for the lookup, so references to empty options count too.
+  static constexpr int kMaxValue = 1 << 20;
+  static constexpr long long kMaxExpansion = 16LL << 20;
+  static constexpr int kReferenceCost = 256;
 
   ZxConfigFile() = default;
   ZxConfigFile(const ZxString& path, unsigned char flag);
@@ -41,9 +50,16 @@ class ZxConfigFile : public ZxBase {
   ZxString _value(const ZxString& section, const ZxString& owner, const ZxString& value) const;
 
  private:
-  using Trail = std::vector<std::pair<std::string, std::string>>;
+  // One resolution: the (section, option) pairs being resolved, outermost first, and what is
+  // left of the expansion allowed.
+  struct Expansion {
+    std::vector<std::pair<std::string, std::string>> trail;
+    long long left = kMaxExpansion;
+    bool capped = false;  // some value stopped at kMaxValue
+    bool spent = false;   // the read's references used up kMaxExpansion
+  };
   ZxString _resolve(const ZxString& section, const ZxString& owner, const ZxString& value,
-                    Trail& trail) const;
+                    Expansion& x) const;
   ZxConfig* _section(const ZxString& name, std::vector<ZxString>& created);
 
   ZxConfigHash _sections;

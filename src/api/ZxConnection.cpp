@@ -32,6 +32,33 @@ constexpr unsigned char kFrameVersion = 2;
 constexpr int kDatagramMax = 65535;
 constexpr int kDatagramLengthLimit = 65530;  // declared lengths from here on are refused
 constexpr size_t kRawChunk = 256;
+// A frame's body is read into a buffer of at most this size first, and one twice as large each
+// time it fills: a peer that announces a length must send the bytes before we hold the memory.
+constexpr size_t kFirstBody = size_t{64} << 10;
+
+// Replaces buf (holding `used` bytes) by a copy of `cap` bytes; false when that is not to be had.
+bool grow(std::unique_ptr<char[]>& buf, size_t used, size_t cap) {
+  std::unique_ptr<char[]> bigger(new (std::nothrow) char[cap]);
+  if (!bigger) return false;
+  if (used) std::memcpy(bigger.get(), buf.get(), used);
+  buf = std::move(bigger);
+  return true;
+}
+
+// Zeroes a frame that carries a secret when it goes, before the buffer holding it is freed.
+class FrameWipe {
+ public:
+  FrameWipe(bool on, char* bytes, size_t n) : _bytes(on ? bytes : nullptr), _n(n) {}
+  ~FrameWipe() {
+    if (_bytes) std::memset(_bytes, 0, _n);
+  }
+  FrameWipe(const FrameWipe&) = delete;
+  FrameWipe& operator=(const FrameWipe&) = delete;
+
+ private:
+  char* _bytes;
+  size_t _n;
+};
 
 void be32(char* out, uint32_t v) {
   out[0] = static_cast<char>(v >> 24);
@@ -296,12 +323,16 @@ size_t ZxConnection::_writeall(const char* data, size_t n, int wait, bool* waitf
   return done;
 }
 
-int ZxConnection::send(const char* buffer, int length) {
+int ZxConnection::send(const ZxPack& packed) {
+  return send(packed.packContents(), packed.packSize(), packed.wipes());
+}
+
+int ZxConnection::send(const char* buffer, int length, bool wipe) {
   switch (_type) {
     case kTcp:
-      return sendTcp(buffer, length);
+      return sendTcp(buffer, length, wipe);
     case kUdp:
-      return sendUdp(buffer, length);
+      return sendUdp(buffer, length, wipe);
     case kRawTcp:
       return sendRawTcp(buffer, length);
     default:
@@ -336,17 +367,19 @@ char* ZxConnection::receiveOpenSSLRawTcp(int&) {
   return nullptr;
 }
 
-int ZxConnection::sendTcp(const char* buffer, int length) {
+int ZxConnection::sendTcp(const char* buffer, int length, bool wipe) {
   if (!_active) {
     _fail(3);
     return -1;
   }
   int packed = 0;
-  std::unique_ptr<char[]> data(length >= 0 ? ZxCompress::compact(packed, buffer, length) : nullptr);
+  std::unique_ptr<char[]> data(length >= 0 ? ZxCompress::compact(packed, buffer, length, wipe)
+                                           : nullptr);
   if (!data) {
     _fail(4);
     return -1;
   }
+  FrameWipe wiped(wipe, data.get(), static_cast<size_t>(packed));
   const int wait = stepwait(_timeout, 5);
   char header[9];
   header[0] = static_cast<char>(kFrameVersion);
@@ -408,15 +441,23 @@ char* ZxConnection::receiveTcp(int& length) {
     }
   }
   const size_t packed = static_cast<size_t>(lengths[0]);
-  std::unique_ptr<char[]> data(new (std::nothrow) char[packed]);
-  if (!data) {
-    _fail(14);
-    return nullptr;
-  }
-  r = _readall(data.get(), packed, wait, &got);
-  if (r != 1) {
-    if (r != -2) _fail(41);
-    return nullptr;
+  std::unique_ptr<char[]> data;
+  size_t cap = 0, have = 0;
+  while (have < packed) {
+    if (have == cap) {
+      const size_t next = std::min(packed, cap ? 2 * cap : kFirstBody);
+      if (!grow(data, have, next)) {
+        _fail(14);
+        return nullptr;
+      }
+      cap = next;
+    }
+    r = _readall(data.get() + have, cap - have, wait, &got);
+    have += got;
+    if (r != 1) {
+      if (r != -2) _fail(41);
+      return nullptr;
+    }
   }
   char* out = ZxCompress::uncompact(lengths[1], data.get(), packed);
   if (!out) {
@@ -450,7 +491,7 @@ bool ZxConnection::_openUdp() {
   return true;
 }
 
-int ZxConnection::sendUdp(const char* buffer, int length) {
+int ZxConnection::sendUdp(const char* buffer, int length, bool wipe) {
   if (length < 0 || (length > 0 && !buffer)) {
     _fail(14);
     return 0;
@@ -464,6 +505,7 @@ int ZxConnection::sendUdp(const char* buffer, int length) {
   frame[0] = static_cast<char>(kFrameVersion);
   be32(frame.get() + 1, static_cast<uint32_t>(length));
   if (length > 0) std::memcpy(frame.get() + 5, buffer, static_cast<size_t>(length));
+  FrameWipe wiped(wipe, frame.get(), total);
 
   if (_handle < 0 && !_openUdp()) return 0;
   if (_address.blank()) {
@@ -590,13 +632,10 @@ char* ZxConnection::receiveRawTcp(int& length) {
       return nullptr;
     }
     if (cap - used < kRawChunk) {
-      std::unique_ptr<char[]> bigger(new (std::nothrow) char[cap * 2]);
-      if (!bigger) {
+      if (!grow(buf, used, cap * 2)) {
         _fail(14);
         return nullptr;
       }
-      std::memcpy(bigger.get(), buf.get(), used);
-      buf = std::move(bigger);
       cap *= 2;
     }
     ssize_t n = ::read(_handle, buf.get() + used, cap - used);

@@ -8,6 +8,7 @@
 #include "ZxError.h"
 #include "ZxMacAddress.h"
 #include "ZxMacAddressList.h"
+#include "ZxPack.h"
 #include "ZxString.h"
 
 // One socket of the farm protocol. "tcp" carries each message as one zlib-compressed frame,
@@ -38,15 +39,20 @@ class ZxConnection : public ZxBase {
   static void init();
 
   // Sending: tcp gives the compressed bytes written, raw_tcp the bytes written, -1 on failure;
-  // udp gives the length, 0 on failure. Other types send nothing and give 0.
-  int send(const char* buffer, int length);
-  int sendTcp(const char* buffer, int length);
-  int sendUdp(const char* buffer, int length);
+  // udp gives the length, 0 on failure. Other types send nothing and give 0. With wipe set the
+  // frame built from the bytes is zeroed after use, as is zlib's copy of them.
+  int send(const char* buffer, int length, bool wipe = false);
+  int sendTcp(const char* buffer, int length, bool wipe = false);
+  int sendUdp(const char* buffer, int length, bool wipe = false);
+  // The bytes of the record's last pack(), wiped after use when they hold a secret.
+  int send(const ZxPack& packed);
   int sendRawTcp(const char* buffer, int length);
   int sendOpenSSLTcp(const char*, int) { return 0; }
   int sendOpenSSLRawTcp(const char*, int) { return 0; }
 
-  // Receiving: a new array (free it with delete[]) holding `length` message bytes, or null.
+  // Receiving: a new array (free it with delete[]) holding `length` message bytes, or null. A
+  // frame's buffers grow as its bytes arrive and inflate, never straight to the lengths its
+  // header announces.
   char* receive(int& length);
   char* receiveTcp(int& length);
   char* receiveUdp(int& length);

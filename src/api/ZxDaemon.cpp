@@ -131,7 +131,7 @@ bool ZxDaemon::reject(ZxAddress& address) {
 bool ZxDaemon::reply(ZxMessage& message, ZxConnection& connection) {
   message.macaddress(ZxConnection::primarymacaddress());
   if (!message.pack()) return false;
-  const int sent = connection.send(message.packContents(), message.packSize());
+  const int sent = connection.send(message);
   message._clear();
   if (sent >= 0) return sent != 0;
   ZxDebugLine(ZxDebug::kError) << "ERROR: unable to reply - " << connection.error().value();

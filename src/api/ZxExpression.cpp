@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZxReference.h"
+#include "ZxStringHash.h"
 
 namespace {
 
@@ -558,6 +559,16 @@ void ZxExpression::split(const ZxString& text, ZxStringList& items) {
     while (last > first && isws(item.get(last - 1))) --last;
     put(items, item.value() + first, last - first);
     if (pos < n) ++pos;  // past the comma; a final comma adds no empty item
+  }
+}
+
+void ZxExpression::split(const ZxString& text, ZxStringHash& hash) {
+  ZxStringList items;
+  split(text, items);
+  for (int i = 0; i < items.length(); ++i) {
+    const ZxString& item = *items.get(i);
+    auto* value = new ZxString(item);
+    if (!hash.set(value, item)) delete value;
   }
 }
 

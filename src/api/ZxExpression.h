@@ -6,6 +6,7 @@
 
 class ZxReference;
 class ZxScalar;
+class ZxStringHash;
 
 // One node of an expression tree and the whole tree below it. A leaf carries a name (a
 // variable, a number or a literal text); a unary node ("not", "!", "--") its operand in b; a
@@ -81,6 +82,8 @@ class ZxExpression : public ZxPack {
 
   // Splitters: append to the given list or strings, never clearing them first.
   static void split(const ZxString& text, ZxStringList& items);
+  // Each item as key with a copy of itself as value; a repeated item replaces its entry.
+  static void split(const ZxString& text, ZxStringHash& hash);
   static ZxStringList split(const ZxString& text);
   static void splitperiod(const ZxString& text, ZxString& left, ZxString& right);
   static bool splitequal(const ZxString& text, ZxString& key, ZxString& value);

@@ -1,9 +1,9 @@
 #include "ZxLoadMonitor.h"
 
 #include "ZxExpression.h"
-#include "ZxSeams.h"
 #include "ZxStringHash.h"
 #include "ZxStringList.h"
+#include "ZxTime.h"
 
 void ZxLoadMonitor::parse(const ZxString& argument) {
   ZxStringList parts;
@@ -14,7 +14,7 @@ void ZxLoadMonitor::parse(const ZxString& argument) {
 }
 
 void ZxLoadMonitor::refresh(ZxStringHash& readings) {
-  const int now = zxseam::farmNow();
+  const int now = ZxTime().setToNow();
   ZxString* load = readings.get("loadmonitor");
   if (load && load->isinteger() && load->integervalue() != 0) {
     _lastactive = now;

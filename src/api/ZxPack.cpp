@@ -20,7 +20,23 @@ void be32(char* out, uint32_t v) {
 }  // namespace
 
 ZxPack::~ZxPack() {
-  delete[] _buf;
+  _release(_buf, _cap);
+}
+
+// A buffer that held a secret is zeroed before the allocator gets it back.
+void ZxPack::_release(char* buf, int cap) const {
+  if (!buf) return;
+  if (_wipe) std::memset(buf, 0, static_cast<size_t>(cap));
+  delete[] buf;
+}
+
+// Encoding starts over in the same buffer: a secret of the last encoding must not stay behind
+// the new, maybe shorter, bytes.
+void ZxPack::_restart() {
+  if (_wipe && _buf) std::memset(_buf, 0, static_cast<size_t>(_len));
+  _wipe = false;
+  _len = 0;
+  _fault = false;
 }
 
 bool ZxPack::_room(int k) {
@@ -35,7 +51,7 @@ bool ZxPack::_room(int k) {
   }
   char* fresh = new char[want];
   if (_len > 0) std::memcpy(fresh, _buf, _len);
-  delete[] _buf;
+  _release(_buf, _cap);
   _buf = fresh;
   _cap = static_cast<int>(want);
   return true;
@@ -48,10 +64,9 @@ void ZxPack::_put(const void* bytes, int n) {
 }
 
 bool ZxPack::pack() {
-  _len = 0;
-  _fault = false;
+  _restart();
   if (_cap < 4) {
-    delete[] _buf;
+    _release(_buf, _cap);
     _buf = new char[32];
     _cap = 32;
   }
@@ -63,8 +78,7 @@ bool ZxPack::pack() {
 }
 
 void ZxPack::_package() {
-  _len = 0;
-  _fault = false;
+  _restart();
   encode();
 }
 
@@ -87,6 +101,7 @@ void ZxPack::store(short tag, char v) {
 }
 
 void ZxPack::store(short tag, const ZxString& v) {
+  if (v.secure() && v.length()) _wipe = true;
   char b[8];
   b[0] = static_cast<char>(tag >> 8), b[1] = static_cast<char>(tag), b[2] = 0, b[3] = 3;
   be32(b + 4, static_cast<uint32_t>(v.length()));
@@ -115,10 +130,9 @@ void ZxPack::store(short tag, ZxPack& nested) {
   // The nested record writes straight into our buffer: same bytes as encoding it apart and
   // copying, without the copy.
   nested._clear();
-  nested._buf = _buf, nested._len = _len, nested._cap = _cap, nested._fault = _fault;
+  nested._lend(*this);
   nested.encode();
-  _buf = nested._buf, _len = nested._len, _cap = nested._cap, _fault = nested._fault;
-  nested._buf = nullptr, nested._len = nested._cap = 0, nested._fault = false;
+  _lend(nested);
   if (!_fault) be32(_buf + start - 4, static_cast<uint32_t>(_len - start));
 }
 
@@ -149,9 +163,17 @@ void ZxPack::_store(const char* bytes, int n) {
 }
 
 void ZxPack::_clear() {
-  if (_buf) delete[] _buf;  // mostly none when decoding: spares the call
+  if (_buf) _release(_buf, _cap);  // mostly none when decoding: spares the call
   _buf = nullptr;
   _len = _cap = 0;
+  _wipe = false;
+}
+
+// The output buffer, with its state, moves from `from` to this record: a nested record writes
+// straight into its parent's buffer and hands it back.
+void ZxPack::_lend(ZxPack& from) {
+  _buf = from._buf, _len = from._len, _cap = from._cap, _fault = from._fault, _wipe = from._wipe;
+  from._buf = nullptr, from._len = from._cap = 0, from._fault = false, from._wipe = false;
 }
 
 void ZxPack::_debug_print() const {
@@ -275,7 +297,7 @@ void ZxPack::_xput(const char* bytes, int n) {
     }
     char* fresh = new char[want];
     if (_len > 0) std::memcpy(fresh, _buf, _len);
-    delete[] _buf;
+    _release(_buf, _cap);
     _buf = fresh;
     _cap = static_cast<int>(want);
   }
@@ -412,9 +434,8 @@ void ZxPack::_xobject() {
 }
 
 bool ZxPack::packXML() {
-  _len = 0;
+  _restart();
   _xmldepth = 0;
-  _fault = false;
   storeXML("version", 1);
   ZxString t = typeXML();
   _xput("<object type = '", 16);
@@ -428,12 +449,12 @@ bool ZxPack::packXML() {
 }
 
 void ZxPack::_packageXML() {
-  _len = 0;
-  _fault = false;
+  _restart();
   _xobject();
 }
 
 void ZxPack::storeXML(const ZxString& name, const ZxString& v) {
+  if (v.secure() && v.length()) _wipe = true;
   _xopen(name);
   _xescaped(v.value(), v.length());
   _xclose(name);
@@ -487,11 +508,10 @@ void ZxPack::storeXML(const ZxString& name, ZxPack& nested) {
   // The nested record writes straight into our buffer: the same text as writing it apart and
   // copying it in, without a copy per level of nesting.
   nested._clear();
-  nested._buf = _buf, nested._len = _len, nested._cap = _cap, nested._fault = _fault;
+  nested._lend(*this);
   nested._xmldepth = _xmldepth + 1;
   nested._xobject();
-  _buf = nested._buf, _len = nested._len, _cap = nested._cap, _fault = nested._fault;
-  nested._buf = nullptr, nested._len = nested._cap = 0, nested._fault = false;
+  _lend(nested);
   _xindent();
   _xclose(name);
 }

@@ -51,6 +51,10 @@ class ZxPack : public ZxBase {
   bool pack();
   const char* packContents() const { return _buf; }
   int packSize() const { return _len; }
+  // True when the packed bytes hold a wiped string (a password): the record zeroes its buffer
+  // before it is freed, grown or reused, and copies of the bytes (frames, files) must be
+  // zeroed after use too. Set while encoding, for a nested record's parent as well.
+  bool wipes() const { return _wipe; }
   void _package();
   void _tag(short tag, short type);
   void store(short tag, int v);
@@ -184,6 +188,9 @@ class ZxPack : public ZxBase {
 
  private:
   bool _room(int k);
+  void _release(char* buf, int cap) const;
+  void _restart();
+  void _lend(ZxPack& from);
   void _put(const void* bytes, int n);
   void _giveup();
   void _decodeloop();
@@ -213,4 +220,5 @@ class ZxPack : public ZxBase {
   short _curtype = 0;
   bool _claimed = false;
   bool _fault = false;
+  bool _wipe = false;  // _buf holds a secret
 };

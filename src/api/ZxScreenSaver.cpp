@@ -1,14 +1,14 @@
 #include "ZxScreenSaver.h"
 
-#include "ZxSeams.h"
 #include "ZxStringHash.h"
+#include "ZxTime.h"
 
 void ZxScreenSaver::parse(const ZxString& argument) {
   _minutes(argument, _holdtime);
 }
 
 void ZxScreenSaver::refresh(ZxStringHash& readings) {
-  const int now = zxseam::farmNow();
+  const int now = ZxTime().setToNow();
   ZxString* saver = readings.get("ScreenSaver");
   if (saver && saver->isinteger() && saver->integervalue() == 0) {
     _value = "0";

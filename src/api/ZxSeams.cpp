@@ -6,17 +6,7 @@ namespace zxseam {
 
 namespace {
 std::atomic<LocalClock> clock_{nullptr};
-std::atomic<FarmClock> farmClock_{nullptr};
 }  // namespace
-
-void setFarmClock(FarmClock clock) {
-  farmClock_.store(clock);
-}
-
-int farmNow() {
-  if (FarmClock c = farmClock_.load()) return c();
-  return static_cast<int>(time(nullptr));
-}
 
 void setLocalClock(LocalClock clock) {
   clock_.store(clock);

@@ -15,12 +15,6 @@ using LocalClock = void (*)(struct tm* out);
 void setLocalClock(LocalClock clock);
 void localNow(struct tm* out);
 
-// Farm seconds of "now" for the worker-computed values (load monitor, screen saver, week
-// calendar). Null restores the real clock.
-using FarmClock = int (*)();
-void setFarmClock(FarmClock clock);
-int farmNow();
-
 // Prefix for the built-in defaults that name files or folders ("/etc/zx.conf", "/tmp" ...), so a
 // test points them into its own folder. Empty restores the real paths.
 void setDefaultsRoot(const ZxString& folder);

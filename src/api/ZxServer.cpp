@@ -207,6 +207,8 @@ bool ZxServer::_openportTcp(int i, bool) {
     _fail(1045);
     return fail();
   }
+  const int on = 1;
+  if (_reuseaddress) setsockopt(e.sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (!_bound(i)) return fail();
   sockaddr_in a{};
   socklen_t n = sizeof a;

@@ -77,6 +77,9 @@ class ZxServer : public ZxBase {
   const ZxError& error() const { return _error; }
   int timeout() const { return _timeout; }
   void timeout(int milliseconds) { _timeout = milliseconds; }
+  // TCP ports opened after this bind although connections of an earlier listener on the port
+  // are still closing (SO_REUSEADDR), instead of waiting for them. Off by default.
+  void reuseaddress(bool on) { _reuseaddress = on; }
   const ZxString& host() const { return _host; }
   const ZxMacAddress& macaddr() const { return _macaddr; }
   const ZxMacAddressList& macaddrs() const { return _macaddrs; }
@@ -115,6 +118,7 @@ class ZxServer : public ZxBase {
   ZxError _error;
   int _timeout = kDefaultTimeout;
   int _backlog = kBacklog;
+  bool _reuseaddress = false;
   bool _active = false;
   Entry _ports[kMaxPorts];
   int _count = 0;

@@ -1,6 +1,7 @@
 #include "ZxString.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -439,8 +440,11 @@ bool ZxString::isfloat() const {
   return true;
 }
 
+// atoi's reading, without its undefined overflow: texts beyond the int range give its bound.
 int ZxString::integervalue() const {
-  return _length ? std::atoi(_data) : 0;
+  if (!_length) return 0;
+  const long v = std::strtol(_data, nullptr, 10);
+  return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 long long ZxString::longlongvalue() const {
   return _length ? std::strtoll(_data, nullptr, 10) : 0;

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "ZxExpression.h"
-#include "ZxSeams.h"
+#include "ZxTime.h"
 
 namespace {
 const char* const kDayHeader[7] = {"Sunday : ",   "Monday : ", "Tuesday : ", "Wednesday : ",
@@ -57,7 +57,9 @@ void ZxWeekCalendar::parse(const ZxString& argument) {
 }
 
 void ZxWeekCalendar::refresh(ZxStringHash&) {
-  const time_t now = zxseam::farmNow();
+  ZxTime farm;
+  farm.setToNow();
+  const time_t now = farm.unixvalue();
   struct tm local {};
   const ZxString* c = nullptr;
   if (localtime_r(&now, &local)) c = _cell(cellIndex(local.tm_wday, local.tm_hour));

@@ -154,6 +154,7 @@ void errorWithId(int code, int id) {
   e.value(code);
   e.set("ID", ZxString(id));
   _zx_api_error(e);
+  ZxApiRequest::failed(e);
 }
 
 // The defaults of the one client configuration read for a whole submission.
@@ -233,6 +234,7 @@ bool zxsubmit(ZxJobList& jobs, ZxJobList& submitted, unsigned char flag) {
   ZxPack* content = reply.content();
   if (!content) {
     _zx_api_error(2052);
+    ZxApiRequest::failed(ZxError(2052));
     return false;
   }
   auto* list = dynamic_cast<ZxJobList*>(content);

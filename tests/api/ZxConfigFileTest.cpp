@@ -243,6 +243,78 @@ TEST(ZxConfigFileRead, DeepChainIsBounded) {
   EXPECT_EQ(last.find(".v"), std::string::npos);
 }
 
+TEST(ZxConfigFileRead, FanningOutReferencesStopAtTheValueCap) {
+  // Each option names the one before twice: a19 is exactly the cap, a20 would pass it.
+  std::string text = "[s]\na0 = xx\n";
+  for (int i = 1; i <= 30; ++i)
+    text += "a" + std::to_string(i) + " = $a" + std::to_string(i - 1) + "$a" +
+            std::to_string(i - 1) + "\n";
+  Parsed p = parsed(text);
+  const Pairs& s = p.sections["s"];
+  ASSERT_EQ(s.size(), 31u);
+  EXPECT_EQ(s[3].second, "xxxxxxxxxxxxxxxx");
+  EXPECT_EQ(s[19].second, std::string(ZxConfigFile::kMaxValue, 'x'));
+  for (int i = 20; i <= 30; ++i)
+    EXPECT_EQ(s[i].second, s[19].second) << i;  // the second one left out
+  EXPECT_NE(p.warnings.find("WARNING: [s] a20 expands beyond 1048576 bytes... inserting nothing "
+                            "beyond.\n"),
+            std::string::npos);
+  EXPECT_EQ(p.warnings.find("a19"), std::string::npos);
+}
+
+TEST(ZxConfigFileRead, FanningOutQualifiedReferencesStopAtTheReadTotal) {
+  // Each section names the one before twice and is resolved before it: without a bound the
+  // last one would take 2^30 lookups. Once the read's total is spent, references are empty.
+  std::string text = "[s0]\nv = xx\n";
+  for (int i = 1; i <= 30; ++i) {
+    const std::string prev = "${s" + std::to_string(i - 1) + ".v}";
+    text += "[s" + std::to_string(i) + "]\nv = \"<" + prev + prev + ">\"\n";
+  }
+  Parsed p = parsed(text);
+  ASSERT_EQ(p.sections.size(), 31u);
+  for (const auto& [name, options] : p.sections) {
+    ASSERT_EQ(options.size(), 1u) << name;
+    EXPECT_LE(options[0].second.size(), static_cast<size_t>(ZxConfigFile::kMaxValue)) << name;
+  }
+  EXPECT_EQ(p.sections["s1"][0].second, "<>");  // resolved after the total was spent
+  EXPECT_EQ(p.sections["s0"][0].second, "xx");
+  EXPECT_NE(p.warnings.find("WARNING: references expand beyond 16777216 bytes in one read... "
+                            "inserting nothing beyond.\n"),
+            std::string::npos);
+}
+
+TEST(ZxConfigFileRead, ReferencesToEmptyOptionsCountToo) {
+  // Qualified references that bring in nothing still cost their lookup: the fan-out ends.
+  std::string text = "[s0]\nv = \"\"\n";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string prev = "$s" + std::to_string(i - 1) + ".v";
+    text += "[s" + std::to_string(i) + "]\nv = " + prev + prev + prev + "\n";
+  }
+  Parsed p = parsed(text);
+  EXPECT_EQ(p.sections["s40"][0].second, "");
+  EXPECT_NE(p.warnings.find("in one read"), std::string::npos);
+}
+
+TEST(ZxConfigFileRead, HeaderRangesAreCappedWithAWarning) {
+  ZxConfigFile f;
+  testing::internal::CaptureStderr();
+  f.parse("[h[1-100001]]\na = 1\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "WARNING: h[1-100001] names more than 100000 sections... keeping 100000.\n");
+  ASSERT_NE(f.config("h100000"), nullptr);
+  EXPECT_EQ(str(f.config("h100000")->option("a")), "1");
+  EXPECT_EQ(f.config("h100001"), nullptr);
+
+  // A range the splitter itself refuses names no section.
+  ZxConfigFile g;
+  testing::internal::CaptureStderr();
+  g.parse("[h[1-2000000]]\na = 1\n[ok]\nb = 2\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "WARNING: h[1-2000000] names more than 100000 sections... keeping 0.\n");
+  EXPECT_EQ(g.config("h1"), nullptr);
+  ASSERT_NE(g.config("ok"), nullptr);
+}
+
 TEST(ZxConfigFileRead, SecondParseMergesWithoutResolvingOldSections) {
   ZxConfigFile f;
   f.parse("[s]\na = 1\n");

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <zlib.h>
+#include <cstring>
 #include <future>
 
 #include <memory>
@@ -145,6 +146,32 @@ TEST(ZxConnectionTcp, ReceivesAHandWrittenFrame) {
   EXPECT_EQ(take(c, n), "hi");
   EXPECT_EQ(n, 2);
   EXPECT_EQ(c.handled(), 2u);
+}
+
+// A body far beyond the first read buffer, written by zlib itself and trickled in pieces: the
+// buffers that grow as it arrives and inflates hand up the same bytes.
+TEST(ZxConnectionTcp, LargeFrameArrivingInPiecesReadsWhole) {
+  std::mt19937 rng(7);
+  std::string payload(3 << 20, '\0');
+  for (size_t i = 0; i < payload.size(); ++i)
+    payload[i] = static_cast<char>(i % 3 ? 'a' + rng() % 4 : rng());  // compresses a little
+  std::string body(compressBound(payload.size()), '\0');
+  uLongf n = body.size();
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(body.data()), &n,
+                     reinterpret_cast<const Bytef*>(payload.data()), payload.size()),
+            Z_OK);
+  body.resize(n);
+  const std::string frame = std::string("\x02", 1) + be32(static_cast<unsigned>(body.size())) +
+                            be32(static_cast<unsigned>(payload.size())) + body;
+  TcpPeer peer([&frame](int fd) {
+    for (size_t at = 0; at < frame.size(); at += 70001)
+      zxtest::writeAll(fd, frame.substr(at, 70001));
+  });
+  ZxConnection c("127.0.0.1", peer.port(), ZxConnection::kTcp, kWait);
+  int got = 0;
+  std::string back = take(c, got);
+  ASSERT_EQ(got, static_cast<int>(payload.size())) << c.error().value();
+  EXPECT_TRUE(back == payload);
 }
 
 TEST(ZxConnectionTcp, HostileFramesGiveExactCodesAndTexts) {
@@ -461,4 +488,66 @@ TEST(ZxCompressTest, RoundTripAndExactSize) {
   EXPECT_EQ(ZxCompress::uncompact(999, packed.get(), static_cast<size_t>(n)), nullptr);
   EXPECT_EQ(ZxCompress::uncompact(1001, packed.get(), static_cast<size_t>(n)), nullptr);
   EXPECT_EQ(ZxCompress::uncompact(1000, packed.get(), static_cast<size_t>(n - 1)), nullptr);
+}
+
+// Announced lengths are bounded by what deflate can make of the bytes received: the most
+// compressible body still inflates, a length beyond the bound is refused before any allocation.
+TEST(ZxCompressTest, InflationBoundFollowsDeflatesRatio) {
+  const std::string zeros(32 << 20, '\0');
+  int n = 0;
+  std::unique_ptr<char[]> packed(
+      ZxCompress::compact(n, zeros.data(), static_cast<int>(zeros.size())));
+  ASSERT_NE(packed, nullptr);
+  EXPECT_GT(zeros.size() / static_cast<size_t>(n), 1000u);  // near deflate's limit of 1032
+  std::unique_ptr<char[]> back(
+      ZxCompress::uncompact(static_cast<int>(zeros.size()), packed.get(), static_cast<size_t>(n)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::memcmp(back.get(), zeros.data(), zeros.size()), 0);
+  EXPECT_EQ(ZxCompress::uncompact(static_cast<int>(1032 * static_cast<size_t>(n) + 1025),
+                                  packed.get(), static_cast<size_t>(n)),
+            nullptr);
+}
+
+TEST(ZxCompressTest, InflationTakesExactlyTheAnnouncedLength) {
+  const struct {
+    const char* what;
+    std::string stream;
+    int length;
+    const char* result;  // null: refused
+  } cases[] = {
+      {"hand-written stream", kHiStream, 2, "hi"},
+      {"bytes after the stream are ignored", kHiStream + "junk", 2, "hi"},
+      {"announced far beyond the stream", kHiStream, 200000, nullptr},
+      {"announced short of the stream", kHiStream, 1, nullptr},
+      {"stream cut in its check value", kHiStream.substr(0, 12), 2, nullptr},
+      {"no stream", "not zlib at all", 2, nullptr},
+      {"empty input", "", 2, nullptr},
+      {"nothing announced", kHiStream, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<char[]> out(ZxCompress::uncompact(c.length, c.stream.data(), c.stream.size()));
+    if (!c.result) {
+      EXPECT_EQ(out, nullptr);
+      continue;
+    }
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::string(out.get(), static_cast<size_t>(c.length)), c.result);
+  }
+}
+
+// Output that compresses well fills the first buffer many times over and comes back exactly.
+TEST(ZxCompressTest, OutputPastTheFirstBufferRoundTrips) {
+  std::mt19937 rng(11);
+  std::string text(1 << 20, 'x');
+  for (size_t i = 0; i < text.size(); i += 64) text[i] = static_cast<char>(rng());
+  int n = 0;
+  std::unique_ptr<char[]> packed(
+      ZxCompress::compact(n, text.data(), static_cast<int>(text.size())));
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(inflate(std::string(packed.get(), static_cast<size_t>(n)), text.size()), text);
+  std::unique_ptr<char[]> back(
+      ZxCompress::uncompact(static_cast<int>(text.size()), packed.get(), static_cast<size_t>(n)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(std::string(back.get(), text.size()) == text);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ZxExpression.h"
+#include "ZxStringHash.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST(ZxSplit, CommaItems) {
                 {" linux , osx ", {"linux", "osx"}},
                 {"\fa\f", {"\fa\f"}},  // form feed is no whitespace
             });
+}
+
+TEST(ZxSplit, IntoAHashEachItemNamesItself) {
+  ZxStringHash h;
+  h.set(new ZxString("kept"), "x");
+  ZxExpression::split("a, 'b,c' ,a,,{d}", h);
+  EXPECT_EQ(h.count(), 5);  // x, a, 'b,c', the empty item and {d}: the repeated a once
+  for (const char* key : {"a", "'b,c'", "", "{d}"}) {
+    const ZxString* v = h.get(key);
+    ASSERT_NE(v, nullptr) << key;
+    EXPECT_EQ(str(*v), key);
+  }
+  EXPECT_EQ(str(*h.get("x")), "kept");  // entries already held stay
+
+  ZxStringHash none;
+  ZxExpression::split("", none);
+  EXPECT_EQ(none.count(), 0);
 }
 
 TEST(ZxSplit, IntoANewList) {

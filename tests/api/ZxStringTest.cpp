@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -174,15 +175,22 @@ TEST(ZxStringNumbers, Reading) {
     long long ll;
     float f;
   } cases[] = {
-      {"", 0, 0, 0.0f},         {"42", 42, 42, 42.0f},
-      {"  -7x", -7, -7, -7.0f}, {"abc", 0, 0, 0.0f},
-      {"1.5", 1, 1, 1.5f},      {"9000000000", (int)9000000000LL, 9000000000LL, 9e9f},
+      {"", 0, 0, 0.0f},
+      {"42", 42, 42, 42.0f},
+      {"  -7x", -7, -7, -7.0f},
+      {"abc", 0, 0, 0.0f},
+      {"1.5", 1, 1, 1.5f},
+      {"+5", 5, 5, 5.0f},
+      {"2147483647", INT_MAX, 2147483647LL, 2147483647.0f},
+      {"-2147483648", INT_MIN, -2147483648LL, -2147483648.0f},
+      // Beyond the int range the reading stops at its bound instead of wrapping.
+      {"2147483648", INT_MAX, 2147483648LL, 2147483648.0f},
+      {"9000000000", INT_MAX, 9000000000LL, 9e9f},
+      {"-99999999999999999999", INT_MIN, LLONG_MIN, -1e20f},
   };
   for (const Case& c : cases) {
     ZxString s(c.text);
-    if (std::string(c.text) != "9000000000") {
-      EXPECT_EQ(s.integervalue(), c.i) << c.text;
-    }
+    EXPECT_EQ(s.integervalue(), c.i) << c.text;
     EXPECT_EQ(s.longlongvalue(), c.ll) << c.text;
     EXPECT_FLOAT_EQ(s.floatvalue(), c.f) << c.text;
   }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ZxContent.h"
+#include "ZxFakeFarmClock.h"
 #include "ZxLoadMonitor.h"
 #include "ZxScreenSaver.h"
-#include "ZxSeams.h"
 #include "ZxStringHash.h"
 #include "ZxValue.h"
 #include "ZxWatchDog.h"
@@ -16,19 +16,11 @@
 
 namespace {
 
-int fakeNow = 0;
-int fakeClock() {
-  return fakeNow;
-}
-
-// Puts the worker-computed values on a clock the test moves by hand.
+// Puts the worker-computed values on a farm clock the test moves by hand.
 class ZxValueClock : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fakeNow = 1700000000;
-    zxseam::setFarmClock(fakeClock);
-  }
-  void TearDown() override { zxseam::setFarmClock(nullptr); }
+  ZxFakeFarmClock clock{1700000000};
+  time_t& now = ZxFakeFarmClock::unixNow;
 };
 
 std::unique_ptr<ZxValue> make(const char* text) {
@@ -184,12 +176,12 @@ TEST_F(ZxValueClock, LoadMonitorHoldsTheActiveTextAfterLoad) {
   m->refresh(h);
   EXPECT_EQ(m->value(), ZxString("busy"));
   EXPECT_EQ(reading(h, "loadmonitor"), ZxString("0"));
-  EXPECT_EQ(m->lastactive(), fakeNow);
+  EXPECT_EQ(m->lastactive(), ZxFakeFarmClock::farmNow());
 
-  fakeNow += 30;
+  now += 30;
   m->refresh(h);
   EXPECT_EQ(m->value(), ZxString("busy"));  // at most the hold time
-  fakeNow += 1;
+  now += 1;
   m->refresh(h);
   EXPECT_EQ(m->value(), ZxString("idle"));
 
@@ -197,6 +189,28 @@ TEST_F(ZxValueClock, LoadMonitorHoldsTheActiveTextAfterLoad) {
   m->refresh(h);
   EXPECT_EQ(m->value(), ZxString("idle"));
   EXPECT_EQ(reading(h, "loadmonitor"), ZxString("abc"));
+}
+
+// The values stamp supervisor time: the local clock plus the settled offset.
+TEST_F(ZxValueClock, MonitorsStampFarmTimeWithTheSupervisorOffset) {
+  ZxTime::syncToDatabase(ZxFakeFarmClock::farmNow() + 500);
+  auto load = make("loadmonitor busy|idle|30");
+  auto saver = make("screensaver 2");
+  ZxStringHash h;
+  h.set(new ZxString("1"), "loadmonitor");
+  h.set(new ZxString("0"), "ScreenSaver");
+  load->refresh(h);
+  saver->refresh(h);
+  EXPECT_EQ(as<ZxLoadMonitor>(load)->lastactive(), ZxFakeFarmClock::farmNow() + 500);
+  EXPECT_EQ(as<ZxScreenSaver>(saver)->lastchange(), ZxFakeFarmClock::farmNow() + 500);
+
+  // Hold times count in the same farm seconds: the offset does not make them pass.
+  now += 30;
+  load->refresh(h);
+  EXPECT_EQ(load->value(), ZxString("busy"));
+  now += 1;
+  load->refresh(h);
+  EXPECT_EQ(load->value(), ZxString("idle"));
 }
 
 TEST(ZxLoadMonitor, ParseParts) {
@@ -246,12 +260,12 @@ TEST_F(ZxValueClock, ScreenSaverReadsZeroUntilTheHoldTimeHasPassed) {
   s->refresh(h);
   EXPECT_EQ(s->value(), ZxString("0"));
   EXPECT_EQ(reading(h, "ScreenSaver"), ZxString("1"));
-  EXPECT_EQ(s->lastchange(), fakeNow);
+  EXPECT_EQ(s->lastchange(), ZxFakeFarmClock::farmNow());
 
-  fakeNow += 120;
+  now += 120;
   s->refresh(h);
   EXPECT_EQ(s->value(), ZxString("0"));
-  fakeNow += 1;
+  now += 1;
   s->refresh(h);
   EXPECT_EQ(s->value(), ZxString("1"));
 }

@@ -4,19 +4,14 @@
 #include <ctime>
 #include <string>
 
-#include "ZxSeams.h"
+#include "ZxFakeFarmClock.h"
 #include "ZxStringHash.h"
 #include "ZxWeekCalendar.h"
 
 namespace {
 
-int fakeNow = 0;
-int fakeClock() {
-  return fakeNow;
-}
-
-// Farm seconds of a local time; 2024-01-03 was a Wednesday.
-int localTime(int year, int month, int day, int hour, int minute) {
+// Unix seconds of a local time; 2024-01-03 was a Wednesday.
+time_t localTime(int year, int month, int day, int hour, int minute) {
   struct tm t {};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -24,7 +19,7 @@ int localTime(int year, int month, int day, int hour, int minute) {
   t.tm_hour = hour;
   t.tm_min = minute;
   t.tm_isdst = -1;
-  return static_cast<int>(mktime(&t));
+  return mktime(&t);
 }
 
 ZxString defaultRow(int hour) {
@@ -177,22 +172,27 @@ TEST(ZxWeekCalendar, RefreshTakesTheCellOfTheLocalHour) {
   ZxWeekCalendar c;
   c.set(3, 14, "wed-afternoon");  // cell 86
   c.set(0, 0, "sunday-midnight");
-  zxseam::setFarmClock(fakeClock);
+  ZxFakeFarmClock clock(0);
   ZxStringHash h;
-  fakeNow = localTime(2024, 1, 3, 14, 30);
+  ZxFakeFarmClock::unixNow = localTime(2024, 1, 3, 14, 30);
   c.refresh(h);
   EXPECT_EQ(c.value(), ZxString("wed-afternoon"));
-  fakeNow = localTime(2024, 1, 7, 0, 5);  // a Sunday
+  ZxFakeFarmClock::unixNow = localTime(2024, 1, 7, 0, 5);  // a Sunday
   c.refresh(h);
   EXPECT_EQ(c.value(), ZxString("sunday-midnight"));
-  fakeNow = localTime(2024, 1, 6, 23, 59);
+  ZxFakeFarmClock::unixNow = localTime(2024, 1, 6, 23, 59);
   c.refresh(h);
   EXPECT_EQ(c.value(), ZxString(""));
+
+  // The hour is the supervisor's: a clock an hour behind still reads Wednesday afternoon.
+  ZxFakeFarmClock::unixNow = localTime(2024, 1, 3, 13, 30);
+  ZxTime::syncToDatabase(static_cast<int>(localTime(2024, 1, 3, 14, 30) - ZxTime::kEpoch));
+  c.refresh(h);
+  EXPECT_EQ(c.value(), ZxString("wed-afternoon"));
 
   ZxWeekCalendar none(ZxString("old"));
   none.refresh(h);
   EXPECT_EQ(none.value(), ZxString(""));
-  zxseam::setFarmClock(nullptr);
 }
 
 TEST(ZxWeekCalendar, HourLabels) {

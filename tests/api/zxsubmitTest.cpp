@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZxApiRequest.h"
 #include "ZxApiTestEnv.h"
 #include "ZxConfig.h"
 #include "ZxError.h"
@@ -311,6 +312,9 @@ TEST_F(SubmitTest, FailedRepliesFillTheLastErrorAndPrintNothing) {
     EXPECT_EQ(errorCode(), c.code);
     EXPECT_EQ(errorText(), c.text);
     EXPECT_EQ(out.length(), 0);
+    // The thread's own reason, which the Python module raises with, is this request's.
+    EXPECT_EQ(ZxApiRequest::lastFailure().integervalue(), c.code);
+    EXPECT_EQ(ZxApiRequest::lastFailure().value(), ZxString(c.text.c_str()));
   }
   // A content that is no job list is never read as one.
   supe.on(200, Answer::reply(1, [] { return new ZxResult; }));
@@ -319,6 +323,8 @@ TEST_F(SubmitTest, FailedRepliesFillTheLastErrorAndPrintNothing) {
   EXPECT_FALSE(zxsubmit(jobs, out));
   EXPECT_EQ(errorCode(), 2053);
   EXPECT_EQ(errorText(), "general error");
+  EXPECT_EQ(ZxApiRequest::lastFailure().integervalue(), 2053);
+  EXPECT_EQ(ZxApiRequest::lastFailure().value(), ZxString("general error"));
 }
 
 TEST_F(SubmitTest, NoConversationRecordsTheClientsError) {

@@ -88,6 +88,23 @@ inline bool equals(PyObject* o, const std::string& expr) {
   return eq == 1;
 }
 
+// "TypeName: message" of the exception pending, which is cleared; empty when none is.
+inline std::string takeError() {
+  if (!PyErr_Occurred()) return "";
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  std::string text = reinterpret_cast<PyTypeObject*>(type)->tp_name;
+  PyObject* s = value ? PyObject_Str(value) : nullptr;
+  if (s && PyUnicode_AsUTF8(s)) text += std::string(": ") + PyUnicode_AsUTF8(s);
+  PyErr_Clear();
+  Py_XDECREF(s);
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  return text;
+}
+
 // Each test starts and ends with no interpreter error pending.
 class PyTest : public ::testing::Test {
  protected:

@@ -282,7 +282,6 @@ TEST_F(RecordDictsTest, JobReadingRulesAndQuirks) {
       {"{'max_cpus': '8'}", "max_cpus", "8"},
       {"{'max_cpus': 8}", "max_cpus", "8"},
       {"{'max_cpus': None}", "max_cpus", "0"},
-      {"{'max_cpus': 2.5}", "max_cpus", "0"},
       {"{'data': 'x', 'package': {'a': 1}}", "data", "'(=(a=1))'"},
       {"{'data': 'x', 'package': {'a': 1}}", "package", "{'a': '1'}"},
       {"{'agenda_timeout': 10, 'agendatimeout': 20}", "agenda_timeout", "20"},
@@ -290,21 +289,19 @@ TEST_F(RecordDictsTest, JobReadingRulesAndQuirks) {
       {"{'flags': 5, 'flagsstring': ''}", "flags", "0"},
       {"{'flagsstring': 'grid,mail'}", "flags", "0x404"},
       {"{'status': 'bogus'}", "status", "'none'"},
-      {"{'status': 5}", "status", "'none'"},
       {"{'sourcehost': 0x0A000001}", "sourcehost", "'10.0.0.1'"},
+      {"{'sourcehost': 0xFFFFFFFF}", "sourcehost", "'255.255.255.255'"},
+      {"{'sourcehost': -1}", "sourcehost", "'255.255.255.255'"},
       {"{'sourcehost': '10.0.0.1'}", "sourcehost", "'10.0.0.1'"},  // a queried job resubmits
       {"{'sourcehost': '12abc'}", "sourcehost", "'0.0.0.12'"},
-      {"{'name': 12}", "name", "''"},
       {"{'timestart': '1700000000'}", "timestart", "1700000000"},
       {"{'timestart': 1700000000}", "timestart", "1700000000"},
-      {"{'timestart': 2.5}", "timestart", "0"},
       {"{'timestart': None}", "timestart", "0"},
+      {"{'timestart': 2**31 - 1 + 946702800}", "timestart", "2**31 - 1 + 946702800"},
       {"{'data': 'x', 'package': None}", "data", "'(=)'"},
       {"{'pid': True}", "pid", "1"},
-      {"{'pid': 2**70}", "pid", "-1"},
-      {"{'id': 2**32 + 9}", "id", "9"},
-      {"{'cwd': 5}", "cwd", "''"},
-      {"{'env': {'A': '1', 'B': 2}}", "env", "{'A': '1', 'B': ''}"},
+      {"{'cwd': None}", "cwd", "''"},
+      {"{'env': {'A': '1', 'B': '2'}}", "env", "{'A': '1', 'B': '2'}"},
       {"{'env': [('A', '1')]}", "env", "{}"},
       {"{'cpustally': [1]}", "cpustally",
        "dict.fromkeys(['complete', 'failed', 'killed',"
@@ -320,6 +317,36 @@ TEST_F(RecordDictsTest, JobReadingRulesAndQuirks) {
     Ref d(_zx_py_job_dict(j.get()));
     EXPECT_TRUE(zxpytest::equals(item(d.get(), c.key), c.value))
         << c.dict << ": " << c.key << " is " << repr(item(d.get(), c.key));
+  }
+}
+
+// A value the job cannot carry whole gives no job, and an error that names its key.
+TEST_F(RecordDictsTest, ValuesAJobCannotCarryRaiseNamingTheKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{'max_cpus': 2.5}", "TypeError: max_cpus: expected int or str, not float"},
+      {"{'status': 5}", "TypeError: status: expected str, not int"},
+      {"{'name': 12}", "TypeError: name: expected str, not int"},
+      {"{'cwd': 5}", "TypeError: cwd: expected str, not int"},
+      {"{'timestart': 2.5}", "TypeError: timestart: expected int or str, not float"},
+      {"{'timestart': 2**31 + 946702800}",
+       "OverflowError: timestart: 3094186448 is out of range (-1200780848 to 3094186447)"},
+      {"{'pid': 2**70}", "OverflowError: pid: 1180591620717411303424 is out of range"},
+      {"{'id': 2**32 + 9}", "OverflowError: id: 4294967305 is out of range"},
+      {"{'sourcehost': 2**32}", "OverflowError: sourcehost: 4294967296 is out of range"},
+      {"{'cpustally': {'failed': 2**31}}", "OverflowError: cpustally.failed: 2147483648"},
+      {"{'env': {'A': '1', 'B': 2}}", "TypeError: env.B: expected str, not int"},
+      {"{'env': {'A': None}}", "TypeError: env.A: expected str, not NoneType"},
+      {"{'env': {5: 'x'}}", "TypeError: env: expected str as a variable name, not int"},
+      {"{'agenda': [{'name': 'a'}, {'name': {}}]}",
+       "TypeError: agenda.name: expected str or int, not dict"},
+      {"{'children': [{'callbacks': [{'count': 2**40}]}]}",
+       "OverflowError: children.callbacks.count: 1099511627776"},
+      {"{'name': 'a\\x00b'}", "ValueError: name: embedded null character"},
+      {"{'package': [{'k': 'a\\x00b'}]}", "ValueError: package.k: embedded null character"},
+  };
+  for (const auto& [dict, error] : cases) {
+    EXPECT_FALSE(job(dict)) << dict;
+    EXPECT_EQ(zxpytest::takeError().rfind(error, 0), 0u) << dict;
   }
 }
 

@@ -47,7 +47,7 @@ TEST_F(RequestDictsTest, FieldTakesItsSignFromTheValueUnlessSignSaysOtherwise) {
       {"{'value': '5', 'sign': '>='}", "5", ">="},
       {"{'value': '~ab'}", "ab", ""},
       {"{'value': 'ab', 'sign': '%'}", "ab", "%"},
-      {"{'value': 7, 'sign': 3}", "", ""},  // not str: empty text
+      {"{'value': None, 'sign': None}", "", ""},
   };
   for (const FieldCase& c : cases) {
     auto f = read(_zx_py_dict_field, c.dict);
@@ -58,8 +58,7 @@ TEST_F(RequestDictsTest, FieldTakesItsSignFromTheValueUnlessSignSaysOtherwise) {
 }
 
 TEST_F(RequestDictsTest, FilterKeysSignNegationAndValues) {
-  const std::pair<const char*, int> negs[] = {{"True", 1}, {"'1'", 1},  {"257", 1},
-                                              {"-1", 255}, {"None", 0}, {"2.0", 0}};
+  const std::pair<const char*, int> negs[] = {{"True", 1}, {"'1'", 1}, {"255", 255}, {"None", 0}};
   for (const auto& [neg, stored] : negs) {
     std::string dict = std::string("{'name': 'status', 'neg': ") + neg + "}";
     auto f = read(_zx_py_dict_filter, dict.c_str());
@@ -78,6 +77,39 @@ TEST_F(RequestDictsTest, FilterKeysSignNegationAndValues) {
   ASSERT_EQ(f->fields().length(), 2);
   EXPECT_EQ(text(f->fields().get(0)->value()), "a");
   EXPECT_EQ(text(f->fields().get(1)->value()), "c");
+}
+
+// A value the request cannot carry whole gives no record, and an error that names its key.
+TEST_F(RequestDictsTest, ValuesARequestCannotCarryRaiseNamingTheKey) {
+  struct Case {
+    bool (*given)(const char* expr);
+    const char* dict;
+    const char* error;
+  };
+  auto filter = [](const char* e) { return bool(read(_zx_py_dict_filter, e)); };
+  auto command = [](const char* e) { return bool(read(_zx_py_dict_command, e)); };
+  auto admin = [](const char* e) { return bool(read(_zx_py_dict_admin_order, e)); };
+  auto pathmap = [](const char* e) { return bool(read(_zx_py_dict_pathmap, e)); };
+  auto query = [](const char* e) { return bool(read(_zx_py_dict_query, e)); };
+  const Case cases[] = {
+      {filter, "{'neg': 256}", "OverflowError: neg: 256 is out of range (0 to 255)"},
+      {filter, "{'neg': -1}", "OverflowError: neg: -1 is out of range (0 to 255)"},
+      {filter, "{'neg': 1.0}", "TypeError: neg: expected int or str, not float"},
+      {filter, "{'fields': [{'value': 5}]}", "TypeError: fields.value: expected str, not int"},
+      {command, "{'jobids': ['1', 2**32 + 1]}", "OverflowError: jobids: 4294967297"},
+      {command, "{'workids': [b'1:a']}", "TypeError: workids: expected str or int, not bytes"},
+      {command, "{'limit': 2**31}", "OverflowError: limit: 2147483648"},
+      {command, "{'background': 256}", "OverflowError: background: 256"},
+      {admin, "{'userlist': ['ann', 1.5]}", "TypeError: userlist: expected str or int"},
+      {admin, "{'config': {'s': {'o': 5}}}", "TypeError: config.s.o: expected str, not int"},
+      {admin, "{'password': 'a\\x00b'}", "ValueError: password: embedded null character"},
+      {pathmap, "{'directmap': {'/a': ['/b']}}", "TypeError: directmap./a: expected str"},
+      {query, "{'filters': [{'name': '\\ud800'}]}", "UnicodeEncodeError: "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.given(c.dict)) << c.dict;
+    EXPECT_EQ(zxpytest::takeError().rfind(c.error, 0), 0u) << c.dict;
+  }
 }
 
 TEST_F(RequestDictsTest, ConvertersGiveNoRecordForNonDictionaries) {
@@ -122,7 +154,7 @@ TEST_F(RequestDictsTest, PathMapReadsTheDirectMapAndWritesItBack) {
 }
 
 TEST_F(RequestDictsTest, ConfigurationKeepsTheDictionaryOrder) {
-  auto config = read(_zx_py_dict_config, "{'zeta': '1', 'alpha': '2', 'mid': 3}");
+  auto config = read(_zx_py_dict_config, "{'zeta': '1', 'alpha': '2', 'mid': None}");
   ASSERT_TRUE(config);
   EXPECT_EQ(text(config->option("zeta")), "1");
   EXPECT_EQ(text(config->option("mid")), "");
@@ -193,7 +225,7 @@ TEST_F(RequestDictsTest, CommandKeysInTableOrder) {
 
   auto ids = read(_zx_py_dict_command,
                   "{'jobids': [123, '124.2'], 'workids': ['12:frame5'], 'groups': ['g', 5],"
-                  " 'restrictions': 0, 'background': 256, 'limit': '10', 'action': 207}");
+                  " 'restrictions': 0, 'background': 0, 'limit': '10', 'action': 207}");
   ASSERT_EQ(ids->jobids().length(), 2);
   EXPECT_EQ(ids->jobids().get(0)->id(), 123);
   EXPECT_EQ(ids->jobids().get(1)->id(), 124);

@@ -1,5 +1,7 @@
 // Reading single Python values, and package trees made from Python values and back.
 
+#include <climits>
+
 #include "ZxPackage.h"
 #include "ZxPyFixture.h"
 #include "ZxPyValues.h"
@@ -7,6 +9,7 @@
 using zxpytest::eval;
 using zxpytest::Ref;
 using zxpytest::repr;
+using zxpytest::takeError;
 
 namespace {
 
@@ -15,37 +18,51 @@ class ValuesTest : public zxpytest::PyTest {};
 struct TextCase {
   const char* expr;
   std::string text;  // text form
-  std::string utf8;  // UTF-8 text
+  std::string utf8;  // UTF-8 text; "!" when it refuses the kind
 };
 
-TEST_F(ValuesTest, TextFormAndUtf8TextOfEveryKind) {
+TEST_F(ValuesTest, TextFormAndUtf8TextOfTheKindsTheyRead) {
   const TextCase cases[] = {
       {"'abc'", "abc", "abc"},
-      {"'a\\x00b'", "a", "a"},  // library texts end at the first NUL
       {"'\\u00e9t\\u00e9'", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
-      {"12", "12", ""},
-      {"-7", "-7", ""},
-      {"3000000000", "-1294967296", ""},  // low 32 bits, signed
-      {"True", "1", ""},
+      {"''", "", ""},
       {"None", "", ""},
-      {"2.5", "", ""},
-      {"[1]", "", ""},
-      {"'\\ud800'", "", ""},  // a lone surrogate has no UTF-8 form
+      {"12", "12", "!"},
+      {"-7", "-7", "!"},
+      {"2**31 - 1", "2147483647", "!"},
+      {"-2**31", "-2147483648", "!"},
+      {"True", "1", "!"},
   };
   for (const TextCase& c : cases) {
     Ref v = eval(c.expr);
     EXPECT_EQ(std::string(_py_string(v.get()).value()), c.text) << c.expr;
-    EXPECT_EQ(std::string(_py_utf8(v.get()).value()), c.utf8) << c.expr;
     EXPECT_EQ(PyErr_Occurred(), nullptr) << c.expr;
+    std::string utf8 = _py_utf8(v.get()).value();
+    if (PyErr_Occurred()) {
+      EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_TypeError)) << c.expr;
+      PyErr_Clear();
+      utf8 = "!";
+    }
+    EXPECT_EQ(utf8, c.utf8) << c.expr;
   }
   EXPECT_EQ(_py_string(nullptr).length(), 0);
 }
 
-TEST_F(ValuesTest, IntegerFormReadsLikeAtoiAndCutsTo32Bits) {
+TEST_F(ValuesTest, IntegerFormReadsIntsAndLeadingNumbersOfTexts) {
   const std::pair<const char*, int> cases[] = {
-      {"'12abc'", 12}, {"' -7'", -7}, {"'abc'", 0},   {"''", 0},        {"2.9", 0},
-      {"None", 0},     {"True", 1},   {"False", 0},   {"2**32 + 5", 5}, {"-1", -1},
-      {"2**70", -1},   {"[3]", 0},    {"'+42x'", 42}, {"257", 257},
+      {"'12abc'", 12},
+      {"' -7'", -7},
+      {"'abc'", 0},
+      {"''", 0},
+      {"None", 0},
+      {"True", 1},
+      {"False", 0},
+      {"-1", -1},
+      {"'+42x'", 42},
+      {"257", 257},
+      {"2**31 - 1", 2147483647},
+      {"-2**31", -2147483647 - 1},
+      {"'-2147483648'", -2147483647 - 1},
   };
   for (const auto& [expr, value] : cases) {
     Ref v = eval(expr);
@@ -59,8 +76,104 @@ TEST_F(ValuesTest, IntegerFormReadsLikeAtoiAndCutsTo32Bits) {
 TEST_F(ValuesTest, SixtyFourBitFormKeepsTimesPast2038) {
   EXPECT_EQ(_py_int64(eval("2**40").get()), 1099511627776LL);
   EXPECT_EQ(_py_int64(eval("'4102444800'").get()), 4102444800LL);
-  EXPECT_EQ(_py_int64(eval("2**70").get()), -1);
+  EXPECT_EQ(_py_int64(eval("-2**63").get()), LLONG_MIN);
   EXPECT_EQ(PyErr_Occurred(), nullptr);
+}
+
+struct Refusal {
+  const char* expr;
+  const char* reader;  // text, utf8, int, int64, byte
+  const char* error;
+};
+
+TEST_F(ValuesTest, ValuesTheLibraryCannotCarryWholeRaiseAndReadAsNothing) {
+  const Refusal cases[] = {
+      {"2**31", "int", "OverflowError"},
+      {"-2**31 - 1", "int", "OverflowError"},
+      {"2**32 + 5", "int", "OverflowError"},  // once read as 5
+      {"2**32 + 5", "text", "OverflowError"},
+      {"2**70", "int", "OverflowError"},
+      {"2**70", "int64", "OverflowError"},
+      {"2**63", "int64", "OverflowError"},
+      {"'2147483648'", "int", "OverflowError"},
+      {"'99999999999999999999'", "int64", "OverflowError"},
+      {"1e300", "int", "OverflowError"},
+      {"float('inf')", "int", "OverflowError"},
+      {"256", "byte", "OverflowError"},
+      {"-1", "byte", "OverflowError"},
+      {"'a\\x00b'", "text", "ValueError"},
+      {"'a\\x00b'", "utf8", "ValueError"},
+      {"'1\\x002'", "int", "ValueError"},
+      {"'\\ud800'", "text", "UnicodeEncodeError"},
+      {"'\\ud800'", "utf8", "UnicodeEncodeError"},
+      {"2.5", "int", "TypeError"},
+      {"2.0", "int", "TypeError"},
+      {"float('nan')", "int", "TypeError"},
+      {"2.5", "text", "TypeError"},
+      {"[3]", "int", "TypeError"},
+      {"{}", "text", "TypeError"},
+      {"[1]", "utf8", "TypeError"},
+      {"b'1'", "int", "TypeError"},
+      {"object()", "utf8", "TypeError"},
+  };
+  for (const Refusal& c : cases) {
+    Ref v = eval(c.expr);
+    const std::string reader = c.reader;
+    if (reader == "text")
+      EXPECT_EQ(_py_string(v.get()).length(), 0) << c.expr;
+    else if (reader == "utf8")
+      EXPECT_EQ(_py_utf8(v.get()).length(), 0) << c.expr;
+    else if (reader == "int")
+      EXPECT_EQ(_py_int(v.get()), 0) << c.expr;
+    else if (reader == "int64")
+      EXPECT_EQ(_py_int64(v.get()), 0) << c.expr;
+    else
+      EXPECT_EQ(zxpy::byteValue(v.get()), 0) << c.expr;
+    const std::string error = takeError();
+    EXPECT_EQ(error.substr(0, error.find(':')), c.error) << c.expr << " read as " << reader;
+  }
+}
+
+TEST_F(ValuesTest, MessagesNameTheKeyBeingReadAndTheFirstErrorStays) {
+  {
+    zxpy::Reading outer("agenda");
+    zxpy::Reading inner("name");
+    _py_string(eval("{}").get());
+    EXPECT_EQ(takeError(), "TypeError: agenda.name: expected str or int, not dict");
+  }
+  {
+    zxpy::Reading argument(zxpy::Reading::Argument{1});
+    _py_int(eval("2**32").get());
+    EXPECT_EQ(takeError(),
+              "OverflowError: argument 2: 4294967296 is out of range (-2147483648 to "
+              "2147483647)");
+  }
+  {
+    Ref key = eval("'A'");
+    zxpy::Reading env("env");
+    zxpy::Reading name(key.get());
+    _py_utf8(eval("'\\udc80'").get());
+    EXPECT_EQ(takeError(),
+              "UnicodeEncodeError: 'utf-8' codec can't encode character '\\udc80' in position 0:"
+              " surrogates not allowed (in env.A)");
+  }
+  _py_utf8(eval("'a\\x00'").get());
+  EXPECT_EQ(takeError(), "ValueError: embedded null character");
+  ZxPackage root;
+  _pack(eval("{'k': ['x', 'a\\x00']}").get(), &root);
+  EXPECT_EQ(takeError(), "ValueError: k: embedded null character");
+
+  // Once a reader has raised, later reads, look-ups and walks do nothing and keep its error.
+  Ref big = eval("2**40"), ok = eval("'ok'"), five = eval("5"), dict = eval("{'k': 1}"),
+      list = eval("[1, 2]");
+  _py_int(big.get());
+  EXPECT_EQ(_py_utf8(ok.get()).length(), 0);
+  EXPECT_EQ(_py_int(five.get()), 0);
+  EXPECT_EQ(zxpy::lookup(dict.get(), "k"), nullptr);
+  int items = 0;
+  zxpy::eachItem(list.get(), [&](PyObject*) { ++items; });
+  EXPECT_EQ(items, 0);
+  EXPECT_EQ(takeError().rfind("OverflowError: 1099511627776", 0), 0u);
 }
 
 std::string packed(const char* expr) {

@@ -10,8 +10,7 @@ import xml.etree.ElementTree as ET
 
 import pytest
 
-import _zx
-from conftest import StandIn, seams, write_config
+from conftest import StandIn, point_at
 
 
 def _value(element):
@@ -93,9 +92,7 @@ def farm(farm_root):
 
     def start(*options):
         supe = StandIn("--show", *options)
-        seams.zxpy_seam_ports(supe.port, 0, 0)
-        write_config(farm_root, supervisor_host="127.0.0.1", supervisor_port=supe.port)
-        _zx.setsupervisor("127.0.0.1")
+        point_at(farm_root, supe.port)
         started.append(supe)
         return Farm(supe)
 

@@ -151,10 +151,12 @@ def test_isadmin_reads_the_value_1(peers, answer, expected):
     assert request.tag == 117 and request.findall("item") == ["ann"]
 
 
-def test_isadmin_with_a_non_text_asks_for_the_empty_name(peers):
+def test_isadmin_without_a_name_asks_for_the_empty_name_and_refuses_other_kinds(peers):
     peers.start(supervisor={117: [value("0")]})
-    assert _zx.isadmin(5) is False
     assert _zx.isadmin() is False
+    assert _zx.isadmin(None) is False
+    with pytest.raises(TypeError):
+        _zx.isadmin(5)
     assert [r.findall("item") for r in peers.stop()["supervisor"]] == [[""], [""]]
 
 

@@ -54,7 +54,7 @@ def test_kill_sends_207_with_the_ids_of_the_text_and_returns_the_reply_job_ids(f
 
 def test_ids_filters_and_kinds_of_the_positional_form(farm):
     supe = farm("--result", "207=1")
-    got = _zx.kill({"user": ["ann", None, "bob"], "name": {"x": 1}}, "12.3", "14:f5", True)
+    got = _zx.kill({"user": ["ann", None, "bob"], "name": None}, "12.3", "14:f5", True)
     assert got == ["12.3", "1"]
     request = supe.only()
     assert filters_of(request.content) == [("user", ["ann", "bob"]), ("name", [""])]
@@ -133,8 +133,6 @@ def test_modify_sends_the_modification_for_the_ids(farm):
     (({"label": "x"}, 12), None),
     (("priority", 12), None),
     (({"env": "A=1"}, 12), None),
-    (({"priority": 1}, 1.5), "invalid reference"),
-    (({"priority": 1}, 12, None), "invalid reference"),
 ])
 def test_modify_without_a_modification_sends_nothing(farm, args, result):
     supe = farm()

@@ -3,63 +3,15 @@ jobinfo, and the farm tour that `./kiln run` shows."""
 
 import os
 import re
-import select
-import signal
 import socket
 import subprocess
 import sys
 import time
 
-import pytest
-
 import _zx
-from conftest import seams, write_config
+from conftest import write_config
 
-FARMSIM = os.environ["ZXPY_FARMSIM"]
 TOUR = os.environ["ZXPY_TOUR"]
-
-
-class Farmsim:
-    """The simulator program on free loopback ports."""
-
-    def __init__(self, *options):
-        self.proc = subprocess.Popen(
-            [FARMSIM, "--port", "0", "--sub-port", "0", "--worker-port", "0", *options],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        ready, _, _ = select.select([self.proc.stdout], [], [], 60)
-        line = self.proc.stdout.readline() if ready else ""
-        if not line.startswith("farmsim ready"):
-            self.proc.kill()
-            pytest.fail("farmsim did not start: %r %s" % (line, self.proc.stderr.read()))
-        fields = dict(f.split("=", 1) for f in line.split()[2:])
-        self.port, self.sub_port = int(fields["port"]), int(fields["sub-port"])
-        self.worker_port = int(fields["worker-port"])
-
-    def stop(self):
-        """Stops the program; it must still have been running."""
-        assert self.proc.poll() is None, "farmsim stopped on its own"
-        self.proc.send_signal(signal.SIGTERM)
-        out, _ = self.proc.communicate(timeout=30)
-        assert self.proc.returncode == 0
-        assert "farmsim stopped" in out
-
-
-@pytest.fixture
-def farmsim(farm_root):
-    """Starts farmsim with the given options and points the module at it."""
-    started = []
-
-    def start(*options):
-        farm = Farmsim(*options)
-        started.append(farm)
-        seams.zxpy_seam_ports(farm.port, farm.sub_port, farm.worker_port)
-        write_config(farm_root, supervisor_host="127.0.0.1", supervisor_port=farm.port)
-        _zx.setsupervisor("127.0.0.1")
-        return farm
-
-    yield start
-    for farm in started:
-        farm.stop()
 
 
 # Farm time runs fast; frames take a few simulated seconds.

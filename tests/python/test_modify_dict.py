@@ -75,8 +75,7 @@ KEY_FORM = [
     ({"max_cpus": 8}, ["max_cpus"], {"max_cpus": "8"}),
     ({"max_cpus": None}, ["max_cpus"], {"max_cpus": "0"}),
     ({"priority": "12abc"}, ["priority"], {"priority": "12"}),
-    ({"priority": 2.5}, ["priority"], {"priority": "0"}),
-    ({"name": 12}, ["name"], {"name": ""}),
+    ({"name": None}, ["name"], {"name": ""}),
     ({"fields": 3, "name": "x"}, ["name"], {"name": "x"}),
     ({"data": "d", "package": {"a": "1"}}, ["data", "data"], {}),
 ]

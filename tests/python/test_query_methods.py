@@ -30,7 +30,7 @@ QUERY_ARGUMENTS = [
     ((["id"], {"limit": 10}), ["id"], [("limit", "=", 0, ["10"])], 0, ""),
     ((["id"], {}, {"limit": 10, "orderby": "name"}), ["id"], [], 10, "name"),
     ((["id"], {}, {"limit": "20abc"}), ["id"], [], 20, ""),
-    ((["id"], {}, {"limit": 2.5, "other": 1}), ["id"], [], 0, ""),
+    ((["id"], {}, {"limit": None, "other": 1.5}), ["id"], [], 0, ""),
     (({"status": ("running", None, "pending")},), [], [("status", "=", 0, ["running", "pending"])],
      0, ""),
     (({"status": None},), [], [("status", "=", 0, [""])], 0, ""),
@@ -38,8 +38,6 @@ QUERY_ARGUMENTS = [
                                                      ("user", "=", 0, ["ann"])], 3, ""),
     (({"x": {"name": "priority", "sign": ">", "neg": 1, "fields": [{"value": "5"}]}},), [],
      [("priority", ">", 1, ["5"])], 0, ""),
-    # a first argument that is neither a list nor a dictionary is skipped over
-    (("id", {"limit": 4}), [], [], 0, ""),
     # a whole query dictionary takes no options
     (({"fields": [{"value": "id"}], "filters": []}, {}, {"limit": 5}), ["id"], [], 0, ""),
     (({"filters": [{"name": "user", "fields": [{"value": "bob"}]}]},), [],

@@ -17,7 +17,7 @@ from xml.sax.saxutils import escape
 import pytest
 
 import _zx
-from conftest import StandIn, seams, write_config
+from conftest import StandIn, point_at
 from standin_content import shown_requests
 
 
@@ -85,9 +85,7 @@ class Peers:
                     options += ["--content", "%d=%d:%s:%s" % (tag, reply_tag, cls, path)]
             self.peers[name] = StandIn(*options)
         ports = [self.peers[n].port for n in ("supervisor", "sub", "worker")]
-        seams.zxpy_seam_ports(*ports)
-        write_config(self.root, supervisor_host="127.0.0.1", supervisor_port=ports[0])
-        _zx.setsupervisor("127.0.0.1")
+        point_at(self.root, *ports)
         _zx.settimeout(5000)
         return self
 

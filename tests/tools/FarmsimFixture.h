@@ -3,7 +3,11 @@
 // A simulated farm on loopback ephemeral ports, its clock moved by the test, and helpers that
 // talk to it through the library's own client conversations.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -25,6 +29,20 @@
 #include "ZxWorkId.h"
 
 namespace farmtest {
+
+// A plain TCP connection to the address and port; -1 when refused.
+inline int connectTo(int port, uint32_t address = INADDR_LOOPBACK) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(address);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 class FarmsimTest : public zxtest::ClientTest {
  protected:

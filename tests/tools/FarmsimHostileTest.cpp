@@ -21,19 +21,6 @@ namespace {
 
 using zxtest::SupervisorStandIn;
 
-int connectTo(int port, uint32_t address = INADDR_LOOPBACK) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(address);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Whether the farm closed the connection (end of stream) within ms.
 bool closedWithin(int fd, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -146,5 +146,32 @@ TEST_F(FarmsimTest, ProgramRefusesBadOptionsAndTakenPorts) {
   EXPECT_EQ(first.finish(SIGINT), 0);
 }
 
+// A killed farmsim leaves its clients' connections closing for a minute; started again on the
+// same ports it serves at once instead of waiting for them.
+TEST_F(FarmsimTest, ProgramStartsAgainAtOnceAfterBeingKilledWithClientsConnected) {
+  std::vector<std::string> ports;
+  std::vector<int> clients;
+  {
+    Program first({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1"});
+    const std::string ready = first.line();
+    ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+    for (const char* name : {"port", "sub-port", "worker-port"})
+      ports.push_back(std::to_string(field(ready, name)));
+    clients = {connectTo(field(ready, "port")), connectTo(field(ready, "sub-port")),
+               connectTo(field(ready, "worker-port"), 0x7f000101)};  // 127.0.1.1: sim-w01
+    zxseam::setPorts(field(ready, "port"), field(ready, "sub-port"), field(ready, "worker-port"));
+    ASSERT_TRUE(ask(400));  // the connections made before are accepted by now
+    first.finish(SIGKILL);
+  }
+  for (int fd : clients) EXPECT_GE(fd, 0);
+  Program again(
+      {"--port", ports[0], "--sub-port", ports[1], "--worker-port", ports[2], "--workers", "1"});
+  const std::string ready = again.line();
+  EXPECT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  for (int fd : clients)
+    if (fd >= 0) ::close(fd);
+  EXPECT_EQ(again.finish(SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace farmtest

@@ -70,6 +70,8 @@ bool FarmServer::open(uint32_t address, int port, int type, Role role, int worke
   Listener l;
   l.server = std::make_unique<ZxServer>();
   l.server->timeout(0);
+  // Restarted at once after a crash or a kill, even with connections of the last run closing.
+  l.server->reuseaddress(true);
   if (!l.server->openport(address, port, type)) {
     error = "cannot open " + where + ": " + std::string(l.server->error().value().value());
     return false;
@@ -235,7 +237,7 @@ void FarmServer::serve(ZxConnection* c, Peer peer) {
     data.reset();
     if (whole) {
       std::unique_ptr<ZxMessage> reply = _farm.handle(peer, request);
-      if (reply->pack() && c->send(reply->packContents(), reply->packSize()) > 0) {
+      if (reply->pack() && c->send(*reply) > 0) {
         // The client hangs up first, so the closed connection lingers on its side, not on the
         // farm's ports.
         pollfd p{fd, POLLIN, 0};
@@ -275,7 +277,7 @@ void FarmServer::datagram(ZxConnection& c) {
   Peer peer;
   peer.address = c.address();
   std::unique_ptr<ZxMessage> reply = _farm.handle(peer, request);
-  if (reply->pack()) c.send(reply->packContents(), reply->packSize());
+  if (reply->pack()) c.send(*reply);
 }
 
 }  // namespace farmsim

@@ -2,7 +2,6 @@
 // properties, user permissions and administration commands.
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "ZxAccess.h"
@@ -26,18 +25,11 @@
 
 namespace {
 
-// A str's UTF-8 text in a string that zeroes its buffer when freed; nothing else holds a copy.
+// The UTF-8 text in a string that zeroes its buffer when freed; nothing else holds a copy.
 ZxString secretText(PyObject* o) {
   ZxString text;
   text.secure(1);
-  if (!_py_is_str(o)) return text;
-  Py_ssize_t n = 0;
-  const char* s = PyUnicode_AsUTF8AndSize(o, &n);
-  if (!s) {
-    PyErr_Clear();
-    return text;
-  }
-  text.copy(s, static_cast<int>(strnlen(s, static_cast<size_t>(n))));
+  _py_utf8(o, text);
   return text;
 }
 
@@ -80,6 +72,7 @@ ZX_PY_METHOD(workerlock, _zx_workerlock) {
     return nullptr;
   }
   order.lock(_py_string(lock));
+  if (PyErr_Occurred()) return nullptr;
   ZxHostnameList hosts;
   zxpy::released([&] { return zxworkerlock(order, hosts); });
   return zxpy::valueTexts(hosts);
@@ -92,7 +85,7 @@ ZX_PY_METHOD(updatepassword, _zx_updatepassword) {
   ZxString password = secretText(zxpy::arg(args, n == 1 ? 0 : 1));
   if (n >= 2) user = _py_utf8(zxpy::arg(args, 0));
   if (n == 3) domain = _py_utf8(zxpy::arg(args, 2));
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   bool ok = zxpy::released([&] { return zxupdatepassword(user, domain, password); });
   return zxpy::integer(ok ? 1 : 0);
 }
@@ -115,6 +108,7 @@ ZX_PY_METHOD(encryptpassword, _zx_encryptPassword) {
 
 ZX_PY_METHOD(isadmin, _zx_isadmin) {
   ZxString user = _py_utf8(zxpy::arg(args, 0));
+  if (PyErr_Occurred()) return nullptr;
   return zxpy::boolean(zxpy::released([&] { return zxisadmin(user); }));
 }
 
@@ -204,7 +198,7 @@ ZX_PY_METHOD(admincommandstr, _zx_admincommandstr) {
 
 ZX_PY_METHOD(admincommand, _zx_admincommand) {
   std::unique_ptr<ZxAdminOrder> order(_zx_py_dict_admin_order(zxpy::arg(args, 0)));
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   if (!order) return zxpy::none();
   ZxAdminResult result;
   if (!zxadmincommand(*order, result)) return zxpy::none();
@@ -234,6 +228,7 @@ PyObject* deleteFromWorker(PyObject* args, const char* method,
   ZxString host(worker);
   ZxStringList names;
   zxpy::readNames(list, names);
+  if (PyErr_Occurred()) return nullptr;
   return zxpy::boolean(zxpy::released([&] { return remove(host, names); }));
 }
 

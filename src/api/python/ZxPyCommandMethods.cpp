@@ -39,6 +39,7 @@ std::unique_ptr<ZxResult> sendCommand(int code, PyObject* args) {
 ZxString joined(PyObject* args, Py_ssize_t first) {
   ZxString text;
   for (Py_ssize_t i = first; i < PyTuple_GET_SIZE(args); ++i) {
+    zxpy::Reading reading(zxpy::Reading::Argument{i});
     if (i > first) text += ",";
     text += _py_string(PyTuple_GET_ITEM(args, i));
   }
@@ -97,7 +98,7 @@ ZX_PY_METHOD(command, _zx_command) {
   PyObject* first = zxpy::arg(args, 0);
   ZxCommand command;
   bool read = __zx_py_dict_command(first, &command);
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   if (!read) return zxpy::none();
   ZxResult result;
   if (!zxcommand(command, result)) return zxpy::none();
@@ -109,21 +110,22 @@ ZX_PY_METHOD(modify, _zx_modify) {
   if (n == 0) return zxpy::none();
   std::unique_ptr<ZxModifyCommand> modification(
       _zx_py_dict_modifycommand(PyTuple_GET_ITEM(args, 0)));
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   if (!modification) return zxpy::none();
   for (Py_ssize_t i = 1; i < n; ++i) {
     PyObject* arg = PyTuple_GET_ITEM(args, i);
-    ZxJobId* id;
+    zxpy::Reading reading(zxpy::Reading::Argument{i});
+    std::unique_ptr<ZxJobId> id;
     if (_py_is_str(arg))
-      id = new ZxJobId(_py_utf8(arg));
+      id = std::make_unique<ZxJobId>(_py_id_text(arg));
     else if (_py_is_int(arg))
-      id = new ZxJobId(_py_int(arg));
+      id = std::make_unique<ZxJobId>(_py_int(arg));
     else
-      return PyUnicode_FromString("invalid reference");
-    if (!modification->jobids().append(id)) delete id;
+      zxpy::wrongKind(arg, "a job id (str or int)");
+    if (PyErr_Occurred()) return nullptr;
+    if (modification->jobids().append(id.get())) id.release();
     modification->restrictions(0);
   }
-  zxpy::clearError();
   ZxJobIdList modified;
   zxpy::released([&] {
     zxmodify(*modification, modified);
@@ -142,7 +144,7 @@ ZX_PY_METHOD(submit, _zx_submit) {
   }
   ZxJobList jobs;
   zxpy::appendRecords(dicts, jobs, _zx_py_dict_job);
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   const unsigned char which = flag == Py_True ? 1 : 0;
   ZxJobList submitted;
   bool ok = zxpy::released([&] { return zxsubmit(jobs, submitted, which); });
@@ -155,12 +157,12 @@ ZX_PY_METHOD(archivejob, _zx_archivejob) {
   if (PyTuple_GET_SIZE(args) < 3) return zxpy::integer(0);
   ZxString path = _py_string(PyTuple_GET_ITEM(args, 0));
   std::unique_ptr<ZxJob> job(_zx_py_dict_job(PyTuple_GET_ITEM(args, 1)));
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   if (!job) return zxpy::integer(0);
   PyObject* f = PyTuple_GET_ITEM(args, 2);
   if (!_py_is_int(f) && !_py_is_str(f)) return zxpy::integer(0);
   const int format = _py_int(f);
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   if (format != kZxArchiveBinary && format != kZxArchiveXml) return zxpy::integer(0);
   int written = zxpy::released([&] { return zxarchivejob(path, *job, format); });
   return zxpy::integer(written);
@@ -169,6 +171,7 @@ ZX_PY_METHOD(archivejob, _zx_archivejob) {
 ZX_PY_METHOD(recoverjob, _zx_recoverjob) {
   if (PyTuple_GET_SIZE(args) == 0) return zxpy::integer(0);
   ZxString path = _py_string(PyTuple_GET_ITEM(args, 0));
+  if (PyErr_Occurred()) return nullptr;
   ZxJob job;
   int read = zxpy::released([&] { return zxrecoverjob(path, job, kZxArchiveDetect); });
   if (!read) return zxpy::integer(0);
@@ -177,18 +180,22 @@ ZX_PY_METHOD(recoverjob, _zx_recoverjob) {
 
 ZX_PY_METHOD(rangesplit, _zx_rangesplit) {
   if (PyTuple_GET_SIZE(args) == 0) return zxpy::none();
+  ZxString ranges = joined(args, 0);
+  if (PyErr_Occurred()) return nullptr;
   ZxStringList texts;
-  ZxRange::patternsplit(0, joined(args, 0), texts);
+  ZxRange::patternsplit(0, ranges, texts);
   return zxpy::texts(texts);
 }
 
 ZX_PY_METHOD(rangechunk, _zx_rangechunk) {
   if (PyTuple_GET_SIZE(args) < 2) return PyList_New(0);
   const int size = _py_int(PyTuple_GET_ITEM(args, 0));
+  ZxString ranges = joined(args, 1);
+  if (PyErr_Occurred()) return nullptr;
   ZxStringList texts;
   if (size >= 1) {
     ZxRange range;
-    range.parse(joined(args, 1));
+    range.parse(ranges);
     range.chunk(size, texts);
   }
   return zxpy::texts(texts);

@@ -59,16 +59,21 @@ PyObject* rowDict(const ZxDbRow& row) {
   return dict;
 }
 
-ZxPreference* preference(PyObject* args, bool withValue) {
-  auto* pref = new ZxPreference;
-  int i = 0;
-  pref->type(_py_utf8(zxpy::arg(args, i++)));
-  pref->entity_path(_py_utf8(zxpy::arg(args, i++)));
-  if (withValue) pref->entity_value(_py_utf8(zxpy::arg(args, i++)));
-  pref->tier(_py_utf8(zxpy::arg(args, i++)));
-  pref->preset(_py_utf8(zxpy::arg(args, i++)));
-  pref->user(_py_utf8(zxpy::arg(args, i++)));
-  return pref;
+// Null when an argument raised.
+std::unique_ptr<ZxPreference> preference(PyObject* args, bool withValue) {
+  auto pref = std::make_unique<ZxPreference>();
+  Py_ssize_t i = 0;
+  auto next = [&] {
+    zxpy::Reading reading(zxpy::Reading::Argument{i});
+    return _py_utf8(zxpy::arg(args, i++));
+  };
+  pref->type(next());
+  pref->entity_path(next());
+  if (withValue) pref->entity_value(next());
+  pref->tier(next());
+  pref->preset(next());
+  pref->user(next());
+  return PyErr_Occurred() ? nullptr : std::move(pref);
 }
 
 }  // namespace
@@ -136,20 +141,18 @@ ZX_PY_METHOD(convertpath, _zx_convertpath) {
   ZxString path = _py_string(zxpy::arg(args, 0));
   std::unique_ptr<ZxPathMap> map;
   if (PyTuple_GET_SIZE(args) == 2) map.reset(_zx_py_dict_pathmap(zxpy::arg(args, 1)));
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   return zxpy::str(map ? zxconvertpath(path, *map) : zxconvertpath(path));
 }
 
 ZX_PY_METHOD(configDictToStr, _zx_config_dict_to_str) {
   std::unique_ptr<ZxConfig> config;
   if (PyTuple_GET_SIZE(args) >= 2) config.reset(_zx_py_dict_config(zxpy::arg(args, 0)));
-  if (!config) {
-    zxpy::clearError();
-    return zxpy::str(ZxString());
-  }
-  ZxString text = config->usetemplate(_py_string(zxpy::arg(args, 1)));
-  zxpy::clearError();
-  return zxpy::str(text);
+  if (PyErr_Occurred()) return nullptr;
+  if (!config) return zxpy::str(ZxString());
+  ZxString templateText = _py_string(zxpy::arg(args, 1));
+  if (PyErr_Occurred()) return nullptr;
+  return zxpy::str(config->usetemplate(templateText));
 }
 
 ZX_PY_METHOD(configStrToDict, _zx_config_str_to_dict) {
@@ -174,16 +177,16 @@ ZX_PY_METHOD(getpreferences, _zx_get_preferences) {
 // The mandate is set only by True itself.
 ZX_PY_METHOD(setpreference, _zx_set_preference) {
   if (PyTuple_GET_SIZE(args) != 7) return zxpy::none();
-  std::unique_ptr<ZxPreference> pref(preference(args, true));
+  std::unique_ptr<ZxPreference> pref = preference(args, true);
+  if (!pref) return nullptr;
   pref->mandate(zxpy::arg(args, 6) == Py_True ? 1 : 0);
-  zxpy::clearError();
   return zxpy::boolean(zx_set_preference(*pref));
 }
 
 ZX_PY_METHOD(deletepreference, _zx_delete_preference) {
   if (PyTuple_GET_SIZE(args) != 5) return zxpy::none();
-  std::unique_ptr<ZxPreference> pref(preference(args, false));
-  zxpy::clearError();
+  std::unique_ptr<ZxPreference> pref = preference(args, false);
+  if (!pref) return nullptr;
   return zxpy::boolean(zx_delete_preference(*pref));
 }
 
@@ -198,6 +201,7 @@ ZX_PY_METHOD(getpipelinevariables, _zx_get_pipeline_variables) {
       return nullptr;
     }
     zxpy::readNames(list, names);
+    if (PyErr_Occurred()) return nullptr;
   }
   ZxDbRows rows;
   if (!zxpy::released([&] { return zx_get_pipeline_variables(names, rows); })) {

@@ -9,6 +9,7 @@
 ZX_PY_METHOD(jobtypeavailable, _zx_jobtypeavailable) {
   ZxString path;
   if (PyTuple_GET_SIZE(args) > 0) path = _py_string(PyTuple_GET_ITEM(args, 0));
+  if (PyErr_Occurred()) return nullptr;
   ZxStringList types;
   zxjobtypeavailable(path, types);
   return zxpy::texts(types);
@@ -23,7 +24,7 @@ ZX_PY_METHOD(jobconfig, _zx_jobconfig) {
   }
   ZxString type = _py_string(PyTuple_GET_ITEM(args, 0));
   ZxString key = _py_string(PyTuple_GET_ITEM(args, 1));
-  auto resolve = static_cast<unsigned char>(n > 2 ? _py_int(PyTuple_GET_ITEM(args, 2)) : 0);
-  zxpy::clearError();
+  const unsigned char resolve = n > 2 ? zxpy::byteValue(PyTuple_GET_ITEM(args, 2)) : 0;
+  if (PyErr_Occurred()) return nullptr;
   return zxpy::str(zxjobconfig(type, key, resolve));
 }

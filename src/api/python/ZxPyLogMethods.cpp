@@ -63,13 +63,15 @@ PyObject* _zx_py_get_log(PyObject* args, int (*request)(ZxCommand&, ZxLogList&))
       PyErr_SetString(PyExc_TypeError, "job ids are texts");
       return nullptr;
     }
-    auto* id = new ZxJobId(_py_utf8(item));
+    ZxString text = _py_id_text(item);
+    if (PyErr_Occurred()) return nullptr;
+    auto* id = new ZxJobId(text);
     if (id->subid() < 0) id->subid(0);
     if (!command.jobids().append(id)) delete id;
     command.filters().append(new ZxFilter("pos", posText));
     command.filters().append(new ZxFilter("len", lenText));
   }
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   ZxLogList logs;
   request(command, logs);
   return zxpy::listOf(logs, _zx_py_log_dict);

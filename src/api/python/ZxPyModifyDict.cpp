@@ -13,16 +13,15 @@
 
 namespace {
 
-// One modifiable key: the field name it lists and, where it differs from the job dictionary's
-// reader of the key, how its value is set into the new job.
+// One modifiable key and the field name it lists; its value is set into the new job by the job
+// dictionary's reader of the key.
 struct ModifyKey {
   const char* key;
   const char* field;
-  void (*set)(ZxJob&, PyObject*);
 };
 
 #define ZX_MOD(k) \
-  { k, k, nullptr }
+  { k, k }
 
 // In reading order; the field list follows it.
 const ModifyKey kKeys[] = {
@@ -30,7 +29,7 @@ const ModifyKey kKeys[] = {
     ZX_MOD("p_agenda_priority"),
     ZX_MOD("timeout"),
     ZX_MOD("agenda_timeout"),
-    {"agendatimeout", "agenda_timeout", nullptr},
+    {"agendatimeout", "agenda_timeout"},
     ZX_MOD("retrysubjob"),
     ZX_MOD("retrywork"),
     ZX_MOD("retrywork_delay"),
@@ -48,12 +47,9 @@ const ModifyKey kKeys[] = {
     ZX_MOD("hosts"),
     ZX_MOD("hostorder"),
     ZX_MOD("cpus"),
-    // Numbers are read as the other int keys read them, not through their text as the job
-    // dictionary reads this key.
-    {"max_cpus", "max_cpus",
-     [](ZxJob& j, PyObject* v) { j.max_cpus(_py_string(v) == ZxString("*") ? -1 : _py_int(v)); }},
+    ZX_MOD("max_cpus"),
     ZX_MOD("data"),
-    {"package", "data", nullptr},
+    {"package", "data"},
     ZX_MOD("pgrp"),
     ZX_MOD("env"),
     ZX_MOD("prod_show"),
@@ -88,28 +84,24 @@ ZxModifyCommand* _zx_py_dict_modifycommand(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
   auto command = std::make_unique<ZxModifyCommand>();
   __zx_py_dict_command(o, command.get());
-  if (PyObject* j = zxpy::lookup(o, "job")) {
+  if (zxpy::Entry j{o, "job"}) {
     std::unique_ptr<ZxJob> job(_zx_py_dict_job(j));
     if (job) command->job(*job);
   }
-  PyObject* fields = zxpy::lookup(o, "fields");
-  if (_py_is_sequence(fields)) {
+  if (zxpy::Entry fields{o, "fields"}; _py_is_sequence(fields)) {
     zxpy::appendRecords(fields, command->fields(), _zx_py_dict_field);
-    return command.release();
+    return PyErr_Occurred() ? nullptr : command.release();
   }
   ZxJob job;
   int count = 0;
   for (const ModifyKey& k : kKeys) {
-    PyObject* value = zxpy::lookup(o, k.key);
+    zxpy::Entry value{o, k.key};
     if (!value || !used(o, k, value)) continue;
     command->fields().append(new ZxField(ZxString(k.field)));
-    if (k.set)
-      k.set(job, value);
-    else
-      _zx_py_read_job_key(job, k.key, value);
+    _zx_py_read_job_key(job, k.key, value);
     ++count;
   }
-  if (count == 0) return nullptr;
+  if (count == 0 || PyErr_Occurred()) return nullptr;
   command->job(job);
   return command.release();
 }

@@ -9,6 +9,6 @@
 
 class ZxModifyCommand;
 
-// A new modification owned by the caller, or null for no dictionary or a key-form dictionary
-// that names none of the modifiable keys.
+// A new modification owned by the caller, or null for no dictionary, a key-form dictionary
+// that names none of the modifiable keys, or a value that raised.
 ZxModifyCommand* _zx_py_dict_modifycommand(PyObject* o);

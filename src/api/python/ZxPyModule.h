@@ -12,7 +12,8 @@
 // Conventions: positional arguments only; every Python object is read before the interpreter
 // lock is released (zxpy::released) and every result built after it is taken back; a method
 // returns a new reference, or null with an exception set, never a result while an error is
-// pending; records built for the call are freed on every path (own them with std::unique_ptr).
+// pending; an argument that a reader refused (ZxPyValues.h) returns null before anything is
+// sent; records built for the call are freed on every path (own them with std::unique_ptr).
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -60,12 +61,6 @@ PyObject* integer(long long value);
 // The positional argument at index i (borrowed), or null past the end.
 inline PyObject* arg(PyObject* args, Py_ssize_t i) {
   return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;
-}
-
-// Drops an interpreter error left by reading an argument, on paths that go on to return a
-// result.
-inline void clearError() {
-  if (PyErr_Occurred()) PyErr_Clear();
 }
 
 }  // namespace zxpy

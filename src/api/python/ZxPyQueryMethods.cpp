@@ -15,12 +15,14 @@
 
 namespace {
 
-// The query request with the lock released; the reply's records are converted afterwards.
+// The query request with the lock released; the reply's records are converted afterwards. -1
+// when the arguments raised and nothing was sent.
 template <class List>
-int queryRequest(PyObject* args, int (*request)(ZxQuery&, List&), List& out) {
-  std::unique_ptr<ZxQuery> query = zxpy::queryArguments(args);
+int queryRequest(PyObject* args, const char* method, int (*request)(ZxQuery&, List&), List& out) {
+  std::unique_ptr<ZxQuery> query = zxpy::queryArguments(args, method);
+  if (!query) return -1;
   return zxpy::released([&] {
-    int ok = request(*query, out);
+    int ok = request(*query, out) ? 1 : 0;
     query.reset();
     return ok;
   });
@@ -30,7 +32,9 @@ int queryRequest(PyObject* args, int (*request)(ZxQuery&, List&), List& out) {
 
 ZX_PY_METHOD(jobinfo, _zx_jobinfo) {
   ZxJobList jobs;
-  if (!queryRequest(args, zxjobinfo, jobs)) {
+  const int ok = queryRequest(args, "jobinfo", zxjobinfo, jobs);
+  if (ok < 0) return nullptr;
+  if (!ok) {
     // The failure of this very request: the process-wide last error is only set by error
     // replies, and another thread may have set it meanwhile.
     ZxString text = ZxApiRequest::lastFailure().value();
@@ -42,19 +46,19 @@ ZX_PY_METHOD(jobinfo, _zx_jobinfo) {
 
 ZX_PY_METHOD(hostinfo, _zx_hostinfo) {
   ZxHostList hosts;
-  queryRequest(args, zxhostinfo, hosts);
+  if (queryRequest(args, "hostinfo", zxhostinfo, hosts) < 0) return nullptr;
   return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
 ZX_PY_METHOD(joborder, _zx_joborder) {
   ZxJobList jobs;
-  queryRequest(args, zxjoborder, jobs);
+  if (queryRequest(args, "joborder", zxjoborder, jobs) < 0) return nullptr;
   return zxpy::listOf(jobs, _zx_py_job_dict);
 }
 
 ZX_PY_METHOD(hostorder, _zx_hostorder) {
   ZxHostList hosts;
-  queryRequest(args, zxhostorder, hosts);
+  if (queryRequest(args, "hostorder", zxhostorder, hosts) < 0) return nullptr;
   return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
@@ -69,6 +73,7 @@ ZX_PY_METHOD(bannedworkers, _zx_bannedworkers) {
 
 ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
   ZxString tag = _py_string(zxpy::arg(args, 0));
+  if (PyErr_Occurred()) return nullptr;
   ZxStringList values;
   if (!zxjobtagvalues(tag, values)) {
     PyErr_SetString(PyExc_IOError, "Unable to retrieve list of tag values");

@@ -1,5 +1,7 @@
 #include "ZxPyRecordDicts.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -20,7 +22,9 @@
 namespace zxpy {
 
 void readTime(PyObject* v, ZxTime& time) {
-  time.unixvalue(static_cast<time_t>(_py_int64(v)));
+  // Farm time holds signed 32-bit seconds from its own epoch.
+  time.unixvalue(static_cast<time_t>(integerIn(v, static_cast<long long>(INT_MIN) + ZxTime::kEpoch,
+                                               static_cast<long long>(INT_MAX) + ZxTime::kEpoch)));
 }
 
 PyObject* timeValue(const ZxTime& time) {
@@ -35,7 +39,13 @@ void readAddress(PyObject* v, ZxAddress& address) {
       return;
     }
   }
-  address = ZxAddress(_py_int(v));
+  // The 32-bit number, as a signed or an unsigned int.
+  address = ZxAddress(static_cast<int>(static_cast<uint32_t>(integerIn(v, INT_MIN, UINT32_MAX))));
+}
+
+int readMaxCpus(PyObject* v) {
+  if (_py_is_str(v) && _py_utf8(v) == ZxString("*")) return -1;
+  return _py_int(v);
 }
 
 PyObject* addressValue(const ZxAddress& address) {
@@ -73,15 +83,16 @@ PyObject* writeDict(const R& record, const Key<R> (&keys)[N]) {
   return dict;
 }
 
+// Null also when a value raised: nothing is read after it.
 template <class R, size_t N>
 R* readDict(PyObject* o, const Key<R> (&keys)[N]) {
-  if (!_py_is_dict(o)) return nullptr;
-  auto* record = new R;
+  if (!_py_is_dict(o) || PyErr_Occurred()) return nullptr;
+  auto record = std::make_unique<R>();
   for (const Key<R>& k : keys) {
     if (!k.in) continue;
-    if (PyObject* v = zxpy::lookup(o, k.name)) k.in(*record, v);
+    if (zxpy::Entry v{o, k.name}) k.in(*record, v);
   }
-  return record;
+  return PyErr_Occurred() ? nullptr : record.release();
 }
 
 // Depth of nested job dictionaries being converted on this thread; children past
@@ -128,7 +139,7 @@ void readTally(PyObject* o, ZxStatusTally& t) {
                                 [](ZxStatusTally& x, int n) { x.badlogin(n); }};
   static_assert(std::size(setters) == std::size(kTallyKeys));
   for (size_t i = 0; i < std::size(kTallyKeys); ++i)
-    if (PyObject* v = zxpy::lookup(o, kTallyKeys[i])) setters[i](t, _py_int(v));
+    if (zxpy::Entry v{o, kTallyKeys[i]}) setters[i](t, _py_int(v));
 }
 
 PyObject* envValue(const ZxEnv& env) {
@@ -145,9 +156,16 @@ PyObject* envValue(const ZxEnv& env) {
   return dict;
 }
 
+// Names and values are texts: no other kind has a reading here, None included.
 void readEnv(PyObject* o, ZxEnv& env) {
-  zxpy::eachEntry(
-      o, [&](PyObject* name, PyObject* value) { env.set(_py_utf8(name), _py_utf8(value)); });
+  zxpy::eachEntry(o, [&](PyObject* name, PyObject* value) {
+    if (!_py_is_str(name)) return zxpy::wrongKind(name, "str as a variable name");
+    zxpy::Reading reading(name);
+    if (!_py_is_str(value)) return zxpy::wrongKind(value, "str");
+    ZxString n = _py_utf8(name);
+    ZxString v = _py_utf8(value);
+    if (!PyErr_Occurred()) env.set(n, v);
+  });
 }
 
 // One entry per drive mount: the drive letter, and the user "@" share (the share alone without
@@ -238,10 +256,7 @@ const Key<R> keys[] = {
     ZX_TEXT("cluster", cluster),
     ZX_INT("cpus", cpus),
     {"max_cpus", [](const R& r) { return intValue(r.max_cpus()); },
-     [](R& r, PyObject* v) {
-       ZxString text = _py_string(v);
-       r.max_cpus(text == ZxString("*") ? -1 : text.integervalue());
-     }},
+     [](R& r, PyObject* v) { r.max_cpus(zxpy::readMaxCpus(v)); }},
     ZX_INT("todo", todo),
     ZX_TEXT("data", data),
     ZX_TEXT("prototype", prototype),

@@ -2,8 +2,9 @@
 
 // Farm records as plain Python dictionaries, keyed by the records' accessor names, with times
 // as Unix seconds, statuses by name and addresses as dotted text. Readers return a new record
-// owned by the caller, or null when the value is absent or not a dictionary; writers return a
-// new dictionary (null only when the interpreter is out of memory).
+// owned by the caller, or null when the value is absent or not a dictionary, or when a value
+// raised (ZxPyValues.h); writers return a new dictionary (null only when the interpreter is out
+// of memory).
 
 #include "ZxPyModule.h"
 
@@ -47,5 +48,7 @@ void readTime(PyObject* v, ZxTime& time);
 PyObject* timeValue(const ZxTime& time);
 // Dotted text, or the 32-bit number with the first octet in the top byte.
 void readAddress(PyObject* v, ZxAddress& address);
+// "*" for no limit (-1), else the integer form.
+int readMaxCpus(PyObject* v);
 PyObject* addressValue(const ZxAddress& address);
 }  // namespace zxpy

@@ -18,13 +18,33 @@
 namespace {
 
 using zxpy::appendRecords;
+using zxpy::Entry;
 using zxpy::lookup;
 
 void appendTexts(PyObject* seq, ZxStringList& list) {
   zxpy::eachItem(seq, [&](PyObject* item) {
-    auto* text = new ZxString(_py_string(item));
-    if (!list.append(text)) delete text;
+    ZxString text = _py_string(item);
+    if (PyErr_Occurred()) return;
+    auto* copy = new ZxString(text);
+    if (!list.append(copy)) delete copy;
   });
+}
+
+// Calls f(key, value) with the UTF-8 texts of each entry of a dictionary from text to text.
+template <class F>
+void eachTextEntry(PyObject* dict, F&& f) {
+  zxpy::eachEntry(dict, [&](PyObject* key, PyObject* value) {
+    ZxString k = _py_utf8(key);
+    zxpy::Reading reading(key);
+    ZxString v = _py_utf8(value);
+    if (!PyErr_Occurred()) f(k, v);
+  });
+}
+
+// The record read, or null when a value raised.
+template <class R>
+R* unlessRaised(std::unique_ptr<R> record) {
+  return PyErr_Occurred() ? nullptr : record.release();
 }
 
 bool holdsSequence(PyObject* dict, const char* key) {
@@ -35,56 +55,55 @@ bool holdsSequence(PyObject* dict, const char* key) {
 
 ZxField* _zx_py_dict_field(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
-  auto* field = new ZxField;
-  if (PyObject* v = lookup(o, "value")) field->value(_py_utf8(v));
-  if (PyObject* s = lookup(o, "sign")) {
+  auto field = std::make_unique<ZxField>();
+  if (Entry v{o, "value"}) field->value(_py_utf8(v));
+  if (Entry s{o, "sign"}) {
     ZxString sign = _py_utf8(s);
     if (sign.length() > 0) field->sign(sign);
   } else {
     field->sign(ZxString(""));
   }
-  return field;
+  return unlessRaised(std::move(field));
 }
 
 ZxFilter* _zx_py_dict_filter(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
-  auto* filter = new ZxFilter;
-  if (PyObject* v = lookup(o, "name")) filter->name(_py_utf8(v));
-  if (PyObject* v = lookup(o, "sign")) {
+  auto filter = std::make_unique<ZxFilter>();
+  if (Entry v{o, "name"}) filter->name(_py_utf8(v));
+  if (Entry v{o, "sign"}) {
     ZxString sign = _py_utf8(v);
     if (sign.length() > 0) filter->sign(sign);
   }
-  if (PyObject* v = lookup(o, "neg")) filter->neg(static_cast<unsigned char>(_py_int(v)));
-  appendRecords(lookup(o, "fields"), filter->fields(), _zx_py_dict_field);
-  return filter;
+  if (Entry v{o, "neg"}) filter->neg(zxpy::byteValue(v));
+  appendRecords(Entry{o, "fields"}, filter->fields(), _zx_py_dict_field);
+  return unlessRaised(std::move(filter));
 }
 
 ZxPathMap* _zx_py_dict_pathmap(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
   auto map = std::make_unique<ZxPathMap>();
-  if (PyObject* direct = lookup(o, "directmap")) {
+  if (Entry direct{o, "directmap"}) {
     if (!_py_is_dict(direct)) return nullptr;
-    zxpy::eachEntry(direct, [&](PyObject* from, PyObject* to) {
-      map->addToDirectMap(_py_utf8(from), _py_utf8(to));
-    });
+    eachTextEntry(direct,
+                  [&](const ZxString& from, const ZxString& to) { map->addToDirectMap(from, to); });
   }
-  return map.release();
+  return unlessRaised(std::move(map));
 }
 
 ZxConfig* _zx_py_dict_config(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
-  auto* config = new ZxConfig;
-  zxpy::eachEntry(
-      o, [&](PyObject* name, PyObject* value) { config->option(_py_utf8(name), _py_utf8(value)); });
-  return config;
+  auto config = std::make_unique<ZxConfig>();
+  eachTextEntry(o,
+                [&](const ZxString& name, const ZxString& value) { config->option(name, value); });
+  return unlessRaised(std::move(config));
 }
 
 bool __zx_py_dict_order(PyObject* o, ZxOrder* order) {
   if (!_py_is_dict(o) || !order) return false;
-  if (PyObject* v = lookup(o, "lock")) order->lock(_py_utf8(v));
-  if (PyObject* v = lookup(o, "action")) order->action(_py_int(v));
-  appendRecords(lookup(o, "filters"), order->filters(), _zx_py_dict_filter);
-  return true;
+  if (Entry v{o, "lock"}) order->lock(_py_utf8(v));
+  if (Entry v{o, "action"}) order->action(_py_int(v));
+  appendRecords(Entry{o, "filters"}, order->filters(), _zx_py_dict_filter);
+  return !PyErr_Occurred();
 }
 
 ZxOrder* _zx_py_dict_order(PyObject* o) {
@@ -96,51 +115,56 @@ ZxOrder* _zx_py_dict_order(PyObject* o) {
 ZxAdminOrder* _zx_py_dict_admin_order(PyObject* o) {
   auto order = std::make_unique<ZxAdminOrder>();
   if (!__zx_py_dict_order(o, order.get())) return nullptr;
-  if (PyObject* v = lookup(o, "username")) order->username(_py_string(v));
-  if (PyObject* v = lookup(o, "userdomain")) order->userdomain(_py_string(v));
-  if (PyObject* v = lookup(o, "password")) {
+  if (Entry v{o, "username"}) order->username(_py_string(v));
+  if (Entry v{o, "userdomain"}) order->userdomain(_py_string(v));
+  if (Entry v{o, "password"}) {
     ZxString password = _py_string(v);
     password.secure(1);
     order->password(password);
   }
-  if (PyObject* v = lookup(o, "group")) order->group(_py_string(v));
-  if (PyObject* v = lookup(o, "method")) order->method(_py_string(v));
-  appendTexts(lookup(o, "userlist"), order->userlist());
-  appendTexts(lookup(o, "workers"), order->workers());
-  zxpy::eachEntry(lookup(o, "config"), [&](PyObject* section, PyObject* options) {
-    ZxConfig* config = _zx_py_dict_config(options);
-    if (config && !order->config().set(config, _py_utf8(section))) delete config;
+  if (Entry v{o, "group"}) order->group(_py_string(v));
+  if (Entry v{o, "method"}) order->method(_py_string(v));
+  appendTexts(Entry{o, "userlist"}, order->userlist());
+  appendTexts(Entry{o, "workers"}, order->workers());
+  Entry sections{o, "config"};
+  zxpy::eachEntry(sections, [&](PyObject* section, PyObject* options) {
+    ZxString name = _py_utf8(section);
+    zxpy::Reading reading(section);
+    std::unique_ptr<ZxConfig> config(_zx_py_dict_config(options));
+    if (config && order->config().set(config.get(), name)) config.release();
   });
-  return order.release();
+  return unlessRaised(std::move(order));
 }
 
 ZxQuery* _zx_py_dict_query(PyObject* o) {
   if (!_py_is_dict(o)) return nullptr;
-  auto* query = new ZxQuery;
-  appendRecords(lookup(o, "fields"), query->fields(), _zx_py_dict_field);
-  appendRecords(lookup(o, "filters"), query->filters(), _zx_py_dict_filter);
-  return query;
+  auto query = std::make_unique<ZxQuery>();
+  appendRecords(Entry{o, "fields"}, query->fields(), _zx_py_dict_field);
+  appendRecords(Entry{o, "filters"}, query->filters(), _zx_py_dict_filter);
+  return unlessRaised(std::move(query));
 }
 
 bool __zx_py_dict_command(PyObject* o, ZxCommand* command) {
   if (!_py_is_dict(o) || !command) return false;
-  if (PyObject* v = lookup(o, "restrictions"))
-    command->restrictions(static_cast<unsigned char>(_py_int(v)));
-  if (PyObject* v = lookup(o, "background"))
-    command->background(static_cast<unsigned char>(_py_int(v)));
-  if (PyObject* v = lookup(o, "limit")) command->limit(_py_int(v));
-  if (PyObject* v = lookup(o, "action")) command->action(_py_int(v));
-  appendRecords(lookup(o, "filters"), command->filters(), _zx_py_dict_filter);
-  zxpy::eachItem(lookup(o, "jobids"), [&](PyObject* item) {
-    auto* id = new ZxJobId(_py_string(item));
+  if (Entry v{o, "restrictions"}) command->restrictions(zxpy::byteValue(v));
+  if (Entry v{o, "background"}) command->background(zxpy::byteValue(v));
+  if (Entry v{o, "limit"}) command->limit(_py_int(v));
+  if (Entry v{o, "action"}) command->action(_py_int(v));
+  appendRecords(Entry{o, "filters"}, command->filters(), _zx_py_dict_filter);
+  zxpy::eachItem(Entry{o, "jobids"}, [&](PyObject* item) {
+    ZxString text = _py_id_text(item);
+    if (PyErr_Occurred()) return;
+    auto* id = new ZxJobId(text);
     if (!command->jobids().append(id)) delete id;
   });
-  zxpy::eachItem(lookup(o, "workids"), [&](PyObject* item) {
-    auto* id = new ZxWorkId(_py_string(item));
+  zxpy::eachItem(Entry{o, "workids"}, [&](PyObject* item) {
+    ZxString text = _py_id_text(item);
+    if (PyErr_Occurred()) return;
+    auto* id = new ZxWorkId(text);
     if (!command->workids().append(id)) delete id;
   });
-  appendTexts(lookup(o, "groups"), command->groups());
-  return true;
+  appendTexts(Entry{o, "groups"}, command->groups());
+  return !PyErr_Occurred();
 }
 
 ZxCommand* _zx_py_dict_command(PyObject* o) {

@@ -3,8 +3,8 @@
 // Request payloads from Python dictionaries (fields, filters, path maps, configurations, worker
 // and administration orders, queries, commands) and the two outward forms of path maps and
 // configurations. Each reader returns a new record owned by the caller, or null when the value
-// is absent or not a dictionary; keys not named are ignored and wrongly typed values read as
-// the empty text or 0.
+// is absent or not a dictionary, or when a value raised (ZxPyValues.h); keys not named are
+// ignored. The two filling functions return false in the same cases.
 
 #include "ZxPyModule.h"
 

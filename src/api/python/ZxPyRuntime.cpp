@@ -40,31 +40,31 @@ void writeLine(FILE* f, const char* text) {
 // The keys a work report carries, in this order; the rest of a work dictionary is ignored.
 std::unique_ptr<ZxWork> reportedWork(PyObject* dict) {
   auto work = std::make_unique<ZxWork>();
-  if (PyObject* v = zxpy::lookup(dict, "pid")) work->pid(_py_int(v));
-  if (PyObject* v = zxpy::lookup(dict, "id")) work->id(_py_int(v));
-  if (PyObject* v = zxpy::lookup(dict, "subid")) work->subid(_py_int(v));
-  if (PyObject* v = zxpy::lookup(dict, "host")) work->host(_py_utf8(v));
-  if (PyObject* v = zxpy::lookup(dict, "name")) work->name(_py_utf8(v));
-  if (PyObject* v = zxpy::lookup(dict, "status")) work->status(ZxStatus(_py_utf8(v)));
-  if (PyObject* v = zxpy::lookup(dict, "address")) {
+  if (zxpy::Entry v{dict, "pid"}) work->pid(_py_int(v));
+  if (zxpy::Entry v{dict, "id"}) work->id(_py_int(v));
+  if (zxpy::Entry v{dict, "subid"}) work->subid(_py_int(v));
+  if (zxpy::Entry v{dict, "host"}) work->host(_py_utf8(v));
+  if (zxpy::Entry v{dict, "name"}) work->name(_py_utf8(v));
+  if (zxpy::Entry v{dict, "status"}) work->status(ZxStatus(_py_utf8(v)));
+  if (zxpy::Entry v{dict, "address"}) {
     ZxAddress a;
     zxpy::readAddress(v, a);
     work->address(a);
   }
-  if (PyObject* v = zxpy::lookup(dict, "result")) work->result(_py_utf8(v));
-  if (PyObject* v = zxpy::lookup(dict, "resultpackage")) work->result(zx_py_package_text(v));
+  if (zxpy::Entry v{dict, "result"}) work->result(_py_utf8(v));
+  if (zxpy::Entry v{dict, "resultpackage"}) work->result(zx_py_package_text(v));
   return work;
 }
 
 // The keys an instance report carries, in this order.
 std::unique_ptr<ZxSubjob> reportedSubjob(PyObject* dict) {
   auto subjob = std::make_unique<ZxSubjob>();
-  if (PyObject* v = zxpy::lookup(dict, "id")) subjob->id(_py_int(v));
-  if (PyObject* v = zxpy::lookup(dict, "status")) subjob->status(ZxStatus(_py_utf8(v)));
-  if (PyObject* v = zxpy::lookup(dict, "data")) subjob->data(_py_utf8(v));
-  if (PyObject* v = zxpy::lookup(dict, "package")) subjob->data(zx_py_package_text(v));
-  if (PyObject* v = zxpy::lookup(dict, "result")) subjob->result(_py_utf8(v));
-  if (PyObject* v = zxpy::lookup(dict, "resultpackage")) subjob->result(zx_py_package_text(v));
+  if (zxpy::Entry v{dict, "id"}) subjob->id(_py_int(v));
+  if (zxpy::Entry v{dict, "status"}) subjob->status(ZxStatus(_py_utf8(v)));
+  if (zxpy::Entry v{dict, "data"}) subjob->data(_py_utf8(v));
+  if (zxpy::Entry v{dict, "package"}) subjob->data(zx_py_package_text(v));
+  if (zxpy::Entry v{dict, "result"}) subjob->result(_py_utf8(v));
+  if (zxpy::Entry v{dict, "resultpackage"}) subjob->result(zx_py_package_text(v));
   return subjob;
 }
 
@@ -95,7 +95,11 @@ ZX_PY_METHOD(_assignment, _zx_assignment) {
 }
 
 ZX_PY_METHOD(_setjob, _zx_setjob) {
-  if (PyTuple_GET_SIZE(args) > 0) _zx_set_job(_py_string(PyTuple_GET_ITEM(args, 0)));
+  if (PyTuple_GET_SIZE(args) > 0) {
+    ZxString path = _py_string(PyTuple_GET_ITEM(args, 0));
+    if (PyErr_Occurred()) return nullptr;
+    _zx_set_job(path);
+  }
   return zxpy::integer(0);
 }
 
@@ -113,7 +117,7 @@ ZX_PY_METHOD(reportwork, _zx_report_work) {
     return zxpy::none();
   }
   std::unique_ptr<ZxWork> work = reportedWork(arg);
-  zxpy::clearError();
+  if (PyErr_Occurred()) return nullptr;
   zxpy::released([&] { return zxreportwork(*work); });
   return zxpy::none();
 }
@@ -123,10 +127,11 @@ ZX_PY_METHOD(reportjob, _zx_report_job) {
   if (!arg) return zxpy::none();
   if (_py_is_str(arg)) {
     ZxString name = _py_utf8(arg);
+    if (PyErr_Occurred()) return nullptr;
     zxpy::released([&] { return zxreportjob(ZxStatus(name)); });
   } else if (_py_is_dict(arg)) {
     std::unique_ptr<ZxSubjob> subjob = reportedSubjob(arg);
-    zxpy::clearError();
+    if (PyErr_Occurred()) return nullptr;
     zxpy::released([&] { return zxreportjob(*subjob); });
   } else {
     std::fputs("ERROR: unable to report back job status-- ", stdout);

@@ -1,5 +1,7 @@
 #include "ZxPyValues.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,16 +12,69 @@
 
 namespace {
 
-// A str's UTF-8 bytes up to its first NUL; the library's texts end there. Text that cannot be
-// encoded (lone surrogates) reads as empty.
-ZxString utf8Of(PyObject* o) {
+thread_local zxpy::Reading* gReading = nullptr;
+
+// Re-raises the interpreter's UnicodeEncodeError of a str with the key being read added to its
+// reason.
+void nameUnicodeError(PyObject* text) {
+  if (!gReading || !PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return;
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  const std::string where = zxpy::Reading::prefix();
+  PyErr_NormalizeException(&type, &value, &traceback);
+  Py_ssize_t start = 0, end = 0;
+  PyObject* reason = value ? PyUnicodeEncodeError_GetReason(value) : nullptr;
+  PyObject* named = nullptr;
+  if (!where.empty() && reason && PyUnicodeEncodeError_GetStart(value, &start) == 0 &&
+      PyUnicodeEncodeError_GetEnd(value, &end) == 0) {
+    PyObject* longer =
+        PyUnicode_FromFormat("%U (in %s)", reason, where.substr(0, where.size() - 2).c_str());
+    if (longer)
+      named = PyObject_CallFunction(PyExc_UnicodeEncodeError, "sOnnO", "utf-8", text, start, end,
+                                    longer);
+    Py_XDECREF(longer);
+  }
+  Py_XDECREF(reason);
+  PyErr_Clear();
+  if (!named) {
+    PyErr_Restore(type, value, traceback);
+    return;
+  }
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  PyErr_SetObject(PyExc_UnicodeEncodeError, named);
+  Py_DECREF(named);
+}
+
+// A str's UTF-8 bytes, which the library's texts carry only whole: a NUL (where they would end)
+// raises ValueError, a str without a UTF-8 form (a lone surrogate) UnicodeEncodeError.
+bool utf8Of(PyObject* o, ZxString& text) {
   Py_ssize_t n = 0;
   const char* s = PyUnicode_AsUTF8AndSize(o, &n);
   if (!s) {
-    PyErr_Clear();
-    return ZxString();
+    nameUnicodeError(o);
+    return false;
   }
-  return ZxString(s, static_cast<int>(strnlen(s, static_cast<size_t>(n))));
+  if (std::memchr(s, 0, static_cast<size_t>(n))) {
+    PyErr_Format(PyExc_ValueError, "%sembedded null character", zxpy::Reading::prefix().c_str());
+    return false;
+  }
+  text.copy(s, static_cast<int>(n));
+  return true;
+}
+
+void outOfRange(PyObject* o, long long lo, long long hi) {
+  const std::string where = zxpy::Reading::prefix();
+  PyObject* shown = PyObject_Repr(o);
+  if (!shown) PyErr_Clear();  // an int past the interpreter's digit limit
+  if (shown)
+    PyErr_Format(PyExc_OverflowError, "%s%U is out of range (%lld to %lld)", where.c_str(), shown,
+                 lo, hi);
+  else
+    PyErr_Format(PyExc_OverflowError, "%sint is out of range (%lld to %lld)", where.c_str(), lo,
+                 hi);
+  Py_XDECREF(shown);
 }
 
 void unrecognized() {
@@ -66,6 +121,7 @@ bool numberText(PyObject* o, ZxString& text) {
 }
 
 void pack(PyObject* o, ZxPackage* node, int depth) {
+  if (PyErr_Occurred()) return;
   bool container =
       PyTuple_Check(o) || PyList_Check(o) || PyDict_Check(o) ||
       (!PyUnicode_Check(o) && !PyLong_Check(o) && !PyFloat_Check(o) && PyMapping_Check(o));
@@ -82,13 +138,14 @@ void pack(PyObject* o, ZxPackage* node, int depth) {
         PyErr_Clear();
         return;
       }
-      for (Py_ssize_t i = 0; i < PyList_GET_SIZE(snapshot); ++i)
+      for (Py_ssize_t i = 0; i < PyList_GET_SIZE(snapshot) && !PyErr_Occurred(); ++i)
         packChild(PyList_GET_ITEM(snapshot, i), node, nullptr, depth);
       Py_DECREF(snapshot);
       return;
     }
     if (PyDict_Check(o)) {
       zxpy::eachEntry(o, [&](PyObject* key, PyObject* value) {
+        zxpy::Reading reading(key);
         ZxString name;
         bool named = PyUnicode_Check(key);
         if (named) name = _py_utf8(key);
@@ -109,6 +166,7 @@ void pack(PyObject* o, ZxPackage* node, int depth) {
         PyErr_Clear();
         return;
       }
+      zxpy::Reading reading(key);
       ZxString name = _py_utf8(key);
       packChild(value, node, &name, depth);
       Py_DECREF(value);
@@ -167,43 +225,139 @@ PyObject* unpack(const ZxPackage* node, int depth) {
 }  // namespace
 
 ZxString _py_string(PyObject* o) {
-  if (!o) return ZxString();
-  if (PyUnicode_Check(o)) return utf8Of(o);
+  if (!o || o == Py_None || PyErr_Occurred()) return ZxString();
   if (PyLong_Check(o)) {
-    unsigned long long bits = PyLong_AsUnsignedLongLongMask(o);
-    if (PyErr_Occurred()) PyErr_Clear();
-    return ZxString(static_cast<int>(static_cast<uint32_t>(bits)));
+    const int v = _py_int(o);
+    return PyErr_Occurred() ? ZxString() : ZxString(v);
   }
-  return ZxString();
+  ZxString text;
+  if (PyUnicode_Check(o))
+    utf8Of(o, text);
+  else
+    zxpy::wrongKind(o, "str or int");
+  return text;
 }
 
 ZxString _py_utf8(PyObject* o) {
-  if (!o || !PyUnicode_Check(o)) return ZxString();
-  return utf8Of(o);
+  ZxString text;
+  _py_utf8(o, text);
+  return text;
+}
+
+void _py_utf8(PyObject* o, ZxString& text) {
+  if (!o || o == Py_None || PyErr_Occurred()) return;
+  if (PyUnicode_Check(o))
+    utf8Of(o, text);
+  else
+    zxpy::wrongKind(o, "str");
+}
+
+ZxString _py_id_text(PyObject* o) {
+  ZxString text = _py_string(o);
+  if (PyErr_Occurred() || !_py_is_str(o)) return text;
+  auto fits = [](const char* s) {
+    errno = 0;
+    const long long v = std::strtoll(s, nullptr, 10);
+    return errno != ERANGE && v >= INT_MIN && v <= INT_MAX;
+  };
+  const char* s = text.value();
+  const char* dot = std::strchr(s, '.');
+  const char* colon = std::strchr(s, ':');
+  if (fits(s) && (!dot || (colon && colon < dot) || fits(dot + 1))) return text;
+  outOfRange(o, INT_MIN, INT_MAX);
+  return ZxString();
 }
 
 long long _py_int64(PyObject* o) {
-  if (!o) return 0;
-  if (PyLong_Check(o)) {
-    long long v = PyLong_AsLongLong(o);
-    if (v == -1 && PyErr_Occurred()) PyErr_Clear();  // beyond 64 bits: -1
-    return v;
-  }
-  if (PyUnicode_Check(o)) {
-    ZxString text = utf8Of(o);
-    return std::strtoll(text.value(), nullptr, 10);
-  }
-  return 0;
+  return zxpy::integerIn(o, LLONG_MIN, LLONG_MAX);
 }
 
 int _py_int(PyObject* o) {
-  if (o && PyUnicode_Check(o)) {
-    // atoi's reading: glibc's atoi is strtol cut to int.
-    ZxString text = utf8Of(o);
-    return static_cast<int>(std::strtol(text.value(), nullptr, 10));
-  }
-  return static_cast<int>(_py_int64(o));
+  return static_cast<int>(zxpy::integerIn(o, INT_MIN, INT_MAX));
 }
+
+namespace zxpy {
+
+void Reading::push() {
+  _outer = gReading;
+  gReading = this;
+}
+
+Reading::~Reading() {
+  gReading = _outer;
+}
+
+std::string Reading::prefix() {
+  std::string path;
+  for (const Reading* r = gReading; r; r = r->_outer) {
+    std::string name;
+    if (r->_key) {
+      name = r->_key;
+    } else if (r->_argument >= 0) {
+      name = "argument " + std::to_string(r->_argument + 1);
+    } else if (r->_object && PyUnicode_Check(r->_object)) {
+      Py_ssize_t n = 0;
+      const char* s = PyUnicode_AsUTF8AndSize(r->_object, &n);
+      if (s)
+        name.assign(s, static_cast<size_t>(n));
+      else
+        PyErr_Clear();
+    } else if (r->_object && PyLong_Check(r->_object)) {
+      name = std::to_string(PyLong_AsLongLong(r->_object));
+      if (PyErr_Occurred()) PyErr_Clear();
+    }
+    if (name.empty()) continue;
+    path = path.empty() ? name : name + "." + path;
+  }
+  return path.empty() ? path : path + ": ";
+}
+
+void wrongKind(PyObject* o, const char* what) {
+  const std::string where = Reading::prefix();
+  PyErr_Format(PyExc_TypeError, "%sexpected %s, not %s", where.c_str(), what, Py_TYPE(o)->tp_name);
+}
+
+long long integerIn(PyObject* o, long long lo, long long hi) {
+  if (!o || o == Py_None || PyErr_Occurred()) return 0;
+  long long v = 0;
+  if (PyLong_Check(o)) {
+    int overflow = 0;
+    v = PyLong_AsLongLongAndOverflow(o, &overflow);
+    if (overflow || (v == -1 && PyErr_Occurred())) {
+      if (!PyErr_Occurred()) outOfRange(o, lo, hi);
+      return 0;
+    }
+  } else if (PyUnicode_Check(o)) {
+    // atoi's reading of the leading number; a number past 64 bits is out of range too.
+    ZxString text;
+    if (!utf8Of(o, text)) return 0;
+    errno = 0;
+    v = std::strtoll(text.value(), nullptr, 10);
+    if (errno == ERANGE) {
+      outOfRange(o, lo, hi);
+      return 0;
+    }
+  } else if (PyFloat_Check(o)) {
+    // No float is read as a number; one the field could not hold even as a whole number says
+    // so.
+    const double d = PyFloat_AS_DOUBLE(o);
+    if (!std::isnan(d) && !(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)))
+      outOfRange(o, lo, hi);
+    else
+      wrongKind(o, "int or str");
+    return 0;
+  } else {
+    wrongKind(o, "int or str");
+    return 0;
+  }
+  if (v < lo || v > hi) {
+    outOfRange(o, lo, hi);
+    return 0;
+  }
+  return v;
+}
+
+}  // namespace zxpy
 
 namespace zxpy {
 
@@ -222,13 +376,15 @@ PyObject* keyObject(const char* key) {
 void readNames(PyObject* seq, ZxStringList& names) {
   eachItem(seq, [&](PyObject* item) {
     if (!_py_is_str(item)) return;
-    auto* name = new ZxString(_py_utf8(item));
+    ZxString text = _py_utf8(item);
+    if (PyErr_Occurred()) return;
+    auto* name = new ZxString(text);
     if (!names.append(name)) delete name;
   });
 }
 
 PyObject* lookup(PyObject* dict, const char* key) {
-  if (!_py_is_dict(dict)) return nullptr;
+  if (!_py_is_dict(dict) || PyErr_Occurred()) return nullptr;
   PyObject* k = keyObject(key);
   if (!k) {
     PyErr_Clear();

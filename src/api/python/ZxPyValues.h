@@ -2,8 +2,17 @@
 
 // Reading single Python values into the library's texts and numbers, walking sequences and
 // dictionaries, and turning any Python value into a package tree and back. Everything here runs
-// with the interpreter lock held and leaves no interpreter error behind: a value that cannot be
-// read gives the empty text, 0, a skipped item or an absent record.
+// with the interpreter lock held.
+//
+// A value that the record cannot carry whole raises instead of being cut: an int outside the
+// field's range OverflowError, a str with a NUL ValueError, a str without a UTF-8 form
+// UnicodeEncodeError, a kind the reading has no rule for TypeError; the message names the key
+// being read (zxpy::Reading). The reader then gives the empty text or 0 and every later reader,
+// look-up and walk does nothing, so the caller checks PyErr_Occurred() once after reading and
+// returns null without sending anything. No other error is left behind.
+
+#include <climits>
+#include <string>
 
 #include "ZxPyModule.h"
 #include "ZxStringList.h"
@@ -28,26 +37,67 @@ inline bool _py_is_sequence(PyObject* o) {
   return o && PySequence_Check(o);
 }
 
-// Text form: a str's UTF-8 bytes (up to its first NUL), an int's signed decimal digits of its
-// low 32 bits, the empty text for None and every other kind.
+// Text form: a str's UTF-8 bytes, an int's signed decimal digits (32-bit range), the empty
+// text for None; other kinds raise TypeError.
 ZxString _py_string(PyObject* o);
-// UTF-8 text: a str's UTF-8 bytes (up to its first NUL); the empty text for any other kind.
+// UTF-8 text: a str's UTF-8 bytes, the empty text for None; other kinds raise TypeError.
 ZxString _py_utf8(PyObject* o);
-// Integer form: an int cut to its low 32 bits (beyond 64 bits: -1), a str's leading decimal
-// number as atoi reads it, 0 for any other kind.
+// The same into a given text, so that one which zeroes its buffer when freed holds the only
+// copy.
+void _py_utf8(PyObject* o, ZxString& text);
+// Integer form in the signed 32-bit range: an int, a str's leading decimal number as atoi
+// reads it, 0 for None; other kinds raise TypeError (a float beyond the range OverflowError).
 int _py_int(PyObject* o);
 // The same with 64 bits, for Unix times.
 long long _py_int64(PyObject* o);
+// The text form of a job, instance or work id ("12", "12.3", "12:frame"); OverflowError when
+// its job or instance number is outside 32 bits, which the library's id readers would cut to
+// another job's.
+ZxString _py_id_text(PyObject* o);
 
 namespace zxpy {
 
+// Names what the readers read while it lives, for their messages: a dictionary key (nested
+// keys join with "."), the text of a key object, or a positional argument.
+class Reading {
+ public:
+  struct Argument {
+    Py_ssize_t index;  // from 0; shown from 1
+  };
+  explicit Reading(const char* key) : _key(key) { push(); }
+  explicit Reading(PyObject* key) : _object(key) { push(); }
+  explicit Reading(Argument a) : _argument(a.index) { push(); }
+  ~Reading();
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  // "agenda.name: ", or the empty text when nothing is named.
+  static std::string prefix();
+
+ private:
+  void push();
+  const char* _key = nullptr;
+  PyObject* _object = nullptr;
+  Py_ssize_t _argument = -1;
+  Reading* _outer = nullptr;
+};
+
+// The integer form of a value within [lo, hi]; outside it OverflowError, and 0.
+long long integerIn(PyObject* o, long long lo, long long hi);
+// For one-byte flags.
+inline unsigned char byteValue(PyObject* o) {
+  return static_cast<unsigned char>(integerIn(o, 0, UCHAR_MAX));
+}
+// Raises TypeError "<key>: expected <what>, not <type name>".
+void wrongKind(PyObject* o, const char* what);
+
 // Calls f(item) for each item of a sequence, fetched by index while the index is below the
 // sequence's length (asked again after every item); items that cannot be fetched are skipped.
-// Nothing happens for an absent value or one that is no sequence.
+// Nothing happens for an absent value or one that is no sequence; the walk ends when f raises.
 template <class F>
 void eachItem(PyObject* seq, F&& f) {
   if (!_py_is_sequence(seq)) return;
-  for (Py_ssize_t i = 0;; ++i) {
+  for (Py_ssize_t i = 0; !PyErr_Occurred(); ++i) {
     Py_ssize_t n = PySequence_Size(seq);
     if (n < 0) {
       PyErr_Clear();
@@ -65,16 +115,16 @@ void eachItem(PyObject* seq, F&& f) {
 }
 
 // Calls f(key, value) for each entry of a dictionary, in the order of its key list taken once.
-// The value is held for the length of the call.
+// The value is held for the length of the call; the walk ends when f raises.
 template <class F>
 void eachEntry(PyObject* dict, F&& f) {
-  if (!_py_is_dict(dict)) return;
+  if (!_py_is_dict(dict) || PyErr_Occurred()) return;
   PyObject* keys = PyDict_Keys(dict);
   if (!keys) {
     PyErr_Clear();
     return;
   }
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(keys); ++i) {
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(keys) && !PyErr_Occurred(); ++i) {
     PyObject* key = PyList_GET_ITEM(keys, i);
     PyObject* value = PyDict_GetItemWithError(dict, key);
     if (!value) {
@@ -89,6 +139,7 @@ void eachEntry(PyObject* dict, F&& f) {
 }
 
 // Appends convert(item) for every item of a sequence; items it reads as no record are skipped.
+// A converter that raises ends the walk.
 template <class R, class List>
 void appendRecords(PyObject* seq, List& list, R* (*convert)(PyObject*)) {
   eachItem(seq, [&](PyObject* item) {
@@ -102,8 +153,21 @@ void readNames(PyObject* seq, ZxStringList& names);
 
 // Keys are texts of static storage (literals, tables): each becomes one interned str, found
 // again by the text's address.
-// The value under a str key of a dictionary (borrowed), or null when absent.
+// The value under a str key of a dictionary (borrowed), or null when absent or when a reader
+// has already raised.
 PyObject* lookup(PyObject* dict, const char* key);
+
+// The value under a key while it is read, so that the readers' errors name the key:
+//   if (zxpy::Entry v{dict, "lock"}) order->lock(_py_utf8(v));
+class Entry {
+ public:
+  Entry(PyObject* dict, const char* key) : _value(lookup(dict, key)), _reading(key) {}
+  operator PyObject*() const { return _value; }
+
+ private:
+  PyObject* _value;
+  Reading _reading;
+};
 
 // Inserts value under key and drops the caller's reference to it; false (with an error set)
 // when value is null or the insertion failed.

@@ -162,12 +162,16 @@ TEST(LogManager, LoggingWhileLoggersAreAddedIsSafe) {
   const QString level = QStringLiteral("TEST_CONCURRENT");
   RecordingLog log({level});
   std::atomic<bool> stop{false};
+  std::atomic<int> running{0};
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([&] {
+      LogManager::log(level, QStringLiteral("x"), QString(), 0);
+      ++running;
       while (!stop) LogManager::log(level, QStringLiteral("x"), QString(), 0);
     });
   }
+  while (running < 4) std::this_thread::yield();
   std::vector<std::shared_ptr<kilntest::RecordingLogger>> added;
   for (int i = 0; i < 300; ++i) {
     added.push_back(std::make_shared<kilntest::RecordingLogger>());

@@ -20,11 +20,16 @@ class PoolBlock {
       ProcessEngine::processTask(pool, QRunnable::create([this] {
                                    _started.release();
                                    _release.acquire();
+                                   _ended.release();
                                  }));
     }
     _started.acquire(_threads);
   }
-  ~PoolBlock() { release(); }
+  // The tasks use the semaphores: they must be done with them first.
+  ~PoolBlock() {
+    release();
+    _ended.acquire(_threads);
+  }
   void release() {
     if (_released) return;
     _released = true;
@@ -34,7 +39,7 @@ class PoolBlock {
  private:
   int _threads;
   bool _released = false;
-  QSemaphore _started, _release;
+  QSemaphore _started, _release, _ended;
 };
 
 TEST(ProcessEngine, TasksOfOneNameShareAPoolOtherNamesHaveTheirOwn) {

@@ -9,52 +9,14 @@
 #include <new>
 #include <string>
 
+#include "ZxHeapWatch.h"
 #include "ZxLong.h"
 #include "ZxRsaPrivateKey.h"
 #include "ZxRsaPublicKey.h"
 
 namespace {
 
-constexpr size_t kHeader = 16;
-constexpr int kMaxNeedles = 8;
-
-struct Needle {
-  char bytes[32];
-  size_t length;
-};
-
-Needle g_needles[kMaxNeedles];
-int g_needleCount = 0;
-bool g_armed = false;
-int g_leaks = 0;
-int g_scanned = 0;
-
-void* allocate(size_t n) {
-  char* p = static_cast<char*>(std::malloc(n + kHeader));
-  if (!p) throw std::bad_alloc();
-  std::memcpy(p, &n, sizeof n);
-  return p + kHeader;
-}
-
-void release(void* q) noexcept {
-  if (!q) return;
-  char* p = static_cast<char*>(q) - kHeader;
-  if (g_armed) {
-    size_t n;
-    std::memcpy(&n, p, sizeof n);
-    ++g_scanned;
-    for (int i = 0; i < g_needleCount; ++i)
-      if (memmem(q, n, g_needles[i].bytes, g_needles[i].length)) ++g_leaks;
-  }
-  std::free(p);
-}
-
-void addNeedle(const std::string& s) {
-  ASSERT_LT(g_needleCount, kMaxNeedles);
-  ASSERT_LE(s.size(), sizeof g_needles[0].bytes);
-  std::memcpy(g_needles[g_needleCount].bytes, s.data(), s.size());
-  g_needles[g_needleCount++].length = s.size();
-}
+using namespace zxheap;
 
 std::string hexOf(const std::string& bytes, const char* digits) {
   std::string out;
@@ -70,7 +32,7 @@ std::string hexOf(const std::string& bytes, const char* digits) {
 const std::string kPassword = "S3cr\xe9t-p4ss\xfcw0rd";
 
 void watchPassword() {
-  g_needleCount = 0;
+  clearNeedles();
   addNeedle(kPassword.substr(0, 8));
   addNeedle(kPassword.substr(8, 8));
   addNeedle(hexOf(kPassword.substr(0, 8), "0123456789abcdef"));
@@ -78,15 +40,6 @@ void watchPassword() {
   std::string reversed(kPassword.rbegin(), kPassword.rend());
   addNeedle(reversed.substr(0, 8));
   addNeedle(reversed.substr(8, 8));
-}
-
-void arm(bool reset = true) {
-  if (reset) g_leaks = g_scanned = 0;
-  g_armed = true;
-}
-
-void disarm() {
-  g_armed = false;
 }
 
 ZxString password() {
@@ -103,25 +56,6 @@ ZxRsaPrivateKey& createdKey() {
 }
 
 }  // namespace
-
-void* operator new(size_t n) {
-  return allocate(n);
-}
-void* operator new[](size_t n) {
-  return allocate(n);
-}
-void operator delete(void* q) noexcept {
-  release(q);
-}
-void operator delete[](void* q) noexcept {
-  release(q);
-}
-void operator delete(void* q, size_t) noexcept {
-  release(q);
-}
-void operator delete[](void* q, size_t) noexcept {
-  release(q);
-}
 
 TEST(ZxRsaWipe, TheWatchSeesAnUnwipedCopy) {
   watchPassword();
@@ -170,7 +104,7 @@ TEST(ZxRsaWipe, DecryptLeavesNoPasswordInFreedMemory) {
 
 TEST(ZxRsaWipe, WordArraysAreZeroedOnGrowthClearAndDestruction) {
   const std::uint32_t words[] = {0x5ec2e7a1u, 0x0ddba11cu};
-  g_needleCount = 0;
+  clearNeedles();
   addNeedle(std::string(reinterpret_cast<const char*>(&words[0]), 4));
   addNeedle(std::string(reinterpret_cast<const char*>(&words[1]), 4));
   arm();
