@@ -43,7 +43,7 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
   void setParent(const std::shared_ptr<KilnItem>& parent);
 
   bool appendChild(const std::shared_ptr<KilnItem>& child);
-  // count blank children of columns invalid values each, at position.
+  // Inserts count blank children at position, each with columns invalid values.
   bool insertChildren(int position, int count, int columns);
   bool removeChildren(int position, int count);
   void removeChild(const std::shared_ptr<KilnItem>& child);
