@@ -53,10 +53,10 @@ inline QByteArray join(std::initializer_list<QByteArray> parts) {
   return out;
 }
 
-// QDateTime: QDate (64-bit Julian day), QTime (32-bit milliseconds of the day), 8-bit time
-// spec (0 local, 1 UTC, 2 offset from UTC, then the 32-bit offset in seconds).
-inline QByteArray dateTime(qint64 julianDay, quint32 msecs, int spec) {
-  return i64(julianDay) + u32(msecs) + i8(spec);
+// QDateTime: QDate (64-bit Julian day), QTime (32-bit milliseconds of the day), 8-bit
+// Qt::TimeSpec (0 local, 1 UTC, 2 offset from UTC, then the 32-bit offset in seconds).
+inline QByteArray dateTime(qint64 julianDay, quint32 msecs, int timeSpec) {
+  return i64(julianDay) + u32(msecs) + i8(timeSpec);
 }
 inline QByteArray offsetDateTime(qint64 julianDay, quint32 msecs, qint32 offsetSeconds) {
   return dateTime(julianDay, msecs, 2) + i32(offsetSeconds);
