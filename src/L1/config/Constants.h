@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include "type/ConfigDetail.h"
+
+// The part of the catalogue and of the fixed vocabulary that the core services read; the
+// configuration subsystem completes it.
+namespace config::constants {
+
+extern const QString configUIArea;
+extern const QString configKilnArea;
+
+extern const type::ConfigDetail configUILogfileCount;
+extern const type::ConfigDetail configUIMaxLogFileSize;
+extern const type::ConfigDetail configKilnSupervisorInformation;
+
+// Keys of the supervisor information map.
+extern const QString supervisorAddress;
+extern const QString supervisorVersion;
+
+extern const QString logLevelVerbose;
+extern const QString logLevelInfo;
+extern const QString logLevelWarning;
+extern const QString logLevelError;
+extern const QString logLevelCritical;
+extern const QString logLevelFatal;
+
+extern const QString stringPlatformMacOS;
+extern const QString stringPlatformWindows;
+extern const QString stringPlatformLinux;
+
+// Columns of the list rows: the main column (the row key), a job row's estimate and average.
+constexpr int genericListMainColumn = 0;
+constexpr int jobListETAColumn = 8;
+constexpr int jobListAverageColumn = 11;
+
+// Process setting of the application's log file path, and the file's name.
+extern const QString configInternalKilnUILogPath;
+extern const QString configInternalKilnUILogName;
+// Where users send error reports; a value of the build.
+extern const QString supportEmailAddress;
+
+// The farm's zero time in seconds since the Unix epoch (2000-01-01 05:00 UTC).
+constexpr int kilnEpochOffset = 946702800;
+
+}  // namespace config::constants
