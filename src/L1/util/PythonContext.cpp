@@ -95,7 +95,10 @@ void loadPythonFilesFromStandardDirectory(PythonQtObjectPtr context, const QStri
       // Decoded once, as UTF-8, so that non-ASCII text reaches Python intact.
       context.evalScript(QString::fromUtf8(file.readAll()), PythonQtObjectPtr::fileInput, path);
     } else {
-      KILN_LOG(config::constants::logLevelError, QStringLiteral("Failed to load: %1").arg(path));
+      // Logged under the folder's name, as the loader's messages always have been.
+      logging::LogManager::log(config::constants::logLevelError,
+                               QStringLiteral("Failed to load: %1").arg(path),
+                               QStringLiteral("../src/L1/util/python"), __LINE__);
     }
   }
 }

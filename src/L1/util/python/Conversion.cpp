@@ -268,19 +268,28 @@ QVariant fromPython(py::handle object) {
   return QVariant::fromValue(PythonQtObjectPtr(object.ptr()));
 }
 
+namespace {
+
+// A traceback-less error (a syntax error, one raised from C++) has a null traceback, which
+// pybind11 cannot pass: Python's None stands for it.
+void printException(const py::error_already_set& error) {
+  py::handle trace = error.trace();
+  py::module_::import("traceback")
+      .attr("print_exception")(error.type(), error.value(), trace ? trace : py::none());
+}
+
+}  // namespace
+
 void printError() {
   lastFailed = true;
   try {
     try {
       throw;
     } catch (py::error_already_set& error) {
-      py::module_::import("traceback")
-          .attr("print_exception")(error.type(), error.value(), error.trace());
+      printException(error);
     } catch (py::builtin_exception& error) {
       error.set_error();
-      py::error_already_set raised;
-      py::module_::import("traceback")
-          .attr("print_exception")(raised.type(), raised.value(), raised.trace());
+      printException(py::error_already_set());
     } catch (const std::exception& error) {
       py::module_::import("sys").attr("stderr").attr("write")(std::string(error.what()) + "\n");
     }

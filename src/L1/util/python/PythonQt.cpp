@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "exception/EbzAssert.h"
@@ -81,6 +82,12 @@ void prepareInterpreter() {
   const QString resources =
       config::InternalConfigManager::config(config::constants::configInternalKilnResourcesPath);
   path.append(util::python::toPython(resources + QStringLiteral("/python")));
+  // The farm's package folder, as an installed farm puts it on the interpreter's own path, so
+  // that its companion zxUtils imports before a context adds the folder itself.
+  path.append(util::python::toPython(config::ConfigManager::me()
+                                         ->config(config::constants::configKilnPythonApiPath)
+                                         ->value()
+                                         .toString()));
   py::module_ kiln = py::module_::import("_kiln");
   sys.attr("stdout") = kiln.attr("Stream")(1);
   sys.attr("stderr") = kiln.attr("Stream")(2);
