@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "util/python/Pybind.h"
+// With the conversions of Qt values, which every binder needs in view.
+#include "util/python/Conversion.h"
 
 namespace util::python {
 
