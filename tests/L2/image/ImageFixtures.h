@@ -13,27 +13,6 @@
 
 namespace kilntest {
 
-// The colour configuration the image tests read through $OCIO: "linear" the reference, "sRGB"
-// the standard curve from it, "raw" data. Set before anything reads images, once per process.
-inline const char* const fixtureOcioConfig = R"(ocio_profile_version: 2
-roles:
-  default: raw
-  reference: linear
-  scene_linear: linear
-displays:
-  sRGB:
-    - !<View> {name: Raw, colorspace: raw}
-colorspaces:
-  - !<ColorSpace>
-    name: linear
-  - !<ColorSpace>
-    name: sRGB
-    to_scene_reference: !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055}
-  - !<ColorSpace>
-    name: raw
-    isdata: true
-)";
-
 // Image files written for one test in a folder of its own.
 class ImageFiles {
  public:

@@ -10,6 +10,7 @@
 #include "exception/AssertionFailureError.h"
 #include "image/Image.h"
 #include "image/ImageManager.h"
+#include "image/thread/LoadImage.h"
 #include "image/util/ImageFromCache.h"
 
 namespace image_manager_test {
@@ -32,6 +33,12 @@ QImage placeholder(const char* name, unsigned int width = 200) {
 
 QImage served(const QString& category, const QString& path, unsigned int width, bool wait) {
   return ImageManager::image(category, path, width, wait).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The first call's answer, taken while the category's pool cannot start the load it queues.
+QImage servedBeforeLoad(const QString& category, const QString& path, unsigned int width) {
+  PoolBlock block(ImageManager::poolName(category));
+  return served(category, path, width, false);
 }
 
 // The background loads announced to a receiver on this (the GUI) thread.
@@ -83,10 +90,7 @@ TEST(ImageManager, TheFirstCallGivesCachingThenTheSignalThenTheFile) {
   const QString path = files.png("frame.png", 400, 300, QColor(200, 40, 10));
   const QString category = QStringLiteral("Thumbnailer");
   Loads loads;
-  {
-    PoolBlock block(ImageManager::poolName(category));
-    EXPECT_EQ(served(category, path, 200, false), placeholder("caching.png"));
-  }
+  EXPECT_EQ(servedBeforeLoad(category, path, 200), placeholder("caching.png"));
   ASSERT_TRUE(loads.waitFor(category, path));
   const QImage image = served(category, path, 200, false);
   EXPECT_EQ(image.size(), QSize(200, 150));
@@ -119,6 +123,24 @@ TEST(ImageManager, ALoadDroppedFromItsPoolLeavesThePathUnregistered) {
   EXPECT_EQ(image.pixelColor(0, 0), QColor(9, 9, 200));
   ASSERT_TRUE(loads.waitFor(category, path));
   EXPECT_EQ(loads.count(category, path), 1);
+}
+
+TEST(ImageManager, ASecondLoadOfAPathKeepsTheImageTheFirstStored) {
+  ImageFiles files;
+  const QString path = files.png("twice.png", 40, 30);
+  const QString category = QStringLiteral("Twice");
+  PoolBlock block(ImageManager::poolName(category));
+  ImageManager::me()->addImage(category, path);
+  image::thread::LoadImage first(category, path);
+  first.run();
+  const auto stored = ImageManager::imagePointer(category, path, false, true);
+  EXPECT_EQ(stored->path(), path);
+  image::thread::LoadImage second(category, path);
+  second.run();
+  EXPECT_EQ(ImageManager::imagePointer(category, path, false, true), stored);
+  ImageManager::clearImageThreadPool(category);
+  // The queued load was dropped after the path loaded: it stays registered.
+  EXPECT_EQ(ImageManager::me()->findImageInCache(path, QStringLiteral("Other")), category);
 }
 
 TEST(ImageManager, ImagePointerRegistersOnlyWithCache) {
@@ -201,10 +223,7 @@ TEST(ImageManager, AfterAForcedClearTheNextCallLoadsAgain) {
   served(category, path, 40, true);
   ASSERT_TRUE(loads.waitFor(category, path));
   ImageManager::clearCache(category, true);
-  {
-    PoolBlock block(ImageManager::poolName(category));
-    EXPECT_EQ(served(category, path, 40, false), placeholder("caching.png", 40));
-  }
+  EXPECT_EQ(servedBeforeLoad(category, path, 40), placeholder("caching.png", 40));
   EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count(category, path) == 2; }, 10000));
   EXPECT_EQ(served(category, path, 40, false).pixelColor(0, 0), QColor(50, 50, 50));
 }

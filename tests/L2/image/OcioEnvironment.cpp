@@ -1,12 +1,10 @@
-// Points OpenImageIO at the fixture colour configuration before any test reads an image: the
-// configuration is read once per process.
+// Points OpenImageIO at the fixture colour configuration before any test reads an image.
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
-#include "ImageFixtures.h"
+#include "FixtureOcioConfig.h"
 
 namespace {
 
@@ -14,12 +12,7 @@ class OcioEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ASSERT_TRUE(_dir.isValid());
-    const QString file = _dir.filePath(QStringLiteral("config.ocio"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(kilntest::fixtureOcioConfig);
-    out.close();
-    qputenv("OCIO", QFile::encodeName(file));
+    ASSERT_TRUE(kilntest::useFixtureOcioConfig(_dir.path()));
   }
 
  private:

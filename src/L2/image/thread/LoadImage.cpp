@@ -26,8 +26,10 @@ void LoadImage::run() {
   const auto cacheable = util::imageCacheable(ImageManager::cacheCategory(),
                                               ImageManager::cacheName(_category, _path));
   {
+    // A second load of the path (queued again after a clear) leaves the image the first one
+    // stored, which a view may be drawing from.
     QMutexLocker locker(&ImageManager::mutex());
-    cacheable->image() = image;
+    if (!cacheable->image()) cacheable->image() = image;
   }
   ImageManager::doneImage(_category, _path);
 }

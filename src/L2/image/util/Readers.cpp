@@ -5,7 +5,9 @@
 #include <OpenImageIO/imagebufalgo.h>
 #include <OpenImageIO/imageio.h>
 
+#include <QFileInfo>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "config/Constants.h"
@@ -35,10 +37,13 @@ ColorSetup& colorSetup() {
 std::atomic<int> conversionCount{0};
 std::atomic<bool> unsupportedLogged{false};
 
-// OpenImageIO keeps a failed open's message per thread until it is read; read it so nothing is
-// left pending.
-void dropOiioError() {
-  static_cast<void>(OIIO::geterror());
+// Opens the header. A missing file is not handed to OpenImageIO, which would try every format it
+// knows on it: missing frames are common and asked about often.
+std::unique_ptr<OIIO::ImageInput> openHeader(const QString& path) {
+  if (!QFileInfo::exists(path)) return nullptr;
+  auto input = OIIO::ImageInput::open(path.toStdString(), nullptr, nullptr);
+  if (!input) static_cast<void>(OIIO::geterror());
+  return input;
 }
 
 // The source space's processor to "sRGB", or none: no conversion for "sRGB" itself or for a
@@ -92,22 +97,16 @@ QStringList buildColorSpaceNames() {
 }
 
 QSize OiioReader::headerSize(const QString& path) {
-  const auto input = OIIO::ImageInput::open(path.toStdString(), nullptr, nullptr);
-  if (!input) {
-    dropOiioError();
-    return {};
-  }
+  const auto input = openHeader(path);
+  if (!input) return {};
   const QSize size(input->spec().width, input->spec().height);
   input->close();
   return size;
 }
 
 bool OiioReader::canRead(const QString& path) {
-  const auto input = OIIO::ImageInput::open(path.toStdString(), nullptr, nullptr);
-  if (!input) {
-    dropOiioError();
-    return false;
-  }
+  const auto input = openHeader(path);
+  if (!input) return false;
   const OIIO::ImageSpec& spec = input->spec();
   const bool readable = spec.width >= 1 && spec.height >= 1 && spec.nchannels > 0;
   input->close();
