@@ -19,7 +19,7 @@ namespace image {
 
 namespace {
 
-const QString detect = QStringLiteral("Detect");
+const QString detectColorSpace = QStringLiteral("Detect");
 
 }  // namespace
 
@@ -41,8 +41,8 @@ ImageManager* ImageManager::self() {
 
 ImageManager::ImageManager(QObject* parent) : QObject(parent) {
   using config::constants::imageCategoryDefault;
-  _colorSpaces.insert(config::constants::imageCategoryPreviewer, detect);
-  _colorSpaces.insert(config::constants::imageCategoryThumbnailer, detect);
+  _colorSpaces.insert(config::constants::imageCategoryPreviewer, detectColorSpace);
+  _colorSpaces.insert(config::constants::imageCategoryThumbnailer, detectColorSpace);
   _errorImage = exception::makeShared<Image>(QStringLiteral(":/resources/images/error.png"),
                                              imageCategoryDefault);
   _missingArtworkImage = exception::makeShared<Image>(
@@ -161,7 +161,7 @@ void ImageManager::setColorSpace(const QString& category, const QString& colorSp
 QString ImageManager::colorSpace(const QString& category) {
   const auto self = me();
   QMutexLocker locker(&mutex_);
-  return self->_colorSpaces.value(category, detect);
+  return self->_colorSpaces.value(category, detectColorSpace);
 }
 
 const QSize& ImageManager::utilityImageSize() {

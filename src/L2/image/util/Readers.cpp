@@ -88,8 +88,8 @@ bool copyRows(const OIIO::ImageBuf& buffer, QImage& image) {
 }  // namespace
 
 bool qtReaderFirst(const QString& path) {
-  static const bool linux = platform::SystemInfo::os() == config::constants::stringPlatformLinux;
-  return linux || path.startsWith(QLatin1Char(':'));
+  static const bool onLinux = platform::SystemInfo::os() == config::constants::stringPlatformLinux;
+  return onLinux || path.startsWith(QLatin1Char(':'));
 }
 
 QStringList buildColorSpaceNames() {
