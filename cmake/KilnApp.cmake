@@ -77,7 +77,17 @@ target_compile_definitions(kiln_L1 PRIVATE KILN_PYTHON_EXECUTABLE="${Python3_EXE
 # Images of the core layer's widgets, at ":/resources/images/...".
 qt_add_resources(kiln_L1 kiln_L1_images PREFIX / BASE ${PROJECT_SOURCE_DIR}
   FILES ${PROJECT_SOURCE_DIR}/resources/images/dragZone.png)
-kiln_layer(kiln_L2 ${KILN_SRC}/L2 DEPENDS kiln_L1 Qt6::WebSockets Qt6::Sql)
+# Image files other than Qt's formats, with colour conversion through OpenColorIO under it.
+# Through pkg-config: Debian's CMake package of OpenImageIO names OpenCV's headers, not installed.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(OpenImageIO REQUIRED IMPORTED_TARGET OpenImageIO>=2.4)
+kiln_layer(kiln_L2 ${KILN_SRC}/L2 DEPENDS kiln_L1 Qt6::WebSockets Qt6::Sql PkgConfig::OpenImageIO)
+# The image manager's placeholders and warning image.
+qt_add_resources(kiln_L2 kiln_L2_images PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES
+  ${PROJECT_SOURCE_DIR}/resources/images/error.png
+  ${PROJECT_SOURCE_DIR}/resources/images/missingArtwork.png
+  ${PROJECT_SOURCE_DIR}/resources/images/caching.png
+  ${PROJECT_SOURCE_DIR}/resources/images/warning.png)
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)

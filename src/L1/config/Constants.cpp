@@ -117,4 +117,8 @@ const QString configInternalKilnUILogPath = QStringLiteral("EBZ_KILNUI_LOG_PATH"
 const QString configInternalKilnUILogName = QStringLiteral("kilnUI.log");
 const QString supportEmailAddress = QStringLiteral("kiln-support@localhost");
 
+const QString imageCategoryDefault = QStringLiteral("Default");
+const QString imageCategoryPreviewer = QStringLiteral("Previewer");
+const QString imageCategoryThumbnailer = QStringLiteral("Thumbnailer");
+
 }  // namespace config::constants

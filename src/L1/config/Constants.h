@@ -91,4 +91,9 @@ extern const QString supportEmailAddress;
 // The farm's zero time in seconds since the Unix epoch (2000-01-01 05:00 UTC).
 constexpr int kilnEpochOffset = 946702800;
 
+// Image categories of the image manager; any other text is a category too.
+extern const QString imageCategoryDefault;
+extern const QString imageCategoryPreviewer;
+extern const QString imageCategoryThumbnailer;
+
 }  // namespace config::constants

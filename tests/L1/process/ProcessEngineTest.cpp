@@ -5,42 +5,14 @@
 #include <QThread>
 #include <atomic>
 
+#include "PoolBlock.h"
 #include "exception/AssertionFailureError.h"
 #include "process/ProcessEngine.h"
 
 namespace {
 
+using kilntest::PoolBlock;
 using process::ProcessEngine;
-
-// Fills every thread of a pool until released, so that what is queued behind it waits.
-class PoolBlock {
- public:
-  explicit PoolBlock(const QString& pool) : _threads(QThread::idealThreadCount()) {
-    for (int i = 0; i < _threads; ++i) {
-      ProcessEngine::processTask(pool, QRunnable::create([this] {
-                                   _started.release();
-                                   _release.acquire();
-                                   _ended.release();
-                                 }));
-    }
-    _started.acquire(_threads);
-  }
-  // The tasks use the semaphores: they must be done with them first.
-  ~PoolBlock() {
-    release();
-    _ended.acquire(_threads);
-  }
-  void release() {
-    if (_released) return;
-    _released = true;
-    _release.release(_threads);
-  }
-
- private:
-  int _threads;
-  bool _released = false;
-  QSemaphore _started, _release, _ended;
-};
 
 TEST(ProcessEngine, TasksOfOneNameShareAPoolOtherNamesHaveTheirOwn) {
   PoolBlock block(QStringLiteral("test.shared"));
