@@ -13,6 +13,7 @@
 #include "exception/MakeShared.h"
 #include "type/ValueTypes.h"
 #include "util/SourcePath.h"
+#include "util/Strings.h"
 #include "util/Supervisor.h"
 #include "util/Username.h"
 #include "zxadmin.h"
@@ -40,7 +41,7 @@ void markSecret(IConfig& entry) {
 
 // The farm's answer for the login user, asked once per process; a failed request is no.
 bool userIsAdmin() {
-  static const bool admin = zxisadmin(ZxString(util::username().toUtf8().constData()));
+  static const bool admin = zxisadmin(util::toZxString(util::username()));
   return admin;
 }
 

@@ -221,6 +221,10 @@ const type::ConfigDetail configUIFilterORSeparator = catalogueEntry(configFilter
 const type::ConfigDetail configSecAutomaticallyAddUnknownUsers = catalogueEntry(configSecurityArea,
     "Security", "SEC_AUTOMATICALLY_ADD_UNKNOWN_USERS",
     "Add new users to the security lib automatically", "", true, 0, false);
+const type::ConfigDetail configKilnPythonApiPath = catalogueEntry(configKilnArea, "Python",
+    "KILN_PYTHON_API_PATH", "Farm Python package folder",
+    "The folder holding the farm's Python package zx and its companion zxUtils",
+    QStringLiteral("/usr/local/ebz/kiln/api/python"), 100, false);
 // clang-format on
 
 const QList<type::ConfigDetail> enabledPluginsDetails{
@@ -387,6 +391,7 @@ const QString configSynchedConfigTypeName = QStringLiteral("SynchedConfig");
 const QString configInternalKilnUILogPath = QStringLiteral("EBZ_KILNUI_LOG_PATH");
 const QString configInternalKilnUILogName = QStringLiteral("kilnUI.log");
 const QString configInternalKilnDefaultLogPath = QStringLiteral("EBZ_KILN_DEFAULT_LOG_PATH");
+const QString configInternalKilnResourcesPath = QStringLiteral("EBZ_KILN_RESOURCES_PATH");
 
 const QString pluginTypeSubmission = QStringLiteral("submission");
 const QString pluginTypeJobContextMenu = QStringLiteral("job");

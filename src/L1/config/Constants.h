@@ -75,6 +75,9 @@ extern const type::ConfigDetail configUIFilterColumnLessOrEqualTo;
 extern const type::ConfigDetail configUIFilterTermSeparator;
 extern const type::ConfigDetail configUIFilterORSeparator;
 extern const type::ConfigDetail configSecAutomaticallyAddUnknownUsers;
+// Besides the catalogue's table, not shown: the folder of the farm's Python package (zx and
+// zxUtils) that every Python context imports.
+extern const type::ConfigDetail configKilnPythonApiPath;
 
 // The six plug-in enablement entries: submission, job, host, frame, instance, panel.
 extern const QList<type::ConfigDetail> enabledPluginsDetails;
@@ -183,6 +186,8 @@ extern const QString configInternalKilnUILogPath;
 extern const QString configInternalKilnUILogName;
 // Process setting of the farm's default log folder, set by the start-up.
 extern const QString configInternalKilnDefaultLogPath;
+// Process setting of the resources folder (the Python package PythonQt, images, plug-ins).
+extern const QString configInternalKilnResourcesPath;
 
 extern const QString pluginTypeSubmission;
 extern const QString pluginTypeJobContextMenu;

@@ -3,6 +3,7 @@
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
 #include "platform/SystemInfo.h"
+#include "util/StoredText.h"
 
 namespace config {
 
@@ -145,7 +146,7 @@ QString IConfig::comment_() const {
 }
 
 QString IConfig::dataTypeName_() const {
-  return QString::fromLatin1(_value.typeName());  // MERGE: util::normalizedVariantTypeName
+  return util::normalizedVariantTypeName(_value);
 }
 
 }  // namespace config

@@ -1,5 +1,7 @@
 #include "config/InternalConfigManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -13,6 +15,7 @@
 #include "exception/MakeShared.h"
 #include "logging/LogManager.h"
 #include "logging/Tasks.h"
+#include "util/Strings.h"
 #include "zxquery.h"
 #include "zxsettings.h"
 
@@ -40,7 +43,7 @@ int supervisorFlags() {
                  .arg(QString::fromUtf8(ZxApiRequest::lastFailure().value().value())));
     return 0;
   }
-  const ZxString name(constants::stringSupervisorConfigSupervisorFlags.toUtf8().constData());
+  const ZxString name = util::toZxString(constants::stringSupervisorConfigSupervisorFlags);
   if (!configuration.exists(name)) return 0;
   bool number = false;
   const int flags = QString::fromUtf8(configuration.option(name).value()).toInt(&number, 10);
@@ -54,6 +57,10 @@ InternalConfigManager::InternalConfigManager() {
       constants::configInternalKilnUILogPath,
       QStringLiteral("%1/%2").arg(QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
                                   constants::configInternalKilnUILogName));
+  // share/kiln beside the program's folder (/usr/local/bin -> /usr/local/share/kiln).
+  const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  _settings.insert(constants::configInternalKilnResourcesPath,
+                   QDir::cleanPath(programFolder + QStringLiteral("/../share/kiln")));
   _parser.setApplicationDescription(constants::applicationDescription);
   _parser.addHelpOption();
   _parser.addVersionOption();
@@ -67,27 +74,39 @@ std::shared_ptr<InternalConfigManager> InternalConfigManager::me() {
 }
 
 void InternalConfigManager::setArguments(const QStringList& arguments) {
-  me()->_parser.process(arguments);
+  const std::shared_ptr<InternalConfigManager> self = me();
+  self->_parser.process(arguments);
+  self->_parsed = true;
+}
+
+bool InternalConfigManager::isSet(const constants::CommandLineArgument& argument) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  return self->_parsed && self->_parser.isSet(argument.name);
+}
+
+QString InternalConfigManager::value(const constants::CommandLineArgument& argument) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  return self->_parsed ? self->_parser.value(argument.name) : QString();
 }
 
 bool InternalConfigManager::runInNoStateMode() {
-  return me()->_parser.isSet(constants::argumentNoState.name);
+  return isSet(constants::argumentNoState);
 }
 
 bool InternalConfigManager::runInSubmitByJobTypeMode() {
-  return me()->_parser.isSet(constants::argumentSubmitJobType.name);
+  return isSet(constants::argumentSubmitJobType);
 }
 
 bool InternalConfigManager::runInSubmitByPythonDictionaryMode() {
-  return me()->_parser.isSet(constants::argumentSubmitPythonDictionary.name);
+  return isSet(constants::argumentSubmitPythonDictionary);
 }
 
 bool InternalConfigManager::runInSubmitByPickledPythonDictionaryFileMode() {
-  return me()->_parser.isSet(constants::argumentSubmitPickledPythonDictionary.name);
+  return isSet(constants::argumentSubmitPickledPythonDictionary);
 }
 
 bool InternalConfigManager::runInSubmitByJSONFileMode() {
-  return me()->_parser.isSet(constants::argumentSubmitJSONFile.name);
+  return isSet(constants::argumentSubmitJSONFile);
 }
 
 bool InternalConfigManager::runSubmitFromCommandLine() {
@@ -98,19 +117,19 @@ bool InternalConfigManager::runSubmitFromCommandLine() {
 }
 
 QString InternalConfigManager::submitByJobType() {
-  return me()->_parser.value(constants::argumentSubmitJobType.name);
+  return value(constants::argumentSubmitJobType);
 }
 
 QString InternalConfigManager::submitByPythonDictionaryString() {
-  return me()->_parser.value(constants::argumentSubmitPythonDictionary.name);
+  return value(constants::argumentSubmitPythonDictionary);
 }
 
 QString InternalConfigManager::submitByPickledPythonDictionaryFilename() {
-  return me()->_parser.value(constants::argumentSubmitPickledPythonDictionary.name);
+  return value(constants::argumentSubmitPickledPythonDictionary);
 }
 
 QString InternalConfigManager::submitByJSONFilename() {
-  return me()->_parser.value(constants::argumentSubmitJSONFile.name);
+  return value(constants::argumentSubmitJSONFile);
 }
 
 QSettings::Format InternalConfigManager::settingsFormat() {
@@ -121,15 +140,29 @@ QSettings::Format InternalConfigManager::settingsFormat() {
 
 std::shared_ptr<QSettings> InternalConfigManager::settings(bool force) {
   const QSettings::Format format = settingsFormat();
-  static const bool noState = runInNoStateMode();
-  static const std::optional<QString> named =
-      me()->_parser.isSet(constants::argumentConfig.name)
-          ? std::optional<QString>(me()->_parser.value(constants::argumentConfig.name))
-          : std::nullopt;
+  // Recorded at the first opening after the command line was processed; an opening before
+  // that (the registry built early, as in tests) keeps the per-user file.
+  struct Choice {
+    bool noState;
+    std::optional<QString> named;
+  };
+  const auto choose = [] {
+    return Choice{isSet(constants::argumentNoState),
+                  isSet(constants::argumentConfig)
+                      ? std::optional<QString>(value(constants::argumentConfig))
+                      : std::nullopt};
+  };
+  const std::shared_ptr<InternalConfigManager> self = me();
+  const Choice early{false, std::nullopt};
+  const Choice* choice = &early;
+  if (self->_parsed) {
+    static const Choice recorded = choose();
+    choice = &recorded;
+  }
   std::shared_ptr<QSettings> settings;
-  if (named)
-    settings = exception::makeShared<QSettings>(*named, format);
-  else if (!noState || force)
+  if (choice->named)
+    settings = exception::makeShared<QSettings>(*choice->named, format);
+  else if (!choice->noState || force)
     settings = exception::makeShared<QSettings>(format, QSettings::UserScope,
                                                 constants::applicationOrganizationName,
                                                 constants::safeApplicationName);

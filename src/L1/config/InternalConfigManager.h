@@ -12,12 +12,15 @@
 #include <memory>
 #include <optional>
 
+#include "config/Constants.h"
+
 namespace config {
 
 // What the process decides once and does not store as a setting: the parsed command line, the
-// process settings (the log file path among them), the application's fonts, the supervisor
-// address in use, whether central preferences are used (asked of the supervisor once) and
-// whether role-based security applies (never). It also opens the settings file.
+// process settings (the log file path and the resources folder among them), the application's
+// fonts, the supervisor address in use, whether central preferences are used (asked of the
+// supervisor once) and whether role-based security applies (never). It also opens the settings
+// file.
 class InternalConfigManager : public QObject {
   Q_OBJECT
 
@@ -77,10 +80,14 @@ class InternalConfigManager : public QObject {
  private:
   InternalConfigManager();
   static void readInformationOnce();
+  // The option, false and empty before the command line is processed.
+  static bool isSet(const constants::CommandLineArgument& argument);
+  static QString value(const constants::CommandLineArgument& argument);
 
   mutable QReadWriteLock _lock;
   QMap<QString, QString> _settings;
   QCommandLineParser _parser;
+  std::atomic<bool> _parsed{false};
   QFont _font;
   std::optional<QFont> _fixedFont;
   QString _supervisorAddress;

@@ -10,6 +10,7 @@
 #include "config/pack/MemoryConfig.h"
 #include "exception/MakeShared.h"
 #include "logging/LogManager.h"
+#include "util/Strings.h"
 #include "zxquery.h"
 #include "zxsettings.h"
 
@@ -80,7 +81,7 @@ bool updateSupervisorInformation() {
 
 bool setSupervisor(const QString& supervisor) {
   config::InternalConfigManager::setSupervisorAddress(supervisor);
-  zxsetsupervisor(ZxString(supervisor.toUtf8().constData()));
+  zxsetsupervisor(toZxString(supervisor));
   return updateSupervisorInformation();
 }
 
