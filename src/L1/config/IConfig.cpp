@@ -106,6 +106,13 @@ bool IConfig::valid() const {
   return _valid;
 }
 
+type::ConfigDetail IConfig::prototypeDetail() {
+  type::ConfigDetail detail;
+  detail.area = constants::configInternalAreaName;
+  detail.defaultValue = false;
+  return detail;
+}
+
 void IConfig::setValid(bool valid) {
   _valid = valid;
 }

@@ -74,6 +74,9 @@ class IConfig : public QObject {
   virtual std::shared_ptr<IConfig> makeConfig_(const type::ConfigDetail& detail) const = 0;
   virtual QString dataTypeName_() const;
 
+  // The detail of a back end's prototype, made without catalogue entry: area "Internal", no key.
+  static type::ConfigDetail prototypeDetail();
+
   void setValid(bool valid);
   void setWasChanged() { _wasChanged = true; }
 

@@ -13,10 +13,12 @@ namespace config {
 
 namespace {
 
+// Tables too: Qt's JSON conversion writes them as null, which lost the rows.
 const QStringList& taggedTypes() {
-  static const QStringList types{
-      constants::stringTypeChoiceValue, constants::stringTypeQVariantMapMap,
-      constants::stringTypeStringMapCapitals, constants::stringTypeQByteArray};
+  static const QStringList types{constants::stringTypeChoiceValue,
+                                 constants::stringTypeQVariantMapMap,
+                                 constants::stringTypeStringMapCapitals,
+                                 constants::stringTypeQByteArray, constants::stringTypeTable};
   return types;
 }
 

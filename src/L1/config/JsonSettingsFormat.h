@@ -5,7 +5,7 @@
 
 // The settings file format "json": the whole settings map as one JSON object, indented by four
 // blanks with sorted members. Top-level values of the types JSON cannot hold (ChoiceValue,
-// QVariantMapMap, StringMap, QByteArray) are texts "type::<name>, <stored text>".
+// QVariantMapMap, StringMap, QByteArray, and tables) are texts "type::<name>, <stored text>".
 namespace config {
 
 // A file that is not a JSON object reads as empty; unless it is blank, its bytes are first kept

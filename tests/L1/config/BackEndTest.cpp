@@ -5,7 +5,9 @@
 
 #include <QSignalSpy>
 
+#include "TestConfigDetail.h"
 #include "config/InternalConfigManager.h"
+#include "config/JsonSettingsFormat.h"
 #include "config/pack/FunctionConfig.h"
 #include "config/pack/LocalConfig.h"
 #include "config/pack/MemoryConfig.h"
@@ -19,17 +21,6 @@ using config::IConfig;
 using config::InternalConfigManager;
 using namespace config::pack;
 
-type::ConfigDetail detail(const char* key, const QVariant& defaultValue) {
-  return {QStringLiteral("Test"),
-          QStringLiteral("Back ends"),
-          QString::fromLatin1(key),
-          QStringLiteral("Back end entry"),
-          QString(),
-          defaultValue,
-          0,
-          true};
-}
-
 class BackEndTest : public ::testing::Test {
  protected:
   void SetUp() override { InternalConfigManager::settings()->clear(); }
@@ -40,12 +31,12 @@ class BackEndTest : public ::testing::Test {
 };
 
 TEST_F(BackEndTest, LocalEntrySeedsAMissingKeyAndReadsTheFile) {
-  LocalConfig seeded(detail("UI_TEST_SEEDED", 4));
+  LocalConfig seeded(kilntest::testDetail("UI_TEST_SEEDED", 4));
   EXPECT_EQ(stored("UI_TEST_SEEDED").toInt(), 4);
   EXPECT_EQ(seeded.type(), "LocalConfig");
 
   store("UI_TEST_KEPT", 8);
-  LocalConfig kept(detail("UI_TEST_KEPT", 4));
+  LocalConfig kept(kilntest::testDetail("UI_TEST_KEPT", 4));
   EXPECT_EQ(kept.value().toInt(), 8);
   kept.setValue(QVariant::fromValue(StringMap({{"a", "b"}})));
   EXPECT_EQ(stored("UI_TEST_KEPT").value<StringMap>(), StringMap({{"a", "b"}}));
@@ -56,9 +47,22 @@ TEST_F(BackEndTest, LocalEntrySeedsAMissingKeyAndReadsTheFile) {
   EXPECT_EQ(kept.value(), QVariant(4));  // a missing key reads the default
 }
 
+TEST_F(BackEndTest, TableEntryKeepsItsRowsInTheFile) {
+  const type::Table rows{{"name", ":=", "comp"}, {"priority", ":>", "50"}};
+  LocalConfig entry(kilntest::testDetail("UI_TEST_TABLE", QVariant::fromValue(type::Table())));
+  entry.setValue(QVariant::fromValue(rows));
+  const auto settings = InternalConfigManager::settings();
+  settings->sync();
+  QFile file(settings->fileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QSettings::SettingsMap read;
+  config::readJsonSettings(file, read);
+  EXPECT_EQ(read.value("UI_TEST_TABLE").value<type::Table>(), rows);
+}
+
 TEST_F(BackEndTest, LocalEntryOfANullValueReadsItsDefault) {
   const QString path = InternalConfigManager::settings()->fileName();
-  LocalConfig entry(detail("UI_TEST_NULL", QStringLiteral("default")));
+  LocalConfig entry(kilntest::testDetail("UI_TEST_NULL", QStringLiteral("default")));
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -68,11 +72,11 @@ TEST_F(BackEndTest, LocalEntryOfANullValueReadsItsDefault) {
 }
 
 TEST_F(BackEndTest, LocalEntryNeedsAreaAndLabelAndThePrototypeKeepsNothing) {
-  type::ConfigDetail unnamed = detail("UI_TEST_UNNAMED", 1);
+  type::ConfigDetail unnamed = kilntest::testDetail("UI_TEST_UNNAMED", 1);
   unnamed.label.clear();
   EXPECT_THROW(LocalConfig{unnamed}, exception::KilnUIError);
   EXPECT_FALSE(InternalConfigManager::settings()->contains("UI_TEST_UNNAMED"));
-  type::ConfigDetail nowhere = detail("UI_TEST_NOWHERE", 1);
+  type::ConfigDetail nowhere = kilntest::testDetail("UI_TEST_NOWHERE", 1);
   nowhere.area.clear();
   EXPECT_THROW(LocalConfig{nowhere}, exception::KilnUIError);
 
@@ -83,7 +87,7 @@ TEST_F(BackEndTest, LocalEntryNeedsAreaAndLabelAndThePrototypeKeepsNothing) {
 }
 
 TEST_F(BackEndTest, MemoryEntryKeepsItsValueAndResetsToTheDefault) {
-  MemoryConfig entry(detail("UI_TEST_MEMORY", 1));
+  MemoryConfig entry(kilntest::testDetail("UI_TEST_MEMORY", 1));
   entry.setValue(2);
   EXPECT_EQ(entry.value(), QVariant(2));
   QSignalSpy changed(&entry, &IConfig::valueChanged);
@@ -95,11 +99,11 @@ TEST_F(BackEndTest, MemoryEntryKeepsItsValueAndResetsToTheDefault) {
 
 TEST_F(BackEndTest, SynchedEntryTakesItsSourcesValueAndWritesBoth) {
   store("UI_TEST_SYNCHED", 3);
-  SynchedConfig entry(detail("UI_TEST_SYNCHED", 1));
+  SynchedConfig entry(kilntest::testDetail("UI_TEST_SYNCHED", 1));
   EXPECT_EQ(entry.value().toInt(), 3);
   EXPECT_EQ(entry.type(), "SynchedConfig");
 
-  const auto source = std::make_shared<MemoryConfig>(detail("UI_TEST_SOURCE", 7));
+  const auto source = std::make_shared<MemoryConfig>(kilntest::testDetail("UI_TEST_SOURCE", 7));
   QSignalSpy own(&entry, &IConfig::valueChanged);
   entry.setSourceConfig(source);
   EXPECT_EQ(entry.value().toInt(), 7);  // the source replaces the local value, and the file's
@@ -120,7 +124,7 @@ TEST_F(BackEndTest, SynchedEntryTakesItsSourcesValueAndWritesBoth) {
 TEST_F(BackEndTest, FunctionEntryRunsItsFunctionsAndAMadeOneHasNone) {
   QStringList calls;
   FunctionConfig entry(
-      detail("UI_TEST_FUNCTION", 1), [&](IConfig*) { calls << "store"; },
+      kilntest::testDetail("UI_TEST_FUNCTION", 1), [&](IConfig*) { calls << "store"; },
       [&](IConfig* self) {
         calls << "restore";
         self->setValue(5, true);
@@ -128,7 +132,7 @@ TEST_F(BackEndTest, FunctionEntryRunsItsFunctionsAndAMadeOneHasNone) {
   EXPECT_EQ(entry.value(), QVariant(5));
   entry.reset();
   EXPECT_EQ(calls, QStringList({"restore", "store"}));
-  const auto made = entry.makeConfig(detail("UI_TEST_MADE", 1));
+  const auto made = entry.makeConfig(kilntest::testDetail("UI_TEST_MADE", 1));
   EXPECT_EQ(made->type(), "FunctionConfig");
   EXPECT_THROW(made->value(), exception::KilnUIError);
 }

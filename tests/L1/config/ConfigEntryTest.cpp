@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <stdexcept>
 
+#include "TestConfigDetail.h"
 #include "config/pack/FunctionConfig.h"
 #include "config/pack/MemoryConfig.h"
 
@@ -15,17 +16,6 @@ namespace config_entry_test {
 using config::IConfig;
 using config::pack::FunctionConfig;
 using config::pack::MemoryConfig;
-
-type::ConfigDetail detail(const char* key, const QVariant& defaultValue) {
-  return {QStringLiteral("Test"),
-          QStringLiteral("Entries"),
-          QString::fromLatin1(key),
-          QStringLiteral("Test entry"),
-          QString(),
-          defaultValue,
-          0,
-          true};
-}
 
 // Sets (or, with a null text, unsets) one variable for the length of a scope.
 class ScopedVariable {
@@ -60,7 +50,7 @@ TEST(ConfigEntry, EnvironmentOverrideReplacesTheStoredValueAsOneText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryConfig entry(detail("UI_TEST_OVERRIDE", c.stored));
+    MemoryConfig entry(kilntest::testDetail("UI_TEST_OVERRIDE", c.stored));
     if (!c.allowed) entry.dissallowSetByEnvironment();
     ScopedVariable variable("KILNUI_UI_TEST_OVERRIDE", c.text);
     QSignalSpy changed(&entry, &IConfig::valueChanged);
@@ -71,7 +61,7 @@ TEST(ConfigEntry, EnvironmentOverrideReplacesTheStoredValueAsOneText) {
 }
 
 TEST(ConfigEntry, OverrideTextsConvertLikeTheSettingsType) {
-  MemoryConfig entry(detail("KILN_TEST_FLAG", false));
+  MemoryConfig entry(kilntest::testDetail("KILN_TEST_FLAG", false));
   const struct {
     const char* text;
     bool flag;
@@ -90,8 +80,8 @@ TEST(ConfigEntry, WritesReachTheBackEndWhileTheOverrideIsRead) {
   QVariantList stored;
   int restores = 0;
   FunctionConfig entry(
-      detail("UI_TEST_FUNCTION", 1), [&](IConfig* self) { stored << self->details().key; },
-      [&](IConfig*) { ++restores; });
+      kilntest::testDetail("UI_TEST_FUNCTION", 1),
+      [&](IConfig* self) { stored << self->details().key; }, [&](IConfig*) { ++restores; });
   ScopedVariable variable("KILNUI_UI_TEST_FUNCTION", "override");
   entry.setValue(5);
   EXPECT_EQ(stored.size(), 1);
@@ -102,7 +92,7 @@ TEST(ConfigEntry, WritesReachTheBackEndWhileTheOverrideIsRead) {
 TEST(ConfigEntry, SetValueAlwaysStoresAndAnnouncesUnlessSilent) {
   int stores = 0;
   FunctionConfig entry(
-      detail("UI_TEST_STORES", 1), [&](IConfig*) { ++stores; }, [](IConfig*) {});
+      kilntest::testDetail("UI_TEST_STORES", 1), [&](IConfig*) { ++stores; }, [](IConfig*) {});
   QSignalSpy changed(&entry, &IConfig::valueChanged);
   entry.setValue(1, true);
   EXPECT_TRUE(entry.wasChanged());  // from null
@@ -118,7 +108,7 @@ TEST(ConfigEntry, SetValueAlwaysStoresAndAnnouncesUnlessSilent) {
 }
 
 TEST(ConfigEntry, FlagsHintsAndReadOnlySignal) {
-  MemoryConfig entry(detail("UI_TEST_FLAGS", 3));
+  MemoryConfig entry(kilntest::testDetail("UI_TEST_FLAGS", 3));
   EXPECT_TRUE(entry.editable());
   EXPECT_FALSE(entry.readOnly());
   EXPECT_TRUE(entry.valid());
@@ -138,7 +128,7 @@ TEST(ConfigEntry, FlagsHintsAndReadOnlySignal) {
 }
 
 TEST(ConfigEntry, EndConfigurationRunsTheCallbackAndSwallowsItsFailure) {
-  MemoryConfig entry(detail("UI_TEST_END", 1));
+  MemoryConfig entry(kilntest::testDetail("UI_TEST_END", 1));
   entry.endConfiguration();  // none set
   IConfig* seen = nullptr;
   entry.setOnConfigurationEndCallback([&](IConfig* self) {

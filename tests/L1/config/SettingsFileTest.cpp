@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "FileBytes.h"
 #include "RecordingLogger.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
@@ -20,16 +21,8 @@ namespace settings_file_test {
 
 using config::InternalConfigManager;
 
-QByteArray settingsBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeSettingsBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using kilntest::fileBytes;
+using kilntest::writeFileBytes;
 
 QSettings::SettingsMap read(const QByteArray& bytes) {
   QBuffer buffer;
@@ -70,7 +63,7 @@ TEST_F(SettingsFileTest, WritesTheGoldenBytesAndReadsThemBack) {
     settings.sync();
     EXPECT_EQ(settings.status(), QSettings::NoError);
   }
-  EXPECT_EQ(settingsBytes(path("golden.json")), golden);
+  EXPECT_EQ(fileBytes(path("golden.json")), golden);
 
   const QSettings::SettingsMap map = read(golden);
   ASSERT_EQ(map.size(), 6);
@@ -81,7 +74,7 @@ TEST_F(SettingsFileTest, WritesTheGoldenBytesAndReadsThemBack) {
   EXPECT_EQ(map["MAP"].value<StringMap>(), remap);
   EXPECT_EQ(map["showDialog/deleteJobs"], QVariant(false));
 
-  writeSettingsBytes(path("copy.json"), golden);
+  writeFileBytes(path("copy.json"), golden);
   QSettings again(path("copy.json"), InternalConfigManager::settingsFormat());
   EXPECT_EQ(again.value("BYTES"), QVariant(bytes));
   EXPECT_EQ(again.value("MAP").value<StringMap>(), remap);
@@ -108,7 +101,7 @@ TEST_F(SettingsFileTest, TaggedValuesHoldingLineBreaksReadBackAsTheirType) {
     QSettings settings(path("lines.json"), InternalConfigManager::settingsFormat());
     settings.setValue("CHOICE", QVariant::fromValue(choice));
   }
-  const QSettings::SettingsMap map = read(settingsBytes(path("lines.json")));
+  const QSettings::SettingsMap map = read(fileBytes(path("lines.json")));
   EXPECT_EQ(map["CHOICE"].value<ChoiceValue>(), choice);
 }
 
@@ -133,7 +126,7 @@ TEST_F(SettingsFileTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
                {"blank.json", "  \n", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    writeSettingsBytes(path(c.name), c.bytes);
+    writeFileBytes(path(c.name), c.bytes);
     {
       QSettings settings(path(c.name), InternalConfigManager::settingsFormat());
       EXPECT_TRUE(settings.allKeys().isEmpty());
@@ -144,21 +137,21 @@ TEST_F(SettingsFileTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
     const QString backup = path(c.name) + ".unreadable";
     EXPECT_EQ(QFile::exists(backup), c.kept);
     if (c.kept) {
-      EXPECT_EQ(settingsBytes(backup), c.bytes);
+      EXPECT_EQ(fileBytes(backup), c.bytes);
     }
   }
   // The same bytes read again are not kept twice; other bytes get a numbered copy.
-  writeSettingsBytes(path("invalid.json"), "{\"A\": 1,");
+  writeFileBytes(path("invalid.json"), "{\"A\": 1,");
   QFile again(path("invalid.json"));
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   QSettings::SettingsMap map;
   config::readJsonSettings(again, map);
   EXPECT_FALSE(QFile::exists(path("invalid.json.unreadable.1")));
-  writeSettingsBytes(path("invalid.json"), "nonsense");
+  writeFileBytes(path("invalid.json"), "nonsense");
   QFile other(path("invalid.json"));
   ASSERT_TRUE(other.open(QIODevice::ReadOnly));
   config::readJsonSettings(other, map);
-  EXPECT_EQ(settingsBytes(path("invalid.json.unreadable.1")), "nonsense");
+  EXPECT_EQ(fileBytes(path("invalid.json.unreadable.1")), "nonsense");
 }
 
 TEST_F(SettingsFileTest, DeviceThatRefusesTheBytesFailsTheWrite) {

@@ -8,21 +8,10 @@ namespace config::pack {
 
 int CentralizedConfig::cacheTimeoutInMsecs_ = constants::defaultCacheTimeout;
 
-namespace {
-
-type::ConfigDetail centralPrototypeDetail() {
-  type::ConfigDetail detail;
-  detail.area = constants::configInternalAreaName;
-  detail.defaultValue = false;
-  return detail;
-}
-
-}  // namespace
-
-CentralizedConfig::CentralizedConfig() : IConfig(centralPrototypeDetail()) {}
+CentralizedConfig::CentralizedConfig() : CentralizedConfig(prototypeDetail()) {}
 
 CentralizedConfig::CentralizedConfig(const type::ConfigDetail& detail) : IConfig(detail) {
-  if (detail.area.isEmpty()) return;
+  if (detail.key.isEmpty()) return;  // the prototype looks nothing up
   setValid(false);
   InternalConfigManager::overrideSupportsCentralizedPreferences(false);
 }

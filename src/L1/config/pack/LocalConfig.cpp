@@ -11,20 +11,13 @@ namespace config::pack {
 
 namespace {
 
-type::ConfigDetail internalDetail() {
-  type::ConfigDetail detail;
-  detail.area = constants::configInternalAreaName;
-  detail.defaultValue = false;
-  return detail;
-}
-
 bool unsetValue(const QVariant& value) {
   return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
 }
 
 }  // namespace
 
-LocalConfig::LocalConfig() : IConfig(internalDetail()) {}
+LocalConfig::LocalConfig() : IConfig(prototypeDetail()) {}
 
 LocalConfig::LocalConfig(const type::ConfigDetail& detail) : IConfig(detail) {
   _value = detail.defaultValue;
