@@ -52,6 +52,9 @@ const QString stringPlatformMacOS = QStringLiteral("macOS");
 const QString stringPlatformWindows = QStringLiteral("Windows");
 const QString stringPlatformLinux = QStringLiteral("Linux");
 
+const QString modelListJob = QStringLiteral("job");
+const QString modelListWorker = QStringLiteral("worker");
+
 const QString configInternalKilnUILogPath = QStringLiteral("EBZ_KILNUI_LOG_PATH");
 const QString configInternalKilnUILogName = QStringLiteral("kilnUI.log");
 const QString supportEmailAddress = QStringLiteral("kiln-support@localhost");

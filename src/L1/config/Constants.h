@@ -34,6 +34,16 @@ extern const QString stringPlatformLinux;
 constexpr int genericListMainColumn = 0;
 constexpr int jobListETAColumn = 8;
 constexpr int jobListAverageColumn = 11;
+// The list columns the grouping keys read.
+constexpr int jobListStatusColumn = 3;
+constexpr int jobListUserColumn = 7;
+constexpr int workerListStateColumn = 1;
+constexpr int workerListSlotsColumn = 2;
+constexpr int workerListOSColumn = 4;
+
+// The two kinds of list, as levels, docks and presets name them.
+extern const QString modelListJob;
+extern const QString modelListWorker;
 
 // Process setting of the application's log file path, and the file's name.
 extern const QString configInternalKilnUILogPath;
