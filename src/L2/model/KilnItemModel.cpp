@@ -62,6 +62,7 @@ void KilnItemModel::update(const type::UpdateDetail& detail) {
   const int first = _root->childCount();
   beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
   _keyOfRow.reserve(first + fresh.size());
+  _rowOfKey.reserve(first + fresh.size());
   for (const auto& it : fresh) {
     // Values go in after construction: a node made with values in hand would take a row with an
     // empty second column for a grouping level.
