@@ -44,7 +44,7 @@ QStringList namesOf(const QVariant& key) {
 }  // namespace
 
 KilnItemCustomTreeProxyModel::KilnItemCustomTreeProxyModel(QObject* parent)
-    : QAbstractItemModel(parent),
+    : KilnItemRootModel(parent),
       _background([](const std::shared_ptr<type::KilnItem>&) { return QVariant(); }) {}
 
 void KilnItemCustomTreeProxyModel::setSourceModel(QAbstractItemModel* model) {
@@ -222,10 +222,6 @@ void KilnItemCustomTreeProxyModel::rememberParentIndexes(
   }
 }
 
-type::KilnItem* KilnItemCustomTreeProxyModel::itemOf(const QModelIndex& index) const {
-  return static_cast<type::KilnItem*>(index.internalPointer());
-}
-
 int KilnItemCustomTreeProxyModel::rowOf(type::KilnItem* node) const {
   const auto known = _parentIndexes.constFind(node);
   if (known != _parentIndexes.cend() && known->isValid() && known->internalPointer() == node) {
@@ -263,10 +259,6 @@ int KilnItemCustomTreeProxyModel::rowCount(const QModelIndex& parent) const {
   return itemOf(parent)->childCount();
 }
 
-int KilnItemCustomTreeProxyModel::columnCount(const QModelIndex&) const {
-  return _root ? _root->columnCount() : 0;
-}
-
 QVariant KilnItemCustomTreeProxyModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !index.internalPointer()) return {};
   type::KilnItem* item = itemOf(index);
@@ -293,20 +285,6 @@ bool KilnItemCustomTreeProxyModel::setData(const QModelIndex& index, const QVari
   return true;
 }
 
-QVariant KilnItemCustomTreeProxyModel::headerData(int section, Qt::Orientation orientation,
-                                                  int role) const {
-  if (!_root || orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return _root->data(section);
-}
-
-bool KilnItemCustomTreeProxyModel::setHeaderData(int section, Qt::Orientation orientation,
-                                                 const QVariant& value, int role) {
-  if (!_root || role != Qt::EditRole || orientation != Qt::Horizontal) return false;
-  if (!_root->setData(section, value)) return false;
-  emit headerDataChanged(Qt::Horizontal, section, section);
-  return true;
-}
-
 bool KilnItemCustomTreeProxyModel::insertRows(int position, int count, const QModelIndex& parent) {
   type::KilnItem* item = parent.isValid() ? itemOf(parent) : _root.get();
   if (!item || count < 1 || position < 0 || position > item->childCount()) return false;
@@ -325,35 +303,6 @@ bool KilnItemCustomTreeProxyModel::removeRows(int position, int count, const QMo
   item->removeChildren(position, count);
   endRemoveRows();
   return true;
-}
-
-bool KilnItemCustomTreeProxyModel::insertColumns(int position, int count,
-                                                 const QModelIndex& parent) {
-  if (!_root || parent.isValid() || count < 1 || position < 0 || position > _root->columnCount()) {
-    return false;
-  }
-  beginInsertColumns(parent, position, position + count - 1);
-  _root->insertColumns(position, count);
-  endInsertColumns();
-  return true;
-}
-
-bool KilnItemCustomTreeProxyModel::removeColumns(int position, int count,
-                                                 const QModelIndex& parent) {
-  if (!_root || parent.isValid() || count < 1 || position < 0 ||
-      position + count > _root->columnCount()) {
-    return false;
-  }
-  beginRemoveColumns(parent, position, position + count - 1);
-  _root->removeColumns(position, count);
-  endRemoveColumns();
-  if (_root->columnCount() == 0 && _root->childCount() > 0) removeRows(0, _root->childCount());
-  return true;
-}
-
-Qt::ItemFlags KilnItemCustomTreeProxyModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  return QAbstractItemModel::flags(index) | Qt::ItemIsEditable;
 }
 
 }  // namespace model

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -9,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/KilnItemRootModel.h"
 #include "model/LevelFunctions.h"
 #include "model/TreeLevel.h"
 #include "type/KilnItem.h"
@@ -21,7 +21,7 @@ namespace model {
 // nodes; an item shown in several groups gets a node of its own for every further place,
 // sharing the record. With process-group nesting on, a leader job's row carries copies of the
 // other jobs of its group.
-class KilnItemCustomTreeProxyModel : public QAbstractItemModel {
+class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   Q_OBJECT
 
  public:
@@ -50,18 +50,10 @@ class KilnItemCustomTreeProxyModel : public QAbstractItemModel {
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& index) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                     int role = Qt::EditRole) override;
   bool insertRows(int position, int count, const QModelIndex& parent = QModelIndex()) override;
-  bool insertColumns(int position, int count, const QModelIndex& parent = QModelIndex()) override;
   bool removeRows(int position, int count, const QModelIndex& parent = QModelIndex()) override;
-  bool removeColumns(int position, int count, const QModelIndex& parent = QModelIndex()) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
   void buildModel();
@@ -76,7 +68,6 @@ class KilnItemCustomTreeProxyModel : public QAbstractItemModel {
   void applyProcessGroupOrClearChildren(const std::shared_ptr<type::KilnItem>& item);
   void learnProcessGroup(const type::KilnItem& item);
   void rememberParentIndexes(const std::shared_ptr<type::KilnItem>& node);
-  type::KilnItem* itemOf(const QModelIndex& index) const;
   int rowOf(type::KilnItem* node) const;
 
   // Every node that shows an id, rows and copies, as of the last build.
@@ -86,7 +77,6 @@ class KilnItemCustomTreeProxyModel : public QAbstractItemModel {
   BackgroundFunction _background;
   QList<LevelFunctions> _levels;
   QAbstractItemModel* _source = nullptr;
-  std::shared_ptr<type::KilnItem> _root;
   // This model's index of each node that has children, for parent(): the row items it shares
   // with the flat model keep no index of either model.
   QHash<const type::KilnItem*, QPersistentModelIndex> _parentIndexes;

@@ -27,7 +27,7 @@ void apply(type::KilnItem& item, const type::KilnItemData& data, int columns) {
 }  // namespace
 
 KilnItemModel::KilnItemModel(const QList<QString>& columnNames, QObject* parent)
-    : QAbstractItemModel(parent),
+    : KilnItemRootModel(parent),
       _background([](const std::shared_ptr<type::KilnItem>&) { return QVariant(); }) {
   QList<QVariant> header;
   header.reserve(columnNames.size());
@@ -114,10 +114,6 @@ void KilnItemModel::renumberFrom(int from) {
   }
 }
 
-type::KilnItem* KilnItemModel::itemOf(const QModelIndex& index) const {
-  return static_cast<type::KilnItem*>(index.internalPointer());
-}
-
 QModelIndex KilnItemModel::index(int row, int column, const QModelIndex& parent) const {
   if (parent.isValid() || row < 0 || column < 0 || column >= _root->columnCount()) return {};
   const auto item = _root->child(row);
@@ -130,10 +126,6 @@ QModelIndex KilnItemModel::parent(const QModelIndex&) const {
 
 int KilnItemModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : _root->childCount();
-}
-
-int KilnItemModel::columnCount(const QModelIndex&) const {
-  return _root->columnCount();
 }
 
 QVariant KilnItemModel::data(const QModelIndex& index, int role) const {
@@ -152,19 +144,6 @@ QVariant KilnItemModel::data(const QModelIndex& index, int role) const {
 bool KilnItemModel::setData(const QModelIndex& index, const QVariant& value, int) {
   if (!index.isValid() || !itemOf(index)->setData(index.column(), value)) return false;
   emit dataChanged(index, index, shownRoles());
-  return true;
-}
-
-QVariant KilnItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return _root->data(section);
-}
-
-bool KilnItemModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                                  int role) {
-  if (role != Qt::EditRole || orientation != Qt::Horizontal) return false;
-  if (!_root->setData(section, value)) return false;
-  emit headerDataChanged(Qt::Horizontal, section, section);
   return true;
 }
 
@@ -191,32 +170,6 @@ bool KilnItemModel::removeRows(int position, int count, const QModelIndex& paren
   endRemoveRows();
   renumberFrom(position);
   return true;
-}
-
-bool KilnItemModel::insertColumns(int position, int count, const QModelIndex& parent) {
-  if (parent.isValid() || count < 1 || position < 0 || position > _root->columnCount()) {
-    return false;
-  }
-  beginInsertColumns(parent, position, position + count - 1);
-  _root->insertColumns(position, count);
-  endInsertColumns();
-  return true;
-}
-
-bool KilnItemModel::removeColumns(int position, int count, const QModelIndex& parent) {
-  if (parent.isValid() || count < 1 || position < 0 || position + count > _root->columnCount()) {
-    return false;
-  }
-  beginRemoveColumns(parent, position, position + count - 1);
-  _root->removeColumns(position, count);
-  endRemoveColumns();
-  if (_root->columnCount() == 0 && _root->childCount() > 0) removeRows(0, _root->childCount());
-  return true;
-}
-
-Qt::ItemFlags KilnItemModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  return QAbstractItemModel::flags(index) | Qt::ItemIsEditable;
 }
 
 }  // namespace model

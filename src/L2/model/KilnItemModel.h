@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -8,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/KilnItemRootModel.h"
 #include "type/KilnItem.h"
 #include "type/UpdateDetail.h"
 
@@ -17,7 +17,7 @@ namespace model {
 // queried batches. The grouping tree may hang the same row items into its own nodes and
 // re-point their parent links, so this model never follows those links: its rows are the
 // root's children, always top rows, and it finds them through its own key index.
-class KilnItemModel : public QAbstractItemModel {
+class KilnItemModel : public KilnItemRootModel {
   Q_OBJECT
 
  public:
@@ -35,25 +35,15 @@ class KilnItemModel : public QAbstractItemModel {
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& index) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                     int role = Qt::EditRole) override;
   bool insertRows(int position, int count, const QModelIndex& parent = QModelIndex()) override;
-  bool insertColumns(int position, int count, const QModelIndex& parent = QModelIndex()) override;
   bool removeRows(int position, int count, const QModelIndex& parent = QModelIndex()) override;
-  bool removeColumns(int position, int count, const QModelIndex& parent = QModelIndex()) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  type::KilnItem* itemOf(const QModelIndex& index) const;
   // Row numbers of the keys from row `from` on, after rows moved.
   void renumberFrom(int from);
 
-  std::shared_ptr<type::KilnItem> _root;
   // Row of each key, and the key of each row (empty for rows inserted without one).
   QHash<QString, int> _rowOfKey;
   QList<QString> _keyOfRow;
