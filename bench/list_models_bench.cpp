@@ -120,4 +120,5 @@ void BM_TreeBuildTwoLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeBuildTwoLevels)->Unit(benchmark::kMillisecond);
 
+
 }  // namespace

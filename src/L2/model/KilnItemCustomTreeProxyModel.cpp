@@ -1,5 +1,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 
+#include <QVarLengthArray>
+
 #include "config/Constants.h"
 #include "exception/MakeShared.h"
 #include "type/KilnJob.h"
@@ -28,6 +30,10 @@ std::shared_ptr<type::KilnItem> copyOf(const type::KilnItem& item) {
   }
   copy->setElement(item.element());
   return copy;
+}
+
+bool isList(const QVariant& key) {
+  return key.typeId() == QMetaType::QStringList || key.typeId() == QMetaType::QVariantList;
 }
 
 // The group names of a key: one per entry of a list, else the key's text.
@@ -78,7 +84,8 @@ void KilnItemCustomTreeProxyModel::setBackgroundRoleFunction(const BackgroundFun
 
 void KilnItemCustomTreeProxyModel::reset() {
   beginResetModel();
-  _itemMap.clear();
+  _firstShown.clear();
+  _moreShown.clear();
   _groupMembers.clear();
   _parentIndexes.clear();
   endResetModel();
@@ -87,7 +94,10 @@ void KilnItemCustomTreeProxyModel::reset() {
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::itemsOf(
     const QString& id) const {
-  return _itemMap.value(id);
+  QList<std::shared_ptr<type::KilnItem>> shown;
+  if (const auto first = _firstShown.value(id)) shown.append(first);
+  shown.append(_moreShown.value(id));
+  return shown;
 }
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems() const {
@@ -103,7 +113,8 @@ QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems
 
 void KilnItemCustomTreeProxyModel::buildModel() {
   beginResetModel();
-  _itemMap.clear();
+  _firstShown.clear();
+  _moreShown.clear();
   _parentIndexes.clear();
 
   QList<QVariant> header;
@@ -113,10 +124,11 @@ void KilnItemCustomTreeProxyModel::buildModel() {
   _root = exception::makeShared<type::KilnItem>(header, nullptr);
 
   const QList<std::shared_ptr<type::KilnItem>> items = sourceItems();
+  _firstShown.reserve(items.size());
   for (const auto& item : items) learnProcessGroup(*item);
   if (_levels.isEmpty()) {
     // Every id is known before the first leader takes its copies.
-    for (const auto& item : items) _itemMap[idOf(*item)].append(item);
+    for (const auto& item : items) addShown(idOf(*item), item);
     for (const auto& item : items) {
       _root->appendChild(item);
       applyProcessGroupOrClearChildren(item);
@@ -141,15 +153,27 @@ void KilnItemCustomTreeProxyModel::learnProcessGroup(const type::KilnItem& item)
 
 void KilnItemCustomTreeProxyModel::groupIntoLevels(TreeLevel& result,
                                                    const std::shared_ptr<type::KilnItem>& item) {
-  QList<QStringList> names;
-  names.reserve(_levels.size());
+  QVarLengthArray<QVariant, 4> keys;
+  bool oneGroupPerLevel = true;
   for (const LevelFunctions& level : _levels) {
-    names.append(namesOf(level.key.run(item)));
+    keys.append(level.key.run(item));
+    oneGroupPerLevel = oneGroupPerLevel && !isList(keys.last());
+  }
+  const QString id = idOf(*item);
+  if (oneGroupPerLevel) {
+    TreeLevel* group = &result;
+    for (const QVariant& key : keys) group = &group->groups[key.toString()];
+    group->items.append(item);
+    addShown(id, item);
+    return;
+  }
+
+  QList<QStringList> names;
+  for (const QVariant& key : keys) {
+    names.append(namesOf(key));
     // An empty list of names at any level leaves the item out.
     if (names.last().isEmpty()) return;
   }
-
-  QList<std::shared_ptr<type::KilnItem>>& shown = _itemMap[idOf(*item)];
   bool first = true;
   // Every combination of one name per level is one place of the item.
   std::function<void(TreeLevel&, int)> place = [&](TreeLevel& level, int depth) {
@@ -162,10 +186,20 @@ void KilnItemCustomTreeProxyModel::groupIntoLevels(TreeLevel& result,
       auto node = first ? item : copyOf(*item);
       first = false;
       group.items.append(node);
-      shown.append(node);
+      addShown(id, node);
     }
   };
   place(result, 0);
+}
+
+void KilnItemCustomTreeProxyModel::addShown(const QString& id,
+                                            const std::shared_ptr<type::KilnItem>& node) {
+  std::shared_ptr<type::KilnItem>& first = _firstShown[id];
+  if (first) {
+    _moreShown[id].append(node);
+  } else {
+    first = node;
+  }
 }
 
 void KilnItemCustomTreeProxyModel::buildLevels(const TreeLevel& level,
@@ -204,11 +238,11 @@ void KilnItemCustomTreeProxyModel::applyProcessGroupOrClearChildren(
   if (members == _groupMembers.cend()) return;
   for (const int member : *members) {
     const QString id = QString::number(member);
-    const auto shown = _itemMap.constFind(id);
-    if (shown == _itemMap.cend() || shown->isEmpty() || !shown->first()) continue;
-    auto copy = copyOf(*shown->first());
+    const auto shown = _firstShown.value(id);
+    if (!shown) continue;
+    auto copy = copyOf(*shown);
     item->appendChild(copy);
-    _itemMap[id].append(copy);
+    addShown(id, copy);
   }
 }
 

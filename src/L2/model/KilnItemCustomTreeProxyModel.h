@@ -61,6 +61,7 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   // Files the item under the groups of its keys, a node of its own for every place after the
   // first, each registered under the item's id.
   void groupIntoLevels(TreeLevel& result, const std::shared_ptr<type::KilnItem>& item);
+  void addShown(const QString& id, const std::shared_ptr<type::KilnItem>& node);
   void buildLevels(const TreeLevel& level, const std::shared_ptr<type::KilnItem>& parent,
                    int depth);
   // Drops the copies of an earlier build and, with the switch on, gives a leader copies of the
@@ -70,8 +71,10 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void rememberParentIndexes(const std::shared_ptr<type::KilnItem>& node);
   int rowOf(type::KilnItem* node) const;
 
-  // Every node that shows an id, rows and copies, as of the last build.
-  QHash<QString, QList<std::shared_ptr<type::KilnItem>>> _itemMap;
+  // Every node that shows an id, rows and copies, as of the last build: the first, then the
+  // others (few: most ids show once).
+  QHash<QString, std::shared_ptr<type::KilnItem>> _firstShown;
+  QHash<QString, QList<std::shared_ptr<type::KilnItem>>> _moreShown;
   // Process group -> the other jobs of the group, each once, in the order first seen.
   QMap<int, QList<int>> _groupMembers;
   BackgroundFunction _background;
