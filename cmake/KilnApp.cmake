@@ -55,8 +55,25 @@ function(kiln_layer target folder)
   endif()
 endfunction()
 
+# The embedded interpreter: Debian's CPython (the one the module _zx is built for, never another
+# first on PATH) through pybind11's headers; pybind11 looks for no interpreter of its own.
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Interpreter the module is built for")
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Embed)
+set(PYBIND11_NOPYTHON ON)
+find_package(pybind11 CONFIG REQUIRED)
+
+# Resources (the Python package PythonQt, images, plug-ins) sit in share/kiln beside the folder of
+# the program: the build tree mirrors that layout with a link to the checkout's resources folder,
+# so the program (bin/) and the test binaries (tests/) find them the same way.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/share)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/share/kiln SYMBOLIC)
+
 set(KILN_SRC ${PROJECT_SOURCE_DIR}/src)
-kiln_layer(kiln_L1 ${KILN_SRC}/L1 DEPENDS zxapi Qt6::Widgets Qt6::Concurrent Qt6::Network)
+kiln_layer(kiln_L1 ${KILN_SRC}/L1 DEPENDS zxapi Qt6::Widgets Qt6::Concurrent Qt6::Network
+  pybind11::headers Python3::Python)
+target_compile_definitions(kiln_L1 PRIVATE KILN_PYTHON_EXECUTABLE="${Python3_EXECUTABLE}")
 # Images of the core layer's widgets, at ":/resources/images/...".
 qt_add_resources(kiln_L1 kiln_L1_images PREFIX / BASE ${PROJECT_SOURCE_DIR}
   FILES ${PROJECT_SOURCE_DIR}/resources/images/dragZone.png)
@@ -68,4 +85,8 @@ if(KILN_GUI_LAYERS)
   add_executable(KilnUI ${KILN_SRC}/L5/app/main.cpp)
   target_link_libraries(KilnUI PRIVATE kiln_L5)
   kiln_app_target(KilnUI)
+  # No -rdynamic (ENABLE_EXPORTS stays off): the modules the interpreter loads (_zx with its own
+  # copy of the client library, PyQt6) must not bind to the program's symbols.
+  set_target_properties(KilnUI PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    ENABLE_EXPORTS OFF)
 endif()
