@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
 #include "model/LevelOrderFunctions.h"
@@ -52,10 +54,18 @@ type::UpdateDetail makeJobs() {
     job->eta = QStringLiteral("--");
     type::KilnItemData row;
     row.kind = type::KilnItemData::jobKind;
-    row.columns = {{0, id},          {1, job->pgrp},     {2, id % 100}, {3, job->status},
-                   {4, job->name},   {5, job->cluster},  {6, job->priority},
-                   {7, job->user},   {8, QStringLiteral("--")},
-                   {9, job->timeSubmit}, {10, QStringLiteral("--")}, {11, QStringLiteral("--")}};
+    row.columns = {{0, id},
+                   {1, job->pgrp},
+                   {2, id % 100},
+                   {3, job->status},
+                   {4, job->name},
+                   {5, job->cluster},
+                   {6, job->priority},
+                   {7, job->user},
+                   {8, QStringLiteral("--")},
+                   {9, job->timeSubmit},
+                   {10, QStringLiteral("--")},
+                   {11, QStringLiteral("--")}};
     row.element = std::move(job);
     rows.insert(QString::number(id), std::move(row));
   }
@@ -120,5 +130,22 @@ void BM_TreeBuildTwoLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeBuildTwoLevels)->Unit(benchmark::kMillisecond);
 
+// User from a Python snippet, then status.
+void BM_TreeBuildPythonLevel(benchmark::State& state) {
+  // The farm package the interpreter's contexts import: the stand-in beside the built module.
+  config::ConfigManager::me()
+      ->config(config::constants::configKilnPythonApiPath)
+      ->setValue(QStringLiteral(KILN_ZXPY_DIR), true);
+  model::KilnItemModel flat(columns());
+  flat.update(jobs());
+  model::KilnItemCustomTreeProxyModel tree;
+  tree.addLevel(model::GetLevelKeyFunction(QStringLiteral("level_name = job.user()")),
+                model::defaultLevelOrderFunction());
+  tree.addLevel(columnKey(3), model::defaultLevelOrderFunction());
+  tree.setSourceModel(&flat);
+  for (auto _ : state) tree.build();
+  state.counters["rows"] = tree.rowCount();
+}
+BENCHMARK(BM_TreeBuildPythonLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

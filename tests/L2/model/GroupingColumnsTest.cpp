@@ -69,11 +69,11 @@ Item fullWorker() {
   worker->name = "node1";
   worker->cluster = "/farm";
   worker->groups = "gpu big";
-  worker->properties = {{"host.kernel_version", "6.1"}, {"host.cpus", ""},
-                        {"host.architecture", "x86_64"}, {"host.processor_make", "Intel"},
+  worker->properties = {{"host.kernel_version", "6.1"},   {"host.cpus", ""},
+                        {"host.architecture", "x86_64"},  {"host.processor_make", "Intel"},
                         {"host.processor_model", "Xeon"}, {"host.processor_speed", "3000"},
-                        {"host.kiln_build", "b7"}, {"host.kiln_class", "std"},
-                        {"host.kiln_version", "9.1"}, {"host.proxy_mode", "off"},
+                        {"host.kiln_build", "b7"},        {"host.kiln_class", "std"},
+                        {"host.kiln_version", "9.1"},     {"host.proxy_mode", "off"},
                         {"host.worker_mode", "normal"}};
   worker->memory = 1536;
   worker->cores = 8;
@@ -141,8 +141,8 @@ void checkTable(const model::LevelFunctionTable& table, const QList<Key>& keys,
     ASSERT_NE(entry, table.cend()) << key.column;
     EXPECT_TRUE(entry->second.key.python().isEmpty());
     const QVariant value = entry->second.key.run(key.item);
-    EXPECT_EQ(value, key.expected) << key.column << ": " << value.toString().toStdString()
-                                   << " " << value.typeName();
+    EXPECT_EQ(value, key.expected)
+        << key.column << ": " << value.toString().toStdString() << " " << value.typeName();
     covered.insert(key.column);
   }
   // The orders differ on this probe, so the result names the order.
@@ -209,16 +209,36 @@ TEST(GroupingColumns, JobKeysAndOrders) {
       {"ETA", plain, "Unknown"},
   };
   checkTable(model::tool::buildJobLevelFunctions(), keys,
-             {{"Status", byText},       {"ID", byDashDown},         {"User", byText},
-              {"Cluster", byText},      {"Prototype", byText},      {"Client", byText},
-              {"Show", byText},         {"Sequence", byText},       {"Shot", byText},
-              {"Department", byText},   {"Custom1", byText},        {"Custom2", byText},
-              {"Custom3", byText},      {"Custom4", byText},        {"Custom5", byText},
-              {"Priority", byText},     {"Hosts", byText},          {"Groups", byText},
-              {"Omit Hosts", byText},   {"Omit Groups", byText},    {"Todo", byNumberDown},
-              {"CPUs", byNumberDown},   {"Max CPUs", byNumberDown}, {"Requirements", byText},
-              {"Restrictions", byText}, {"Reservations", byText},   {"Submitted", byAge},
-              {"Started", byAge},       {"Completed", byAge},       {"Changed", byAge},
+             {{"Status", byText},
+              {"ID", byDashDown},
+              {"User", byText},
+              {"Cluster", byText},
+              {"Prototype", byText},
+              {"Client", byText},
+              {"Show", byText},
+              {"Sequence", byText},
+              {"Shot", byText},
+              {"Department", byText},
+              {"Custom1", byText},
+              {"Custom2", byText},
+              {"Custom3", byText},
+              {"Custom4", byText},
+              {"Custom5", byText},
+              {"Priority", byText},
+              {"Hosts", byText},
+              {"Groups", byText},
+              {"Omit Hosts", byText},
+              {"Omit Groups", byText},
+              {"Todo", byNumberDown},
+              {"CPUs", byNumberDown},
+              {"Max CPUs", byNumberDown},
+              {"Requirements", byText},
+              {"Restrictions", byText},
+              {"Reservations", byText},
+              {"Submitted", byAge},
+              {"Started", byAge},
+              {"Completed", byAge},
+              {"Changed", byAge},
               {"ETA", byAge}});
   EXPECT_EQ(&model::tool::buildJobLevelFunctions(), &model::tool::buildJobLevelFunctions());
 }
