@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AssertionText.h"
 #include "RecordingLogger.h"
 #include "cache/CacheManager.h"
 #include "config/Constants.h"
@@ -8,6 +9,7 @@
 namespace cache_manager_test {
 
 using cache::CacheManager;
+using kilntest::assertionText;
 using kilntest::RecordingLog;
 
 // The registry lives for the process: every test uses categories of its own.
@@ -20,17 +22,6 @@ class CountingPayload : public cache::ICacheable {
   void update_() override { ++updates; }
   void free_() override { ++frees; }
 };
-
-// The further information of the assertion the call fails, or "no failure".
-template <typename Call>
-QString assertionText(Call call) {
-  try {
-    call();
-  } catch (const exception::AssertionFailureError& error) {
-    return error.furtherInformation();
-  }
-  return QStringLiteral("no failure");
-}
 
 TEST(CacheManager, MissingCategoryIsToldAndAsserted) {
   RecordingLog log({config::constants::logLevelVerbose});

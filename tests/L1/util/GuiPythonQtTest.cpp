@@ -69,6 +69,12 @@ TEST(GuiPythonQtExitChild, DISABLED_LeavesPythonOwnedWidgetsBehind) {
                      "kilnui.plugins.window = QtGui.QDialog()\n"
                      "kilnui.plugins.window.show()\n"));
   ASSERT_FALSE(PythonQt::self()->hadError());
+  // Started with PYTHONHOME and PYTHONPATH pointing nowhere: both are ignored.
+  EXPECT_EQ(main.evalScript(QStringLiteral("[p for p in sys.path if 'kiln-ignored' in p]"),
+                            PythonQtObjectPtr::evalInput),
+            QVariant(QVariantList()));
+  EXPECT_EQ(main.evalScript(QStringLiteral("sys.prefix"), PythonQtObjectPtr::evalInput),
+            QVariant(QStringLiteral("/usr")));
   // A C++ widget that outlives the interpreter, with a child made in Python.
   static QWidget* const cppOwned = new QWidget;
   main.addVariable(QStringLiteral("cpp_owned"), QVariant::fromValue(cppOwned));
@@ -77,8 +83,13 @@ TEST(GuiPythonQtExitChild, DISABLED_LeavesPythonOwnedWidgetsBehind) {
 }
 
 // Python ends before the widgets: the process with Python-owned widgets left exits cleanly.
+// The interpreter ignores the environment's PYTHONHOME and PYTHONPATH.
 TEST(GuiPythonQt, ProgramEndsCleanlyWithPythonOwnedWidgets) {
   QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PYTHONHOME"), QStringLiteral("/kiln-ignored-home"));
+  environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral("/kiln-ignored-path"));
+  child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=GuiPythonQtExitChild.*"),

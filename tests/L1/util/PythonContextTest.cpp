@@ -12,6 +12,7 @@
 #include "type/KilnWorker.h"
 #include "util/Paths.h"
 #include "util/PythonContext.h"
+#include "util/python/EbzModule.h"
 #include "util/python/PythonQt.h"
 
 namespace {
@@ -230,6 +231,17 @@ TEST(PythonContext, OtherPythonObjectsStayPythonObjects) {
   EXPECT_EQ(held.getVariable(QStringLiteral("n")), QVariant(5));
   context.addVariable(QStringLiteral("again"), thing);
   EXPECT_TRUE(eval(context, QStringLiteral("again is thing")).toBool());
+}
+
+TEST(PythonContext, ClassesAddedAfterStartAreSeenUnderEbz) {
+  util::createNewKilnPythonContext();  // the interpreter runs and PythonQt.ebz is imported
+  util::python::addEbzClasses([](py::module_& module) {
+    module.def("kilnAnswer", [](const QString& text) { return text + QStringLiteral(" 42"); });
+  });
+  const PythonQtObjectPtr context = util::createNewKilnPythonContext();
+  EXPECT_EQ(eval(context, QStringLiteral("kilnAnswer('ü')")), QVariant(QStringLiteral("ü 42")));
+  EXPECT_EQ(eval(context, QStringLiteral("PythonQt.ebz.kilnAnswer('x')")),
+            QVariant(QStringLiteral("x 42")));
 }
 
 // The plug-ins folder of a temporary resources folder while alive.

@@ -2,7 +2,7 @@
 
 #include <QDataStream>
 
-#include "exception/AssertionFailureError.h"
+#include "AssertionText.h"
 #include "type/Path.h"
 #include "type/ValueTypes.h"
 #include "util/StoredText.h"
@@ -12,15 +12,7 @@ namespace {
 using util::stringToVariant;
 using util::variantToString;
 
-// The failure text of a conversion that has no converter.
-QString assertionText(const std::function<void()>& conversion) {
-  try {
-    conversion();
-  } catch (const exception::AssertionFailureError& error) {
-    return error.furtherInformation();
-  }
-  return QStringLiteral("no assertion");
-}
+using kilntest::assertionText;
 
 TEST(StoredText, WritesTheTextOfEachForm) {
   struct Case {

@@ -44,14 +44,11 @@ void addEbzClasses(const std::function<void(py::module_&)>& binder) {
   }
 }
 
-PyObject* initEbzModule() {
-  static py::module_::module_def definition;
+PyObject* makeBuiltinModule(const char* name, const char* doc, py::module_::module_def& definition,
+                            const std::function<void(py::module_&)>& fill) {
   try {
-    py::module_ module = py::module_::create_extension_module(
-        "_ebz", "The application's classes, imported as PythonQt.ebz", &definition);
-    bindRecordClasses(module);
-    std::lock_guard<std::mutex> locker(binderLock);
-    for (const auto& binder : binders()) binder(module);
+    py::module_ module = py::module_::create_extension_module(name, doc, &definition);
+    fill(module);
     return module.release().ptr();
   } catch (py::error_already_set& error) {
     error.restore();
@@ -59,6 +56,16 @@ PyObject* initEbzModule() {
     PyErr_SetString(PyExc_ImportError, error.what());
   }
   return nullptr;
+}
+
+PyObject* initEbzModule() {
+  static py::module_::module_def definition;
+  return makeBuiltinModule("_ebz", "The application's classes, imported as PythonQt.ebz",
+                           definition, [](py::module_& module) {
+                             bindRecordClasses(module);
+                             std::lock_guard<std::mutex> locker(binderLock);
+                             for (const auto& binder : binders()) binder(module);
+                           });
 }
 
 }  // namespace util::python

@@ -47,8 +47,7 @@ struct OutputStream {
 
 PyObject* initKilnModule() {
   static py::module_::module_def definition;
-  try {
-    py::module_ module = py::module_::create_extension_module("_kiln", nullptr, &definition);
+  return util::python::makeBuiltinModule("_kiln", nullptr, definition, [](py::module_& module) {
     py::class_<OutputStream>(module, "Stream")
         .def(py::init<int>())
         .def("write",
@@ -61,13 +60,7 @@ PyObject* initKilnModule() {
         .def("writable", [](const OutputStream&) { return true; })
         .def_property_readonly("encoding", [](const OutputStream&) { return "utf-8"; })
         .def_property_readonly("errors", [](const OutputStream&) { return "strict"; });
-    return module.release().ptr();
-  } catch (py::error_already_set& error) {
-    error.restore();
-  } catch (const std::exception& error) {
-    PyErr_SetString(PyExc_ImportError, error.what());
-  }
-  return nullptr;
+  });
 }
 
 // Debian's site folders (PyQt6 lives there), the package PythonQt, and the output streams.
