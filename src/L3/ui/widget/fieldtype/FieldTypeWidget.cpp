@@ -1,0 +1,7 @@
+#include "ui/widget/fieldtype/FieldTypeWidget.h"
+
+namespace ui::widget::fieldtype {
+
+FieldTypeWidget::~FieldTypeWidget() = default;
+
+}  // namespace ui::widget::fieldtype
