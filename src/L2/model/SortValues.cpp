@@ -81,6 +81,12 @@ bool isNumber(const QVariant& value) {
   }
 }
 
+// Integers that fit a qlonglong.
+bool isInteger(const QVariant& value) {
+  const int type = value.typeId();
+  return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong;
+}
+
 qint64 momentOf(const QVariant& value) {
   const QDateTime moment = value.toDateTime();
   return moment.isValid() ? moment.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -98,6 +104,8 @@ int compareSortValues(const QVariant& left, const QVariant& right, SortRule rule
     const double l = left.toDouble();
     const double r = right.toDouble();
     if (!std::isnan(l) && !std::isnan(r) && l != r) return threeWay(l, r);
+    // Equal integers write equal texts: the tie the texts would give.
+    if (isInteger(left) && isInteger(right) && left.toLongLong() == right.toLongLong()) return 0;
   }
   const QString l = left.toString();
   const QString r = right.toString();
