@@ -170,7 +170,7 @@ bool plainLoop(const QString& search, const QMap<QString, int>& names, const QLi
 }
 
 TEST(CustomFieldFilterProxyModel, AcceptsWhatAPlainLoopOverTheComparatorsAccepts) {
-  QRandomGenerator random(4101);
+  QRandomGenerator random(7919);
   Records list;
   const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
   for (int r = 0; r < 200; ++r) {

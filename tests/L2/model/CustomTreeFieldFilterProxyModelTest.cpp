@@ -228,7 +228,7 @@ bool plainLoop(const QString& search, const QMap<QString, int>& names,
 }
 
 TEST(CustomTreeFieldFilterProxyModel, AcceptsWhatAPlainLoopOverTheComparatorsAccepts) {
-  QRandomGenerator random(41);
+  QRandomGenerator random(20240105);
   const QStringList users = {"amy", "bob", "bobby", "cy", "dee"};
   const QStringList statuses = {"running", "queued", "done", "failed"};
   QList<type::KilnItemData> rows;

@@ -2,6 +2,7 @@
 
 #include "FilterCodes.h"
 #include "FixedClock.h"
+#include "model/Filter.h"
 #include "model/Term.h"
 #include "model/filter/DateCache.h"
 #include "model/filter/FilterTerms.h"
@@ -207,6 +208,18 @@ TEST(DateCache, KeepsReadDatesWhileLookupsComeAndStartsEmptyAfterTenIdleSeconds)
   kilntest::FixedClock idle(QDateTime(QDate(2201, 1, 1), QTime(0, 0, 23)));
   EXPECT_EQ(DateCache::getDateTime("01/05").date(), QDate(2201, 1, 5));
   EXPECT_EQ(DateCache::size(), 1);
+}
+
+}  // namespace filter_language_test
+
+namespace filter_language_test {
+
+TEST(Filter, HoldsItsSignAndTheFieldsInTheOrderAdded) {
+  model::Filter filter("priority", ">=", "5");
+  filter.addField("priority", "7");
+  EXPECT_EQ(filter.sign, ">=");
+  const QList<QPair<QString, QString>> fields = {{"priority", "5"}, {"priority", "7"}};
+  EXPECT_EQ(filter.fields, fields);
 }
 
 }  // namespace filter_language_test

@@ -31,6 +31,10 @@ class FieldTypeWidget : public QObject {
 
  signals:
   void searchUpdated(QList<QString> terms);
+
+ protected:
+  // The frame every editor lays its widgets out in, side by side; the layout is its layout().
+  static QFrame* editorFrame();
 };
 
 }  // namespace ui::widget::fieldtype

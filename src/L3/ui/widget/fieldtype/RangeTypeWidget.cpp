@@ -15,10 +15,8 @@ RangeTypeWidget::RangeTypeWidget(const QStringList& conditions, int comboMinimum
     : _conditions(conditions), _comboMinimumWidth(comboMinimumWidth) {}
 
 QFrame* RangeTypeWidget::buildRange(QWidget* from, QWidget* to) {
-  auto* frame = new QFrame;
-  auto* layout = new QHBoxLayout(frame);
-  layout->setSpacing(5);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QFrame* frame = editorFrame();
+  auto* layout = static_cast<QHBoxLayout*>(frame->layout());
   _combo = new QComboBox(frame);
   _combo->addItems(_conditions);
   _combo->setMinimumWidth(_comboMinimumWidth);

@@ -10,12 +10,9 @@
 namespace ui::widget::fieldtype {
 
 QFrame* StringTypeWidget::buildWidget_(const QString&, const QVariant&, const QVariant&) {
-  auto* frame = new QFrame;
-  auto* layout = new QHBoxLayout(frame);
-  layout->setSpacing(5);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QFrame* frame = editorFrame();
   _edit = new QLineEdit(frame);
-  layout->addWidget(_edit);
+  frame->layout()->addWidget(_edit);
   connect(_edit, &QLineEdit::textChanged, this, &StringTypeWidget::updateSearch);
   return frame;
 }
