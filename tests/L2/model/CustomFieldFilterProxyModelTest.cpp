@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 
 #include "AssertionText.h"
+#include "MixedValues.h"
 #include "model/filter/FilterTerms.h"
 #include "model/filter/Search.h"
 
@@ -147,6 +148,43 @@ TEST(CustomFieldFilterProxyModel, RowsWithChildrenComeFirstInTheirOwnOrder) {
   list.add({"child", "", "child", QVariant(), ""}, z);
   EXPECT_EQ(sortedColumn(list, 0), QStringList({"b", "z", "a", "c"}));
   EXPECT_EQ(sortedColumn(list, 0, Qt::DescendingOrder), QStringList({"c", "a", "b", "z"}));
+}
+
+// The proxy's comparison, which Qt keeps protected.
+struct ExposedProxy : CustomFieldFilterProxyModel {
+  using CustomFieldFilterProxyModel::CustomFieldFilterProxyModel;
+  using CustomFieldFilterProxyModel::lessThan;
+};
+
+TEST(CustomFieldFilterProxyModel, SortsEveryColumnByAStrictWeakOrdering) {
+  QRandomGenerator random(99);
+  QStandardItemModel source;
+  const QList<QVariant> values = mixedvalues::mixedValues(random, 3 * 36);
+  for (int row = 0; row < 36; ++row) {
+    QList<QStandardItem*> items;
+    for (int column = 0; column < 3; ++column) {
+      auto* item = new QStandardItem;
+      item->setData(values[row * 3 + column], Qt::EditRole);
+      items.append(item);
+    }
+    if (random.bounded(5) == 0) items[0]->appendRow(new QStandardItem("child"));
+    source.appendRow(items);
+  }
+  ExposedProxy proxy({0, 1, 2});
+  proxy.setSourceModel(&source);
+  proxy.setNumericalSorting(1);
+  proxy.setDotNumericalSorting(2);
+  for (int column = 0; column < 3; ++column) {
+    QList<QModelIndex> cells;
+    for (int row = 0; row < source.rowCount(); ++row) cells.append(source.index(row, column));
+    const auto less = [&](const QModelIndex& a, const QModelIndex& b) {
+      return proxy.lessThan(a, b);
+    };
+    const auto name = [](const QModelIndex& index) {
+      return QStringLiteral("row %1 '%2'").arg(index.row()).arg(index.data().toString());
+    };
+    EXPECT_EQ(mixedvalues::strictWeakOrderingFault(cells, less, name), QString()) << column;
+  }
 }
 
 // The reference: the terms applied one by one with the comparators.

@@ -5,86 +5,31 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include "MixedValues.h"
+
 namespace sort_values_test {
 
 using model::compareSortValues;
 using model::SortRule;
 
-// Values of every kind a list column may hold, a few of each, with repeats.
-QList<QVariant> mixedValues(QRandomGenerator& random, int count) {
-  const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
-  QList<QVariant> values;
-  for (int i = 0; i < count; ++i) {
-    const int n = random.bounded(30);
-    switch (random.bounded(12)) {
-      case 0:
-        values.append(n);
-        break;
-      case 1:
-        values.append(n / 4.0);
-        break;
-      case 2:
-        values.append(QString::number(n));
-        break;
-      case 3:
-        values.append(QStringLiteral("frame %1").arg(n));
-        break;
-      case 4:
-        values.append(QStringLiteral("%1-%2").arg(n % 4).arg(n));
-        break;
-      case 5:
-        values.append(QStringLiteral("x%1.%2").arg(n % 3).arg(n));
-        break;
-      case 6:
-        values.append(QString(QChar('a' + n % 5)));
-        break;
-      case 7:
-        values.append(QString());
-        break;
-      case 8:
-        values.append(base.addSecs(n * 3600));
-        break;
-      case 9:
-        values.append(QDateTime());
-        break;
-      case 10:
-        values.append(QVariant());
-        break;
-      default:
-        values.append(QStringList({"nan", "inf", "-3", "1e2", "007", "7"})[n % 6]);
-        break;
-    }
-  }
-  return values;
-}
-
 TEST(SortValues, EveryRuleIsAStrictWeakOrderingOnMixedValues) {
   QRandomGenerator random(7);
-  const QList<QVariant> values = mixedValues(random, 45);
+  const QList<QVariant> values = mixedvalues::mixedValues(random, 36);
   for (SortRule rule : {SortRule::Text, SortRule::Numerical, SortRule::DotNumerical}) {
     const auto less = [rule](const QVariant& a, const QVariant& b) {
       return compareSortValues(a, b, rule) < 0;
     };
+    // The three-way answer is antisymmetric.
     for (const QVariant& a : values) {
-      ASSERT_FALSE(less(a, a)) << a.toString().toStdString();
       for (const QVariant& b : values) {
         ASSERT_EQ(compareSortValues(a, b, rule) < 0, compareSortValues(b, a, rule) > 0)
             << a.toString().toStdString() << " / " << b.toString().toStdString();
-        for (const QVariant& c : values) {
-          if (less(a, b) && less(b, c)) {
-            ASSERT_TRUE(less(a, c))
-                << a.toString().toStdString() << " < " << b.toString().toStdString() << " < "
-                << c.toString().toStdString();
-          }
-          // Equivalence is transitive.
-          const bool ab = !less(a, b) && !less(b, a);
-          const bool bc = !less(b, c) && !less(c, b);
-          if (ab && bc) {
-            ASSERT_TRUE(!less(a, c) && !less(c, a));
-          }
-        }
       }
     }
+    EXPECT_EQ(mixedvalues::strictWeakOrderingFault(values, less,
+                                                   [](const QVariant& v) { return v.toString(); }),
+              QString())
+        << int(rule);
   }
 }
 
