@@ -6,6 +6,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/SortValues.h"
 #include "model/filter/FilterTerms.h"
+#include "type/KilnItem.h"
 
 namespace model {
 namespace {
@@ -91,56 +92,69 @@ void CustomTreeFieldFilterProxyModel::compile() {
       filter::Search(_searchText, true, filter::Search::FreeText::RegularExpression, _columnNames);
 }
 
-bool CustomTreeFieldFilterProxyModel::isLevelRow(int sourceRow,
-                                                 const QModelIndex& sourceParent) const {
-  return !_treeModel
-              ->dataFast(_treeModel->index(sourceRow, kLevelProbeColumn, sourceParent),
-                         Qt::DisplayRole)
-              .isValid();
-}
-
 bool CustomTreeFieldFilterProxyModel::filterAcceptsRow(int sourceRow,
                                                        const QModelIndex& sourceParent) const {
-  if (!_treeModel || isLevelRow(sourceRow, sourceParent)) return true;
-  const auto value = [&](int column) -> const QVariant& {
-    return _treeModel->dataFast(_treeModel->index(sourceRow, column, sourceParent),
-                                Qt::DisplayRole);
-  };
+  const type::KilnItem* node = _treeModel ? nodeAt(sourceRow, sourceParent) : nullptr;
+  if (!node || isLevelRow(*node)) return true;
   if (_statusColumn != -1 && _statusColumn < _treeModel->columnCount() && !_statuses.isEmpty() &&
-      !_statuses.contains(filter::cellText(value(_statusColumn)))) {
+      !_statuses.contains(filter::cellText(node->data(_statusColumn)))) {
     return false;
   }
-  if (_forcedColumn != -1 && value(_forcedColumn) != _forcedValue) return false;
-  return filterOnColumns(sourceRow, sourceParent);
+  if (_forcedColumn != -1 && node->data(_forcedColumn) != _forcedValue) return false;
+  return matches(*node, sourceParent);
 }
 
 bool CustomTreeFieldFilterProxyModel::filterOnColumns(int sourceRow,
                                                       const QModelIndex& sourceParent) const {
-  if (_search.isEmpty() || !_treeModel) return true;
-  const auto cell = [&](int column) {
-    return filter::cellText(
-        _treeModel->dataFast(_treeModel->index(sourceRow, column, sourceParent), Qt::EditRole));
-  };
+  const type::KilnItem* node = _treeModel ? nodeAt(sourceRow, sourceParent) : nullptr;
+  return matches(node ? *node : emptyNode(), sourceParent);
+}
+
+bool CustomTreeFieldFilterProxyModel::matches(const type::KilnItem& node,
+                                              const QModelIndex& sourceParent) const {
+  if (_search.isEmpty()) return true;
+  const auto cell = [&node](int column) { return filter::cellText(node.data(column)); };
   // The group key of the row's level row, so a row passes free text its group matches.
-  const auto parentText = [&]() -> std::optional<QString> {
-    if (!sourceParent.isValid()) return std::nullopt;
-    return filter::cellText(_treeModel->dataFast(sourceParent.siblingAtColumn(0), Qt::DisplayRole));
+  const auto parentText = [&sourceParent]() -> std::optional<QString> {
+    const type::KilnItem* parent = nodeOf(sourceParent);
+    if (!parent) return std::nullopt;
+    return filter::cellText(parent->data(sourceParent.column()));
   };
   return _search.matches(cell, _filterColumns, parentText);
 }
 
 bool CustomTreeFieldFilterProxyModel::lessThan(const QModelIndex& left,
                                                const QModelIndex& right) const {
-  if (!_treeModel) return false;
+  const type::KilnItem* leftNode = nodeOf(left);
+  const type::KilnItem* rightNode = nodeOf(right);
+  if (!leftNode || !rightNode) return false;
   // Level rows keep the order of their level functions; they are only ever siblings of level
   // rows, but a strict weak ordering must hold whatever the pair.
-  const bool leftLevel = isLevelRow(left.row(), left.parent());
-  const bool rightLevel = isLevelRow(right.row(), right.parent());
+  const bool leftLevel = isLevelRow(*leftNode);
+  const bool rightLevel = isLevelRow(*rightNode);
   if (leftLevel || rightLevel) return leftLevel && !rightLevel;
   const SortRule rule =
       _numericalColumns.contains(left.column()) ? SortRule::Numerical : SortRule::Text;
-  return compareSortValues(_treeModel->dataFast(left, Qt::EditRole),
-                           _treeModel->dataFast(right, Qt::EditRole), rule) < 0;
+  return compareSortValues(leftNode->data(left.column()), rightNode->data(right.column()), rule) <
+         0;
+}
+
+const type::KilnItem* CustomTreeFieldFilterProxyModel::nodeOf(const QModelIndex& index) {
+  return index.isValid() ? static_cast<const type::KilnItem*>(index.internalPointer()) : nullptr;
+}
+
+const type::KilnItem* CustomTreeFieldFilterProxyModel::nodeAt(
+    int sourceRow, const QModelIndex& sourceParent) const {
+  return nodeOf(_treeModel->index(sourceRow, 0, sourceParent));
+}
+
+bool CustomTreeFieldFilterProxyModel::isLevelRow(const type::KilnItem& node) {
+  return !node.data(kLevelProbeColumn).isValid();
+}
+
+const type::KilnItem& CustomTreeFieldFilterProxyModel::emptyNode() {
+  static const type::KilnItem empty(QList<QVariant>{}, nullptr);
+  return empty;
 }
 
 }  // namespace model

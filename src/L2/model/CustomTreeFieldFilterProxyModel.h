@@ -8,6 +8,10 @@
 
 #include "model/filter/Search.h"
 
+namespace type {
+class KilnItem;
+}
+
 namespace model {
 
 class KilnItemCustomTreeProxyModel;
@@ -44,7 +48,14 @@ class CustomTreeFieldFilterProxyModel : public QSortFilterProxyModel {
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
-  bool isLevelRow(int sourceRow, const QModelIndex& sourceParent) const;
+  // The tree's indexes point at their nodes (what its dataFast reads): one node gives every
+  // column of a row, without an index per cell.
+  static const type::KilnItem* nodeOf(const QModelIndex& index);
+  const type::KilnItem* nodeAt(int sourceRow, const QModelIndex& sourceParent) const;
+  static bool isLevelRow(const type::KilnItem& node);
+  // The values of an index the source does not have: all empty.
+  static const type::KilnItem& emptyNode();
+  bool matches(const type::KilnItem& node, const QModelIndex& sourceParent) const;
   void compile();
 
   QList<int> _numericalColumns;
