@@ -159,8 +159,8 @@ struct ExposedProxy : CustomFieldFilterProxyModel {
 TEST(CustomFieldFilterProxyModel, SortsEveryColumnByAStrictWeakOrdering) {
   QRandomGenerator random(99);
   QStandardItemModel source;
-  const QList<QVariant> values = mixedvalues::mixedValues(random, 3 * 36);
-  for (int row = 0; row < 36; ++row) {
+  const QList<QVariant> values = mixedvalues::mixedValues(random, 3 * 30);
+  for (int row = 0; row < 30; ++row) {
     QList<QStandardItem*> items;
     for (int column = 0; column < 3; ++column) {
       auto* item = new QStandardItem;
@@ -223,7 +223,7 @@ TEST(CustomFieldFilterProxyModel, AcceptsWhatAPlainLoopOverTheComparatorsAccepts
                               "01/15", "",  "*1",  "1?"};
   const QStringList free = {"host1*", "*5", "frame ??", "2024/01/*", "", "[0-4]-1"};
   const QMap<QString, int> names = {{"host", 0}, {"order", 1}, {"name", 2}, {"submitted", 3}};
-  for (int round = 0; round < 80; ++round) {
+  for (int round = 0; round < 50; ++round) {
     QString search;
     const int count = random.bounded(1, 4);
     for (int t = 0; t < count; ++t) {

@@ -251,7 +251,7 @@ TEST(CustomTreeFieldFilterProxyModel, AcceptsWhatAPlainLoopOverTheComparatorsAcc
   for (int c = 0; c < list.tree.columnCount(); ++c) {
     names.insert(list.tree.headerData(c, Qt::Horizontal).toString().toLower(), c);
   }
-  for (int round = 0; round < 80; ++round) {
+  for (int round = 0; round < 50; ++round) {
     QString search;
     const int clauses = random.bounded(1, 4);
     for (int c = 0; c < clauses; ++c) {

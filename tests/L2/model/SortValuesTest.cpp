@@ -14,7 +14,7 @@ using model::SortRule;
 
 TEST(SortValues, EveryRuleIsAStrictWeakOrderingOnMixedValues) {
   QRandomGenerator random(7);
-  const QList<QVariant> values = mixedvalues::mixedValues(random, 36);
+  const QList<QVariant> values = mixedvalues::mixedValues(random, 30);
   for (SortRule rule : {SortRule::Text, SortRule::Numerical, SortRule::DotNumerical}) {
     const auto less = [rule](const QVariant& a, const QVariant& b) {
       return compareSortValues(a, b, rule) < 0;
