@@ -16,6 +16,11 @@ QDateTime Clock::now() {
   return fixed == kRunning ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
 }
 
+qint64 Clock::nowMs() {
+  const qint64 fixed = _fixedMs.load();
+  return fixed == kRunning ? QDateTime::currentMSecsSinceEpoch() : fixed;
+}
+
 void Clock::fix(const QDateTime& moment) {
   _fixedMs = moment.toMSecsSinceEpoch();
 }

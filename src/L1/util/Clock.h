@@ -9,6 +9,8 @@ namespace util {
 class Clock {
  public:
   static QDateTime now();
+  // now() as milliseconds since the epoch, without the local-time conversion: for hot paths.
+  static qint64 nowMs();
   static void fix(const QDateTime& moment);
   static void release();
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "model/filter/OrderingComparator.h"
+
+namespace model::filter {
+
+class GreaterOrEqualToComparator : public OrderingComparator {
+ public:
+  GreaterOrEqualToComparator();
+};
+
+}  // namespace model::filter
