@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ZxApiRequest.h"
+#include "ZxCompress.h"
 #include "ZxHost.h"
 #include "ZxHostList.h"
 #include "ZxJob.h"
@@ -83,7 +84,9 @@ ZX_PY_METHOD(jobtagvalues, _zx_jobtagvalues) {
 }
 
 // For the benchmark of jobinfo: the jobs of one reply are held, then converted to dictionaries
-// as jobinfo converts them, so that the conversion is timed apart from the conversation.
+// as jobinfo converts them, so that the conversion is timed apart from the conversation. The
+// reply's frame body is held too, so that the client's part of a reply (inflating, decoding,
+// taking the list over, converting) is timed without the peer's part and the socket.
 namespace zxseam {
 
 namespace {
@@ -91,17 +94,47 @@ ZxJobList& heldJobs() {
   static ZxJobList jobs;
   return jobs;
 }
+struct HeldFrame {
+  std::unique_ptr<char[]> body;
+  int packed = 0;
+  int plain = 0;
+};
+HeldFrame& heldFrame() {
+  static HeldFrame frame;
+  return frame;
+}
 }  // namespace
 
 int holdJobs() {
   ZxQuery query;
   heldJobs().clear();
   zxjobinfo(query, heldJobs());
+  ZxMessage reply(1);
+  reply.content(&heldJobs());
+  reply.pack();
+  reply.content(nullptr);
+  HeldFrame& f = heldFrame();
+  f.plain = reply.packSize();
+  f.body.reset(ZxCompress::compact(f.packed, reply.packContents(), f.plain));
   return heldJobs().length();
 }
 
 PyObject* convertHeldJobs() {
   return zxpy::listOf(heldJobs(), _zx_py_job_dict);
+}
+
+PyObject* decodeHeldReply() {
+  const HeldFrame& f = heldFrame();
+  ZxJobList jobs;
+  zxpy::released([&] {
+    std::unique_ptr<char[]> plain(ZxCompress::uncompact(f.plain, f.body.get(), f.packed));
+    ZxMessage reply;
+    if (plain) reply.unpack(plain.get(), f.plain);
+    if (auto* list = dynamic_cast<ZxJobList*>(reply.content()))
+      ZxApiRequest::moveItems(*list, jobs);
+    return 0;
+  });
+  return zxpy::listOf(jobs, _zx_py_job_dict);
 }
 
 }  // namespace zxseam
