@@ -106,7 +106,7 @@ class ZxPack : public ZxBase {
     if (_left < 4) return _giveup();
     int n = _rc_int32(_rd);
     if (n < 0 || n > _left - 4) return _giveup();
-    if (n > 0) v.copy(_rd + 4, n);
+    if (n > 0) v._take(_rd + 4, n);
     _taken(4 + n);
   }
   void restore(short tag, ZxPack& nested);
