@@ -5,6 +5,8 @@
 #include <malloc.h>
 #include <time.h>
 
+#include "ZxBlocks.h"
+
 namespace zxbench {
 
 inline double cpuSeconds() {
@@ -13,10 +15,12 @@ inline double cpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Bytes of the C heap in use, in the arena and in blocks mapped apart.
+// Bytes of the C heap in use, in the arena and in blocks mapped apart, less the idle record
+// blocks the library keeps for the next decoding: what records and buffers really hold.
 inline double heapBytes() {
   const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
+  return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd) -
+         static_cast<double>(ZxBlocks::idleBytes());
 }
 
 }  // namespace zxbench

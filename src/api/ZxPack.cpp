@@ -25,6 +25,20 @@ ZxPack::~ZxPack() {
   _clear();
 }
 
+void* ZxPack::operator new(std::size_t size) {
+  char* slot = static_cast<char*>(::operator new(ZxBlocks::kSlotHeader + size));
+  std::memset(slot, 0, ZxBlocks::kSlotHeader);  // no block: on the heap
+  return slot + ZxBlocks::kSlotHeader;
+}
+
+void ZxPack::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (ZxBlocks::blockOf(p))
+    ZxBlocks::release(p, size);
+  else
+    ::operator delete(static_cast<char*>(p) - ZxBlocks::kSlotHeader);
+}
+
 // A buffer that held a secret is zeroed before the allocator gets it back.
 void ZxPack::_release(char* buf, int cap) const {
   if (!buf) return;
@@ -153,6 +167,16 @@ void ZxPack::store(short tag, ZxPack& nested) {
   nested._io = nullptr;
   nested._fault = false;
   if (!o.fault) be32(o.buf + start - 4, static_cast<uint32_t>(o.len - start));
+}
+
+void ZxPack::_storeNested(short tag, int type, const char* body, int n) {
+  _tag(tag, 4);
+  if (!_room(8 + n)) return;
+  char head[8];
+  be32(head, static_cast<uint32_t>(type));
+  be32(head + 4, static_cast<uint32_t>(n));
+  _put(head, 8);
+  if (n > 0) _put(body, n);
 }
 
 void ZxPack::store(short tag, float v) {

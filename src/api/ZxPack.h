@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "ZxBase.h"
+#include "ZxBlocks.h"
 #include "ZxString.h"
 
 class ZxPackObj;
@@ -46,6 +48,16 @@ class ZxPack : public ZxBase {
   ZxPack& operator=(const ZxPack&) { return *this; }
   ~ZxPack() override;
 
+  // A record made with new lives on the heap, or in the blocks of a list (new (blocks, n) T);
+  // delete frees either. Every such record starts after ZxBlocks::kSlotHeader bytes naming its
+  // block, so that it can move from list to list and be freed wherever it ends up.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, ZxBlocks& blocks, int expected) {
+    return blocks.allocate(size, expected);
+  }
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, ZxBlocks&, int) noexcept { operator delete(p, 0); }
+
   int type() const override { return zxtype::ZxPack; }
   virtual void encode() {}
   virtual void decode() {}
@@ -72,6 +84,8 @@ class ZxPack : public ZxBase {
   void store(short tag, unsigned char v);
   void store(short tag, long long v);
   void _store(const char* bytes, int n);
+  // A nested record's field from its type id and the bytes of its fields.
+  void _storeNested(short tag, int type, const char* body, int n);
   void _clear();
   void _debug_print() const;
 
@@ -144,6 +158,15 @@ class ZxPack : public ZxBase {
     _taken(8);
   }
   void trashObj(short tag);
+  // Passes over the current code-4 field when it holds exactly this type id and these bytes.
+  bool _skipNested(int type, const char* body, int n) {
+    const Io& c = *_io;
+    if (c.left < 8 || _rc_int32(c.rd) != type || _rc_int32(c.rd + 4) != n || n > c.left - 8)
+      return false;
+    if (n > 0 && std::memcmp(c.rd + 8, body, static_cast<size_t>(n)) != 0) return false;
+    _taken(8 + n);
+    return true;
+  }
   // Passes over the current field unless a reader claimed it.
   void _yank() {
     if (!_io->claimed) _pass();

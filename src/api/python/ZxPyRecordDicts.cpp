@@ -229,11 +229,6 @@ PyObject* driveMapValue(const ZxEnv& env) {
 
 PyObject* callbackValue(const ZxCallback* c);
 
-// The job's own environment, read in place: the const accessor hands out a copy.
-const ZxEnv& envOf(const ZxJob& job) {
-  return const_cast<ZxJob&>(job).env();
-}
-
 namespace job {
 using R = ZxJob;
 const Key<R> keys[] = {
@@ -334,11 +329,11 @@ const Key<R> keys[] = {
        Nest nest;
        if (!nest.deep()) zxpy::appendRecords(v, r.children(), _zx_py_dict_job);
      }},
-    {"env", [](const R& r) { return envValue(envOf(r)); },
+    {"env", [](const R& r) { return envValue(r.env()); },
      [](R& r, PyObject* v) { readEnv(v, r.env()); }},
-    {"cwd", [](const R& r) { return zxpy::str(envOf(r).cwd()); },
+    {"cwd", [](const R& r) { return zxpy::str(r.env().cwd()); },
      [](R& r, PyObject* v) { r.env().set_cwd(_py_utf8(v)); }},
-    {"drivemap", [](const R& r) { return driveMapValue(envOf(r)); }, nullptr},
+    {"drivemap", [](const R& r) { return driveMapValue(r.env()); }, nullptr},
 };
 }  // namespace job
 
