@@ -1,5 +1,7 @@
 #include "ZxHost.h"
 
+#include <cstring>
+
 #include "ZxExpression.h"
 #include "ZxFlags.h"
 #include "ZxProperty.h"
@@ -54,7 +56,8 @@ void ZxHost::copy(const ZxHost& o) {
   _jobtypes = o._jobtypes;
   _lastupdate.copy(o._lastupdate);
   // The items only: the list's own status and tally stay.
-  _subjobs.ZxBaseList<ZxSubjob>::copy(o._subjobs);
+  if (_subjobs.built() || o._subjobs.built())
+    _subjobs.get().ZxBaseList<ZxSubjob>::copy(o._subjobs.view());
   _setVerFromProps();
 }
 
@@ -90,17 +93,19 @@ void ZxHost::_parseVersionString(const ZxString& text, ZxStringList& list) {
 }
 
 namespace {
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Whether an item's name, read as ZxExpression::splitequal reads it (the text before the first
 // "=" with every blank left out), is host.kiln_version.
-bool namesVersion(const ZxString& item) {
+bool namesVersion(const char* s, int n) {
   static const char kKey[] = "host.kiln_version";
-  const char* s = item.value();
-  const int n = item.length();
   size_t k = 0;
   for (int i = 0; i < n; ++i) {
     char c = s[i];
     if (c == '=') return kKey[k] == 0;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (isBlank(c)) continue;
     if (kKey[k] != c) return false;
     ++k;
   }
@@ -112,18 +117,57 @@ bool namesVersion(const ZxString& item) {
 // so named (a later item replaces an earlier one). Only that item is parsed, so decoding a
 // worker does not build a hash of all its properties.
 void ZxHost::_setVerFromProps() {
+  const char* s = _properties.value();
+  const int n = _properties.length();
+  const char* found = nullptr;  // the item, in the text or in items
+  int length = 0;
   ZxStringList items;
-  ZxExpression::split(_properties, items);
-  const ZxString* found = nullptr;
-  for (int i = 0; i < items.length(); ++i)
-    if (namesVersion(*items.get(i))) found = items.get(i);
+  if (!std::memchr(s, '{', n) && !std::memchr(s, '"', n) && !std::memchr(s, '\'', n)) {
+    // Without braces or quotes the items are the texts between commas, blanks around them
+    // left out, as split() would make them: read in place, none of them copied.
+    for (int pos = 0; pos < n;) {
+      const char* comma = static_cast<const char*>(std::memchr(s + pos, ',', n - pos));
+      const int end = comma ? static_cast<int>(comma - s) : n;
+      int first = pos, last = end;
+      while (first < last && isBlank(s[first])) ++first;
+      while (last > first && isBlank(s[last - 1])) --last;
+      if (namesVersion(s + first, last - first)) {
+        found = s + first;
+        length = last - first;
+      }
+      pos = end + 1;
+    }
+  } else {
+    ZxExpression::split(_properties, items);
+    for (int i = 0; i < items.length(); ++i) {
+      if (namesVersion(items.get(i)->value(), items.get(i)->length())) {
+        found = items.get(i)->value();
+        length = items.get(i)->length();
+      }
+    }
+  }
   if (!found) return;
-  ZxProperty p(*found);
-  _version = p.value();
-  ZxStringList numbers;
-  _parseVersionString(_version, numbers);
-  _majorver = numbers.length() > 0 ? numbers.get(0)->integervalue() : 0;
-  _minorver = numbers.length() > 1 ? numbers.get(1)->integervalue() : 0;
+  // The workers of a reply mostly run one version: the item met last is parsed once.
+  struct Derived {
+    ZxString item, version;
+    int major = 0, minor = 0;
+  };
+  thread_local Derived seen;
+  if (seen.item.isundef() || seen.item.length() != length ||
+      std::memcmp(seen.item.value(), found, static_cast<size_t>(length)) != 0) {
+    seen.item = ZxString(found, length);
+    ZxProperty p(seen.item);
+    seen.version = p.value();
+    ZxStringList numbers;
+    _parseVersionString(seen.version, numbers);
+    seen.major = numbers.length() > 0 ? numbers.get(0)->integervalue() : 0;
+    seen.minor = numbers.length() > 1 ? numbers.get(1)->integervalue() : 0;
+    // A value object may read something live: its item is read every time.
+    if (p.objectvalue()) seen.item = ZxString();
+  }
+  _version = seen.version;
+  _majorver = seen.major;
+  _minorver = seen.minor;
 }
 
 void ZxHost::accept(const ZxJob& job) {
