@@ -1,7 +1,7 @@
 // A job-list reply of 50k jobs as a tcp frame carries it, decoded and encoded, each part timed
 // (thread CPU time) in the same iteration as zlib's own work on the same bytes, so that the
 // ratio holds on a busy machine. The figures: unpack time / inflate time, pack time / deflate
-// time, and the heap a decoded reply holds.
+// time, the heap a decoded reply holds, and the process's first reply apart.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -57,6 +57,21 @@ void BM_ReplyDecode(benchmark::State& state) {
   m.clear();
   m._clear();
   std::vector<Bytef> scratch(static_cast<size_t>(plain));
+  // The process's first reply, apart: its records fault in fresh pages, which later replies
+  // reuse.
+  double firstUnpack = 0, firstInflate = 0;
+  {
+    auto t = cpuSeconds();
+    uLongf n = static_cast<uLongf>(plain);
+    uncompress(scratch.data(), &n, reinterpret_cast<const Bytef*>(body.get()),
+               static_cast<uLong>(packed));
+    firstInflate = since(t);
+    std::unique_ptr<char[]> frame(ZxCompress::uncompact(plain, body.get(), packed));
+    t = cpuSeconds();
+    ZxMessage reply;
+    reply.unpack(frame.get(), plain);
+    firstUnpack = since(t);
+  }
   double zlibInflate = 0, frameInflate = 0, unpack = 0, held = 0;
   for (auto _ : state) {
     auto t = cpuSeconds();
@@ -84,6 +99,8 @@ void BM_ReplyDecode(benchmark::State& state) {
   state.counters["frame_inflate_ms"] = ms(frameInflate, state);
   state.counters["unpack_ms"] = ms(unpack, state);
   state.counters["unpack/inflate"] = unpack / zlibInflate;
+  state.counters["first_unpack_ms"] = firstUnpack * 1e3;
+  state.counters["first_unpack/inflate"] = firstUnpack / firstInflate;
   state.counters["frame_MiB"] = packed / 1048576.0;
   state.counters["packed_MiB"] = plain / 1048576.0;
   // The most heap a decoded reply held on top of its frame.

@@ -79,6 +79,10 @@ def main():
         ("  unpack ms, zlib inflate ms (CPU)", "%s, %s" % (
             show(f.values(decode, "unpack_ms"), "%.0f"),
             show(f.values(decode, "zlib_inflate_ms"), "%.0f")), ""),
+        ("  the process's first reply: unpack / zlib inflate",
+         show(f.values(decode, "first_unpack/inflate"), "%.2f"), ""),
+        ("  frame inflate ms (the library's, into fresh memory)",
+         show(f.values(decode, "frame_inflate_ms"), "%.0f"), ""),
         ("  heap held by the decoded reply (MiB)", show(f.values(decode, "held_MiB"), "%.0f"),
          "half of 189"),
         ("  same list decoded again: unpack / zlib inflate",
