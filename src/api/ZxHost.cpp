@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "ZxExpression.h"
 #include "ZxFlags.h"
 #include "ZxProperty.h"
@@ -111,6 +115,36 @@ bool namesVersion(const char* s, int n) {
   }
   return false;
 }
+// Calls f(item, length) for each text between commas, as split() makes items of a text without
+// braces or quotes; false, part way, when the text has one. Sixteen bytes a step where the
+// processor allows: a worker's properties are hundreds of bytes read on every decoding.
+template <class F>
+bool plainItems(const char* s, int n, F&& f) {
+  int start = 0, i = 0;
+#ifdef __SSE2__
+  const __m128i comma = _mm_set1_epi8(','), brace = _mm_set1_epi8('{'), dquote = _mm_set1_epi8('"'),
+                squote = _mm_set1_epi8('\'');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(v, dquote), _mm_cmpeq_epi8(v, squote));
+    if (_mm_movemask_epi8(_mm_or_si128(quoted, _mm_cmpeq_epi8(v, brace)))) return false;
+    for (unsigned at = _mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)); at; at &= at - 1) {
+      const int end = i + __builtin_ctz(at);
+      f(s + start, end - start);
+      start = end + 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (s[i] == '{' || s[i] == '"' || s[i] == '\'') return false;
+    if (s[i] == ',') {
+      f(s + start, i - start);
+      start = i + 1;
+    }
+  }
+  if (start < n) f(s + start, n - start);  // a final comma adds no empty item
+  return true;
+}
 }  // namespace
 
 // The property the whole hash of properties would hold under host.kiln_version: the last item
@@ -118,33 +152,22 @@ bool namesVersion(const char* s, int n) {
 // worker does not build a hash of all its properties.
 void ZxHost::_setVerFromProps() {
   const char* s = _properties.value();
-  const int n = _properties.length();
   const char* found = nullptr;  // the item, in the text or in items
   int length = 0;
+  const auto offer = [&](const char* item, int n) {
+    int first = 0;
+    while (first < n && isBlank(item[first])) ++first;
+    while (n > first && isBlank(item[n - 1])) --n;
+    if (namesVersion(item + first, n - first)) {
+      found = item + first;
+      length = n - first;
+    }
+  };
   ZxStringList items;
-  if (!std::memchr(s, '{', n) && !std::memchr(s, '"', n) && !std::memchr(s, '\'', n)) {
-    // Without braces or quotes the items are the texts between commas, blanks around them
-    // left out, as split() would make them: read in place, none of them copied.
-    for (int pos = 0; pos < n;) {
-      const char* comma = static_cast<const char*>(std::memchr(s + pos, ',', n - pos));
-      const int end = comma ? static_cast<int>(comma - s) : n;
-      int first = pos, last = end;
-      while (first < last && isBlank(s[first])) ++first;
-      while (last > first && isBlank(s[last - 1])) --last;
-      if (namesVersion(s + first, last - first)) {
-        found = s + first;
-        length = last - first;
-      }
-      pos = end + 1;
-    }
-  } else {
+  if (!plainItems(s, _properties.length(), offer)) {
+    found = nullptr;
     ZxExpression::split(_properties, items);
-    for (int i = 0; i < items.length(); ++i) {
-      if (namesVersion(items.get(i)->value(), items.get(i)->length())) {
-        found = items.get(i)->value();
-        length = items.get(i)->length();
-      }
-    }
+    for (int i = 0; i < items.length(); ++i) offer(items.get(i)->value(), items.get(i)->length());
   }
   if (!found) return;
   // The workers of a reply mostly run one version: the item met last is parsed once.
