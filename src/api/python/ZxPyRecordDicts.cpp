@@ -69,7 +69,8 @@ struct Key {
 
 template <class R, size_t N>
 PyObject* writeDict(const R& record, const Key<R> (&keys)[N]) {
-  PyObject* dict = PyDict_New();
+  // Sized for every key at once: grown key by key, a job's dictionary is rebuilt four times.
+  PyObject* dict = _PyDict_NewPresized(static_cast<Py_ssize_t>(N));
   if (!dict) return nullptr;
   for (const Key<R>& k : keys) {
     if (!k.out) continue;
