@@ -1,0 +1,85 @@
+// A full-size read of a 4096 x 2160 half-float RGBA EXR converted from "linear" to "sRGB", beside
+// oiiotool doing the same read, conversion and 8-bit reduction on the same file.
+
+#include <OpenImageIO/imagebuf.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
+#include "FixtureOcioConfig.h"
+#include "image/ImageData.h"
+#include "image/ImageManager.h"
+
+namespace {
+
+constexpr int benchWidth = 4096;
+constexpr int benchHeight = 2160;
+
+QTemporaryDir* folder = nullptr;
+
+QString benchFile(const char* name) {
+  return folder->filePath(QLatin1String(name));
+}
+
+// Smooth ramps with a little pattern, so the file compresses like a render rather than a fill.
+bool writeFrame(const QString& path) {
+  OIIO::ImageSpec spec(benchWidth, benchHeight, 4, OIIO::TypeDesc::HALF);
+  spec.attribute("oiio:ColorSpace", "linear");
+  std::vector<float> pixels(size_t(benchWidth) * benchHeight * 4);
+  for (int y = 0; y < benchHeight; ++y) {
+    for (int x = 0; x < benchWidth; ++x) {
+      float* p = &pixels[(size_t(y) * benchWidth + x) * 4];
+      p[0] = float(x) / benchWidth;
+      p[1] = float(y) / benchHeight;
+      p[2] = 0.5f + 0.5f * std::sin(float(x + y) * 0.01f);
+      p[3] = 1.0f;
+    }
+  }
+  OIIO::ImageBuf buffer(spec);
+  return buffer.set_pixels(OIIO::ROI::All(), OIIO::TypeDesc::FLOAT, pixels.data()) &&
+         buffer.write(path.toStdString());
+}
+
+void BM_ImageReadLinearToSrgb(benchmark::State& state) {
+  const QString category = QStringLiteral("Bench");
+  image::ImageManager::setColorSpace(category, QStringLiteral("linear"));
+  for (auto _ : state) {
+    image::ImageData data(benchFile("frame.exr"), benchWidth, category);
+    if (data.image()->size() != QSize(benchWidth, benchHeight)) state.SkipWithError("bad read");
+    benchmark::DoNotOptimize(data.image()->constBits());
+  }
+}
+BENCHMARK(BM_ImageReadLinearToSrgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OiiotoolLinearToSrgb(benchmark::State& state) {
+  const QStringList arguments = {benchFile("frame.exr"),   QStringLiteral("--colorconvert"),
+                                 QStringLiteral("linear"), QStringLiteral("sRGB"),
+                                 QStringLiteral("-d"),     QStringLiteral("uint8"),
+                                 QStringLiteral("-o"),     benchFile("out.tif")};
+  for (auto _ : state) {
+    if (QProcess::execute(QStringLiteral("oiiotool"), arguments) != 0)
+      state.SkipWithError("oiiotool failed");
+  }
+}
+BENCHMARK(BM_OiiotoolLinearToSrgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  QTemporaryDir dir;
+  folder = &dir;
+  if (!kilntest::useFixtureOcioConfig(dir.path()) || !writeFrame(benchFile("frame.exr"))) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,102 @@
+# The desktop application KilnUI: one library per layer, src/L1 .. src/L5, each above using only
+# those below it. A layer's sources are every .cpp and .h under its folder (GLOB_RECURSE with
+# CONFIGURE_DEPENDS), so a new file is built by dropping it in; a layer without sources yet is an
+# INTERFACE target of the same name. Includes are written from a layer's root
+# ("logging/LogManager.h"): each layer exports its folder as include directory.
+# KILN_GUI_LAYERS (root CMakeLists.txt) leaves L3 to L5 out of the sanitized build.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network WebSockets Sql Test)
+
+# One precompiled header of the Qt and standard headers most files include, built once and
+# reused by every target of the application. Reuse needs the same compile flags, so every
+# application target goes through kiln_app_target().
+add_library(kiln_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/kiln_pch.cpp)
+# Only the defines every application target has: a define the header was built with and a user
+# lacks makes the compiler ignore it.
+target_link_libraries(kiln_pch PRIVATE Qt6::Widgets)
+target_compile_options(kiln_pch PRIVATE ${ZX_WARNINGS})
+target_precompile_headers(kiln_pch PRIVATE
+  <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QList>
+  <QtCore/QMap> <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QThread>
+  <QtCore/QThreadPool> <QtCore/QTimer> <QtCore/QVariant> <QtWidgets/QWidget>
+  <functional> <memory> <string> <vector>)
+
+# Unity builds halve the compile time of a layer (measured on L1: 121 s alone, 111 s with the
+# shared header, 52 s with both). Files of one target are compiled in batches, so names in
+# anonymous namespaces must differ between the files of a target.
+option(KILN_PCH "Share one precompiled header between the application's targets" ON)
+option(KILN_UNITY "Build the application's targets as unity builds" ON)
+function(kiln_app_target target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${KILN_UNITY})
+  target_compile_options(${target} PRIVATE ${ZX_WARNINGS})
+  if(KILN_PCH)
+    target_precompile_headers(${target} REUSE_FROM kiln_pch)
+  endif()
+endfunction()
+
+# kiln_layer(TARGET FOLDER [EXCLUDE regex] DEPENDS targets...)
+function(kiln_layer target folder)
+  cmake_parse_arguments(arg "" "EXCLUDE" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  if(arg_EXCLUDE)
+    list(FILTER files EXCLUDE REGEX "${arg_EXCLUDE}")
+  endif()
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    add_library(${target} STATIC ${files})
+    target_include_directories(${target} PUBLIC ${folder})
+    target_link_libraries(${target} PUBLIC ${arg_DEPENDS})
+    kiln_app_target(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${folder})
+    target_link_libraries(${target} INTERFACE ${arg_DEPENDS})
+  endif()
+endfunction()
+
+# The embedded interpreter: Debian's CPython (the one the module _zx is built for, never another
+# first on PATH) through pybind11's headers; pybind11 looks for no interpreter of its own.
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Interpreter the module is built for")
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Embed)
+set(PYBIND11_NOPYTHON ON)
+find_package(pybind11 CONFIG REQUIRED)
+
+# Resources (the Python package PythonQt, images, plug-ins) sit in share/kiln beside the folder of
+# the program: the build tree mirrors that layout with a link to the checkout's resources folder,
+# so the program (bin/) and the test binaries (tests/) find them the same way.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/share)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/share/kiln SYMBOLIC)
+
+set(KILN_SRC ${PROJECT_SOURCE_DIR}/src)
+kiln_layer(kiln_L1 ${KILN_SRC}/L1 DEPENDS zxapi Qt6::Widgets Qt6::Concurrent Qt6::Network
+  pybind11::headers Python3::Python)
+target_compile_definitions(kiln_L1 PRIVATE KILN_PYTHON_EXECUTABLE="${Python3_EXECUTABLE}")
+# Images of the core layer's widgets, at ":/resources/images/...".
+qt_add_resources(kiln_L1 kiln_L1_images PREFIX / BASE ${PROJECT_SOURCE_DIR}
+  FILES ${PROJECT_SOURCE_DIR}/resources/images/dragZone.png)
+# Image files other than Qt's formats, with colour conversion through OpenColorIO under it.
+# Through pkg-config: Debian's CMake package of OpenImageIO names OpenCV's headers, not installed.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(OpenImageIO REQUIRED IMPORTED_TARGET OpenImageIO>=2.4)
+kiln_layer(kiln_L2 ${KILN_SRC}/L2 DEPENDS kiln_L1 Qt6::WebSockets Qt6::Sql PkgConfig::OpenImageIO)
+# The image manager's placeholders and warning image.
+qt_add_resources(kiln_L2 kiln_L2_images PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES
+  ${PROJECT_SOURCE_DIR}/resources/images/error.png
+  ${PROJECT_SOURCE_DIR}/resources/images/missingArtwork.png
+  ${PROJECT_SOURCE_DIR}/resources/images/caching.png
+  ${PROJECT_SOURCE_DIR}/resources/images/warning.png)
+if(KILN_GUI_LAYERS)
+  kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
+  kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
+  kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)
+  add_executable(KilnUI ${KILN_SRC}/L5/app/main.cpp)
+  target_link_libraries(KilnUI PRIVATE kiln_L5)
+  kiln_app_target(KilnUI)
+  # No -rdynamic (ENABLE_EXPORTS stays off): the modules the interpreter loads (_zx with its own
+  # copy of the client library, PyQt6) must not bind to the program's symbols.
+  set_target_properties(KilnUI PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    ENABLE_EXPORTS OFF)
+endif()

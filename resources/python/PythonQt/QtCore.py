@@ -1,0 +1,3 @@
+"""Qt's core classes (PyQt6.QtCore)."""
+
+from PyQt6.QtCore import *  # noqa: F401,F403

@@ -1,0 +1,7 @@
+#include "platform/ILauncher.h"
+
+namespace platform {
+
+ILauncher::~ILauncher() = default;
+
+}  // namespace platform

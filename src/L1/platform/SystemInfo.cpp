@@ -1,0 +1,42 @@
+#include "platform/SystemInfo.h"
+
+#include <QFileInfo>
+
+#include "ZxDefaults.h"
+#include "config/Constants.h"
+
+namespace platform {
+
+const QString& SystemInfo::os() {
+  return config::constants::stringPlatformLinux;
+}
+
+bool SystemInfo::isUnix() {
+  return os() != config::constants::stringPlatformWindows;
+}
+
+QString SystemInfo::executablesFilter() {
+  return QString();
+}
+
+QString SystemInfo::applicationsPath() {
+  return QStringLiteral("/usr/bin");
+}
+
+QString SystemInfo::databaseScriptLocation() {
+  return QStringLiteral("/opt/ebz/kiln/utils/database_checks.py");
+}
+
+QString SystemInfo::defaultKilnLogPath() {
+  return QFileInfo(QString::fromUtf8(zx_default_string(13).value())).path();
+}
+
+QStringList SystemInfo::terminalCommand() {
+  return {QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")};
+}
+
+QString SystemInfo::folderOpener() {
+  return QStringLiteral("xdg-open");
+}
+
+}  // namespace platform

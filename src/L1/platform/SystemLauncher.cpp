@@ -1,0 +1,91 @@
+#include "platform/SystemLauncher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include "config/Constants.h"
+#include "logging/LogManager.h"
+#include "platform/SystemInfo.h"
+
+namespace platform {
+namespace {
+
+void warnNotStarted(const QString& program) {
+  KILN_LOG(config::constants::logLevelWarning, QStringLiteral("Could not start %1").arg(program));
+}
+
+}  // namespace
+
+SystemLauncher::SystemLauncher(const QStringList& terminal, const QString& opener,
+                               int scriptLifetimeMs)
+    : _terminal(terminal.isEmpty() ? SystemInfo::terminalCommand() : terminal),
+      _opener(opener.isEmpty() ? SystemInfo::folderOpener() : opener),
+      _scriptLifetimeMs(scriptLifetimeMs) {}
+
+void SystemLauncher::startProcess(const QString& program, const QStringList& arguments) {
+  if (!QProcess::startDetached(program, arguments)) warnNotStarted(program);
+}
+
+void SystemLauncher::openFolder(const QString& folder) {
+  // Absolute, so the opener never reads the folder as an option.
+  if (!QProcess::startDetached(_opener, {QFileInfo(folder).absoluteFilePath()}))
+    warnNotStarted(_opener);
+}
+
+void SystemLauncher::startProcessInShell(const QString& program, const QStringList& arguments,
+                                         const QMap<QString, QString>& environment) {
+  const QString script = writeShellScript(program, arguments);
+  if (script.isEmpty()) {
+    KILN_LOG(config::constants::logLevelWarning,
+             QStringLiteral("Could not write a script in %1").arg(QDir::tempPath()));
+    return;
+  }
+  auto* process = new QProcess;
+  QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+  for (auto at = environment.constBegin(); at != environment.constEnd(); ++at)
+    variables.insert(at.key(), at.value());
+  process->setProcessEnvironment(variables);
+  process->setStandardInputFile(QProcess::nullDevice());
+  const int lifetime = _scriptLifetimeMs;
+  QObject::connect(process, &QProcess::finished, process, [process, script, lifetime] {
+    // Kept a while: a terminal that hands the script to a server may return before it is read.
+    QTimer::singleShot(lifetime, [script] { QFile::remove(script); });
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, script](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     warnNotStarted(process->program());
+                     QFile::remove(script);
+                     process->deleteLater();
+                   });
+  process->start(_terminal.first(), _terminal.mid(1) << script);
+}
+
+QString SystemLauncher::writeShellScript(const QString& program, const QStringList& arguments) {
+  QStringList words{shellQuote(program)};
+  for (const QString& argument : arguments) words << shellQuote(argument);
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/temp_XXXXXX.command"));
+  if (!file.open()) return QString();
+  file.setAutoRemove(false);
+  const QByteArray text =
+      QStringLiteral("#!/bin/sh\n%1\n").arg(words.join(QLatin1Char(' '))).toUtf8();
+  const bool written =
+      file.write(text) == text.size() &&
+      file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  file.close();
+  if (written) return file.fileName();
+  file.remove();
+  return QString();
+}
+
+QString SystemLauncher::shellQuote(const QString& word) {
+  QString quoted = word;
+  quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace platform

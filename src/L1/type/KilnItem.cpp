@@ -1,0 +1,191 @@
+#include "type/KilnItem.h"
+
+#include "config/Constants.h"
+#include "exception/MakeShared.h"
+#include "type/KilnJob.h"
+#include "util/DateText.h"
+
+namespace type {
+namespace {
+
+const QVariant& noValue() {
+  static const QVariant none;
+  return none;
+}
+
+QString durationText(double seconds) {
+  return seconds > 0 ? util::prettyPrintSecondsAsTime(static_cast<long long>(seconds))
+                     : QStringLiteral("--");
+}
+
+}  // namespace
+
+KilnItem::KilnItem(const QList<QVariant>& data, const std::shared_ptr<KilnItem>& parent)
+    : _data(data),
+      _parent(parent),
+      _firstColumnValue(data.value(0)),
+      _secondColumnValue(data.value(1)) {
+  _level =
+      data.value(config::constants::genericListMainColumn).isValid() && !data.value(1).isValid();
+}
+
+std::shared_ptr<KilnItem> KilnItem::shared() {
+  return shared_from_this();
+}
+
+bool KilnItem::isLevel() const {
+  return _level;
+}
+
+int KilnItem::descendantCount() {
+  if (_descendantCountDirty) {
+    _descendantCountCache = countDescendants();
+    _descendantCountDirty = false;
+  }
+  return _descendantCountCache;
+}
+
+int KilnItem::countDescendants() const {
+  if (_children.isEmpty()) return _level ? 0 : 1;
+  int count = 0;
+  for (const auto& child : _children) count += child->countDescendants();
+  return count;
+}
+
+void KilnItem::invalidateDescendantCount() {
+  _descendantCountDirty = true;
+  for (auto node = parent(); node; node = node->parent()) node->_descendantCountDirty = true;
+}
+
+std::shared_ptr<KilnItem> KilnItem::child(int row) const {
+  return row >= 0 && row < _children.size() ? _children.at(row) : nullptr;
+}
+
+int KilnItem::childCount() const {
+  return int(_children.size());
+}
+
+int KilnItem::childNumber() {
+  const auto up = parent();
+  if (!up) return 0;
+  return int(up->_children.indexOf(shared()));
+}
+
+int KilnItem::columnCount() const {
+  return int(_data.size());
+}
+
+const QVariant& KilnItem::data(int column) const {
+  if (column == 0) return _firstColumnValue;
+  if (column == 1) return _secondColumnValue;
+  return column > 1 && column < _data.size() ? _data.at(column) : noValue();
+}
+
+const QList<QVariant>& KilnItem::data() const {
+  return _data;
+}
+
+bool KilnItem::setData(int column, const QVariant& value) {
+  if (column < 0 || column >= _data.size()) return false;
+  _data[column] = value;
+  if (column == 0) _firstColumnValue = value;
+  if (column == 1) _secondColumnValue = value;
+  return true;
+}
+
+std::shared_ptr<KilnItem> KilnItem::parent() const {
+  return _parent.lock();
+}
+
+void KilnItem::setParent(const std::shared_ptr<KilnItem>& parent) {
+  _parent = parent;
+}
+
+bool KilnItem::appendChild(const std::shared_ptr<KilnItem>& child) {
+  if (!child) return false;
+  _children.append(child);
+  child->_parent = shared();
+  invalidateDescendantCount();
+  return true;
+}
+
+bool KilnItem::insertChildren(int position, int count, int columns) {
+  if (position < 0 || position > _children.size()) return false;
+  const auto self = shared();
+  for (int i = 0; i < count; ++i) {
+    _children.insert(position,
+                     exception::makeShared<KilnItem>(QList<QVariant>(qMax(columns, 0)), self));
+  }
+  invalidateDescendantCount();
+  return true;
+}
+
+bool KilnItem::removeChildren(int position, int count) {
+  if (position < 0 || position + count > _children.size()) return false;
+  if (count > 0) _children.remove(position, count);
+  invalidateDescendantCount();
+  return true;
+}
+
+void KilnItem::removeChild(const std::shared_ptr<KilnItem>& child) {
+  _children.removeOne(child);
+  invalidateDescendantCount();
+}
+
+void KilnItem::removeChildren() {
+  _children.clear();
+  invalidateDescendantCount();
+}
+
+bool KilnItem::insertColumns(int position, int columns) {
+  if (position < 0 || position > _data.size()) return false;
+  for (int i = 0; i < columns; ++i) _data.insert(position, QVariant());
+  refreshColumnCopies();
+  for (const auto& child : _children) child->insertColumns(position, columns);
+  return true;
+}
+
+bool KilnItem::removeColumns(int position, int columns) {
+  if (position < 0 || position + columns > _data.size()) return false;
+  if (columns > 0) _data.remove(position, columns);
+  refreshColumnCopies();
+  for (const auto& child : _children) child->removeColumns(position, columns);
+  return true;
+}
+
+std::shared_ptr<KilnElement> KilnItem::element() const {
+  return _element;
+}
+
+void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
+  QVariant eta;
+  double average = 0;
+  if (KilnJob* old = _element ? _element->asJob() : nullptr) {
+    eta = old->eta;
+    average = old->averageFrameTime;
+  }
+  _element = element;
+  KilnJob* job = _element ? _element->asJob() : nullptr;
+  if (!eta.isValid() || !job) return;
+
+  const double seconds = eta.toDouble();
+  setData(config::constants::jobListETAColumn, durationText(seconds));
+  job->eta = seconds > 0 ? eta : QVariant(QStringLiteral("--"));
+  setData(config::constants::jobListAverageColumn, durationText(average));
+  job->averageFrameTime = average > 0 ? average : 0;
+}
+
+void KilnItem::refreshColumnCopies() {
+  _firstColumnValue = _data.value(0);
+  _secondColumnValue = _data.value(1);
+}
+
+void KilnItem::setIndex(const QPersistentModelIndex& index) {
+  _index = index;
+}
+
+const QPersistentModelIndex& KilnItem::index() const {
+  return _index;
+}
+
+}  // namespace type

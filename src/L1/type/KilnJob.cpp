@@ -1,0 +1,35 @@
+#include "type/KilnJob.h"
+
+#include "type/stream/DataStream.h"
+
+namespace type {
+
+QVariant KilnJob::uniqueIdentifier() const {
+  return QVariant(id);
+}
+
+QDataStream& operator<<(QDataStream& stream, const KilnJob& j) {
+  stream::writeAll(stream, qint32(j.id), j.agenda, j.subJobs, j.callbacks, j.reservations,
+                   j.packages, j.hosts, j.groups, j.omitHosts, j.omitGroups);
+  stream::writeAll(stream, j.name, j.user, j.reason, j.range, j.prototype, j.cluster, j.status,
+                   j.client, j.show, j.sequence, j.shot, j.department, j.custom1, j.custom2,
+                   j.custom3, j.custom4, j.custom5, j.requirements, j.restrictions);
+  stream::writeAll(stream, j.todoTally, j.cpusTally, j.timeSubmit, j.lastUpdate, j.timeStart,
+                   j.timeComplete, j.eta, qint32(j.pgrp), qint32(j.priority), qint32(j.cpus),
+                   qint32(j.maxCpus), qint32(j.todo));
+  return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, KilnJob& job) {
+  return stream::readWhole(stream, job, [&stream](KilnJob& j) {
+    stream::readAll(stream, j.id, j.agenda, j.subJobs, j.callbacks, j.reservations, j.packages,
+                    j.hosts, j.groups, j.omitHosts, j.omitGroups);
+    stream::readAll(stream, j.name, j.user, j.reason, j.range, j.prototype, j.cluster, j.status,
+                    j.client, j.show, j.sequence, j.shot, j.department, j.custom1, j.custom2,
+                    j.custom3, j.custom4, j.custom5, j.requirements, j.restrictions);
+    stream::readAll(stream, j.todoTally, j.cpusTally, j.timeSubmit, j.lastUpdate, j.timeStart,
+                    j.timeComplete, j.eta, j.pgrp, j.priority, j.cpus, j.maxCpus, j.todo);
+  });
+}
+
+}  // namespace type

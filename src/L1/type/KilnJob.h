@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "type/KilnCallback.h"
+#include "type/KilnElement.h"
+#include "type/KilnPackage.h"
+#include "type/KilnStatusTally.h"
+#include "type/KilnSubJob.h"
+#include "type/KilnWork.h"
+
+namespace type {
+
+// The application's copy of a farm job.
+class KilnJob : public KilnElement {
+ public:
+  QVariant uniqueIdentifier() const override;
+  bool operator==(const KilnJob&) const = default;
+
+  QList<KilnWork> agenda;
+  QList<KilnSubJob> subJobs;
+  QList<KilnCallback> callbacks;
+  QList<KilnPackage> packages;  // top-level entries, each holding its children
+  QMap<QString, QString> reservations;
+  QMap<QString, QString> env;
+  QStringList hosts;
+  QStringList groups;
+  QStringList omitHosts;
+  QStringList omitGroups;
+  QString name;
+  QString label;
+  QString user;
+  QString reason;
+  QString range;
+  QString prototype;
+  QString cluster;
+  QString status;
+  QString client;
+  QString show;
+  QString sequence;
+  QString shot;
+  QString department;
+  QString custom1;
+  QString custom2;
+  QString custom3;
+  QString custom4;
+  QString custom5;
+  QString requirements;
+  QString restrictions;
+  QString dependency;
+  QString data;
+  KilnStatusTally todoTally;
+  KilnStatusTally cpusTally;
+  QDateTime timeSubmit;
+  // A QDateTime, or "--" for the farm's zero time.
+  QVariant timeStart;
+  QVariant timeComplete;
+  // As above from the farm; the job list may put its own estimate here (seconds, a double).
+  QVariant eta;
+  double averageFrameTime = 0;  // worked out by the job detail panel
+  int pgrp = 0;
+  int priority = 0;
+  int cpus = 0;
+  int maxCpus = 0;
+  int todo = 0;
+};
+
+QDataStream& operator<<(QDataStream& stream, const KilnJob& job);
+QDataStream& operator>>(QDataStream& stream, KilnJob& job);
+
+}  // namespace type
+
+Q_DECLARE_METATYPE(type::KilnJob)

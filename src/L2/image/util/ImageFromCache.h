@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace cache::pack {
+class ImageCacheable;
+}
+
+namespace image {
+class Image;
+}
+
+namespace image::util {
+
+// The image payload registered under (cacheCategory, name); a failed assertion when there is
+// none or it is not an image.
+std::shared_ptr<cache::pack::ImageCacheable> imageCacheable(const QString& cacheCategory,
+                                                            const QString& name);
+
+// The handle inside that payload, valid while the payload stays registered. For the GUI thread:
+// other threads go through imageCacheable() and the image manager's mutex.
+std::shared_ptr<Image>& imageFromCache(const QString& cacheCategory, const QString& name);
+
+}  // namespace image::util

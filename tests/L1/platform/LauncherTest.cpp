@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "RecordingLauncher.h"
+#include "RecordingLogger.h"
+#include "config/Constants.h"
+#include "platform/Launch.h"
+#include "platform/SystemLauncher.h"
+
+namespace {
+
+using kilntest::RecordingLauncher;
+using platform::SystemLauncher;
+
+// Hostile words: each must reach the program as it is.
+const QStringList kWords{QStringLiteral("a b"),
+                         QStringLiteral("$(touch pwned)"),
+                         QStringLiteral("`touch pwned`"),
+                         QStringLiteral("it's"),
+                         QStringLiteral("semi;colon"),
+                         QStringLiteral("*"),
+                         QString(),
+                         QStringLiteral("-e"),
+                         QStringLiteral("line\nbreak"),
+                         QStringLiteral("Grüße")};
+
+QString readText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class SystemLauncherTest : public testing::Test {
+ protected:
+  // Scripts are written into the test's own folder.
+  SystemLauncherTest() {
+    QDir::setCurrent(_dir.path());
+    qputenv("TMPDIR", QFile::encodeName(_dir.path()));
+  }
+  ~SystemLauncherTest() override {
+    QDir::setCurrent(_saved);
+    if (_savedTmp.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", _savedTmp);
+  }
+
+  // A program that writes its arguments, one a line, and the variable KILN_TEST into a file.
+  QString recorder(const QString& name) {
+    const QString path = _dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "#!/bin/sh\n{ printf '%s\\n' \"$@\"; printf 'env=%s\\n' \"$KILN_TEST\"; } > \"$0.out\"\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+  }
+  static QString expected(const QStringList& words, const QString& env = QString()) {
+    QString out;
+    for (const QString& word : words) out += word + QLatin1Char('\n');
+    return out + QStringLiteral("env=%1\n").arg(env);
+  }
+  QStringList scripts() const {
+    return QDir(_dir.path()).entryList({QStringLiteral("temp_*.command")}, QDir::Files);
+  }
+
+  QTemporaryDir _dir;
+  QString _saved = QDir::currentPath();
+  QByteArray _savedTmp = qgetenv("TMPDIR");
+};
+
+TEST_F(SystemLauncherTest, StartProcessHandsTheArgumentsOverUnsplit) {
+  const QString program = recorder(QStringLiteral("viewer"));
+  SystemLauncher().startProcess(program, kWords);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return readText(program + ".out") == expected(kWords); }, 10000))
+      << readText(program + ".out").toStdString();
+  EXPECT_FALSE(QFile::exists(_dir.filePath(QStringLiteral("pwned"))));
+}
+
+TEST_F(SystemLauncherTest, OpenFolderGivesTheOpenerAnAbsolutePath) {
+  const QString opener = recorder(QStringLiteral("opener"));
+  QDir(_dir.path()).mkdir(QStringLiteral("-rf"));
+  SystemLauncher({}, opener).openFolder(QStringLiteral("-rf"));
+  const QString absolute = _dir.filePath(QStringLiteral("-rf"));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return readText(opener + ".out") == expected({absolute}); }, 10000))
+      << readText(opener + ".out").toStdString();
+}
+
+TEST_F(SystemLauncherTest, ShellScriptIsPrivateAndQuotesEveryWord) {
+  const QString script = SystemLauncher::writeShellScript(QStringLiteral("my prog"), kWords);
+  ASSERT_FALSE(script.isEmpty());
+  EXPECT_TRUE(QFileInfo(script).fileName().startsWith(QStringLiteral("temp_")));
+  EXPECT_TRUE(script.endsWith(QStringLiteral(".command")));
+  struct stat info;
+  ASSERT_EQ(stat(QFile::encodeName(script).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(readText(script),
+            QStringLiteral("#!/bin/sh\n'my prog' 'a b' '$(touch pwned)' '`touch pwned`' 'it'\\''s' "
+                           "'semi;colon' '*' '' '-e' 'line\nbreak' 'Grüße'\n"));
+  QFile::remove(script);
+}
+
+// The terminal is the shell itself here: it runs the script as a terminal would.
+TEST_F(SystemLauncherTest, ShellRunsTheCommandWithTheAddedVariablesThenTheScriptGoes) {
+  const QString program = recorder(QStringLiteral("render"));
+  SystemLauncher launcher({QStringLiteral("/bin/sh")}, {}, 50);
+  launcher.startProcessInShell(program, kWords,
+                               {{QStringLiteral("KILN_TEST"), QStringLiteral("v 1")}});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return readText(program + ".out") == expected(kWords, QStringLiteral("v 1")); }, 10000))
+      << readText(program + ".out").toStdString();
+  EXPECT_FALSE(QFile::exists(_dir.filePath(QStringLiteral("pwned"))));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scripts().isEmpty(); }, 10000));
+}
+
+TEST_F(SystemLauncherTest, MissingTerminalIsLoggedAndTheScriptGoes) {
+  kilntest::RecordingLog log({config::constants::logLevelWarning});
+  SystemLauncher launcher({_dir.filePath(QStringLiteral("no-terminal")), QStringLiteral("-e")});
+  launcher.startProcessInShell(QStringLiteral("true"), {}, {});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log->lines().isEmpty(); }, 10000));
+  EXPECT_TRUE(log->messages()[0].startsWith(QStringLiteral("Could not start ")));
+  EXPECT_TRUE(scripts().isEmpty());
+}
+
+TEST(Launch, GoesThroughTheLauncherInUse) {
+  kilntest::ScopedRecordingLauncher launcher;
+  platform::startProcess(QStringLiteral("viewer"), {QStringLiteral("a b")});
+  platform::openFolder(QStringLiteral("/jobs/12"));
+  platform::startProcessInShell(QStringLiteral("render"),
+                                {QStringLiteral("-s"), QStringLiteral("1")},
+                                {{QStringLiteral("ZX_JOB"), QStringLiteral("12")}});
+  const QList<RecordingLauncher::Call> expected{
+      {QStringLiteral("startProcess"), QStringLiteral("viewer"), {QStringLiteral("a b")}, {}},
+      {QStringLiteral("openFolder"), QStringLiteral("/jobs/12"), {}, {}},
+      {QStringLiteral("startProcessInShell"),
+       QStringLiteral("render"),
+       {QStringLiteral("-s"), QStringLiteral("1")},
+       {{QStringLiteral("ZX_JOB"), QStringLiteral("12")}}}};
+  EXPECT_TRUE(launcher->calls == expected);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
+
+namespace kiln_item_test {
+
+using type::KilnItem;
+
+std::shared_ptr<KilnItem> node(const QList<QVariant>& data,
+                               const std::shared_ptr<KilnItem>& parent = nullptr) {
+  return std::make_shared<KilnItem>(data, parent);
+}
+std::shared_ptr<KilnItem> level(const QString& label) {
+  return node({label, QVariant()});
+}
+std::shared_ptr<KilnItem> leaf(int id) {
+  return node({id, QStringLiteral("job %1").arg(id)});
+}
+
+TEST(KilnItem, LevelFlagFromTheFirstTwoColumns) {
+  struct Case {
+    const char* what;
+    QList<QVariant> data;
+    bool isLevel;
+  };
+  const QList<Case> cases{
+      {"label, invalid", {QStringLiteral("group"), QVariant()}, true},
+      {"label only", {QStringLiteral("group")}, true},
+      {"label, empty text", {QStringLiteral("group"), QStringLiteral("")}, false},
+      {"invalid, invalid", {QVariant(), QVariant()}, false},
+      {"empty list", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(node(c.data)->isLevel(), c.isLevel) << c.what;
+  const auto empty = node({});
+  EXPECT_FALSE(empty->data(0).isValid());
+  EXPECT_FALSE(empty->data(1).isValid());
+  EXPECT_FALSE(empty->data(-1).isValid());
+  EXPECT_EQ(empty->columnCount(), 0);
+}
+
+// Root -> level "a" -> jobs, and an empty level "b". The counts of every ancestor follow a
+// change two levels down.
+TEST(KilnItem, DescendantCountFollowsChangesBelowGrandchildren) {
+  const auto root = node({QStringLiteral("root"), QStringLiteral("")});
+  const auto a = level(QStringLiteral("a"));
+  const auto b = level(QStringLiteral("b"));
+  ASSERT_TRUE(root->appendChild(a));
+  ASSERT_TRUE(root->appendChild(b));
+  for (int id : {1, 2}) ASSERT_TRUE(a->appendChild(leaf(id)));
+  EXPECT_EQ(root->descendantCount(), 2);
+  EXPECT_EQ(b->descendantCount(), 0);
+
+  const auto third = leaf(3);
+  a->appendChild(third);
+  EXPECT_EQ(root->descendantCount(), 3);
+  EXPECT_EQ(a->descendantCount(), 3);
+  EXPECT_EQ(third->descendantCount(), 1);
+
+  a->removeChild(third);
+  EXPECT_EQ(root->descendantCount(), 2);
+  a->insertChildren(0, 2, 4);
+  EXPECT_EQ(root->descendantCount(), 4);
+  a->removeChildren(0, 3);
+  EXPECT_EQ(root->descendantCount(), 1);
+  a->removeChildren();
+  EXPECT_EQ(root->descendantCount(), 0);
+  EXPECT_EQ(leaf(9)->descendantCount(), 1);
+  EXPECT_EQ(level(QStringLiteral("x"))->descendantCount(), 0);
+}
+
+TEST(KilnItem, ChildrenInsertedAndRemovedWithinBounds) {
+  const auto root = leaf(0);
+  root->appendChild(leaf(1));
+  EXPECT_FALSE(root->appendChild(nullptr));
+  EXPECT_TRUE(root->insertChildren(root->childCount(), 2, 4));
+  ASSERT_EQ(root->childCount(), 3);
+  for (int row : {1, 2}) {
+    EXPECT_EQ(root->child(row)->columnCount(), 4);
+    EXPECT_EQ(root->child(row)->parent(), root);
+    EXPECT_EQ(root->child(row)->childNumber(), row);
+  }
+  EXPECT_FALSE(root->insertChildren(root->childCount() + 1, 1, 4));
+  EXPECT_FALSE(root->insertChildren(-1, 1, 4));
+  EXPECT_EQ(root->child(3), nullptr);
+  EXPECT_EQ(root->child(-1), nullptr);
+
+  EXPECT_FALSE(root->removeChildren(1, root->childCount()));
+  EXPECT_EQ(root->childCount(), 3);
+  const auto stranger = leaf(7);
+  root->removeChild(stranger);
+  EXPECT_EQ(root->childCount(), 3);
+
+  const auto first = root->child(0);
+  EXPECT_TRUE(root->removeChildren(0, root->childCount()));
+  EXPECT_EQ(root->childCount(), 0);
+  EXPECT_EQ(first->parent(), root);  // keeps its link up
+  EXPECT_EQ(first->childNumber(), -1);
+  EXPECT_EQ(root->childNumber(), 0);
+}
+
+TEST(KilnItem, DataAndColumnsWithinBounds) {
+  const auto root = node({1, 2, 3});
+  root->appendChild(node({4, 5, 6}));
+  EXPECT_FALSE(root->setData(root->columnCount(), 9));
+  EXPECT_FALSE(root->setData(-1, 9));
+  EXPECT_TRUE(root->setData(0, 10));
+  EXPECT_EQ(root->data(0), QVariant(10));
+  EXPECT_EQ(root->data().first(), QVariant(10));
+  EXPECT_FALSE(root->data(3).isValid());
+
+  EXPECT_TRUE(root->insertColumns(0, 2));
+  EXPECT_EQ(root->columnCount(), 5);
+  EXPECT_EQ(root->child(0)->columnCount(), 5);
+  EXPECT_FALSE(root->data(0).isValid());  // the copies follow the values
+  EXPECT_EQ(root->data(2), QVariant(10));
+  EXPECT_FALSE(root->insertColumns(6, 1));
+  EXPECT_FALSE(root->removeColumns(4, 2));
+  EXPECT_TRUE(root->removeColumns(0, 2));
+  EXPECT_EQ(root->data(), (QList<QVariant>{10, 2, 3}));
+  EXPECT_EQ(root->child(0)->data(), (QList<QVariant>{4, 5, 6}));
+  EXPECT_EQ(root->data(1), QVariant(2));
+}
+
+TEST(KilnItem, SharedNeedsAnOwner) {
+  KilnItem loose({1}, nullptr);
+  EXPECT_THROW(loose.shared(), std::bad_weak_ptr);
+  EXPECT_THROW(loose.appendChild(leaf(1)), std::bad_weak_ptr);
+  const auto owned = leaf(1);
+  EXPECT_EQ(owned->shared(), owned);
+}
+
+// The links up are weak: dropping the root frees the whole tree (the leak sanitizer checks the
+// rest).
+TEST(KilnItem, TreeIsFreedWithItsRoot) {
+  auto root = leaf(0);
+  std::weak_ptr<KilnItem> grandchild;
+  {
+    const auto child = level(QStringLiteral("a"));
+    root->appendChild(child);
+    root->shared();
+    child->insertChildren(0, 3, 2);
+    grandchild = child->child(2);
+    ASSERT_EQ(grandchild.lock()->parent(), child);
+    ASSERT_EQ(child->childNumber(), 0);
+  }
+  root.reset();
+  EXPECT_TRUE(grandchild.expired());
+}
+
+std::shared_ptr<type::KilnJob> job(const QVariant& eta, double average) {
+  auto j = std::make_shared<type::KilnJob>();
+  j->eta = eta;
+  j->averageFrameTime = average;
+  return j;
+}
+
+// A job row keeps the list's own estimate and average across a new record from the farm.
+TEST(KilnItem, EtaAndAverageCarriedOverToTheNextJobRecord) {
+  const auto row = node(QList<QVariant>(12, QStringLiteral("x")));
+  row->setElement(job(7200.0, 90));
+  EXPECT_EQ(row->data(8), QVariant(QStringLiteral("x")));  // nothing to carry yet
+
+  const auto fresh = job(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), 0);
+  row->setElement(fresh);
+  EXPECT_EQ(row->element(), fresh);
+  EXPECT_EQ(row->data(8), QVariant(QStringLiteral("02:00:00")));
+  EXPECT_EQ(row->data(11), QVariant(QStringLiteral("01:30")));
+  EXPECT_EQ(fresh->eta, QVariant(7200.0));
+  EXPECT_EQ(fresh->averageFrameTime, 90);
+
+  // The farm's "--" (or a date-time) is no estimate of the list's.
+  const auto farmRow = node(QList<QVariant>(12, QStringLiteral("x")));
+  farmRow->setElement(job(QStringLiteral("--"), 0));
+  const auto next = job(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), 3);
+  farmRow->setElement(next);
+  EXPECT_EQ(farmRow->data(8), QVariant(QStringLiteral("--")));
+  EXPECT_EQ(farmRow->data(11), QVariant(QStringLiteral("--")));
+  EXPECT_EQ(next->eta, QVariant(QStringLiteral("--")));
+  EXPECT_EQ(next->averageFrameTime, 0);
+
+  // A worker record, or a job after none, leaves the columns.
+  const auto workerRow = node(QList<QVariant>(12, QStringLiteral("w")));
+  workerRow->setElement(std::make_shared<type::KilnWorker>());
+  workerRow->setElement(job(100.0, 5));
+  workerRow->setElement(std::make_shared<type::KilnWorker>());
+  EXPECT_EQ(workerRow->data(8), QVariant(QStringLiteral("w")));
+}
+
+}  // namespace kiln_item_test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMetaType>
+#include <QTime>
+
+#include "type/DebugOutput.h"
+#include "type/ExternalViewer.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
+#include "type/LessThan.h"
+#include "type/OrderedMap.h"
+#include "type/Path.h"
+#include "type/UpdateDetail.h"
+#include "type/ValueTypes.h"
+#include "util/Split.h"
+
+namespace value_types_test {
+
+TEST(LessThan, LeftValueTypeChoosesTheRule) {
+  const QDateTime early(QDate(2024, 1, 1), QTime(8, 0));
+  struct Case {
+    const char* what;
+    QVariant left, right;
+    bool less;
+  };
+  const QList<Case> cases{
+      {"int and numeric text", 2, QStringLiteral("10"), true},
+      {"numeric text and int", QStringLiteral("10"), 2, false},
+      {"texts", QStringLiteral("b"), QStringLiteral("a"), false},
+      {"text and int as texts", QStringLiteral("a"), 5, false},
+      {"case counts", QStringLiteral("B"), QStringLiteral("a"), true},
+      {"doubles", 1.5, 1.25, false},
+      {"number and non-number counts as 0", -1, QStringLiteral("x"), true},
+      {"times", QTime(9, 0), QTime(10, 0), true},
+      {"date-times", early, early.addSecs(1), true},
+      {"date-time and later text", early, QStringLiteral("2024-01-01T09:00:00"), true},
+      {"equal", 3, 3, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(type::lessThan(c.left, c.right), c.less) << c.what;
+}
+
+TEST(Path, NetworkPathRebuiltFromItsParts) {
+  type::Path path(QStringLiteral("//server/share/shot/frame.exr"), false);
+  path.setBuildPath(true);
+  EXPECT_TRUE(path.networkPrefix());
+  EXPECT_EQ(path.path(0), QStringLiteral("//server/share/shot/frame.exr"));
+  EXPECT_EQ(path.parts(), (QStringList{QStringLiteral("server"), QStringLiteral("share"),
+                                       QStringLiteral("shot"), QStringLiteral("frame.exr")}));
+}
+
+TEST(Path, EmptyComponentsAreDroppedFromTheParts) {
+  const type::Path path(QStringLiteral("/jobs//shot/"), false);
+  EXPECT_FALSE(path.networkPrefix());
+  EXPECT_EQ(path.parts(), (QStringList{QStringLiteral("jobs"), QStringLiteral("shot")}));
+  EXPECT_EQ(path.path(0), QStringLiteral("/jobs//shot/"));
+}
+
+TEST(Path, BackslashesDoubledOnlyWhenRebuilt) {
+  type::Path path(QStringLiteral("C:\\a"), false);
+  EXPECT_FALSE(path.networkPrefix());
+  EXPECT_EQ(path.path(2), QStringLiteral("C:\\a"));
+  path.setBuildPath(true);
+  EXPECT_EQ(path.path(0), QStringLiteral("C:\\a"));
+  EXPECT_EQ(path.path(2), QStringLiteral("C:\\\\\\\\a"));
+  EXPECT_TRUE(type::Path(QStringLiteral("\\\\server\\share"), false).networkPrefix());
+}
+
+TEST(Path, IsDirAsksTheFileSystem) {
+  EXPECT_TRUE(type::Path(QStringLiteral("/"), true).isDir());
+  EXPECT_FALSE(type::Path(QStringLiteral("/no/such/folder/here"), true).isDir());
+}
+
+TEST(ExternalViewer, PlaceholdersFilledByKeyOthersStay) {
+  const type::ExternalViewer viewer(
+      QStringLiteral("viewer"), QStringLiteral("/usr/bin/v"),
+      QStringLiteral("{FRAME_PATH} -t {FRAME_PATH} {OTHER} {frame_path}"), false);
+  EXPECT_FALSE(viewer.enabled());
+  EXPECT_EQ(viewer.commandLineArguments({{QStringLiteral("FRAME_PATH"), QStringLiteral("/a.exr")},
+                                         {QStringLiteral("UNUSED"), QStringLiteral("x")}}),
+            QStringLiteral("/a.exr -t /a.exr {OTHER} {frame_path}"));
+  EXPECT_TRUE(type::ExternalViewer().enabled());
+}
+
+TEST(OrderedMap, KeepsFirstInsertionOrder) {
+  type::OrderedMap<QString, int> map;
+  map.insert(QStringLiteral("b"), 1);
+  map.insert(QStringLiteral("a"), 2);
+  map.insert(QStringLiteral("c"), 3);
+  map.insert(QStringLiteral("b"), 4);  // replaced in place
+  map.remove(QStringLiteral("a"));
+  map[QStringLiteral("d")] = 5;
+  EXPECT_EQ(map.keys(),
+            (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+  EXPECT_EQ(map.values(), (QList<int>{4, 3, 5}));
+  EXPECT_EQ(map.value(QStringLiteral("missing")), 0);
+  EXPECT_FALSE(map.contains(QStringLiteral("missing")));
+  QStringList seen;
+  for (const auto& [key, value] : map) seen << QStringLiteral("%1=%2").arg(key).arg(value);
+  EXPECT_EQ(seen,
+            (QStringList{QStringLiteral("b=4"), QStringLiteral("c=3"), QStringLiteral("d=5")}));
+}
+
+TEST(Split, PiecesOfSizeLastShorter) {
+  const QList<QVariant> seven{1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(util::split(seven, 3), (QList<QList<QVariant>>{{1, 2, 3}, {4, 5, 6}, {7}}));
+  EXPECT_EQ(util::split(seven.mid(0, 6), 3).size(), 2);
+  EXPECT_TRUE(util::split({}, 3).isEmpty());
+  EXPECT_TRUE(util::split(seven, 0).isEmpty());
+}
+
+TEST(Elements, KindAndIdentifier) {
+  type::KilnJob job;
+  job.id = 12;
+  type::KilnWorker worker;
+  worker.name = QStringLiteral("w1");
+  type::KilnElement& asJob = job;
+  type::KilnElement& asWorker = worker;
+  EXPECT_EQ(asJob.asJob(), &job);
+  EXPECT_EQ(asJob.asWorker(), nullptr);
+  EXPECT_EQ(asWorker.asWorker(), &worker);
+  EXPECT_EQ(asWorker.asJob(), nullptr);
+  EXPECT_EQ(asJob.uniqueIdentifier(), QVariant(12));
+  EXPECT_EQ(asWorker.uniqueIdentifier(), QVariant(QStringLiteral("w1")));
+
+  EXPECT_TRUE(type::UpdateDetail().details().isEmpty());
+  const type::KilnItemModelData rows{{QStringLiteral("12"), {}}};
+  EXPECT_EQ(type::UpdateDetail(rows).details().keys(), QStringList{QStringLiteral("12")});
+}
+
+TEST(ValueTypes, MetaTypeNamesOfTheSettingValues) {
+  EXPECT_STREQ(QMetaType::fromType<ChoiceValue>().name(), "std::pair<QStringList,QString>");
+  EXPECT_STREQ(QMetaType::fromType<StringMap>().name(), "QList<std::pair<QString,QString>>");
+  EXPECT_STREQ(QMetaType::fromType<type::Table>().name(), "QList<QList<QString>>");
+  EXPECT_STREQ(QMetaType::fromType<QVariantMapMap>().name(),
+               "QMap<QString,QMap<QString,QVariant>>");
+}
+
+TEST(DebugOutput, LibraryStringsChoicesAndPairs) {
+  QString text;
+  QDebug(&text) << ZxString("gr\xC3\xBC\xC3\x9F") << ZxString();
+  EXPECT_EQ(text, QStringLiteral("grüß  "));
+  text.clear();
+  QDebug(&text) << ChoiceValue{{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("b")};
+  EXPECT_EQ(text, QStringLiteral("QList(\"a\", \"b\") \"b\" "));
+  text.clear();
+  QDebug(&text) << StringMap{{QStringLiteral("k"), QStringLiteral("v")},
+                             {QStringLiteral("x"), QStringLiteral("y")}};
+  EXPECT_EQ(text, QStringLiteral("\"k\" \"v\" \"x\" \"y\" "));
+  text.clear();
+  QDebug(&text).nospace() << StringMap{{QStringLiteral("k"), QStringLiteral("v")}};
+  EXPECT_EQ(text, QStringLiteral("\"k\"\"v\""));
+}
+
+}  // namespace value_types_test

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "PythonOutput.h"
+#include "config/InternalConfigManager.h"
+#include "util/PythonContext.h"
+#include "util/python/PythonQt.h"
+
+namespace {
+
+QVariant eval(const PythonQtObjectPtr& context, const QString& expression) {
+  return context.evalScript(expression, PythonQtObjectPtr::evalInput);
+}
+
+// The simulated farm on free loopback ports, with a few demonstration jobs.
+class Farmsim {
+ public:
+  Farmsim() {
+    _process.start(QStringLiteral(KILN_FARMSIM), {"--port", "0", "--sub-port", "0", "--worker-port",
+                                                  "0", "--workers", "2", "--sample", "3"});
+    while (_process.waitForReadyRead(30000) && !_process.canReadLine()) {
+    }
+    const QString line = QString::fromUtf8(_process.readLine());
+    const QRegularExpressionMatch ready =
+        QRegularExpression(
+            QStringLiteral("^farmsim ready port=(\\d+) sub-port=(\\d+) worker-port=(\\d+)"))
+            .match(line);
+    if (ready.hasMatch())
+      ports = {ready.captured(1).toInt(), ready.captured(2).toInt(), ready.captured(3).toInt()};
+  }
+  ~Farmsim() {
+    _process.terminate();
+    _process.waitForFinished(30000);
+  }
+  QList<int> ports;
+
+ private:
+  QProcess _process;
+};
+
+// Points the module _zx (under the stand-in zx) at the farm through the test seams of its own
+// copy of the client library, with the built-in files under a folder of the test's own.
+class ZxStandIn : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(farm.ports.size(), 3) << "farmsim did not start";
+    QDir().mkpath(root.path() + "/etc");
+    QDir().mkpath(root.path() + "/tmp");
+    QFile conf(root.path() + "/etc/zx.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("supervisor_host = 127.0.0.1\nsupervisor_port = %1\n")
+                   .arg(farm.ports[0])
+                   .toUtf8());
+    conf.close();
+    context = util::createNewKilnPythonContext();
+    context.addVariable(QStringLiteral("seams_path"), QStringLiteral(KILN_ZXPY_SEAMS));
+    context.addVariable(QStringLiteral("root"), root.path());
+    context.addVariable(QStringLiteral("ports"),
+                        QVariantList{farm.ports[0], farm.ports[1], farm.ports[2]});
+    context.evalScript(
+        QStringLiteral("import ctypes, _zx\n"
+                       "ctypes.CDLL(_zx.__file__, mode=os.RTLD_GLOBAL | os.RTLD_NOLOAD)\n"
+                       "seams = ctypes.CDLL(seams_path)\n"
+                       "seams.zxpy_seam_defaults_root.argtypes = [ctypes.c_char_p]\n"
+                       "seams.zxpy_seam_defaults_root(root.encode())\n"
+                       "seams.zxpy_seam_local()\n"
+                       "seams.zxpy_seam_ports(*ports)\n"
+                       "zx.setsupervisor('127.0.0.1')\n"));
+    ASSERT_FALSE(PythonQt::self()->hadError());
+  }
+  void TearDown() override {
+    context.evalScript(QStringLiteral("seams.zxpy_seam_reset()\nzx.setsupervisor('')"));
+  }
+
+  Farmsim farm;
+  QTemporaryDir root;
+  PythonQtObjectPtr context;
+};
+
+TEST_F(ZxStandIn, JobinfoReachesTheSimulatedFarm) {
+  kilntest::PythonOutput output;
+  const QVariantList jobs =
+      eval(context, QStringLiteral("zx.jobinfo(['id', 'name', 'status'])")).toList();
+  ASSERT_EQ(jobs.size(), 3) << output.err.toStdString();
+  for (const QVariant& job : jobs) {
+    EXPECT_GT(job.toMap().value("id").toInt(), 0);
+    EXPECT_FALSE(job.toMap().value("name").toString().isEmpty());
+  }
+  const int id = jobs.first().toMap().value("id").toInt();
+  EXPECT_EQ(context.call(QStringLiteral("zx.jobinfo"), {QVariantMap{{"id", id}}})
+                .toList()
+                .value(0)
+                .toMap()
+                .value("id"),
+            QVariant(id));
+}
+
+// The supervisor address reaches zx as a value: quotes and backslashes in it run nothing.
+TEST(ZxStandInAddress, SupervisorAddressIsPassedAsAValue) {
+  const QString address = QStringLiteral("host') ; hacked = ('\\");
+  config::InternalConfigManager::setSupervisorAddress(address);
+  const PythonQtObjectPtr context = util::createNewKilnPythonContext();
+  config::InternalConfigManager::setSupervisorAddress(QString());
+  EXPECT_EQ(eval(context, QStringLiteral("zx.getsupervisor()")), QVariant(address));
+  EXPECT_FALSE(eval(context, QStringLiteral("'hacked' in globals()")).toBool());
+  context.evalScript(QStringLiteral("zx.setsupervisor('')"));
+}
+
+TEST(ZxUtilsStandIn, RecordsServiceControlAndAnswersFromIt) {
+  const PythonQtObjectPtr context = util::createNewKilnPythonContext();
+  const QString running = QStringLiteral(
+      "int(zxUtils.os_system_io('\\ps -ef | grep -w worker | grep ebz | grep -v supervisorProxy "
+      "| grep -v grep | wc -l')[1].strip()) > 0");
+  context.evalScript(QStringLiteral("zxUtils.reset()"));
+  EXPECT_EQ(eval(context, running), QVariant(false));
+  EXPECT_EQ(eval(context, QStringLiteral("zxUtils.startService('worker')")), QVariant(true));
+  EXPECT_EQ(eval(context, running), QVariant(true));
+  context.evalScript(
+      QStringLiteral("zxUtils.serviceAutostart('worker', True)\n"
+                     "zxUtils.stopService_OSX('worker', 'com.ebz.worker')"));
+  EXPECT_EQ(eval(context, QStringLiteral("zxUtils.isServiceAutostart('worker')")), QVariant(true));
+  EXPECT_EQ(eval(context, running), QVariant(false));
+  EXPECT_EQ(eval(context, QStringLiteral("[c[0] for c in zxUtils.calls]")),
+            (QVariantList{"os_system_io", "startService", "os_system_io", "serviceAutostart",
+                          "stopService_OSX", "isServiceAutostart", "os_system_io"}));
+}
+
+}  // namespace
