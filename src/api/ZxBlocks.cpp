@@ -153,6 +153,9 @@ std::size_t ZxBlocks::idleBytes() {
   return s.idleBytes;
 }
 
+// The store never raises the process's peak, so nothing must call this. The Python module does,
+// once a reply's records are converted: its caller keeps only the dictionaries. A program that
+// polls keeps its lists, and their storage with them.
 void ZxBlocks::trim() {
   Store& s = store();
   Block* idle[kClasses];

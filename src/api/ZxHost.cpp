@@ -1,5 +1,6 @@
 #include "ZxHost.h"
 
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -115,6 +116,20 @@ bool namesVersion(const char* s, int n) {
   }
   return false;
 }
+// Whether an item cannot name the version, told from its first eight bytes alone: they are not
+// those of the name and hold no blank (nor any other byte below "!"), so no blank that the
+// name's reading leaves out can make them so. Most items of a worker's properties are rejected
+// here without being read further.
+bool clearlyOther(const char* item, int n) {
+  if (n < 8) return false;
+  uint64_t w, name;
+  std::memcpy(&w, item, 8);
+  std::memcpy(&name, "host.kiln_version", 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const bool low = ((w - kOnes * 0x21) & ~w & kHigh) != 0;  // some byte below 0x21
+  return w != name && !low;
+}
+
 // Calls f(item, length) for each text between commas, as split() makes items of a text without
 // braces or quotes; false, part way, when the text has one. Sixteen bytes a step where the
 // processor allows: a worker's properties are hundreds of bytes read on every decoding.
@@ -155,6 +170,7 @@ void ZxHost::_setVerFromProps() {
   const char* found = nullptr;  // the item, in the text or in items
   int length = 0;
   const auto offer = [&](const char* item, int n) {
+    if (clearlyOther(item, n)) return;
     int first = 0;
     while (first < n && isBlank(item[first])) ++first;
     while (n > first && isBlank(item[n - 1])) --n;

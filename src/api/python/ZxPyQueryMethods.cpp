@@ -32,6 +32,7 @@ int queryRequest(PyObject* args, const char* method, int (*request)(ZxQuery&, Li
 }  // namespace
 
 ZX_PY_METHOD(jobinfo, _zx_jobinfo) {
+  zxpy::RecordsGiveBack giveBack;
   ZxJobList jobs;
   const int ok = queryRequest(args, "jobinfo", zxjobinfo, jobs);
   if (ok < 0) return nullptr;
@@ -46,24 +47,28 @@ ZX_PY_METHOD(jobinfo, _zx_jobinfo) {
 }
 
 ZX_PY_METHOD(hostinfo, _zx_hostinfo) {
+  zxpy::RecordsGiveBack giveBack;
   ZxHostList hosts;
   if (queryRequest(args, "hostinfo", zxhostinfo, hosts) < 0) return nullptr;
   return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
 ZX_PY_METHOD(joborder, _zx_joborder) {
+  zxpy::RecordsGiveBack giveBack;
   ZxJobList jobs;
   if (queryRequest(args, "joborder", zxjoborder, jobs) < 0) return nullptr;
   return zxpy::listOf(jobs, _zx_py_job_dict);
 }
 
 ZX_PY_METHOD(hostorder, _zx_hostorder) {
+  zxpy::RecordsGiveBack giveBack;
   ZxHostList hosts;
   if (queryRequest(args, "hostorder", zxhostorder, hosts) < 0) return nullptr;
   return zxpy::listOf(hosts, _zx_py_host_dict);
 }
 
 ZX_PY_METHOD(bannedworkers, _zx_bannedworkers) {
+  zxpy::RecordsGiveBack giveBack;
   ZxHostList hosts;
   if (!zxbannedworkers(hosts)) {
     PyErr_SetString(PyExc_IOError, "Unable to retrieve banned worker list");
@@ -119,12 +124,21 @@ int holdJobs() {
   return heldJobs().length();
 }
 
+void dropHeldJobs() {
+  heldJobs().clear();
+}
+
+long long idleRecordBytes() {
+  return static_cast<long long>(ZxBlocks::idleBytes());
+}
+
 PyObject* convertHeldJobs() {
   return zxpy::listOf(heldJobs(), _zx_py_job_dict);
 }
 
 PyObject* decodeHeldReply() {
   const HeldFrame& f = heldFrame();
+  zxpy::RecordsGiveBack giveBack;  // as jobinfo does
   ZxJobList jobs;
   zxpy::released([&] {
     std::unique_ptr<char[]> plain(ZxCompress::uncompact(f.plain, f.body.get(), f.packed));

@@ -65,7 +65,17 @@ struct Key {
   const char* name;
   PyObject* (*out)(const R&);
   void (*in)(R&, PyObject*);
+  // The name's interned str, kept once made (under the interpreter lock).
+  mutable PyObject* object = nullptr;
 };
+
+// Inserts value (whose reference is dropped) under the key object; false with the error set.
+bool putValue(PyObject* dict, PyObject* key, PyObject* value) {
+  if (!value) return false;
+  const int rc = key ? PyDict_SetItem(dict, key, value) : -1;
+  Py_DECREF(value);
+  return rc == 0;
+}
 
 template <class R, size_t N>
 PyObject* writeDict(const R& record, const Key<R> (&keys)[N]) {
@@ -76,7 +86,8 @@ PyObject* writeDict(const R& record, const Key<R> (&keys)[N]) {
     if (!k.out) continue;
     PyObject* value = k.out(record);
     if (value == nullptr && !PyErr_Occurred()) continue;  // a key written only when it has items
-    if (!zxpy::put(dict, k.name, value)) {
+    if (!k.object) k.object = zxpy::keyObject(k.name);
+    if (!putValue(dict, k.object, value)) {
       Py_DECREF(dict);
       return nullptr;
     }
@@ -512,10 +523,12 @@ PyObject* _zx_py_result_dict(const ZxResult& result) {
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {
   const int values[] = {t.complete(),  t.failed(),  t.killed(),  t.blocked(), t.waiting(),
                         t.suspended(), t.pending(), t.running(), t.unknown(), t.badlogin()};
-  PyObject* dict = PyDict_New();
+  static PyObject* keys[std::size(kTallyKeys)] = {};
+  PyObject* dict = _PyDict_NewPresized(std::size(kTallyKeys));
   if (!dict) return nullptr;
   for (size_t i = 0; i < std::size(kTallyKeys); ++i) {
-    if (!zxpy::put(dict, kTallyKeys[i], zxpy::integer(values[i]))) {
+    if (!keys[i]) keys[i] = zxpy::keyObject(kTallyKeys[i]);
+    if (!putValue(dict, keys[i], zxpy::integer(values[i]))) {
       Py_DECREF(dict);
       return nullptr;
     }

@@ -10,6 +10,8 @@ namespace zxseam {
 int holdJobs();
 PyObject* convertHeldJobs();
 PyObject* decodeHeldReply();
+void dropHeldJobs();
+long long idleRecordBytes();
 }  // namespace zxseam
 
 namespace {
@@ -50,6 +52,13 @@ PyObject* zxpy_seam_held_job_dicts() {
 }
 PyObject* zxpy_seam_held_reply_dicts() {
   return zxseam::decodeHeldReply();
+}
+void zxpy_seam_drop_held_jobs() {
+  zxseam::dropHeldJobs();
+}
+// Bytes of the record storage kept idle for the next decoding.
+long long zxpy_seam_idle_record_bytes() {
+  return zxseam::idleRecordBytes();
 }
 
 void zxpy_seam_reset() {
