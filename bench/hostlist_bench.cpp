@@ -1,9 +1,16 @@
 // Decodes the reply to a worker query on a large farm: 5000 workers with 30 properties each,
-// every worker's version derived again from its properties.
+// every worker's version derived again from its properties. The decoding is timed (thread CPU
+// time) in the same iteration as zlib inflating the same bytes, so that the ratio holds on a
+// busy machine.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "BenchMeasure.h"
+#include "ZxCompress.h"
 #include "ZxHostList.h"
 
 namespace {
@@ -33,18 +40,35 @@ std::string hostListBytes(int hosts, int properties) {
 }
 
 void BM_DecodeHostList(benchmark::State& state) {
+  using zxbench::cpuSeconds;
   const int hosts = static_cast<int>(state.range(0));
   const std::string bytes = hostListBytes(hosts, 30);
+  const int plain = static_cast<int>(bytes.size());
+  int packed = 0;
+  std::unique_ptr<char[]> body(ZxCompress::compact(packed, bytes.data(), plain));
+  std::vector<Bytef> scratch(bytes.size());
+  double zlibInflate = 0, unpack = 0;
   for (auto _ : state) {
+    double t = cpuSeconds();
+    uLongf n = static_cast<uLongf>(plain);
+    uncompress(scratch.data(), &n, reinterpret_cast<const Bytef*>(body.get()),
+               static_cast<uLong>(packed));
+    zlibInflate += cpuSeconds() - t;
+    t = cpuSeconds();
     ZxHostList list;
-    int rc = list.unpack(bytes.data(), static_cast<int>(bytes.size()));
+    int rc = list.unpack(bytes.data(), plain);
+    unpack += cpuSeconds() - t;
     if (rc != ZxPack::kDecoded || list.length() != hosts || list.get(0)->majorver() != 7)
       state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(list);
   }
+  const double rounds = static_cast<double>(state.iterations());
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["hosts/s"] =
       benchmark::Counter(static_cast<double>(hosts), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["zlib_inflate_ms"] = zlibInflate / rounds * 1e3;
+  state.counters["unpack_ms"] = unpack / rounds * 1e3;
+  state.counters["unpack/inflate"] = unpack / zlibInflate;
 }
 BENCHMARK(BM_DecodeHostList)->Arg(5000)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,11 @@
 A supervisor stand-in keeps 50k jobs submitted in batches and answers every jobinfo with all of
 them. The conversion is timed on the records of one reply held in the module (a test seam),
 converted exactly as jobinfo converts them, in rounds that alternate with json.loads of the JSON
-text of those very dictionaries, so the ratio holds on a busy machine. The end-to-end time of
-_zx.jobinfo() (the stand-in packing and compressing the reply, the client inflating and
-decoding it, then the conversion) is shown beside it.
+text of those very dictionaries, so the ratio holds on a busy machine. So is the client's side
+of a reply: the compressed frame body of a reply carrying those jobs, held too, inflated,
+decoded, taken over and converted as jobinfo does (the peer's packing and the socket left out).
+The end-to-end time of _zx.jobinfo() (the stand-in packing and compressing the reply, the
+client inflating and decoding it, then the conversion) is shown beside them.
 
 With --benchmark_out=PATH the figures are also written there, in the JSON shape of the C++
 benchmarks, for ./kiln bench's summary; other arguments are ignored.
@@ -33,17 +35,24 @@ seams.zxpy_seam_ports.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
 # Python objects are made there: the interpreter lock stays held.
 held = ctypes.PyDLL(os.environ["ZXPY_SEAMS"])
 held.zxpy_seam_held_job_dicts.restype = ctypes.py_object
+held.zxpy_seam_held_reply_dicts.restype = ctypes.py_object
 
 
-def rounds(*fs):
-    """The best time of each function over ROUNDS rounds that run them in turn."""
-    best = [float("inf")] * len(fs)
+def rounds(*fs, clock=time.perf_counter):
+    """The times of each function over ROUNDS rounds that run them in turn, by the clock."""
+    times = [[] for _ in fs]
     for _ in range(ROUNDS):
         for i, f in enumerate(fs):
-            start = time.perf_counter()
+            start = clock()
             f()
-            best[i] = min(best[i], time.perf_counter() - start)
-    return best
+            times[i].append(clock() - start)
+    return times
+
+
+def spread(num, den):
+    """The per-round ratios' lowest and highest."""
+    ratios = [a / b for a, b in zip(num, den)]
+    return min(ratios), max(ratios)
 
 
 def job(i):
@@ -94,19 +103,34 @@ def main():
         text = json.dumps(jobs)
         assert held.zxpy_seam_hold_jobs() == JOBS
         assert held.zxpy_seam_held_job_dicts() == jobs
-        t_json, t_convert = rounds(lambda: json.loads(text), held.zxpy_seam_held_job_dicts)
-        (t_jobinfo,) = rounds(_zx.jobinfo)
-        print("jobs %d, %d keys each, JSON text %.1f MB" % (JOBS, len(jobs[0]), len(text) / 1e6))
+        assert held.zxpy_seam_held_reply_dicts() == jobs
+        # CPU time of this thread: every part of these runs here, and a busy machine delays it
+        # less than it delays the wall clock.
+        r_json, r_convert, r_client = rounds(lambda: json.loads(text),
+                                             held.zxpy_seam_held_job_dicts,
+                                             held.zxpy_seam_held_reply_dicts,
+                                             clock=time.thread_time)
+        t_json, t_convert, t_client = min(r_json), min(r_convert), min(r_client)
+        w_json, w_jobinfo = rounds(lambda: json.loads(text), _zx.jobinfo)
+        t_jobinfo = min(w_jobinfo)
+        print("jobs %d, %d keys each, JSON text %.1f MB; best CPU time of %d rounds"
+              % (JOBS, len(jobs[0]), len(text) / 1e6, ROUNDS))
         print("json.loads               %8.1f ms" % (t_json * 1e3))
         print("records to dictionaries  %8.1f ms  (%.2fx json.loads)" % (t_convert * 1e3,
                                                                           t_convert / t_json))
-        print("jobinfo end to end       %8.1f ms  (%.2fx json.loads)" % (t_jobinfo * 1e3,
-                                                                          t_jobinfo / t_json))
+        print("client side of a reply   %8.1f ms  (%.2fx json.loads, rounds %.2f-%.2f)"
+              % ((t_client * 1e3, t_client / t_json) + spread(r_client, r_json)))
+        print("jobinfo end to end       %8.1f ms  (%.2fx json.loads; wall time, with the peer)"
+              % (t_jobinfo * 1e3, t_jobinfo / min(w_json)))
         if out:
             write_figures(out[-1], {"real_time": t_jobinfo * 1e3, "json_ms": t_json * 1e3,
                                     "convert_ms": t_convert * 1e3,
                                     "convert/json": t_convert / t_json,
-                                    "jobinfo/json": t_jobinfo / t_json})
+                                    "client_ms": t_client * 1e3,
+                                    "client/json": t_client / t_json,
+                                    "client/json_low": spread(r_client, r_json)[0],
+                                    "client/json_high": spread(r_client, r_json)[1],
+                                    "jobinfo/json": t_jobinfo / min(w_json)})
     finally:
         standin.stdin.close()
         standin.wait(timeout=30)

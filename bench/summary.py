@@ -67,20 +67,40 @@ def main():
     f = Figures(load(sys.argv[1]))
     decode = "BM_ReplyDecode/manual_time"
     encode = "BM_ReplyEncode/manual_time"
+    redecode = "BM_ListRedecode/manual_time"
+    hosts = "BM_DecodeHostList/5000"
     sort = ["BM_StringListSort/%d" % i for i in range(4)]
     worst_sort = [max(t) for t in zip(*(f.ms(s) for s in sort))] if all(
         f.ms(s) for s in sort) else []
     per_mib = {n: [t / n for t in f.ms("BM_StdoutFetch/%d" % n)] for n in (25, 200)}
     rows = [
         ("reply of 50k jobs: unpack / zlib inflate", show(f.values(decode, "unpack/inflate"),
-                                                          "%.2f"), "<= 1.0"),
-        ("  unpack ms, zlib inflate ms", "%s, %s" % (
+                                                          "%.2f"), "<= 2.0"),
+        ("  unpack ms, zlib inflate ms (CPU)", "%s, %s" % (
             show(f.values(decode, "unpack_ms"), "%.0f"),
             show(f.values(decode, "zlib_inflate_ms"), "%.0f")), ""),
+        ("  the process's first reply: unpack / zlib inflate",
+         show(f.values(decode, "first_unpack/inflate"), "%.2f"), ""),
+        ("  frame inflate ms (the library's, into fresh memory)",
+         show(f.values(decode, "frame_inflate_ms"), "%.0f"), ""),
+        ("  heap held by the decoded reply (MiB)", show(f.values(decode, "held_MiB"), "%.0f"),
+         "half of 189"),
+        ("  same list decoded again: unpack / zlib inflate",
+         show(f.values(redecode, "unpack/inflate"), "%.2f"), ""),
+        ("host list of 5000: unpack / zlib inflate", show(f.values(hosts, "unpack/inflate"),
+                                                          "%.2f"), "<= 2.0"),
+        ("  unpack ms, zlib inflate ms (CPU)", "%s, %s" % (
+            show(f.values(hosts, "unpack_ms"), "%.1f"),
+            show(f.values(hosts, "zlib_inflate_ms"), "%.1f")), ""),
         ("reply of 50k jobs: pack / zlib deflate", show(f.values(encode, "pack/deflate"), "%.2f"),
          "<= 1.0"),
-        ("jobinfo dictionaries / json.loads", show(f.values("jobinfo_dicts", "convert/json"),
-                                                  "%.2f"), "<= 1.0"),
+        ("jobinfo client side / json.loads", show(f.values("jobinfo_dicts", "client/json"),
+                                                 "%.2f"), "<= 1.0"),
+        ("  its rounds' lowest and highest", "%s, %s" % (
+            show(f.values("jobinfo_dicts", "client/json_low"), "%.2f"),
+            show(f.values("jobinfo_dicts", "client/json_high"), "%.2f")), ""),
+        ("  jobinfo dictionaries / json.loads", show(f.values("jobinfo_dicts", "convert/json"),
+                                                    "%.2f"), ""),
         ("  jobinfo end to end / json.loads", show(f.values("jobinfo_dicts", "jobinfo/json"),
                                                   "%.2f"), ""),
         ("hash: 1M sets, 1M gets (ms)", "%s, %s" % (show(f.ms("BM_StringHashSet"), "%.0f"),

@@ -1,14 +1,27 @@
 #include "ZxCompress.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// A large reply's buffer is fresh memory from the kernel each time: backed by huge pages where
+// the system allows, it faults in a few hundred times rather than once per page of the reply.
+void preferHugePages(char* p, size_t n) {
+  if (n < 4 * kHugePage) return;
+  const auto first = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHugePage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 // zlib's work areas for a secret: each keeps its size in front so it can be zeroed when freed
 // (the deflate window holds the plain input).
 constexpr size_t kHead = alignof(std::max_align_t);
@@ -70,6 +83,7 @@ char* ZxCompress::uncompact(int length, const char* data, size_t compressedLengt
   if (want > compressedLength * kMaxRatio + kRatioSlack) return nullptr;
   char* out = new (std::nothrow) char[want];
   if (!out) return nullptr;
+  preferHugePages(out, want);
   uLongf n = static_cast<uLongf>(want);
   const int rc = uncompress(reinterpret_cast<Bytef*>(out), &n, reinterpret_cast<const Bytef*>(data),
                             static_cast<uLong>(compressedLength));

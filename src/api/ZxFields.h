@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ZxLazy.h"
 #include "ZxPack.h"
 
 // A record's members described once: tag, XML name and member. Both encodings write the
@@ -21,15 +22,25 @@
 //   void decode() override { fields().decodeAll(*this, *this); }
 //   void encodeXML() override { fields().encodeXML(*this, *this); }
 //   void decodeXML() override { fields().decodeXML(*this, *this); }
+template <class T>
+struct ZxIsLazy : std::false_type {};
+template <class T>
+struct ZxIsLazy<ZxLazy<T>> : std::true_type {};
+
 template <class R>
 class ZxFields {
  public:
+  // Every operation on a member is a function made for that member when the row is made, so
+  // that a field costs one call rather than a member lookup and a switch on the code.
   struct Row {
     short tag;
     short code;
     const char* xml;
-    void* (*at)(R&);                        // the member; for code 4 a ZxPack*
+    void* (*at)(R&);                        // the member
     void (*read)(ZxPack&, const Row&, R&);  // restores the member from the current field
+    void (*write)(ZxPack&, const Row&, R&);
+    void (*writeXML)(ZxPack&, const ZxString&, R&);
+    void (*readXML)(ZxPack&, const ZxString&, R&);
   };
 
   template <class T>
@@ -40,7 +51,7 @@ class ZxFields {
       return 2;
     else if constexpr (std::is_same_v<T, ZxString>)
       return 3;
-    else if constexpr (std::is_base_of_v<ZxPack, T>)
+    else if constexpr (std::is_base_of_v<ZxPack, T> || ZxIsLazy<T>::value)
       return 4;
     else if constexpr (std::is_same_v<T, float>)
       return 5;
@@ -56,18 +67,26 @@ class ZxFields {
   static Row row(short tag, const char* xml) {
     using T = std::remove_reference_t<decltype(std::declval<R&>().*M)>;
     constexpr short code = codeOf<T>();
-    void* (*at)(R&);
-    void (*read)(ZxPack&, const Row&, R&);
-    // The reader is made per member, so decoding a field costs one call rather than a member
-    // lookup and a switch on the code.
-    if constexpr (code == 4) {
-      at = [](R& r) -> void* { return static_cast<ZxPack*>(&(r.*M)); };
-      read = [](ZxPack& p, const Row& w, R& r) { p.restore(w.tag, static_cast<ZxPack&>(r.*M)); };
+    Row w{tag, code, xml, nullptr, nullptr, nullptr, nullptr, nullptr};
+    w.at = [](R& r) -> void* { return &(r.*M); };
+    if constexpr (ZxIsLazy<T>::value) {
+      w.read = [](ZxPack& p, const Row& x, R& r) { (r.*M).restore(p, x.tag); };
+      w.write = [](ZxPack& p, const Row& x, R& r) { (r.*M).store(p, x.tag); };
+      w.writeXML = [](ZxPack& p, const ZxString& n, R& r) { (r.*M).storeXML(p, n); };
+      w.readXML = [](ZxPack& p, const ZxString& n, R& r) { (r.*M).restoreXML(p, n); };
     } else {
-      at = [](R& r) -> void* { return &(r.*M); };
-      read = [](ZxPack& p, const Row& w, R& r) { p.restore(w.tag, r.*M); };
+      // Records go as their base, which has the one writer and reader of nested records.
+      using As = std::conditional_t<code == 4, ZxPack, T>;
+      w.read = [](ZxPack& p, const Row& x, R& r) { p.restore(x.tag, static_cast<As&>(r.*M)); };
+      w.write = [](ZxPack& p, const Row& x, R& r) { p.store(x.tag, static_cast<As&>(r.*M)); };
+      w.writeXML = [](ZxPack& p, const ZxString& n, R& r) {
+        p.storeXML(n, static_cast<As&>(r.*M));
+      };
+      w.readXML = [](ZxPack& p, const ZxString& n, R& r) {
+        p.restoreXML(n, static_cast<As&>(r.*M));
+      };
     }
-    return Row{tag, code, xml, at, read};
+    return w;
   }
 
   ZxFields(std::initializer_list<Row> rows) : _rows(rows) {
@@ -127,88 +146,9 @@ class ZxFields {
     for (const Row& w : _rows) restoreXML(p, w, r);
   }
 
-  static void storeXML(ZxPack& p, const Row& w, R& r) {
-    void* m = w.at(r);
-    const ZxString name(w.xml);
-    switch (w.code) {
-      case 1:
-        p.storeXML(name, *static_cast<int*>(m));
-        break;
-      case 2:
-        p.storeXML(name, *static_cast<char*>(m));
-        break;
-      case 3:
-        p.storeXML(name, *static_cast<ZxString*>(m));
-        break;
-      case 4:
-        p.storeXML(name, *static_cast<ZxPack*>(m));
-        break;
-      case 5:
-        p.storeXML(name, *static_cast<float*>(m));
-        break;
-      case 6:
-        p.storeXML(name, *static_cast<unsigned char*>(m));
-        break;
-      case 7:
-        p.storeXML(name, *static_cast<long long*>(m));
-        break;
-    }
-  }
-
-  static void restoreXML(ZxPack& p, const Row& w, R& r) {
-    void* m = w.at(r);
-    const ZxString name(w.xml);
-    switch (w.code) {
-      case 1:
-        p.restoreXML(name, *static_cast<int*>(m));
-        break;
-      case 2:
-        p.restoreXML(name, *static_cast<char*>(m));
-        break;
-      case 3:
-        p.restoreXML(name, *static_cast<ZxString*>(m));
-        break;
-      case 4:
-        p.restoreXML(name, *static_cast<ZxPack*>(m));
-        break;
-      case 5:
-        p.restoreXML(name, *static_cast<float*>(m));
-        break;
-      case 6:
-        p.restoreXML(name, *static_cast<unsigned char*>(m));
-        break;
-      case 7:
-        p.restoreXML(name, *static_cast<long long*>(m));
-        break;
-    }
-  }
-
-  static void store(ZxPack& p, const Row& w, R& r) {
-    void* m = w.at(r);
-    switch (w.code) {
-      case 1:
-        p.store(w.tag, *static_cast<int*>(m));
-        break;
-      case 2:
-        p.store(w.tag, *static_cast<char*>(m));
-        break;
-      case 3:
-        p.store(w.tag, *static_cast<ZxString*>(m));
-        break;
-      case 4:
-        p.store(w.tag, *static_cast<ZxPack*>(m));
-        break;
-      case 5:
-        p.store(w.tag, *static_cast<float*>(m));
-        break;
-      case 6:
-        p.store(w.tag, *static_cast<unsigned char*>(m));
-        break;
-      case 7:
-        p.store(w.tag, *static_cast<long long*>(m));
-        break;
-    }
-  }
+  static void storeXML(ZxPack& p, const Row& w, R& r) { w.writeXML(p, ZxString(w.xml), r); }
+  static void restoreXML(ZxPack& p, const Row& w, R& r) { w.readXML(p, ZxString(w.xml), r); }
+  static void store(ZxPack& p, const Row& w, R& r) { w.write(p, w, r); }
 
  private:
   static int key(short tag, short code) { return tag * 8 + code; }

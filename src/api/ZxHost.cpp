@@ -1,5 +1,12 @@
 #include "ZxHost.h"
 
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "ZxExpression.h"
 #include "ZxFlags.h"
 #include "ZxProperty.h"
@@ -54,7 +61,8 @@ void ZxHost::copy(const ZxHost& o) {
   _jobtypes = o._jobtypes;
   _lastupdate.copy(o._lastupdate);
   // The items only: the list's own status and tally stay.
-  _subjobs.ZxBaseList<ZxSubjob>::copy(o._subjobs);
+  if (_subjobs.built() || o._subjobs.built())
+    _subjobs.get().ZxBaseList<ZxSubjob>::copy(o._subjobs.view());
   _setVerFromProps();
 }
 
@@ -90,21 +98,67 @@ void ZxHost::_parseVersionString(const ZxString& text, ZxStringList& list) {
 }
 
 namespace {
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Whether an item's name, read as ZxExpression::splitequal reads it (the text before the first
 // "=" with every blank left out), is host.kiln_version.
-bool namesVersion(const ZxString& item) {
+bool namesVersion(const char* s, int n) {
   static const char kKey[] = "host.kiln_version";
-  const char* s = item.value();
-  const int n = item.length();
   size_t k = 0;
   for (int i = 0; i < n; ++i) {
     char c = s[i];
     if (c == '=') return kKey[k] == 0;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (isBlank(c)) continue;
     if (kKey[k] != c) return false;
     ++k;
   }
   return false;
+}
+// Whether an item cannot name the version, told from its first eight bytes alone: they are not
+// those of the name and hold no blank (nor any other byte below "!"), so no blank that the
+// name's reading leaves out can make them so. Most items of a worker's properties are rejected
+// here without being read further.
+bool clearlyOther(const char* item, int n) {
+  if (n < 8) return false;
+  uint64_t w, name;
+  std::memcpy(&w, item, 8);
+  std::memcpy(&name, "host.kiln_version", 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const bool low = ((w - kOnes * 0x21) & ~w & kHigh) != 0;  // some byte below 0x21
+  return w != name && !low;
+}
+
+// Calls f(item, length) for each text between commas, as split() makes items of a text without
+// braces or quotes; false, part way, when the text has one. Sixteen bytes a step where the
+// processor allows: a worker's properties are hundreds of bytes read on every decoding.
+template <class F>
+bool plainItems(const char* s, int n, F&& f) {
+  int start = 0, i = 0;
+#ifdef __SSE2__
+  const __m128i comma = _mm_set1_epi8(','), brace = _mm_set1_epi8('{'), dquote = _mm_set1_epi8('"'),
+                squote = _mm_set1_epi8('\'');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(v, dquote), _mm_cmpeq_epi8(v, squote));
+    if (_mm_movemask_epi8(_mm_or_si128(quoted, _mm_cmpeq_epi8(v, brace)))) return false;
+    for (unsigned at = _mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)); at; at &= at - 1) {
+      const int end = i + __builtin_ctz(at);
+      f(s + start, end - start);
+      start = end + 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (s[i] == '{' || s[i] == '"' || s[i] == '\'') return false;
+    if (s[i] == ',') {
+      f(s + start, i - start);
+      start = i + 1;
+    }
+  }
+  if (start < n) f(s + start, n - start);  // a final comma adds no empty item
+  return true;
 }
 }  // namespace
 
@@ -112,18 +166,47 @@ bool namesVersion(const ZxString& item) {
 // so named (a later item replaces an earlier one). Only that item is parsed, so decoding a
 // worker does not build a hash of all its properties.
 void ZxHost::_setVerFromProps() {
+  const char* s = _properties.value();
+  const char* found = nullptr;  // the item, in the text or in items
+  int length = 0;
+  const auto offer = [&](const char* item, int n) {
+    if (clearlyOther(item, n)) return;
+    int first = 0;
+    while (first < n && isBlank(item[first])) ++first;
+    while (n > first && isBlank(item[n - 1])) --n;
+    if (namesVersion(item + first, n - first)) {
+      found = item + first;
+      length = n - first;
+    }
+  };
   ZxStringList items;
-  ZxExpression::split(_properties, items);
-  const ZxString* found = nullptr;
-  for (int i = 0; i < items.length(); ++i)
-    if (namesVersion(*items.get(i))) found = items.get(i);
+  if (!plainItems(s, _properties.length(), offer)) {
+    found = nullptr;
+    ZxExpression::split(_properties, items);
+    for (int i = 0; i < items.length(); ++i) offer(items.get(i)->value(), items.get(i)->length());
+  }
   if (!found) return;
-  ZxProperty p(*found);
-  _version = p.value();
-  ZxStringList numbers;
-  _parseVersionString(_version, numbers);
-  _majorver = numbers.length() > 0 ? numbers.get(0)->integervalue() : 0;
-  _minorver = numbers.length() > 1 ? numbers.get(1)->integervalue() : 0;
+  // The workers of a reply mostly run one version: the item met last is parsed once.
+  struct Derived {
+    ZxString item, version;
+    int major = 0, minor = 0;
+  };
+  thread_local Derived seen;
+  if (seen.item.isundef() || seen.item.length() != length ||
+      std::memcmp(seen.item.value(), found, static_cast<size_t>(length)) != 0) {
+    seen.item = ZxString(found, length);
+    ZxProperty p(seen.item);
+    seen.version = p.value();
+    ZxStringList numbers;
+    _parseVersionString(seen.version, numbers);
+    seen.major = numbers.length() > 0 ? numbers.get(0)->integervalue() : 0;
+    seen.minor = numbers.length() > 1 ? numbers.get(1)->integervalue() : 0;
+    // A value object may read something live: its item is read every time.
+    if (p.objectvalue()) seen.item = ZxString();
+  }
+  _version = seen.version;
+  _majorver = seen.major;
+  _minorver = seen.minor;
 }
 
 void ZxHost::accept(const ZxJob& job) {

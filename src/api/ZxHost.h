@@ -66,8 +66,8 @@ class ZxHost : public ZxPack {
   void requeue(int v) { _requeue = v; }
   int flags() const { return _flags; }
   void flags(int v) { _flags = v; }
-  ZxSubjobList& subjobs() { return _subjobs; }
-  const ZxSubjobList& subjobs() const { return _subjobs; }
+  ZxSubjobList& subjobs() { return _subjobs.get(); }
+  const ZxSubjobList& subjobs() const { return _subjobs.view(); }
   const ZxString& jobtypes() const { return _jobtypes; }
   void jobtypes(const ZxString& v) { _jobtypes = v; }
   ZxTime& lastupdate() { return _lastupdate; }
@@ -114,7 +114,8 @@ class ZxHost : public ZxPack {
   int _recontact = 0;  // memory only
   int _requeue = 0;    // memory only
   int _flags = 0;
-  ZxSubjobList _subjobs;
+  // Built on first use: a worker list's reply carries no subjobs.
+  ZxLazy<ZxSubjobList> _subjobs;
   ZxString _jobtypes;
   ZxTime _lastupdate;
   // Derived from the properties; never encoded.

@@ -123,12 +123,12 @@ void ZxJob::copy(const ZxJob& o) {
   _prototypepath = o._prototypepath;
   _sourcehost = o._sourcehost;
   _subjobswaiting = o._subjobswaiting;
-  _subjobs.copy(o._subjobs);
-  _variables.copy(o._variables);
-  _children.copy(o._children);
-  _agenda.copy(o._agenda);
-  _p_agenda.copy(o._p_agenda);
-  _callbacks.copy(o._callbacks);
+  _subjobs = o._subjobs;
+  _variables = o._variables;
+  _children = o._children;
+  _agenda = o._agenda;
+  _p_agenda = o._p_agenda;
+  _callbacks = o._callbacks;
 }
 
 void ZxJob::base(const ZxJob& o) {

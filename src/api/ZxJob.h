@@ -5,6 +5,7 @@
 #include "ZxContent.h"
 #include "ZxEnv.h"
 #include "ZxFields.h"
+#include "ZxLazy.h"
 #include "ZxList.h"
 #include "ZxPack.h"
 #include "ZxPackage.h"
@@ -56,10 +57,10 @@ class ZxJobList : public ZxList<ZxJob> {
   }
 #define ZX_JOB_HELD(T, f) \
   T& f() {                \
-    return _##f;          \
+    return _##f.get();    \
   }                       \
   const T& f() const {    \
-    return _##f;          \
+    return _##f.view();   \
   }
 
 // The farm's job record: identity and owner, scheduling settings, state, package data and
@@ -131,10 +132,10 @@ class ZxJob : public ZxPack {
   ZX_JOB_RECORD(ZxTime, eta)
   ZX_JOB_TEXT(data)
   ZX_JOB_TEXT(queue)
-  ZxEnv& env() { return _env; }
-  ZxEnv env() const { return _env; }
-  void env(const ZxEnv& e) { _env = e; }
-  void env(const ZxString& text) { _env.revert(text); }
+  ZxEnv& env() { return _env.get(); }
+  const ZxEnv& env() const { return _env.view(); }
+  void env(const ZxEnv& e) { _env.get() = e; }
+  void env(const ZxString& text) { _env.get().revert(text); }
   int cpus() const { return _cpus; }
   void cpus(int n) { _cpus = n >= 2 ? n : 1; }
   ZX_JOB_INT(immediatecpus)
@@ -236,7 +237,8 @@ class ZxJob : public ZxPack {
   ZxTime _eta;
   ZxString _data;
   ZxString _queue;
-  ZxEnv _env;
+  // Nested records and lists below are built on first use: most jobs have none of them.
+  ZxLazy<ZxEnv> _env;
   int _cpus = 1;
   int _immediatecpus = 0;
   int _todo = 0;
@@ -260,9 +262,9 @@ class ZxJob : public ZxPack {
   ZxString _prototypepath;
   ZxString _range;
   ZxAddress _sourcehost;
-  ZxStatusTally _cpustally;
-  ZxStatusTally _todotally;
-  ZxPathMap _pathmap;
+  ZxLazy<ZxStatusTally> _cpustally;
+  ZxLazy<ZxStatusTally> _todotally;
+  ZxLazy<ZxPathMap> _pathmap;
   ZxString _prod_show;
   ZxString _prod_shot;
   ZxString _prod_seq;
@@ -277,12 +279,12 @@ class ZxJob : public ZxPack {
   ZxString _postflights;
   ZxString _agenda_preflights;
   ZxString _agenda_postflights;
-  ZxSubjobList _subjobs;
-  ZxVariableList _variables;
-  ZxJobList _children;
-  ZxWorkList _agenda;
-  ZxWorkList _p_agenda;
-  ZxCallbackList _callbacks;
+  ZxLazy<ZxSubjobList> _subjobs;
+  ZxLazy<ZxVariableList> _variables;
+  ZxLazy<ZxJobList> _children;
+  ZxLazy<ZxWorkList> _agenda;
+  ZxLazy<ZxWorkList> _p_agenda;
+  ZxLazy<ZxCallbackList> _callbacks;
   ZxTime _lastupdate;
   ZxTime _deadline;
   int _timeout = -1;

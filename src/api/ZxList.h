@@ -25,8 +25,8 @@ class ZxList : public ZxBaseList<T>, public ZxPack {
     int count = 0;
     restore(1, count);
     if (count < 1) return;
-    while (_readtag()) {
-      T* item = new T;
+    for (int made = 0; _readtag(); ++made) {
+      T* item = _make(count, made);
       restore(10, *item);
       if (!this->append(item)) delete item;
       _yank();
@@ -61,4 +61,18 @@ class ZxList : public ZxBaseList<T>, public ZxPack {
       name += k;
     }
   }
+
+ private:
+  // Records of a list announced with kInBlocks items or more go in the list's blocks: a few
+  // records are not worth a block of their own.
+  static constexpr int kInBlocks = 8;
+
+  T* _make(int count, int made) {
+    if constexpr (std::is_base_of_v<ZxPack, T>) {
+      if (count >= kInBlocks) return new (_blocks, count - made) T;
+    }
+    return new T;
+  }
+
+  ZxBlocks _blocks;
 };

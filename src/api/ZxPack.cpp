@@ -19,67 +19,98 @@ void be32(char* out, uint32_t v) {
 }
 }  // namespace
 
+static_assert(sizeof(ZxPack) == 24, "every record and container carries one");
+
 ZxPack::~ZxPack() {
-  _release(_buf, _cap);
+  _clear();
+}
+
+void* ZxPack::operator new(std::size_t size) {
+  char* slot = static_cast<char*>(::operator new(ZxBlocks::kSlotHeader + size));
+  std::memset(slot, 0, ZxBlocks::kSlotHeader);  // no block: on the heap
+  return slot + ZxBlocks::kSlotHeader;
+}
+
+void ZxPack::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (ZxBlocks::blockOf(p))
+    ZxBlocks::release(p, size);
+  else
+    ::operator delete(static_cast<char*>(p) - ZxBlocks::kSlotHeader);
 }
 
 // A buffer that held a secret is zeroed before the allocator gets it back.
 void ZxPack::_release(char* buf, int cap) const {
   if (!buf) return;
-  if (_wipe) std::memset(buf, 0, static_cast<size_t>(cap));
+  if (_io->wipe) std::memset(buf, 0, static_cast<size_t>(cap));
   delete[] buf;
+}
+
+ZxPack::Io& ZxPack::_out() {
+  if (!_io) _io = new Io;
+  return *_io;
+}
+
+bool ZxPack::_done() {
+  _fault = _io->fault;
+  return !_fault;
 }
 
 // Encoding starts over in the same buffer: a secret of the last encoding must not stay behind
 // the new, maybe shorter, bytes.
 void ZxPack::_restart() {
-  if (_wipe && _buf) std::memset(_buf, 0, static_cast<size_t>(_len));
-  _wipe = false;
-  _len = 0;
+  Io& o = _out();
+  if (o.wipe && o.buf) std::memset(o.buf, 0, static_cast<size_t>(o.len));
+  o.wipe = false;
+  o.len = 0;
+  o.fault = false;
   _fault = false;
 }
 
 bool ZxPack::_room(int k) {
-  if (_fault) return false;
-  long long need = static_cast<long long>(_len) + k;
-  if (need <= _cap) return true;
+  Io& o = _out();
+  if (o.fault) return false;
+  long long need = static_cast<long long>(o.len) + k;
+  if (need <= o.cap) return true;
   long long want = 4 * need + 16;
   if (want > INT_MAX) want = need;
   if (want > INT_MAX) {
-    _fault = true;  // refuse rather than wrap the 32-bit lengths
+    o.fault = true;  // refuse rather than wrap the 32-bit lengths
     return false;
   }
   char* fresh = new char[want];
-  if (_len > 0) std::memcpy(fresh, _buf, _len);
-  _release(_buf, _cap);
-  _buf = fresh;
-  _cap = static_cast<int>(want);
+  if (o.len > 0) std::memcpy(fresh, o.buf, o.len);
+  _release(o.buf, o.cap);
+  o.buf = fresh;
+  o.cap = static_cast<int>(want);
   return true;
 }
 
 void ZxPack::_put(const void* bytes, int n) {
   if (!_room(n)) return;
-  std::memcpy(_buf + _len, bytes, n);
-  _len += n;
+  std::memcpy(_io->buf + _io->len, bytes, n);
+  _io->len += n;
 }
 
 bool ZxPack::pack() {
   _restart();
-  if (_cap < 4) {
-    _release(_buf, _cap);
-    _buf = new char[32];
-    _cap = 32;
+  Io& o = *_io;
+  if (o.cap < 4) {
+    _release(o.buf, o.cap);
+    o.buf = new char[32];
+    o.cap = 32;
   }
   char version[4];
   be32(version, 1);
   _put(version, 4);
   encode();
-  return !_fault;
+  return _done();
 }
 
 void ZxPack::_package() {
   _restart();
   encode();
+  _done();
 }
 
 void ZxPack::_tag(short tag, short type) {
@@ -101,7 +132,7 @@ void ZxPack::store(short tag, char v) {
 }
 
 void ZxPack::store(short tag, const ZxString& v) {
-  if (v.secure() && v.length()) _wipe = true;
+  if (v.secure() && v.length()) _out().wipe = true;
   char b[8];
   b[0] = static_cast<char>(tag >> 8), b[1] = static_cast<char>(tag), b[2] = 0, b[3] = 3;
   be32(b + 4, static_cast<uint32_t>(v.length()));
@@ -126,14 +157,26 @@ void ZxPack::store(short tag, ZxPack& nested) {
   char head[8];
   be32(head, static_cast<uint32_t>(nested.type()));
   _put(head, 8);
-  int start = _len;
+  Io& o = *_io;
+  int start = o.len;
   // The nested record writes straight into our buffer: same bytes as encoding it apart and
   // copying, without the copy.
   nested._clear();
-  nested._lend(*this);
+  nested._io = &o;
   nested.encode();
-  _lend(nested);
-  if (!_fault) be32(_buf + start - 4, static_cast<uint32_t>(_len - start));
+  nested._io = nullptr;
+  nested._fault = false;
+  if (!o.fault) be32(o.buf + start - 4, static_cast<uint32_t>(o.len - start));
+}
+
+void ZxPack::_storeNested(short tag, int type, const char* body, int n) {
+  _tag(tag, 4);
+  if (!_room(8 + n)) return;
+  char head[8];
+  be32(head, static_cast<uint32_t>(type));
+  be32(head + 4, static_cast<uint32_t>(n));
+  _put(head, 8);
+  if (n > 0) _put(body, n);
 }
 
 void ZxPack::store(short tag, float v) {
@@ -163,40 +206,35 @@ void ZxPack::_store(const char* bytes, int n) {
 }
 
 void ZxPack::_clear() {
-  if (_buf) _release(_buf, _cap);  // mostly none when decoding: spares the call
-  _buf = nullptr;
-  _len = _cap = 0;
-  _wipe = false;
-}
-
-// The output buffer, with its state, moves from `from` to this record: a nested record writes
-// straight into its parent's buffer and hands it back.
-void ZxPack::_lend(ZxPack& from) {
-  _buf = from._buf, _len = from._len, _cap = from._cap, _fault = from._fault, _wipe = from._wipe;
-  from._buf = nullptr, from._len = from._cap = 0, from._fault = false, from._wipe = false;
+  if (!_io) return;  // mostly none when decoding: spares the rest
+  _release(_io->buf, _io->cap);
+  delete _io;
+  _io = nullptr;
 }
 
 void ZxPack::_debug_print() const {
-  for (int i = 0; i < _len; ++i)
-    std::printf("%d ", static_cast<int>(static_cast<signed char>(_buf[i])));
+  for (int i = 0; i < packSize(); ++i)
+    std::printf("%d ", static_cast<int>(static_cast<signed char>(_io->buf[i])));
   std::printf("\n");
 }
 
 // ---- decoding ----
 
 void ZxPack::_giveup() {
-  _rd += _left;
-  _left = 0;
+  Io& c = *_io;
+  c.rd += c.left;
+  c.left = 0;
   _fault = true;
 }
 
 bool ZxPack::_skip(int n) {
-  if (n < 0 || n > _left) {
+  Io& c = *_io;
+  if (n < 0 || n > c.left) {
     _giveup();
     return false;
   }
-  _rd += n;
-  _left -= n;
+  c.rd += n;
+  c.left -= n;
   return true;
 }
 
@@ -207,58 +245,65 @@ void ZxPack::_decodeloop() {
   }
 }
 
+// The record's bytes are read through a cursor on the stack, which lives as long as the decoding.
+int ZxPack::_decodeFrom(const char* data, int n) {
+  Io cursor;
+  cursor.rd = data;
+  cursor.left = n;
+  struct Restore {
+    ZxPack& r;
+    ~Restore() { r._io = nullptr; }
+  } restore{*this};
+  _io = &cursor;
+  _decodeloop();
+  return _fault ? kPartial : kDecoded;
+}
+
 int ZxPack::unpack(const char* data, int n) {
   if (!data || n < 4) return kShort;
   _clear();
   _fault = false;
   if (_rc_int32(data) != 1) return kBadVersion;
   if (n == 4) return kVersionOnly;
-  _rd = data + 4;
-  _left = n - 4;
-  _decodeloop();
-  _rd = nullptr;
-  _left = 0;
-  return _fault ? kPartial : kDecoded;
+  return _decodeFrom(data + 4, n - 4);
 }
 
 int ZxPack::_unpack(const char* data, int n) {
   _clear();
   _fault = false;
-  _rd = data;
-  _left = data ? n : 0;
-  _decodeloop();
-  _rd = nullptr;
-  _left = 0;
-  return _fault ? kPartial : kDecoded;
+  return _decodeFrom(data, data ? n : 0);
 }
 
 void ZxPack::restore(short tag, ZxPack& nested) {
-  if (_curtag != tag || _curtype != 4) return;
-  if (_left < 8) return _giveup();
-  if (_rc_int32(_rd) != nested.type()) return _giveup();
-  int n = _rc_int32(_rd + 4);
-  if (n < 0 || n > _left - 8) return _giveup();
+  const Io& c = *_io;
+  if (c.curtag != tag || c.curtype != 4) return;
+  if (c.left < 8) return _giveup();
+  if (_rc_int32(c.rd) != nested.type()) return _giveup();
+  int n = _rc_int32(c.rd + 4);
+  if (n < 0 || n > c.left - 8) return _giveup();
   // A fault inside ends only the nested record's decoding, but the whole is still partial.
-  if (nested._unpack(_rd + 8, n) != kDecoded) _fault = true;
+  if (nested._unpack(c.rd + 8, n) != kDecoded) _fault = true;
   _taken(8 + n);
 }
 
 int ZxPack::peekType() const {
-  if (_curtype != 4 || _left < 8) return -1;
-  return _rc_int32(_rd);
+  if (!_io || _io->curtype != 4 || _io->left < 8) return -1;
+  return _rc_int32(_io->rd);
 }
 
 void ZxPack::trashObj(short tag) {
-  if (_curtag != tag || _curtype != 4) return;
-  if (_left < 8) return _giveup();
-  if (_skip(8) && _skip(_rc_int32(_rd - 4))) _claimed = true;
+  Io& c = *_io;
+  if (c.curtag != tag || c.curtype != 4) return;
+  if (c.left < 8) return _giveup();
+  if (_skip(8) && _skip(_rc_int32(c.rd - 4))) c.claimed = true;
 }
 
 void ZxPack::_pass() {
   // A field is passed over once: containers yank their last item, and the decoding loop yanks
   // the current field again after them.
-  _claimed = true;
-  switch (_curtype) {
+  Io& c = *_io;
+  c.claimed = true;
+  switch (c.curtype) {
     case 1:
     case 5:
       _skip(4);
@@ -271,12 +316,12 @@ void ZxPack::_pass() {
       _skip(8);
       break;
     case 3:
-      if (_left < 4) return _giveup();
-      if (_skip(4)) _skip(_rc_int32(_rd - 4));
+      if (c.left < 4) return _giveup();
+      if (_skip(4)) _skip(_rc_int32(c.rd - 4));
       break;
     case 4:
-      if (_left < 8) return _giveup();
-      if (_skip(8)) _skip(_rc_int32(_rd - 4));
+      if (c.left < 8) return _giveup();
+      if (_skip(8)) _skip(_rc_int32(c.rd - 4));
       break;
     default:
       _giveup();
@@ -286,29 +331,30 @@ void ZxPack::_pass() {
 // ---- XML pack encoding ----
 
 void ZxPack::_xput(const char* bytes, int n) {
-  if (_fault || n <= 0) return;
-  long long need = static_cast<long long>(_len) + n;
-  if (need >= _cap) {  // one byte more for the terminating zero
+  Io& o = _out();
+  if (o.fault || n <= 0) return;
+  long long need = static_cast<long long>(o.len) + n;
+  if (need >= o.cap) {  // one byte more for the terminating zero
     long long want = 4 * need + 20;
     if (want > INT_MAX) want = need + 1;
     if (want > INT_MAX) {
-      _fault = true;
+      o.fault = true;
       return;
     }
     char* fresh = new char[want];
-    if (_len > 0) std::memcpy(fresh, _buf, _len);
-    _release(_buf, _cap);
-    _buf = fresh;
-    _cap = static_cast<int>(want);
+    if (o.len > 0) std::memcpy(fresh, o.buf, o.len);
+    _release(o.buf, o.cap);
+    o.buf = fresh;
+    o.cap = static_cast<int>(want);
   }
-  std::memcpy(_buf + _len, bytes, n);
-  _len += n;
-  _buf[_len] = 0;
+  std::memcpy(o.buf + o.len, bytes, n);
+  o.len += n;
+  o.buf[o.len] = 0;
 }
 
 void ZxPack::_xindent() {
   static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-  for (int d = _xmldepth; d > 0; d -= 16) _xput(tabs, d < 16 ? d : 16);
+  for (int d = _out().xmldepth; d > 0; d -= 16) _xput(tabs, d < 16 ? d : 16);
 }
 
 void ZxPack::_xopen(const ZxString& name) {
@@ -426,35 +472,36 @@ void ZxPack::_xobject() {
   _xput("<object type = '", 16);
   _xput(t.value(), t.length());
   _xput("'>\n", 3);
-  ++_xmldepth;
+  ++_io->xmldepth;
   encodeXML();
-  --_xmldepth;
+  --_io->xmldepth;
   _xindent();
   _xput("</object>\n", 10);
 }
 
 bool ZxPack::packXML() {
   _restart();
-  _xmldepth = 0;
+  _io->xmldepth = 0;
   storeXML("version", 1);
   ZxString t = typeXML();
   _xput("<object type = '", 16);
   _xput(t.value(), t.length());
   _xput("'>\n", 3);
-  ++_xmldepth;
+  ++_io->xmldepth;
   encodeXML();
-  --_xmldepth;
+  --_io->xmldepth;
   _xput("</object>", 9);
-  return !_fault;
+  return _done();
 }
 
 void ZxPack::_packageXML() {
   _restart();
   _xobject();
+  _done();
 }
 
 void ZxPack::storeXML(const ZxString& name, const ZxString& v) {
-  if (v.secure() && v.length()) _wipe = true;
+  if (v.secure() && v.length()) _out().wipe = true;
   _xopen(name);
   _xescaped(v.value(), v.length());
   _xclose(name);
@@ -504,14 +551,17 @@ void ZxPack::storeXML(const ZxString& name, ZxPack& nested) {
   _xput("<", 1);
   _xput(name.value(), name.length());
   _xput(">\n", 2);
-  if (_fault) return;
+  Io& o = *_io;
+  if (o.fault) return;
   // The nested record writes straight into our buffer: the same text as writing it apart and
   // copying it in, without a copy per level of nesting.
   nested._clear();
-  nested._lend(*this);
-  nested._xmldepth = _xmldepth + 1;
+  nested._io = &o;
+  ++o.xmldepth;
   nested._xobject();
-  _lend(nested);
+  --o.xmldepth;
+  nested._io = nullptr;
+  nested._fault = false;
   _xindent();
   _xclose(name);
 }
@@ -522,7 +572,7 @@ void ZxPack::_storeXML(const char* bytes, int n) {
 
 void ZxPack::showXML() {
   packXML();
-  if (_len > 0) std::fwrite(_buf, 1, _len, stdout);
+  if (packSize() > 0) std::fwrite(packContents(), 1, packSize(), stdout);
   std::fputc('\n', stdout);
 }
 
@@ -542,17 +592,24 @@ int ZxPack::unpackXML(const char* text, int n) {
   return rc;
 }
 
+// Read with a cursor of its own: the record's Io, when it has one, may hold the very text.
 int ZxPack::_unpackXML(ZxPackObj* node) {
   if (!node) return 0;
-  ZxPackObj* saved = _xml;
-  _xml = node;
+  Io cursor;
+  cursor.xml = node;
+  struct Restore {
+    ZxPack& r;
+    Io* saved;
+    ~Restore() { r._io = saved; }
+  } restore{*this, _io};
+  _io = &cursor;
   decodeXML();
-  _xml = saved;
   return 0;
 }
 
 const std::string* ZxPack::_xtext(const ZxString& name) const {
-  return _xml ? _xml->variable(name) : nullptr;
+  ZxPackObj* node = xmlNode();
+  return node ? node->variable(name) : nullptr;
 }
 
 // Numbers read as the C library reads them: 0 for no number.
@@ -587,6 +644,5 @@ void ZxPack::restoreXML(const ZxString& name, char& v) {
 }
 
 void ZxPack::restoreXML(const ZxString& name, ZxPack& nested) {
-  if (!_xml) return;
-  nested._unpackXML(_xml->element(name));
+  if (ZxPackObj* node = xmlNode()) nested._unpackXML(node->element(name));
 }

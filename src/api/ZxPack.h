@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "ZxBase.h"
+#include "ZxBlocks.h"
 #include "ZxString.h"
 
 class ZxPackObj;
@@ -29,6 +31,12 @@ inline long long _rc_int64(const char* p) {
 
 // Base of every serialisable record: writes itself as a version word followed by tagged, typed
 // fields, and reads such bytes back field by field.
+//
+// A record is mostly at rest, and a decoded list holds records by the hundred thousand: the base
+// is a vtable, one pointer and a flag. What encoding and decoding need (the output buffer, the
+// read position, the current field) lives in an Io that exists only while a record encodes or
+// decodes, or holds the bytes of its last encoding. Nested records encode into their parent's Io
+// and decode with one of their own on the stack.
 class ZxPack : public ZxBase {
  public:
   // Results of unpack(). Codes 0-3 are the peers'; kPartial says the bytes were cut short or
@@ -40,6 +48,16 @@ class ZxPack : public ZxBase {
   ZxPack& operator=(const ZxPack&) { return *this; }
   ~ZxPack() override;
 
+  // A record made with new lives on the heap, or in the blocks of a list (new (blocks, n) T);
+  // delete frees either. Every such record starts after ZxBlocks::kSlotHeader bytes naming its
+  // block, so that it can move from list to list and be freed wherever it ends up.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, ZxBlocks& blocks, int expected) {
+    return blocks.allocate(size, expected);
+  }
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, ZxBlocks&, int) noexcept { operator delete(p, 0); }
+
   int type() const override { return zxtype::ZxPack; }
   virtual void encode() {}
   virtual void decode() {}
@@ -49,12 +67,12 @@ class ZxPack : public ZxBase {
 
   // Encoding. pack() returns false when the record did not fit the 32-bit lengths.
   bool pack();
-  const char* packContents() const { return _buf; }
-  int packSize() const { return _len; }
+  const char* packContents() const { return _io ? _io->buf : nullptr; }
+  int packSize() const { return _io ? _io->len : 0; }
   // True when the packed bytes hold a wiped string (a password): the record zeroes its buffer
   // before it is freed, grown or reused, and copies of the bytes (frames, files) must be
   // zeroed after use too. Set while encoding, for a nested record's parent as well.
-  bool wipes() const { return _wipe; }
+  bool wipes() const { return _io && _io->wipe; }
   void _package();
   void _tag(short tag, short type);
   void store(short tag, int v);
@@ -66,6 +84,8 @@ class ZxPack : public ZxBase {
   void store(short tag, unsigned char v);
   void store(short tag, long long v);
   void _store(const char* bytes, int n);
+  // A nested record's field from its type id and the bytes of its fields.
+  void _storeNested(short tag, int type, const char* body, int n);
   void _clear();
   void _debug_print() const;
 
@@ -80,59 +100,76 @@ class ZxPack : public ZxBase {
   int unpack(const char* data, int n);
   int _unpack(const char* data, int n);
   // The field readers are inline: a record decodes them once per field.
+  // The readers and the field header below are used only while the record decodes.
   bool _readtag() {
-    if (_left < 4) return false;
-    _curtag = _rc_int16(_rd);
-    _curtype = _rc_int16(_rd + 2);
-    _claimed = false;
-    _rd += 4;
-    _left -= 4;
+    Io& c = *_io;
+    if (c.left < 4) return false;
+    c.curtag = _rc_int16(c.rd);
+    c.curtype = _rc_int16(c.rd + 2);
+    c.claimed = false;
+    c.rd += 4;
+    c.left -= 4;
     return true;
   }
   void restore(short tag, int& v) {
-    if (_curtag != tag || _curtype != 1) return;
-    if (_left < 4) return _giveup();
-    v = _rc_int32(_rd);
+    const Io& c = *_io;
+    if (c.curtag != tag || c.curtype != 1) return;
+    if (c.left < 4) return _giveup();
+    v = _rc_int32(c.rd);
     _taken(4);
   }
   void restore(short tag, char& v) {
-    if (_curtag != tag || _curtype != 2) return;
-    if (_left < 1) return _giveup();
-    v = *_rd;
+    const Io& c = *_io;
+    if (c.curtag != tag || c.curtype != 2) return;
+    if (c.left < 1) return _giveup();
+    v = *c.rd;
     _taken(1);
   }
   void restore(short tag, ZxString& v) {
-    if (_curtag != tag || _curtype != 3) return;
-    if (_left < 4) return _giveup();
-    int n = _rc_int32(_rd);
-    if (n < 0 || n > _left - 4) return _giveup();
-    if (n > 0) v.copy(_rd + 4, n);
+    const Io& c = *_io;
+    if (c.curtag != tag || c.curtype != 3) return;
+    if (c.left < 4) return _giveup();
+    int n = _rc_int32(c.rd);
+    if (n < 0 || n > c.left - 4) return _giveup();
+    if (n > 0) v._take(c.rd + 4, n);
     _taken(4 + n);
   }
   void restore(short tag, ZxPack& nested);
   void restore(short tag, float& v) {
-    if (_curtag != tag || _curtype != 5) return;
-    if (_left < 4) return _giveup();
-    uint32_t bits = static_cast<uint32_t>(_rc_int32(_rd));
+    const Io& c = *_io;
+    if (c.curtag != tag || c.curtype != 5) return;
+    if (c.left < 4) return _giveup();
+    uint32_t bits = static_cast<uint32_t>(_rc_int32(c.rd));
     std::memcpy(&v, &bits, 4);
     _taken(4);
   }
   void restore(short tag, unsigned char& v) {
-    if (_curtag != tag || _curtype != 6) return;
-    if (_left < 1) return _giveup();
-    v = static_cast<unsigned char>(*_rd);
+    const Io& c = *_io;
+    if (c.curtag != tag || c.curtype != 6) return;
+    if (c.left < 1) return _giveup();
+    v = static_cast<unsigned char>(*c.rd);
     _taken(1);
   }
   void restore(short tag, long long& v) {
-    if (_curtag != tag || _curtype != 7) return;
-    if (_left < 8) return _giveup();
-    v = _rc_int64(_rd);
+    const Io& c = *_io;
+    if (c.curtag != tag || c.curtype != 7) return;
+    if (c.left < 8) return _giveup();
+    v = _rc_int64(c.rd);
     _taken(8);
   }
   void trashObj(short tag);
+  // Passes over the current code-4 field when it holds exactly this type id and these bytes.
+  bool _skipNested(int type, const char* body, int n) {
+    const Io& c = *_io;
+    if (c.left < 8 || _rc_int32(c.rd) != type || _rc_int32(c.rd + 4) != n || n > c.left - 8)
+      return false;
+    if (n > 0 && std::memcmp(c.rd + 8, body, static_cast<size_t>(n)) != 0) return false;
+    _taken(8 + n);
+    return true;
+  }
   // Passes over the current field unless a reader claimed it.
   void _yank() {
-    if (!_claimed) _pass();
+    if (!_io->claimed) _pass();
   }
 
   // XML pack encoding. packXML() returns false when the text did not fit the 32-bit lengths.
@@ -168,12 +205,12 @@ class ZxPack : public ZxBase {
   void restoreXML(const ZxString& name, char& v);
   void restoreXML(const ZxString& name, ZxPack& nested);
   // The decoded node read while decodeXML() runs; null otherwise.
-  ZxPackObj* xmlNode() const { return _xml; }
+  ZxPackObj* xmlNode() const { return _io ? _io->xml : nullptr; }
 
   // The header of the field being decoded, for records that choose by it.
-  short currentTag() const { return _curtag; }
-  short currentCode() const { return _curtype; }
-  bool claimed() const { return _claimed; }
+  short currentTag() const { return _io ? _io->curtag : 0; }
+  short currentCode() const { return _io ? _io->curtype : 0; }
+  bool claimed() const { return _io && _io->claimed; }
   // Type id of the nested record in the current code-4 field, or -1 when it is not readable.
   int peekType() const;
   // True when the last decode gave up part of its bytes, or the last encode did not fit.
@@ -183,14 +220,33 @@ class ZxPack : public ZxBase {
   // Gives up the rest of the bytes being decoded (a record that cannot read its field).
   void _skiprest() { _giveup(); }
 
-  // The members are laid out without padding: a job carries some thirty records and containers.
-  ZxPackObj* _xml = nullptr;  // decoded XML node read by decodeXML()
-
  private:
+  struct Io {
+    // Encoding: the output buffer, shared by the nested records being written into it.
+    char* buf = nullptr;
+    int len = 0;
+    int cap = 0;
+    int xmldepth = 0;
+    bool wipe = false;   // buf holds a secret
+    bool fault = false;  // the encoding did not fit
+    // Decoding: the read position in the caller's bytes and the current field.
+    bool claimed = false;
+    short curtag = 0;
+    short curtype = 0;
+    int left = 0;
+    const char* rd = nullptr;
+    ZxPackObj* xml = nullptr;  // the node decodeXML() reads
+  };
+
+  // The record's own Io for an encoding, made when missing.
+  Io& _out();
+  // Ends a top-level encoding: its fault becomes the record's.
+  bool _done();
+  // Decodes with a cursor of its own over the bytes.
+  int _decodeFrom(const char* data, int n);
   bool _room(int k);
   void _release(char* buf, int cap) const;
   void _restart();
-  void _lend(ZxPack& from);
   void _put(const void* bytes, int n);
   void _giveup();
   void _decodeloop();
@@ -198,9 +254,10 @@ class ZxPack : public ZxBase {
   bool _skip(int n);
   // Passes over the n bytes of a field just read (n within what is left) and claims it.
   void _taken(int n) {
-    _rd += n;
-    _left -= n;
-    _claimed = true;
+    Io& c = *_io;
+    c.rd += n;
+    c.left -= n;
+    c.claimed = true;
   }
   void _xput(const char* bytes, int n);
   void _xindent();
@@ -210,15 +267,6 @@ class ZxPack : public ZxBase {
   void _xobject();
   const std::string* _xtext(const ZxString& name) const;
 
-  char* _buf = nullptr;       // own output buffer
-  const char* _rd = nullptr;  // read position in the caller's bytes while decoding
-  int _len = 0;
-  int _cap = 0;
-  int _left = 0;
-  int _xmldepth = 0;
-  short _curtag = 0;
-  short _curtype = 0;
-  bool _claimed = false;
+  Io* _io = nullptr;  // own (the last encoding), the parent's (encoding) or a cursor (decoding)
   bool _fault = false;
-  bool _wipe = false;  // _buf holds a secret
 };

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool within(const char* p, const char* buf, int cap) {
-  return buf && p >= buf && p < buf + cap;
-}
-
 int formatInt(char* out, size_t size, int v) {
   return std::snprintf(out, size, "%d", v);
 }
@@ -22,6 +18,8 @@ int formatFloat(char* out, size_t size, float v) {
 
 }  // namespace
 
+static_assert(sizeof(ZxString) == 24, "a record holds dozens of strings");
+
 ZxString::ZxString(const char* s, int n) {
   copy(s, n);
 }
@@ -30,18 +28,25 @@ ZxString::ZxString(const char* s) {
 }
 
 ZxString::ZxString(const ZxString& o) : _wipe(o._wipe) {
-  if (o._length > 0) _assign(o._data, o._length);
+  if (o._length > 0) _assign(o.value(), o._length);
 }
 
 ZxString::ZxString(ZxString&& o) noexcept : _wipe(o._wipe) {
   // Same result as the copy: an empty source gives an undefined string.
-  if (o._length > 0) {
-    _data = o._data;
-    _length = o._length;
-    _capacity = o._capacity;
-    o._data = nullptr;
-    o._length = o._capacity = 0;
+  if (o._length > 0) _steal(o);
+}
+
+void ZxString::_steal(ZxString& o) {
+  if (o._form == kHeap) {
+    _u.heap = o._u.heap;
+  } else {
+    std::memcpy(_u.small, o._u.small, kInline);
+    if (o._wipe) std::memset(o._u.small, 0, kInline);
   }
+  _form = o._form;
+  _length = o._length;
+  o._form = kNone;
+  o._length = 0;
 }
 
 ZxString::ZxString(int v) {
@@ -57,51 +62,73 @@ ZxString::ZxString(const std::string& s) {
   append(s.c_str());
 }
 
-ZxString::~ZxString() {
-  _release();
+void ZxString::_release() {
+  if (_form == kHeap) {
+    if (_wipe) std::memset(_u.heap.data, 0, _u.heap.capacity);
+    delete[] _u.heap.data;
+  } else if (_form == kSmall && _wipe) {
+    std::memset(_u.small, 0, kInline);
+  }
+  _form = kNone;
+  _length = 0;
 }
 
-void ZxString::_release() {
-  if (_data) {
-    if (_wipe) std::memset(_data, 0, _capacity);
-    delete[] _data;
+void ZxString::_rebuffer(int cap, int keep) {
+  if (cap <= kInline) {
+    // Only from no buffer or the inline one itself: a heap buffer is never smaller.
+    if (_form == kNone) _form = kSmall;
+    _u.small[keep] = 0;
+    return;
   }
-  _data = nullptr;
-  _length = _capacity = 0;
+  char* fresh = new char[cap];
+  if (keep > 0) std::memcpy(fresh, value(), keep);
+  fresh[keep] = 0;
+  const int length = _length;
+  _release();
+  _u.heap.data = fresh;
+  _u.heap.capacity = cap;
+  _form = kHeap;
+  _length = length;
 }
 
 bool ZxString::_reserve(int n, int keep) {
   if (n < 0 || n > maxLength) return false;
-  if (_capacity > n) return true;
+  if (capacity() > n) return true;
   int cap = n * 4 + 4;
-  if (cap < 16) cap = 16;
-  char* fresh = new char[cap];
-  if (keep > 0) std::memcpy(fresh, _data, keep);
-  fresh[keep] = 0;
-  if (_data) {
-    if (_wipe) std::memset(_data, 0, _capacity);
-    delete[] _data;
-  }
-  _data = fresh;
-  _capacity = cap;
+  if (cap < kInline) cap = kInline;
+  _rebuffer(cap, keep);
   return true;
 }
 
 void ZxString::_assign(const char* s, int n) {
-  if (within(s, _data, _capacity)) {
+  if (_within(s)) {
     // The source lives in our own buffer, which growth would free.
     std::string tmp(s, n);
     _assign(tmp.data(), n);
     return;
   }
   if (!_reserve(n, 0)) return;
-  std::memcpy(_data, s, n);
+  char* d = _data();
+  std::memcpy(d, s, n);
   _length = n;
-  _data[n] = 0;
+  d[n] = 0;
+}
+
+void ZxString::_take(const char* s, int n) {
+  if (n <= 0 || n > maxLength || _within(s)) return _assign(s, n);
+  if (capacity() <= n) {
+    // Exactly the bytes and the zero, rounded up to the heap's own granularity.
+    const long long cap = (static_cast<long long>(n) + 16) & ~15LL;
+    _rebuffer(cap > maxLength ? n + 1 : static_cast<int>(cap), 0);
+  }
+  char* d = _data();
+  std::memcpy(d, s, n);
+  _length = n;
+  d[n] = 0;
 }
 
 void ZxString::copy(const char* s, int n) {
-  if (!s || s == _data) return;
+  if (!s || (_form && s == value())) return;
   if (n <= 0) {
     clear();
     return;
@@ -110,13 +137,13 @@ void ZxString::copy(const char* s, int n) {
 }
 
 void ZxString::copy(const char* s) {
-  if (!s || s == _data) return;
+  if (!s || (_form && s == value())) return;
   size_t n = std::strlen(s);
   if (n > static_cast<size_t>(maxLength)) return;
   if (n == 0) {
     if (!_reserve(0, 0)) return;
     _length = 0;
-    _data[0] = 0;
+    _data()[0] = 0;
     return;
   }
   _assign(s, static_cast<int>(n));
@@ -128,7 +155,7 @@ void ZxString::copy(const ZxString& o) {
   if (_wipe && !o._wipe) wipe();
   _wipe = o._wipe;
   if (o._length > 0)
-    _assign(o._data, o._length);
+    _assign(o.value(), o._length);
   else
     clear();
 }
@@ -182,11 +209,7 @@ ZxString& ZxString::operator=(ZxString&& o) noexcept {
   if (_wipe && !o._wipe) wipe();
   _wipe = o._wipe;
   _release();
-  _data = o._data;
-  _length = o._length;
-  _capacity = o._capacity;
-  o._data = nullptr;
-  o._length = o._capacity = 0;
+  _steal(o);
   return *this;
 }
 ZxString& ZxString::operator=(const std::string& s) {
@@ -205,29 +228,31 @@ void ZxString::floatvalue(float v) {
 }
 
 void ZxString::clear() {
-  if (!_data) return;
+  if (!_form) return;
   _length = 0;
-  _data[0] = 0;
+  _data()[0] = 0;
 }
 
 void ZxString::append(char c) {
   if (!_reserve(_length + 1, _length)) return;
-  _data[_length++] = c;
-  _data[_length] = 0;
+  char* d = _data();
+  d[_length++] = c;
+  d[_length] = 0;
 }
 
 void ZxString::append(const char* s, int n) {
   if (!s || n <= 0) return;
-  if (within(s, _data, _capacity)) {
+  if (_within(s)) {
     std::string tmp(s, n);
     append(tmp.data(), n);
     return;
   }
   if (n > maxLength - _length) return;
   if (!_reserve(_length + n, _length)) return;
-  std::memcpy(_data + _length, s, n);
+  char* d = _data();
+  std::memcpy(d + _length, s, n);
   _length += n;
-  _data[_length] = 0;
+  d[_length] = 0;
 }
 
 void ZxString::append(const char* s) {
@@ -246,11 +271,11 @@ ZxString& ZxString::operator+=(const char* s) {
   return *this;
 }
 ZxString& ZxString::operator+=(const ZxString& o) {
-  if (o._length > 0) append(o._data, o._length);
+  if (o._length > 0) append(o.value(), o._length);
   return *this;
 }
 ZxString& ZxString::operator+=(const ZxString* p) {
-  if (p && p->_length > 0) append(p->_data, p->_length);
+  if (p && p->_length > 0) append(p->value(), p->_length);
   return *this;
 }
 ZxString& ZxString::operator+=(int v) {
@@ -291,34 +316,31 @@ void ZxString::integervalue(int value, int width, char pad) {
 
 char* ZxString::copyvalue() const {
   char* out = new char[_length + 1];
-  if (_length > 0) std::memcpy(out, _data, _length);
+  if (_length > 0) std::memcpy(out, value(), _length);
   out[_length] = 0;
   return out;
 }
 
 void ZxString::wipe() const {
-  if (_data) std::memset(_data, 0, _capacity);
+  if (_form) std::memset(_form == kHeap ? _u.heap.data : _u.small, 0, capacity());
 }
 
 void ZxString::_init() {
-  _data = nullptr;
-  _length = _capacity = 0;
-  _empty = 0;
+  _form = kNone;
+  _length = 0;
   _wipe = 0;
 }
 
 void ZxString::_resize(int n) {
   if (n < 0 || n > maxLength + 1) return;
   _release();
-  _capacity = n < 16 ? 16 : n;
-  _data = new char[_capacity];
-  _data[0] = 0;
+  _rebuffer(n < kInline ? kInline : n, 0);
 }
 
 void ZxString::_setlength(int n) {
-  if (!_data || n < 0 || n >= _capacity) return;
+  if (!_form || n < 0 || n >= capacity()) return;
   _length = n;
-  _data[n] = 0;
+  _data()[n] = 0;
 }
 
 ZxString ZxString::substr(int pos, int n) const {
@@ -328,7 +350,7 @@ ZxString ZxString::substr(int pos, int n) const {
   if (end > _length) end = _length;
   for (long long i = pos; i < 0 && i < end; ++i) out.append('\0');
   int from = pos < 0 ? 0 : pos;
-  if (end > from) out.append(_data + from, static_cast<int>(end - from));
+  if (end > from) out.append(value() + from, static_cast<int>(end - from));
   return out;
 }
 
@@ -336,7 +358,7 @@ ZxString ZxString::tolower() const {
   ZxString out(*this);
   out._wipe = 0;
   for (int i = 0; i < out._length; ++i)
-    out._data[i] = static_cast<char>(std::tolower(static_cast<signed char>(out._data[i])));
+    out._data()[i] = static_cast<char>(std::tolower(static_cast<signed char>(out._data()[i])));
   return out;
 }
 
@@ -344,14 +366,14 @@ ZxString ZxString::toupper() const {
   ZxString out(*this);
   out._wipe = 0;
   for (int i = 0; i < out._length; ++i)
-    out._data[i] = static_cast<char>(std::toupper(static_cast<signed char>(out._data[i])));
+    out._data()[i] = static_cast<char>(std::toupper(static_cast<signed char>(out._data()[i])));
   return out;
 }
 
 ZxString ZxString::removecontrolchars() const {
   ZxString out;
   for (int i = 0; i < _length; ++i) {
-    unsigned char b = static_cast<unsigned char>(_data[i]);
+    unsigned char b = static_cast<unsigned char>(value()[i]);
     if ((b >= 0x20 && b <= 0x7E) || b == 9 || b == 10 || b == 13) out.append(static_cast<char>(b));
   }
   return out;
@@ -360,8 +382,8 @@ ZxString ZxString::removecontrolchars() const {
 ZxString ZxString::LFtoCRLF() const {
   ZxString out;
   for (int i = 0; i < _length; ++i) {
-    if (_data[i] == '\n' && (i == 0 || _data[i - 1] != '\r')) out.append('\r');
-    out.append(_data[i]);
+    if (value()[i] == '\n' && (i == 0 || value()[i - 1] != '\r')) out.append('\r');
+    out.append(value()[i]);
   }
   return out;
 }
@@ -378,15 +400,15 @@ ZxString ZxString::replacevalue(const ZxString& find, const ZxString& repl,
   int i = 0;
   while (i < _length) {
     bool match = false;
-    if (same(_data[i], find._data[0]) && _length - i >= find._length) {
+    if (same(value()[i], find.value()[0]) && _length - i >= find._length) {
       match = true;
-      for (int k = 1; k < find._length && match; ++k) match = same(_data[i + k], find._data[k]);
+      for (int k = 1; k < find._length && match; ++k) match = same(value()[i + k], find.value()[k]);
     }
     if (match) {
       out += repl;
       i += find._length;
     } else {
-      out.append(_data[i++]);
+      out.append(value()[i++]);
     }
   }
   return out;
@@ -396,17 +418,18 @@ bool ZxString::find(const ZxString& o) const {
   if (o._length == 0) return true;
   if (_length < o._length) return false;
   for (int i = 0; i + o._length <= _length; ++i)
-    if (_data[i] == o._data[0] && std::memcmp(_data + i, o._data, o._length) == 0) return true;
+    if (value()[i] == o.value()[0] && std::memcmp(value() + i, o.value(), o._length) == 0)
+      return true;
   return false;
 }
 
 bool ZxString::haschar(char c) const {
-  return _length > 0 && std::memchr(_data, c, _length) != nullptr;
+  return _length > 0 && std::memchr(value(), c, _length) != nullptr;
 }
 
 bool ZxString::hasspace() const {
   for (int i = 0; i < _length; ++i) {
-    char c = _data[i];
+    char c = value()[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
   }
   return false;
@@ -418,22 +441,22 @@ bool ZxString::multiline() const {
 
 bool ZxString::isinteger() const {
   if (_length == 0) return false;
-  if (!std::isdigit(static_cast<unsigned char>(_data[0])) && _data[0] != '-') return false;
+  if (!std::isdigit(static_cast<unsigned char>(value()[0])) && value()[0] != '-') return false;
   for (int i = 1; i < _length; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(_data[i]))) return false;
+    if (!std::isdigit(static_cast<unsigned char>(value()[i]))) return false;
   return true;
 }
 
 bool ZxString::isfloat() const {
   if (_length == 0) return false;
-  char c0 = _data[0];
+  char c0 = value()[0];
   if (!std::isdigit(static_cast<unsigned char>(c0)) && c0 != '+' && c0 != '-' && c0 != '.')
     return false;
   int dots = c0 == '.';
   for (int i = 1; i < _length; ++i) {
-    if (_data[i] == '.') {
+    if (value()[i] == '.') {
       if (++dots > 1) return false;
-    } else if (!std::isdigit(static_cast<unsigned char>(_data[i]))) {
+    } else if (!std::isdigit(static_cast<unsigned char>(value()[i]))) {
       return false;
     }
   }
@@ -443,14 +466,14 @@ bool ZxString::isfloat() const {
 // atoi's reading, without its undefined overflow: texts beyond the int range give its bound.
 int ZxString::integervalue() const {
   if (!_length) return 0;
-  const long v = std::strtol(_data, nullptr, 10);
+  const long v = std::strtol(value(), nullptr, 10);
   return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 long long ZxString::longlongvalue() const {
-  return _length ? std::strtoll(_data, nullptr, 10) : 0;
+  return _length ? std::strtoll(value(), nullptr, 10) : 0;
 }
 float ZxString::floatvalue() const {
-  return _length ? static_cast<float>(std::atof(_data)) : 0.0f;
+  return _length ? static_cast<float>(std::atof(value())) : 0.0f;
 }
 
 namespace {
@@ -464,14 +487,14 @@ unsigned int hexdigit(char c) {
 
 unsigned int ZxString::hexvalue() const {
   unsigned int v = 0;
-  for (int i = 0; i < _length; ++i) v = (v << 4) | hexdigit(_data[i]);
+  for (int i = 0; i < _length; ++i) v = (v << 4) | hexdigit(value()[i]);
   return v;
 }
 
 unsigned char ZxString::hexchar() const {
   if (_length == 0) return 0;
-  if (_length == 1) return static_cast<unsigned char>(hexdigit(_data[0]));
-  return static_cast<unsigned char>(hexdigit(_data[0]) * 16 + hexdigit(_data[1]));
+  if (_length == 1) return static_cast<unsigned char>(hexdigit(value()[0]));
+  return static_cast<unsigned char>(hexdigit(value()[0]) * 16 + hexdigit(value()[1]));
 }
 
 ZxString ZxString::padded_int(int value, int width) {
@@ -482,19 +505,19 @@ ZxString ZxString::padded_int(int value, int width) {
 
 bool ZxString::operator==(const ZxString& o) const {
   if (_length != o._length) return false;
-  return _length == 0 || std::strcmp(_data, o._data) == 0;
+  return _length == 0 || std::strcmp(value(), o.value()) == 0;
 }
 
 bool ZxString::operator<(const ZxString& o) const {
   if (o._length == 0) return false;
   if (_length == 0) return true;
-  return std::strcmp(_data, o._data) < 0;
+  return std::strcmp(value(), o.value()) < 0;
 }
 
 bool ZxString::operator>(const ZxString& o) const {
   if (_length == 0) return false;
   if (o._length == 0) return true;
-  if (std::strcmp(_data, o._data) < 0) return false;
+  if (std::strcmp(value(), o.value()) < 0) return false;
   return !(*this == o);
 }
 
@@ -502,19 +525,19 @@ int ZxString::cmp(const ZxString& o) const {
   if (_length == 0 && o._length == 0) return 0;
   if (o._length == 0) return 1;
   if (_length == 0) return -1;
-  return std::strcmp(_data, o._data);
+  return std::strcmp(value(), o.value());
 }
 
 bool ZxString::compare(const ZxString& o, int mode) const {
   if (_length != o._length) return false;
   if (_length == 0) return true;
-  if (mode == 0) return std::strcmp(_data, o._data) == 0;
-  if (mode == 1) return strcasecmp(_data, o._data) == 0;
+  if (mode == 0) return std::strcmp(value(), o.value()) == 0;
+  if (mode == 1) return strcasecmp(value(), o.value()) == 0;
   return false;
 }
 
 void ZxString::_debug_info() const {
-  std::cout << "ZxString:\n\tsize: " << _capacity << "\n\tlength: " << _length << "\n\tdata: '"
+  std::cout << "ZxString:\n\tsize: " << capacity() << "\n\tlength: " << _length << "\n\tdata: '"
             << value() << "'\n";
 }
 

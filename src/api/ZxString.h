@@ -3,13 +3,17 @@
 #include <iosfwd>
 #include <string>
 
-#include "ZxBase.h"
 #include "ZxTypes.h"
 
 // The library's counted byte string. Keeps a terminating zero after its bytes, tells an
 // undefined string (no buffer) from a defined empty one, and can be marked for wiping so that
 // every buffer it gives up is zeroed first (passwords, key material).
-class ZxString : public ZxBase {
+//
+// Records hold dozens of strings, mostly short or undefined, and decode them by the million: a
+// string is 24 bytes without a vtable, and a text of up to 15 bytes lives in the string itself
+// instead of a heap block. The inline bytes count as its buffer: capacity 16, zeroed like a
+// heap buffer when a wiped string gives them up.
+class ZxString {
  public:
   // Longest content: 4 * length + 4 must fit a signed 32-bit integer.
   static constexpr int maxLength = 536870910;
@@ -23,15 +27,15 @@ class ZxString : public ZxBase {
   explicit ZxString(long long v);
   explicit ZxString(float v);
   ZxString(const std::string& s);  // NOLINT
-  ~ZxString() override;
+  ~ZxString() { _release(); }
 
-  int type() const override { return zxtype::ZxString; }
+  int type() const { return zxtype::ZxString; }
 
   // Replacing the contents.
   void copy(const char* s, int n);
   void copy(const char* s);
-  virtual void copy(const ZxString& o);
-  virtual void copy(const std::string& s);
+  void copy(const ZxString& o);
+  void copy(const std::string& s);
   void copy(char c);
   void copy(int v);
   void copy(float v);
@@ -61,13 +65,13 @@ class ZxString : public ZxBase {
   void integervalue(int value, int width, char pad);
 
   // Access.
-  const char* value() const { return _data ? _data : &_empty; }
+  const char* value() const { return _form == kHeap ? _u.heap.data : _form ? _u.small : ""; }
   int length() const { return _length; }
-  int capacity() const { return _capacity; }
-  bool isundef() const { return _data == nullptr; }
-  char get(int i) const { return (i < 0 || i >= _length) ? 0 : _data[i]; }
+  int capacity() const { return _form == kHeap ? _u.heap.capacity : _form ? kInline : 0; }
+  bool isundef() const { return _form == kNone; }
+  char get(int i) const { return (i < 0 || i >= _length) ? 0 : value()[i]; }
   void set(int i, char c) {
-    if (i >= 0 && i < _length) _data[i] = c;
+    if (i >= 0 && i < _length) _data()[i] = c;
   }
   char* copyvalue() const;
   unsigned char secure() const { return _wipe; }
@@ -77,7 +81,10 @@ class ZxString : public ZxBase {
   void _resize(int n);
   // Sets the length after a caller wrote into the buffer obtained with _resize().
   void _setlength(int n);
-  char* _buffer() { return _data; }
+  char* _buffer() { return _form ? _data() : nullptr; }
+  // Replaces the contents with n bytes (n > 0) in a buffer of their size: for decoding, where a
+  // text is rarely appended to afterwards.
+  void _take(const char* s, int n);
 
   // Derived strings.
   ZxString substr(int pos, int n) const;
@@ -120,13 +127,29 @@ class ZxString : public ZxBase {
   // Makes room for a content of n bytes; keeps the first `keep` bytes. False when n is out of
   // range, in which case nothing changes.
   bool _reserve(int n, int keep);
+  // A buffer of cap bytes (inline when it fits) holding the first `keep` bytes and a zero.
+  void _rebuffer(int cap, int keep);
   void _release();
   void _assign(const char* s, int n);
+  // Takes over o's contents, leaving o undefined; o's inline bytes are zeroed when it wipes.
+  void _steal(ZxString& o);
+  char* _data() { return _form == kHeap ? _u.heap.data : _u.small; }
+  bool _within(const char* p) const {
+    const char* d = value();
+    return _form && p >= d && p < d + capacity();
+  }
 
-  char* _data = nullptr;
+  static constexpr int kInline = 16;
+  enum : unsigned char { kNone = 0, kSmall = 1, kHeap = 2 };
+  mutable union {
+    char small[kInline];
+    struct {
+      char* data;
+      int capacity;
+    } heap;
+  } _u;
   int _length = 0;
-  char _empty = 0;
-  int _capacity = 0;
+  unsigned char _form = kNone;
   unsigned char _wipe = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,13 +151,22 @@ TEST(ZxHostVersion, DerivedFromTheVersionProperty) {
 }
 
 TEST(ZxHostVersion, FindsWhatTheWholePropertyHashHolds) {
-  const char* texts[] = {"host.kiln_version=1.2,host.os=linux,host.kiln_version=3.4",
-                         "host.os=linux,host.kiln_version={6.1},host.cpu=8",
-                         "host.kiln_version 2.2",
-                         "render.kiln_version=1.1",
-                         "host.kiln_version=value 1.9",
-                         "host.kiln_version=\"7.7\""};
-  for (const char* t : texts) {
+  const char* texts[] = {
+      "host.kiln_version=1.2,host.os=linux,host.kiln_version=3.4",
+      "host.os=linux,host.kiln_version={6.1},host.cpu=8", "host.kiln_version 2.2",
+      "render.kiln_version=1.1", "host.kiln_version=value 1.9", "host.kiln_version=\"7.7\"",
+      " host.kiln_version=2.1 ,host.os=linux", "host.os=linux,,host.kiln_version=3.3,",
+      "\thost.kiln_version\t=\t4.4\r\n", "host.kiln_version=5.5,host.kiln_version",
+      "host.kiln_version=value 1.9",
+      // Blanks within the first eight bytes, where items are told apart fast.
+      "host.os=linux,ho st.kiln_version=1.3", "hos\tt.kiln_version=2.6,host.kilnXversion=9.9",
+      "host.os=linux,host.kil n_version=4.1,host.kiln_versio=0.1"};
+  // Each text twice in a row and the list forward then backward: a worker's version never
+  // comes from the worker decoded before it.
+  std::vector<const char*> order;
+  for (const char* t : texts) order.insert(order.end(), {t, t});
+  order.insert(order.end(), std::rbegin(texts), std::rend(texts));
+  for (const char* t : order) {
     ZxPropertyHash hash;
     hash.revert(t);
     const ZxProperty* p = hash.get("host.kiln_version");

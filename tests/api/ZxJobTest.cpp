@@ -487,6 +487,43 @@ TEST(ZxJobOps, CopyIsDeep) {
   EXPECT_EQ(packed(assigned), packed(src));
 }
 
+// Nested records left at their defaults are read, copied and encoded as defaults without being
+// made; a record written to is one of its own, and decoding writes into it as before.
+TEST(ZxJobOps, NestedRecordsReadAsDefaultsUntilWritten) {
+  ZxJob pristine;
+  const Bytes defaults = packed(pristine);
+  ZxJob written;
+  written.agenda().append(work("w"));
+  written.env().set_cwd("/w");
+  written.pathmap();
+  ZxJob fresh;
+  ASSERT_EQ(unpack(fresh, defaults), 0);
+  const ZxJob& view = fresh;
+  EXPECT_EQ(view.agenda().length() + view.children().length() + view.callbacks().length(), 0);
+  EXPECT_EQ(view.env().cwd().length(), 0);
+  ZxEnv seen = view.env(), none;
+  EXPECT_EQ(packed(seen), packed(none));
+  EXPECT_EQ(packed(fresh), defaults);
+
+  // Decoding the defaults into records already written goes through them as before: lists
+  // append, and an empty text keeps what the record holds.
+  ASSERT_EQ(unpack(written, defaults), 0);
+  EXPECT_EQ(written.env().cwd(), ZxString("/w"));
+  ASSERT_EQ(written.agenda().length(), 1);
+
+  // Copies between written and default records, both ways.
+  ZxJob withEnv;
+  withEnv.env(ZxString("HOME=/x"));
+  ZxJob back;
+  ASSERT_EQ(unpack(back, packed(withEnv)), 0);
+  EXPECT_EQ(packed(back.env()), packed(withEnv.env()));
+  ZxJob copy(back);
+  EXPECT_EQ(packed(copy), packed(withEnv));
+  copy = fresh;
+  EXPECT_EQ(packed(copy), defaults);
+  EXPECT_EQ(packed(back.env()), packed(withEnv.env()));
+}
+
 TEST(ZxJobOps, BaseCopiesTheBaseSettingsOnly) {
   ZxJob other;
   fill(other);

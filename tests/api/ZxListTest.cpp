@@ -427,3 +427,91 @@ TEST(ZxStringListSort, LargeInputsStaySortedAndNearNLogN) {
     EXPECT_LT(gCompares, bound);
   }
 }
+
+namespace {
+// A job list's bytes as a peer sends them: the count, then each job (name, priority).
+Bytes jobListBytes(int n, const std::string& prefix, int announced = -1) {
+  Bytes b = count(announced < 0 ? n : announced);
+  for (int i = 0; i < n; ++i) {
+    const std::string name = prefix + std::to_string(i);
+    Bytes job = field(1, 3, be32(static_cast<int>(name.size())) + Bytes(name.begin(), name.end())) +
+                field(2, 1, be32(i));
+    b = b + field(10, 4, be32(zxtype::ZxJob) + be32(static_cast<int>(job.size())) + job);
+  }
+  return b;
+}
+
+void expectJobs(const zxtest::JobList& l, int n, const std::string& prefix) {
+  ASSERT_EQ(l.length(), n) << prefix;
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(std::string(l.get(i)->name.value()), prefix + std::to_string(i));
+    EXPECT_EQ(l.get(i)->priority, i);
+  }
+}
+}  // namespace
+
+// A long list keeps its records in blocks of its own; records stolen, taken or copied out of it
+// live on their own terms, and decoding the list again never writes over a record still held.
+// Under the address sanitizer a stale record is also a use after free.
+TEST_F(JobOwnership, RecordsInBlocksOutliveTheirListAndAreNeverReused) {
+  constexpr int kJobs = 40;
+  zxtest::JobList l;
+  ASSERT_EQ(decode(l, jobListBytes(kJobs, "first")), ZxPack::kDecoded);
+  expectJobs(l, kJobs, "first");
+  EXPECT_NE(ZxBlocks::blockOf(l.get(0)), nullptr);
+  EXPECT_EQ(alive(), kJobs);
+
+  // Cleared and decoded again, the list writes into its own storage.
+  Job* slot = l.get(0);
+  l.clear();
+  EXPECT_EQ(alive(), 0);
+  ASSERT_EQ(decode(l, jobListBytes(kJobs, "second")), ZxPack::kDecoded);
+  expectJobs(l, kJobs, "second");
+  EXPECT_EQ(l.get(0), slot);
+
+  // Stolen records stay where they are while the list decodes a third time.
+  zxtest::JobList thief;
+  thief.steal(l);
+  Job* taken = thief.shift();
+  ASSERT_EQ(decode(l, jobListBytes(kJobs, "third")), ZxPack::kDecoded);
+  expectJobs(l, kJobs, "third");
+  EXPECT_EQ(alive(), 2 * kJobs);
+  for (int i = 0; i < l.length(); ++i) {
+    for (int k = 0; k < thief.length(); ++k) ASSERT_NE(l.get(i), thief.get(k));
+    ASSERT_NE(l.get(i), taken);
+  }
+  EXPECT_EQ(taken->name, ZxString("second0"));
+  EXPECT_EQ(thief.get(kJobs - 2)->name, ZxString("second39"));
+
+  // Copies are records of their own on the heap.
+  zxtest::JobList copied;
+  copied.copy(l);
+  EXPECT_EQ(ZxBlocks::blockOf(copied.get(0)), nullptr);
+  {
+    zxtest::JobList gone;
+    gone.steal(l);
+    ASSERT_EQ(decode(gone, jobListBytes(kJobs, "fourth")), ZxPack::kDecoded);
+    EXPECT_EQ(alive(), 4 * kJobs);
+  }
+  // The list that made them is gone: the records it gave away still read right.
+  expectJobs(copied, kJobs, "third");
+  EXPECT_EQ(alive(), 2 * kJobs);
+  delete taken;
+  thief.clear();
+  EXPECT_EQ(alive(), kJobs);
+  ZxBlocks::trim();
+}
+
+// The count only sizes the storage: a hostile count neither reserves its worth of memory nor
+// changes what is decoded, and short lists are records on the heap.
+TEST_F(JobOwnership, TheCountOnlySizesTheBlocks) {
+  for (int announced : {9, 1 << 30, 2147483647}) {
+    zxtest::JobList l;
+    ASSERT_EQ(decode(l, jobListBytes(12, "j", announced)), ZxPack::kDecoded);
+    expectJobs(l, 12, "j");
+  }
+  zxtest::JobList few;
+  ASSERT_EQ(decode(few, jobListBytes(3, "f")), ZxPack::kDecoded);
+  expectJobs(few, 3, "f");
+  EXPECT_EQ(ZxBlocks::blockOf(few.get(0)), nullptr);
+}

@@ -1,6 +1,8 @@
 // Reading single Python values, and package trees made from Python values and back.
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "ZxPackage.h"
 #include "ZxPyFixture.h"
@@ -302,6 +304,66 @@ TEST_F(ValuesTest, ValuesThatHoldThemselvesOrNestTooDeepEnd) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("unrecognized object"), std::string::npos);
   EXPECT_EQ(PyErr_Occurred(), nullptr);
+}
+
+// Texts and ints made while a Sharing scope lives: each equal to the one made outside it, repeats
+// handed out as one object, and every object the scope kept let go when the outermost one ends.
+TEST_F(ValuesTest, SharedValuesAreTheValuesAskedAndOutliveTheirScope) {
+  std::vector<std::string> texts = {"ann",
+                                    "pending",
+                                    "",
+                                    std::string(48, 'x'),
+                                    std::string(49, 'x'),
+                                    "host.processors=1",
+                                    "host.processors=2",  // differ in the last byte only
+                                    "\xc3\xa9t\xc3\xa9",
+                                    "bad\xff",
+                                    std::string("a\0b", 3)};
+  // Enough distinct texts and ints that slots are taken over by others.
+  for (int i = 0; i < 3000; ++i) texts.push_back("shot_" + std::to_string(i));
+  std::vector<long long> ints = {-6, -5, 0, 256, 257, 946702800, -(1LL << 40), 1LL << 40};
+  for (long long i = 0; i < 3000; ++i) ints.push_back(100000 + i * 37);
+
+  const auto fresh = [](const std::string& t) {
+    return Ref(PyUnicode_DecodeUTF8(t.data(), static_cast<Py_ssize_t>(t.size()), "replace"));
+  };
+  const auto same = [](PyObject* a, PyObject* b) {
+    return a && b && Py_TYPE(a) == Py_TYPE(b) && PyObject_RichCompareBool(a, b, Py_EQ) == 1;
+  };
+  PyObject* kept = nullptr;
+  PyObject* keptInt = nullptr;
+  {
+    zxpy::Sharing outer;
+    for (int round = 0; round < 2; ++round) {
+      zxpy::Sharing inner;  // uses the outer store, and lets go of nothing when it ends
+      for (const std::string& t : texts) {
+        Ref v(zxpy::str(t.data(), static_cast<Py_ssize_t>(t.size())));
+        Ref want = fresh(t);
+        EXPECT_TRUE(same(v.get(), want.get())) << t;
+      }
+      for (long long n : ints) {
+        Ref v(zxpy::integer(n));
+        Ref want(PyLong_FromLongLong(n));
+        EXPECT_TRUE(same(v.get(), want.get())) << n;
+      }
+    }
+    kept = zxpy::str("pending", 7);
+    Ref again(zxpy::str("pending", 7));
+    EXPECT_EQ(again.get(), kept);
+    keptInt = zxpy::integer(946702800);
+    Ref againInt(zxpy::integer(946702800));
+    EXPECT_EQ(againInt.get(), keptInt);
+    // Texts that are not ASCII are made each time.
+    Ref a(zxpy::str("\xc3\xa9t\xc3\xa9", 5)), b(zxpy::str("\xc3\xa9t\xc3\xa9", 5));
+    EXPECT_NE(a.get(), b.get());
+  }
+  EXPECT_EQ(Py_REFCNT(kept), 1);
+  EXPECT_EQ(Py_REFCNT(keptInt), 1);
+  Py_XDECREF(kept);
+  Py_XDECREF(keptInt);
+  // Outside a scope every value is new.
+  Ref a(zxpy::str("pending", 7)), b(zxpy::str("pending", 7));
+  EXPECT_NE(a.get(), b.get());
 }
 
 }  // namespace

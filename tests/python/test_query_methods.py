@@ -1,5 +1,7 @@
 """Query methods: query arguments, jobinfo's failures, the other queries and the lock."""
 
+import ctypes
+import os
 import threading
 import time
 
@@ -73,6 +75,27 @@ def test_jobinfo_returns_the_job_dictionaries_of_the_reply(farm):
     assert [j["name"] for j in jobs] == ["a", "b"]
     assert jobs[0]["priority"] == 7
     assert query_of(supe.requests()[-1].content) == ([], [], 0, "")
+
+
+def test_record_storage_goes_back_once_a_reply_is_converted(farm):
+    farm("--echo", "200=1", "--replay", "100=200", "--replay", "1002=200")
+    _zx.submit([{"name": "j%d" % i} for i in range(40)], False)
+    idle = ctypes.CDLL(os.environ["ZXPY_SEAMS"]).zxpy_seam_idle_record_bytes
+    idle.restype = ctypes.c_longlong
+    hold = ctypes.PyDLL(os.environ["ZXPY_SEAMS"])
+    assert hold.zxpy_seam_hold_jobs() == 40
+    hold.zxpy_seam_drop_held_jobs()
+    # Records decoded in the library and freed there leave their storage for the next decoding;
+    # the module's queries hand the caller dictionaries and keep nothing.
+    assert idle() > 0
+    jobs = _zx.jobinfo()
+    assert [j["name"] for j in jobs] == ["j%d" % i for i in range(40)]
+    assert idle() == 0
+    assert hold.zxpy_seam_hold_jobs() == 40
+    hold.zxpy_seam_drop_held_jobs()
+    assert idle() > 0
+    assert len(_zx.joborder()) == 40
+    assert idle() == 0
 
 
 # The RuntimeError of jobinfo tells the failure of that very request, also when an earlier

@@ -72,6 +72,7 @@ PyObject* _zx_py_get_log(PyObject* args, int (*request)(ZxCommand&, ZxLogList&))
     command.filters().append(new ZxFilter("len", lenText));
   }
   if (PyErr_Occurred()) return nullptr;
+  zxpy::RecordsGiveBack giveBack;
   ZxLogList logs;
   request(command, logs);
   return zxpy::listOf(logs, _zx_py_log_dict);
@@ -80,12 +81,14 @@ PyObject* _zx_py_get_log(PyObject* args, int (*request)(ZxCommand&, ZxLogList&))
 }  // namespace
 
 ZX_PY_METHOD(hist, _zx_hist) {
+  zxpy::RecordsGiveBack giveBack;
   ZxHistoryList histories;
   if (!commandRequest(args, zxhist, histories)) return nullptr;
   return zxpy::listOf(histories, [](const ZxHistory* h) { return historyDict(*h); });
 }
 
 ZX_PY_METHOD(stats, _zx_stats) {
+  zxpy::RecordsGiveBack giveBack;
   ZxLogList logs;
   if (!commandRequest(args, zxstats, logs)) return nullptr;
   return zxpy::listOf(logs, _zx_py_log_dict);

@@ -1,5 +1,6 @@
 #include "ZxPyModule.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -160,7 +161,76 @@ Method registeredMethod(const char* name) {
   return it == registry().end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The objects a Sharing scope hands out again, one per slot: a text's slot is picked by its
+// hash, an int's by its low bits; a different value in the slot is replaced. Slots forget rather
+// than grow, so a column of distinct values (names, ids) costs a look-up and nothing more.
+struct Shared {
+  static constexpr size_t kTexts = 1024;
+  static constexpr size_t kNumbers = 256;
+  PyObject* texts[kTexts] = {};
+  struct Number {
+    long long value;
+    PyObject* object;
+  } numbers[kNumbers] = {};
+};
+thread_local Shared* shared = nullptr;
+
+// Longer texts are seldom repeated whole and would cost more to compare than to make.
+constexpr Py_ssize_t kSharedLength = 48;
+
+// A hash of the bytes, eight at a time, and whether all are ASCII (a str of them then holds
+// those very bytes, one per character).
+uint64_t shortHash(const char* bytes, size_t n, bool& ascii) {
+  constexpr uint64_t kMix = 0xff51afd7ed558ccdull;
+  uint64_t h = n * 0x9e3779b97f4a7c15ull, seen = 0;
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, bytes + i, n - i < 8 ? n - i : 8);
+    seen |= w;
+    h = (h ^ w) * kMix;
+  }
+  ascii = (seen & 0x8080808080808080ull) == 0;
+  return h ^ (h >> 29);
+}
+
+PyObject* asciiStr(const char* bytes, Py_ssize_t length) {
+  PyObject* o = PyUnicode_New(length, 127);
+  if (o) std::memcpy(PyUnicode_DATA(o), bytes, static_cast<size_t>(length));
+  return o;
+}
+
+}  // namespace
+
+Sharing::Sharing() : _outer(shared == nullptr) {
+  if (_outer) shared = new Shared;
+}
+
+Sharing::~Sharing() {
+  if (!_outer) return;
+  for (PyObject* o : shared->texts) Py_XDECREF(o);
+  for (const Shared::Number& n : shared->numbers) Py_XDECREF(n.object);
+  delete shared;
+  shared = nullptr;
+}
+
 PyObject* str(const char* bytes, Py_ssize_t length) {
+  if (shared && length > 0 && length <= kSharedLength) {
+    bool ascii = false;
+    const uint64_t h = shortHash(bytes, static_cast<size_t>(length), ascii);
+    if (ascii) {
+      PyObject*& slot = shared->texts[h & (Shared::kTexts - 1)];
+      if (!slot || PyUnicode_GET_LENGTH(slot) != length ||
+          std::memcmp(PyUnicode_DATA(slot), bytes, static_cast<size_t>(length)) != 0) {
+        PyObject* o = asciiStr(bytes, length);
+        if (!o) return nullptr;
+        Py_XSETREF(slot, o);
+      }
+      Py_INCREF(slot);
+      return slot;
+    }
+  }
   return PyUnicode_DecodeUTF8(bytes, length, "replace");
 }
 
@@ -169,6 +239,19 @@ PyObject* str(const ZxString& text) {
 }
 
 PyObject* integer(long long value) {
+  // Small ints are the interpreter's own already.
+  if (shared && (value < -5 || value > 256)) {
+    Shared::Number& slot =
+        shared->numbers[static_cast<uint64_t>(value ^ (value >> 8)) & (Shared::kNumbers - 1)];
+    if (!slot.object || slot.value != value) {
+      PyObject* o = PyLong_FromLongLong(value);
+      if (!o) return nullptr;
+      Py_XSETREF(slot.object, o);
+      slot.value = value;
+    }
+    Py_INCREF(slot.object);
+    return slot.object;
+  }
   return PyLong_FromLongLong(value);
 }
 

@@ -58,6 +58,23 @@ PyObject* str(const char* bytes, Py_ssize_t length);
 // A Python int.
 PyObject* integer(long long value);
 
+// While one lives on this thread, str() and integer() hand out one object for equal short ASCII
+// texts and for equal ints met again, instead of a new one each time: the columns of a list of
+// records repeat a few values (users, states, clusters, unset times), and making each once is
+// most of what converting a large reply saves. Both kinds are immutable, so sharing them is not
+// seen. A scope inside another uses the outer one's store, which lets go of its objects when the
+// outer scope ends. Only with the interpreter lock held.
+class Sharing {
+ public:
+  Sharing();
+  ~Sharing();
+  Sharing(const Sharing&) = delete;
+  Sharing& operator=(const Sharing&) = delete;
+
+ private:
+  bool _outer;
+};
+
 // The positional argument at index i (borrowed), or null past the end.
 inline PyObject* arg(PyObject* args, Py_ssize_t i) {
   return i < PyTuple_GET_SIZE(args) ? PyTuple_GET_ITEM(args, i) : nullptr;

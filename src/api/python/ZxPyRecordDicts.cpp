@@ -65,17 +65,29 @@ struct Key {
   const char* name;
   PyObject* (*out)(const R&);
   void (*in)(R&, PyObject*);
+  // The name's interned str, kept once made (under the interpreter lock).
+  mutable PyObject* object = nullptr;
 };
+
+// Inserts value (whose reference is dropped) under the key object; false with the error set.
+bool putValue(PyObject* dict, PyObject* key, PyObject* value) {
+  if (!value) return false;
+  const int rc = key ? PyDict_SetItem(dict, key, value) : -1;
+  Py_DECREF(value);
+  return rc == 0;
+}
 
 template <class R, size_t N>
 PyObject* writeDict(const R& record, const Key<R> (&keys)[N]) {
-  PyObject* dict = PyDict_New();
+  // Sized for every key at once: grown key by key, a job's dictionary is rebuilt four times.
+  PyObject* dict = _PyDict_NewPresized(static_cast<Py_ssize_t>(N));
   if (!dict) return nullptr;
   for (const Key<R>& k : keys) {
     if (!k.out) continue;
     PyObject* value = k.out(record);
     if (value == nullptr && !PyErr_Occurred()) continue;  // a key written only when it has items
-    if (!zxpy::put(dict, k.name, value)) {
+    if (!k.object) k.object = zxpy::keyObject(k.name);
+    if (!putValue(dict, k.object, value)) {
       Py_DECREF(dict);
       return nullptr;
     }
@@ -229,11 +241,6 @@ PyObject* driveMapValue(const ZxEnv& env) {
 
 PyObject* callbackValue(const ZxCallback* c);
 
-// The job's own environment, read in place: the const accessor hands out a copy.
-const ZxEnv& envOf(const ZxJob& job) {
-  return const_cast<ZxJob&>(job).env();
-}
-
 namespace job {
 using R = ZxJob;
 const Key<R> keys[] = {
@@ -334,11 +341,11 @@ const Key<R> keys[] = {
        Nest nest;
        if (!nest.deep()) zxpy::appendRecords(v, r.children(), _zx_py_dict_job);
      }},
-    {"env", [](const R& r) { return envValue(envOf(r)); },
+    {"env", [](const R& r) { return envValue(r.env()); },
      [](R& r, PyObject* v) { readEnv(v, r.env()); }},
-    {"cwd", [](const R& r) { return zxpy::str(envOf(r).cwd()); },
+    {"cwd", [](const R& r) { return zxpy::str(r.env().cwd()); },
      [](R& r, PyObject* v) { r.env().set_cwd(_py_utf8(v)); }},
-    {"drivemap", [](const R& r) { return driveMapValue(envOf(r)); }, nullptr},
+    {"drivemap", [](const R& r) { return driveMapValue(r.env()); }, nullptr},
 };
 }  // namespace job
 
@@ -516,10 +523,12 @@ PyObject* _zx_py_result_dict(const ZxResult& result) {
 PyObject* _zx_py_tally_dict(const ZxStatusTally& t) {
   const int values[] = {t.complete(),  t.failed(),  t.killed(),  t.blocked(), t.waiting(),
                         t.suspended(), t.pending(), t.running(), t.unknown(), t.badlogin()};
-  PyObject* dict = PyDict_New();
+  static PyObject* keys[std::size(kTallyKeys)] = {};
+  PyObject* dict = _PyDict_NewPresized(std::size(kTallyKeys));
   if (!dict) return nullptr;
   for (size_t i = 0; i < std::size(kTallyKeys); ++i) {
-    if (!zxpy::put(dict, kTallyKeys[i], zxpy::integer(values[i]))) {
+    if (!keys[i]) keys[i] = zxpy::keyObject(kTallyKeys[i]);
+    if (!putValue(dict, keys[i], zxpy::integer(values[i]))) {
       Py_DECREF(dict);
       return nullptr;
     }

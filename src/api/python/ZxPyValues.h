@@ -14,6 +14,7 @@
 #include <climits>
 #include <string>
 
+#include "ZxBlocks.h"
 #include "ZxPyModule.h"
 #include "ZxStringList.h"
 
@@ -152,7 +153,8 @@ void appendRecords(PyObject* seq, List& list, R* (*convert)(PyObject*)) {
 void readNames(PyObject* seq, ZxStringList& names);
 
 // Keys are texts of static storage (literals, tables): each becomes one interned str, found
-// again by the text's address.
+// again by the text's address. That str (borrowed, kept for good), or null with the error set.
+PyObject* keyObject(const char* key);
 // The value under a str key of a dictionary (borrowed), or null when absent or when a reader
 // has already raised.
 PyObject* lookup(PyObject* dict, const char* key);
@@ -178,20 +180,42 @@ bool put(PyObject* dict, PyObject* key, PyObject* value);
 bool append(PyObject* list, PyObject* value);
 
 // A new list of convert(item) for every present item of a library list, in list order; null
-// (with the error set) when a conversion fails.
+// (with the error set) when a conversion fails. The items' values are shared (Sharing).
 template <class List, class Convert>
 PyObject* listOf(const List& items, Convert convert) {
-  PyObject* out = PyList_New(0);
+  Sharing sharing;
+  PyObject* out = PyList_New(items.length());
   if (!out) return nullptr;
+  Py_ssize_t n = 0;
   for (int i = 0; i < items.length(); ++i) {
     const auto* item = items.get(i);
-    if (item && !append(out, convert(item))) {
+    if (!item) continue;
+    PyObject* value = convert(item);
+    if (!value) {
       Py_DECREF(out);
       return nullptr;
     }
+    PyList_SET_ITEM(out, n++, value);
+  }
+  // Absent items leave empty places at the end, which the list gives up.
+  if (n < PyList_GET_SIZE(out) && PyList_SetSlice(out, n, PyList_GET_SIZE(out), nullptr) < 0) {
+    Py_DECREF(out);
+    return nullptr;
   }
   return out;
 }
+
+// Declared before the record lists of a method that turns a reply into dictionaries: when it
+// ends, after them, the storage their records were decoded into goes back to the heap
+// (ZxBlocks::trim). The caller keeps only the dictionaries, and a script that made one large
+// query would otherwise hold the records' memory, idle, for the rest of its life; a client that
+// polls keeps its lists instead, in the library, and reuses their storage.
+struct RecordsGiveBack {
+  RecordsGiveBack() = default;
+  RecordsGiveBack(const RecordsGiveBack&) = delete;
+  RecordsGiveBack& operator=(const RecordsGiveBack&) = delete;
+  ~RecordsGiveBack() { ZxBlocks::trim(); }
+};
 
 // A list of str of a list of texts.
 PyObject* texts(const ZxStringList& list);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,8 +111,10 @@ TEST(ZxPackWipe, EncodingsLeaveNoPasswordInFreedBuffers) {
       std::unique_ptr<ZxPack> r(c.make());
       arm();
       ASSERT_TRUE(xml ? r->packXML() : r->pack());
-      const std::string bytes(r->packContents(), static_cast<size_t>(r->packSize()));
+      std::string bytes(r->packContents(), static_cast<size_t>(r->packSize()));
       EXPECT_NE(bytes.find(kSecret), std::string::npos);  // it does travel
+      // The test's own copy must not leave the secret in a block handed out again later.
+      std::fill(bytes.begin(), bytes.end(), '\0');
       EXPECT_TRUE(r->wipes());
       r.reset();
       disarm();

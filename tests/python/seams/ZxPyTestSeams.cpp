@@ -9,6 +9,9 @@ typedef struct _object PyObject;  // as Python.h names it; only passed through
 namespace zxseam {
 int holdJobs();
 PyObject* convertHeldJobs();
+PyObject* decodeHeldReply();
+void dropHeldJobs();
+long long idleRecordBytes();
 }  // namespace zxseam
 
 namespace {
@@ -38,13 +41,24 @@ void zxpy_seam_password_key(const char* modulus, const char* exponent) {
   ZxRsaPublicKey::passwordkey(ZxString(modulus), ZxString(exponent));
 }
 
-// The jobs of one jobinfo reply held, and their count; then their dictionaries, as jobinfo
-// makes them (call through ctypes.PyDLL: the interpreter lock is needed).
+// The jobs of one jobinfo reply held, with the frame body of a reply carrying them, and their
+// count; then their dictionaries, as jobinfo makes them from the records or from the frame (call
+// through ctypes.PyDLL: the interpreter lock is needed).
 int zxpy_seam_hold_jobs() {
   return zxseam::holdJobs();
 }
 PyObject* zxpy_seam_held_job_dicts() {
   return zxseam::convertHeldJobs();
+}
+PyObject* zxpy_seam_held_reply_dicts() {
+  return zxseam::decodeHeldReply();
+}
+void zxpy_seam_drop_held_jobs() {
+  zxseam::dropHeldJobs();
+}
+// Bytes of the record storage kept idle for the next decoding.
+long long zxpy_seam_idle_record_bytes() {
+  return zxseam::idleRecordBytes();
 }
 
 void zxpy_seam_reset() {
