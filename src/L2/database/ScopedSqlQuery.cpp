@@ -28,22 +28,25 @@ void stopCentralStore(const QString& message) {
 
 ScopedSqlQuery::ScopedSqlQuery(const QString& query, const QString& file, int line,
                                const QVariantList& values) {
-  if (database_ && referenceCount_ < 1) open();
-  if (database_ && database_->isOpen()) ++referenceCount_;
   if (!database_)
     exception::ebzAssert(false, file, line,
                          QStringLiteral("%1 (%2)\n\tDatabase not initialized:\t'%3'")
                              .arg(file)
                              .arg(line)
                              .arg(query));
+  // Once the store is off (a failed opening, a refused statement) nothing is tried again.
+  if (!config::InternalConfigManager::supportsCentralizedPreferences()) return;
+  if (referenceCount_ < 1) open();
+  if (database_->isOpen()) {
+    ++referenceCount_;
+    _held = true;
+  }
   if (query.isEmpty()) {
     _ok = true;
     return;
   }
-  // A connection that did not open yields nothing and reports nothing more; nor does anything
-  // after a refused statement switched the store off.
-  if (!database_->isOpen() || !config::InternalConfigManager::supportsCentralizedPreferences())
-    return;
+  // A connection that did not open yields nothing and reports nothing more.
+  if (!_held || !config::InternalConfigManager::supportsCentralizedPreferences()) return;
   _query = std::make_shared<QSqlQuery>(*database_);
   _query->setForwardOnly(true);
   ++statementsRun;
@@ -71,7 +74,7 @@ void ScopedSqlQuery::open() {
 ScopedSqlQuery::~ScopedSqlQuery() {
   // The statement goes before the connection it runs on.
   _query.reset();
-  if (database_ && database_->isOpen()) {
+  if (_held && database_ && database_->isOpen()) {
     if (referenceCount_-- <= 1) {
       database_->close();
       referenceCount_ = 0;

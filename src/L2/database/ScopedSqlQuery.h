@@ -45,6 +45,8 @@ class ScopedSqlQuery {
 
   std::shared_ptr<QSqlQuery> _query;
   bool _ok = false;
+  // Whether this statement counts among those holding the connection open.
+  bool _held = false;
 
   static QSqlDatabase* database_;
   static int referenceCount_;

@@ -35,6 +35,11 @@ const QString preferenceValueColumns = QStringLiteral(
     "select key, type, level, value, \"user\", version, mandate, comment, pipeline "
     "from v_all_preferences ");
 
+// Texts bound as empty, never as NULL (Qt binds a null text as NULL).
+QString notNull(const QString& text) {
+  return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString withoutQuotes(QString key) {
   return key.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
 }
@@ -168,6 +173,12 @@ void PreferenceManager::installAsConfigStore() {
 
 bool PreferenceManager::on() {
   return config::InternalConfigManager::supportsCentralizedPreferences();
+}
+
+bool PreferenceManager::ready() {
+  if (!on()) return false;
+  me();  // building the store may switch central preferences off
+  return on();
 }
 
 QString PreferenceManager::storageUser(const QString& user, const QString& level) const {
@@ -322,7 +333,8 @@ void PreferenceManager::setValueForUserPreference(const std::shared_ptr<Preferen
     return;
   }
   const QString stored = self->storageUser(preference->username(), preference->level());
-  const QString text = util::packForDB(util::variantToString(preference->value()));
+  const QString text = notNull(util::packForDB(util::variantToString(preference->value())));
+  const QString comment = notNull(preference->comment());
   const int id = self->preferenceIdFromKey(preference->key());
   const int mandate = preference->mandated() ? 1 : 0;
   // Only the current (version 0) row is rewritten; without one, a row is made.
@@ -330,12 +342,12 @@ void PreferenceManager::setValueForUserPreference(const std::shared_ptr<Preferen
       QStringLiteral("update preference_values set value = ?, level = ?, mandate = ?, "
                      "comment = ? where preference = ? and lower(\"user\") = lower(?) "
                      "and version = 0"),
-      KILN_STORE_HERE, {text, level, mandate, preference->comment(), id, stored});
+      KILN_STORE_HERE, {text, level, mandate, comment, id, stored});
   if (update.ok() && update.numRowsAffected() == 0) {
     ScopedSqlQuery insert(
         QStringLiteral("insert into preference_values (preference, level, \"user\", "
                        "version, value, mandate, comment) values (?, ?, ?, 0, ?, ?, ?)"),
-        KILN_STORE_HERE, {id, level, stored, text, mandate, preference->comment()});
+        KILN_STORE_HERE, {id, level, stored, text, mandate, comment});
   }
   self->_valuesStale = true;
 }
@@ -361,14 +373,15 @@ void PreferenceManager::removeValueForUserPreference(
 void PreferenceManager::createPreference(const QString& key, const QString& description,
                                          const QString& type, int availableInPreferences,
                                          int pipeline) {
-  if (!on()) return;
+  if (!ready()) return;
   EBZ_ASSERT(!key.isEmpty(), QStringLiteral("Preference key is empty"));
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
-  ScopedSqlQuery insert(QStringLiteral("insert into preferences (key, description, type, "
-                                       "\"availableInPreferences\", pipeline) values "
-                                       "(?, ?, (select id from types where name = ?), ?, ?)"),
-                        KILN_STORE_HERE,
-                        {withoutQuotes(key), description, type, availableInPreferences, pipeline});
+  ScopedSqlQuery insert(
+      QStringLiteral("insert into preferences (key, description, type, "
+                     "\"availableInPreferences\", pipeline) values "
+                     "(?, ?, (select id from types where name = ?), ?, ?)"),
+      KILN_STORE_HERE,
+      {withoutQuotes(key), notNull(description), type, availableInPreferences, pipeline});
   if (insert.ok()) clearCache();
 }
 
@@ -391,7 +404,7 @@ void PreferenceManager::setTypeForPreference(const std::shared_ptr<Preference>& 
 }
 
 void PreferenceManager::removePreference(const QString& key) {
-  if (!on()) return;
+  if (!ready()) return;
   const QString cleaned = withoutQuotes(key);
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
   {
@@ -405,7 +418,7 @@ void PreferenceManager::removePreference(const QString& key) {
 }
 
 void PreferenceManager::renamePreference(const QString& oldKey, const QString& newKey) {
-  if (!on()) return;
+  if (!ready()) return;
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
   ScopedSqlQuery update(
       QStringLiteral("update preferences set key = ? where key = ? and pipeline != 0"),
@@ -440,7 +453,7 @@ void PreferenceManager::clearCache() {
 // ---- layouts
 
 QList<Layout> PreferenceManager::layoutsForUser(const QString& user) {
-  if (!on()) return {};
+  if (!ready()) return {};
   EBZ_ASSERT(!user.isEmpty(), QStringLiteral("Username is empty, cannot retrieve layouts"));
   QList<Layout> layouts;
   ScopedSqlQuery rows(
@@ -454,14 +467,14 @@ QList<Layout> PreferenceManager::layoutsForUser(const QString& user) {
 }
 
 void PreferenceManager::addLayoutForUser(const QString& user, const Layout& layout) {
-  if (!on()) return;
+  if (!ready()) return;
   EBZ_ASSERT(!user.isEmpty(), QStringLiteral("Username is empty, cannot add layout"));
   EBZ_ASSERT(!layout.name.isEmpty(), QStringLiteral("Layout name is empty, cannot add layout"));
   EBZ_ASSERT(!layout.geometry.isEmpty(), QStringLiteral("Geometry is empty, cannot add layout"));
   EBZ_ASSERT(!layout.state.isEmpty(), QStringLiteral("State is empty, cannot add layout"));
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
-  const QString geometry = QString::fromUtf8(layout.geometry);
-  const QString state = QString::fromUtf8(layout.state);
+  const QString geometry = notNull(QString::fromUtf8(layout.geometry));
+  const QString state = notNull(QString::fromUtf8(layout.state));
   ScopedSqlQuery update(
       QStringLiteral("update layouts set geometry = ?, state = ? where lower(username) = "
                      "lower(?) and name = ?"),
@@ -475,7 +488,7 @@ void PreferenceManager::addLayoutForUser(const QString& user, const Layout& layo
 }
 
 void PreferenceManager::removeLayout(const QString& user, const QString& name) {
-  if (!on()) return;
+  if (!ready()) return;
   ScopedSqlQuery remove(
       QStringLiteral("delete from layouts where name = ? and lower(username) = lower(?)"),
       KILN_STORE_HERE, {name, user});
@@ -485,7 +498,7 @@ void PreferenceManager::removeLayout(const QString& user, const QString& name) {
 
 QList<TreeModelPreset> PreferenceManager::treeModelPresetsForUser(const QString& user,
                                                                   const QString& type) {
-  if (!on()) return {};
+  if (!ready()) return {};
   EBZ_ASSERT(!user.isEmpty(),
              QStringLiteral("Username is empty, cannot retrieve tree_model_presets"));
   QList<TreeModelPreset> presets;
@@ -501,7 +514,7 @@ QList<TreeModelPreset> PreferenceManager::treeModelPresetsForUser(const QString&
 
 void PreferenceManager::addTreeModelPresetForUser(const QString& user,
                                                   const TreeModelPreset& preset) {
-  if (!on()) return;
+  if (!ready()) return;
   EBZ_ASSERT(!user.isEmpty(), QStringLiteral("Username is empty, cannot add treeModelPreset"));
   EBZ_ASSERT(!preset.name.isEmpty(),
              QStringLiteral("TreeModelPreset name is empty, cannot add treeModelPreset"));
@@ -518,7 +531,7 @@ void PreferenceManager::addTreeModelPresetForUser(const QString& user,
 
 void PreferenceManager::removeTreeModelPreset(const QString& user, const QString& type,
                                               const QString& name) {
-  if (!on()) return;
+  if (!ready()) return;
   ScopedSqlQuery remove(
       QStringLiteral("delete from tree_model_presets where name = ? and type = ? and "
                      "username = ?"),
@@ -529,7 +542,7 @@ void PreferenceManager::removeTreeModelPreset(const QString& user, const QString
 
 QList<TreeModelLevelFunction> PreferenceManager::treeModelLevelFunctionsForUser(
     const QString& user, const QString& type) {
-  if (!on()) return {};
+  if (!ready()) return {};
   EBZ_ASSERT(!user.isEmpty(),
              QStringLiteral("Username is empty, cannot retrieve tree_model_level_functions"));
   QList<TreeModelLevelFunction> functions;
@@ -547,7 +560,7 @@ QList<TreeModelLevelFunction> PreferenceManager::treeModelLevelFunctionsForUser(
 
 void PreferenceManager::addTreeModelLevelFunctionForUser(const QString& user,
                                                          const TreeModelLevelFunction& function) {
-  if (!on()) return;
+  if (!ready()) return;
   EBZ_ASSERT(!user.isEmpty(),
              QStringLiteral("Username is empty, cannot add treeModelLevelFunction"));
   EBZ_ASSERT(!function.name.isEmpty(),
@@ -567,7 +580,7 @@ void PreferenceManager::addTreeModelLevelFunctionForUser(const QString& user,
 
 void PreferenceManager::replaceTreeModelLevelFunctionForUser(
     const QString& user, const QString& type, const QList<TreeModelLevelFunction>& functions) {
-  if (!on()) return;
+  if (!ready()) return;
   EBZ_ASSERT(!user.isEmpty(),
              QStringLiteral("Username is empty, cannot add treeModelLevelFunction"));
   ScopedSqlQuery remove(
@@ -582,14 +595,14 @@ void PreferenceManager::replaceTreeModelLevelFunctionForUser(
 // ---- pipeline developers and variables
 
 QStringList PreferenceManager::pipelineDevelopers() {
-  if (!on()) return {};
+  if (!ready()) return {};
   const std::shared_ptr<Preference> developers =
       preferenceForCurrentUser(c::configPipelineDevelopers.key, QStringList());
   return developers ? developers->value().toStringList() : QStringList();
 }
 
 void PreferenceManager::setPipelineDevelopers(const QStringList& users) {
-  if (!on()) return;
+  if (!ready()) return;
   const std::shared_ptr<Preference> developers =
       preferenceForCurrentUser(c::configPipelineDevelopers.key, QStringList());
   if (!developers) return;
@@ -598,7 +611,7 @@ void PreferenceManager::setPipelineDevelopers(const QStringList& users) {
 }
 
 PreferenceManager::PreferenceMap PreferenceManager::pipelineVariables() {
-  if (!on()) return {};
+  if (!ready()) return {};
   ScopedSqlQuery rows(
       preferenceValueColumns + QStringLiteral("where pipeline != 0 order by level_order"),
       KILN_STORE_HERE);
@@ -606,7 +619,7 @@ PreferenceManager::PreferenceMap PreferenceManager::pipelineVariables() {
 }
 
 std::shared_ptr<Preference> PreferenceManager::addPipelineVariable(const QString& key) {
-  if (!on() || preferenceExists(key)) return nullptr;
+  if (!ready() || preferenceExists(key)) return nullptr;
   auto variable = exception::makeShared<Preference>(withoutQuotes(key), c::stringTypeText,
                                                     c::preferencesStudioLevelName, QString(""),
                                                     c::preferencesAllUserString, 0, false, 1);

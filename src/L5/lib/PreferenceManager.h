@@ -114,6 +114,8 @@ class PreferenceManager {
  private:
   PreferenceManager();
   static bool on();
+  // on(), with the store built first.
+  static bool ready();
   // "!all" unless the level is the user level; the current user for an empty name.
   QString storageUser(const QString& user, const QString& level) const;
   // Per key, the first mandated row in level order, else the last row.
