@@ -1,11 +1,12 @@
 #include "PreferenceManager.h"
 
+#include "ProcessSingleton.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutex>
 #include <QSqlError>
 
 #include "config/Constants.h"
@@ -42,16 +43,6 @@ QString notNull(const QString& text) {
 
 QString withoutQuotes(QString key) {
   return key.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-}
-
-QMutex& preferenceInstanceLock() {
-  static QMutex lock;
-  return lock;
-}
-
-std::shared_ptr<PreferenceManager>& preferenceInstance() {
-  static std::shared_ptr<PreferenceManager> held;
-  return held;
 }
 
 // The password of the database user: the first line of the file the setting names, used only
@@ -149,19 +140,11 @@ PreferenceManager::~PreferenceManager() {
 }
 
 std::shared_ptr<PreferenceManager> PreferenceManager::me() {
-  static std::once_flag routine;
-  std::call_once(routine, [] { qAddPostRoutine(&PreferenceManager::release); });
-  QMutexLocker locker(&preferenceInstanceLock());
-  std::shared_ptr<PreferenceManager>& held = preferenceInstance();
-  if (!held) held.reset(new PreferenceManager);
-  return held;
+  return ProcessSingleton<PreferenceManager>::get([] { return new PreferenceManager; });
 }
 
 void PreferenceManager::release() {
-  std::shared_ptr<PreferenceManager> dropped;
-  QMutexLocker locker(&preferenceInstanceLock());
-  dropped.swap(preferenceInstance());
-  locker.unlock();
+  ProcessSingleton<PreferenceManager>::release();
 }
 
 void PreferenceManager::installAsConfigStore() {

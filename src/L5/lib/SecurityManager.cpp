@@ -1,8 +1,9 @@
 #include "SecurityManager.h"
 
+#include "ProcessSingleton.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -29,16 +30,6 @@ const QString noUser = QStringLiteral("no_such_user");
 
 // Registered at start-up too, as a resource collection of a program is.
 const int securityResourcesRegistered = qInitResources_securityResources();
-
-QMutex& securityInstanceLock() {
-  static QMutex lock;
-  return lock;
-}
-
-std::shared_ptr<SecurityManager>& securityInstance() {
-  static std::shared_ptr<SecurityManager> held;
-  return held;
-}
 
 // The statement run with its values bound; its outcome is left to the caller.
 QSqlQuery boundQuery(const QSqlDatabase& connection, const QString& statement,
@@ -114,19 +105,11 @@ SecurityManager::~SecurityManager() {
 }
 
 std::shared_ptr<SecurityManager> SecurityManager::me() {
-  static std::once_flag routine;
-  std::call_once(routine, [] { qAddPostRoutine(&SecurityManager::release); });
-  QMutexLocker locker(&securityInstanceLock());
-  std::shared_ptr<SecurityManager>& held = securityInstance();
-  if (!held) held.reset(new SecurityManager);
-  return held;
+  return ProcessSingleton<SecurityManager>::get([] { return new SecurityManager; });
 }
 
 void SecurityManager::release() {
-  std::shared_ptr<SecurityManager> dropped;
-  QMutexLocker locker(&securityInstanceLock());
-  dropped.swap(securityInstance());
-  locker.unlock();
+  ProcessSingleton<SecurityManager>::release();
 }
 
 QString SecurityManager::databaseFile() {

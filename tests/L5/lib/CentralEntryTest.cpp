@@ -145,10 +145,10 @@ TEST_F(PgCentralEntryTest, RegistryUsesCentralEntriesWhileTheStoreWorks) {
             util::variantToString(c::configUIFontSize.defaultValue));
   // 100 ms later the log entries gain their central "_SYNC" sources.
   QTest::qWait(300);
-  for (const type::ConfigDetail* log : {&c::configUILogfileCount, &c::configUIMaxLogFileSize,
-                                        &c::configUIShowLastNLogLines}) {
-    const auto synched = std::dynamic_pointer_cast<config::pack::SynchedConfig>(
-        config::ConfigManager::config(*log));
+  for (const type::ConfigDetail* log :
+       {&c::configUILogfileCount, &c::configUIMaxLogFileSize, &c::configUIShowLastNLogLines}) {
+    const auto synched =
+        std::dynamic_pointer_cast<config::pack::SynchedConfig>(config::ConfigManager::config(*log));
     ASSERT_TRUE(synched);
     ASSERT_TRUE(synched->sourceConfig()) << log->key.toStdString();
     EXPECT_EQ(synched->sourceConfig()->details().key, log->key + "_SYNC");
@@ -162,11 +162,14 @@ TEST_F(PgCentralEntryTest, PasswordFileIsUsedOnlyWhenNobodyElseCanReadIt) {
   for (const int mode : {0644, 0600}) {
     PreferenceManager::release();
     centralOn();
-    ASSERT_EQ(kilntest::PreferenceDatabase::writeSecret(file, kilntest::PreferenceDatabase::password(), mode), "");
+    ASSERT_EQ(kilntest::PreferenceDatabase::writeSecret(
+                  file, kilntest::PreferenceDatabase::password(), mode),
+              "");
     kilntest::RecordingLog log({c::logLevelWarning});
     PreferenceManager::me();
     const QString messages = log->messages().join('\n');
-    EXPECT_EQ(config::InternalConfigManager::supportsCentralizedPreferences(), mode == 0600) << mode;
+    EXPECT_EQ(config::InternalConfigManager::supportsCentralizedPreferences(), mode == 0600)
+        << mode;
     EXPECT_EQ(messages.contains("must belong to you and be readable by you alone"), mode != 0600);
     EXPECT_FALSE(messages.contains(kilntest::PreferenceDatabase::password()));
   }

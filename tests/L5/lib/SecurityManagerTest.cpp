@@ -112,8 +112,9 @@ TEST_F(SecurityManagerTest, ModelsOfTheSecurityPanel) {
 
 TEST_F(SecurityManagerTest, MissingDatabaseFileIsAFailedAssertion) {
   SecurityManager::setDatabaseFile(_folder.filePath("missing.sqlite"));
-  EXPECT_EQ(kilntest::assertionText([] { SecurityManager::me(); }),
-            QStringLiteral("Database file '%1' does not exist").arg(_folder.filePath("missing.sqlite")));
+  EXPECT_EQ(
+      kilntest::assertionText([] { SecurityManager::me(); }),
+      QStringLiteral("Database file '%1' does not exist").arg(_folder.filePath("missing.sqlite")));
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST_F(PgStoredRecordsTest, PresetsAreWrittenLowerCasedPerListType) {
   PreferenceManager::addTreeModelPresetForUser("Ann", {"by status", c::modelListJob, state});
   PreferenceManager::addTreeModelPresetForUser("ann", {"by pool", c::modelListWorker, {"pool"}});
   EXPECT_EQ(rows("select distinct username from prefs.tree_model_presets"), "ann");
-  const QList<TreeModelPreset> jobs = PreferenceManager::treeModelPresetsForUser("ANN", c::modelListJob);
+  const QList<TreeModelPreset> jobs =
+      PreferenceManager::treeModelPresetsForUser("ANN", c::modelListJob);
   ASSERT_EQ(jobs.size(), 1);
   EXPECT_EQ(jobs[0].name, "by status");
   EXPECT_EQ(jobs[0].type, c::modelListJob);
@@ -50,10 +51,13 @@ TEST_F(PgStoredRecordsTest, PresetsAreWrittenLowerCasedPerListType) {
 
 TEST_F(PgStoredRecordsTest, LevelFunctionsKeepTheirPythonAndAreReplacedPerListType) {
   const QString python = QStringLiteral("return item['name'] + \"–café\" + 'x'\n");
-  PreferenceManager::addTreeModelLevelFunctionForUser("Ann", {"shot", c::modelListJob, "someone", python});
-  PreferenceManager::addTreeModelLevelFunctionForUser("ann", {"rack", c::modelListWorker, "ann", "return 1"});
-  EXPECT_EQ(rows("select username, python from prefs.tree_model_level_functions where name = 'shot'"),
-            "ann|" + QString::fromLatin1(python.toUtf8().toBase64()));
+  PreferenceManager::addTreeModelLevelFunctionForUser("Ann",
+                                                      {"shot", c::modelListJob, "someone", python});
+  PreferenceManager::addTreeModelLevelFunctionForUser(
+      "ann", {"rack", c::modelListWorker, "ann", "return 1"});
+  EXPECT_EQ(
+      rows("select username, python from prefs.tree_model_level_functions where name = 'shot'"),
+      "ann|" + QString::fromLatin1(python.toUtf8().toBase64()));
   const auto jobs = PreferenceManager::treeModelLevelFunctionsForUser("ANN", c::modelListJob);
   ASSERT_EQ(jobs.size(), 1);
   EXPECT_EQ(jobs[0].python, python);
@@ -62,7 +66,8 @@ TEST_F(PgStoredRecordsTest, LevelFunctionsKeepTheirPythonAndAreReplacedPerListTy
   // Replacing the job list's functions leaves the worker list's alone, also with an empty list.
   PreferenceManager::replaceTreeModelLevelFunctionForUser(
       "Ann", c::modelListJob, {{"seq", c::modelListJob, "ann", "return 2"}});
-  EXPECT_EQ(PreferenceManager::treeModelLevelFunctionsForUser("ann", c::modelListJob)[0].name, "seq");
+  EXPECT_EQ(PreferenceManager::treeModelLevelFunctionsForUser("ann", c::modelListJob)[0].name,
+            "seq");
   PreferenceManager::replaceTreeModelLevelFunctionForUser("ann", c::modelListJob, {});
   EXPECT_TRUE(PreferenceManager::treeModelLevelFunctionsForUser("ann", c::modelListJob).isEmpty());
   EXPECT_EQ(PreferenceManager::treeModelLevelFunctionsForUser("ann", c::modelListWorker).size(), 1);
@@ -76,26 +81,46 @@ TEST_F(PgStoredRecordsTest, EmptyFieldsAreRefusedInOrder) {
   const QList<Case> cases = {
       {[] { PreferenceManager::layoutsForUser(""); }, "Username is empty, cannot retrieve layouts"},
       {[] { PreferenceManager::addLayoutForUser("", {}); }, "Username is empty, cannot add layout"},
-      {[] { PreferenceManager::addLayoutForUser("a", {"", "", ""}); }, "Layout name is empty, cannot add layout"},
-      {[] { PreferenceManager::addLayoutForUser("a", {"n", "", ""}); }, "Geometry is empty, cannot add layout"},
-      {[] { PreferenceManager::addLayoutForUser("a", {"n", "g", ""}); }, "State is empty, cannot add layout"},
+      {[] {
+         PreferenceManager::addLayoutForUser("a", {"", "", ""});
+       },
+       "Layout name is empty, cannot add layout"},
+      {[] {
+         PreferenceManager::addLayoutForUser("a", {"n", "", ""});
+       },
+       "Geometry is empty, cannot add layout"},
+      {[] {
+         PreferenceManager::addLayoutForUser("a", {"n", "g", ""});
+       },
+       "State is empty, cannot add layout"},
       {[] { PreferenceManager::treeModelPresetsForUser("", "job"); },
        "Username is empty, cannot retrieve tree_model_presets"},
-      {[] { PreferenceManager::addTreeModelPresetForUser("a", {"n", "job", {}}); },
+      {[] {
+         PreferenceManager::addTreeModelPresetForUser("a", {"n", "job", {}});
+       },
        "TreeModelPreset state is empty, cannot add treeModelPreset"},
-      {[] { PreferenceManager::addTreeModelPresetForUser("a", {"n", "", {"x"}}); },
+      {[] {
+         PreferenceManager::addTreeModelPresetForUser("a", {"n", "", {"x"}});
+       },
        "TreeModelPreset type is empty, cannot add treeModelPreset"},
-      {[] { PreferenceManager::addTreeModelLevelFunctionForUser("a", {"n", "job", "", "return 1"}); },
+      {[] {
+         PreferenceManager::addTreeModelLevelFunctionForUser("a", {"n", "job", "", "return 1"});
+       },
        "Username is empty, cannot add treeModelLevelFunction"},
-      {[] { PreferenceManager::addTreeModelLevelFunctionForUser("a", {"n", "job", "a", ""}); },
+      {[] {
+         PreferenceManager::addTreeModelLevelFunctionForUser("a", {"n", "job", "a", ""});
+       },
        "Python is empty, cannot add treeModelLevelFunction"},
-      {[] { PreferenceManager::addAccessTemplate({"", 1}); },
+      {[] {
+         PreferenceManager::addAccessTemplate({"", 1});
+       },
        "Template name is empty, cannot add Access Template"},
   };
   for (const Case& k : cases) EXPECT_EQ(kilntest::assertionText(k.call), k.message);
-  EXPECT_EQ(rows("select (select count(*) from prefs.layouts) + (select count(*) from "
-                 "prefs.tree_model_presets) + (select count(*) from prefs.tree_model_level_functions)"),
-            "0");
+  EXPECT_EQ(
+      rows("select (select count(*) from prefs.layouts) + (select count(*) from "
+           "prefs.tree_model_presets) + (select count(*) from prefs.tree_model_level_functions)"),
+      "0");
 }
 
 TEST_F(PgStoredRecordsTest, AddingAnAccessTemplateReplacesOneOfTheSameName) {
