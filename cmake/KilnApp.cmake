@@ -92,6 +92,18 @@ if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
   kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)
+  # The security database, built from its SQL seed beside the program (bin/resources/data) and
+  # compiled, zlib-compressed, into the resource collection securityResources.
+  set(KILN_SECURITY_DB ${CMAKE_BINARY_DIR}/bin/resources/data/securityLib.sqlite)
+  add_custom_command(OUTPUT ${KILN_SECURITY_DB}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sqlite_from_sql.py
+      ${PROJECT_SOURCE_DIR}/resources/sql/securityLib.sql ${KILN_SECURITY_DB}
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/sql/securityLib.sql
+      ${CMAKE_CURRENT_LIST_DIR}/sqlite_from_sql.py
+    COMMENT "Building the security database")
+  set_source_files_properties(${KILN_SECURITY_DB} PROPERTIES GENERATED TRUE)
+  qt_add_resources(kiln_L5 securityResources PREFIX / BASE ${CMAKE_BINARY_DIR}/bin/resources
+    FILES ${KILN_SECURITY_DB} OPTIONS -compress-algo zlib)
   add_executable(KilnUI ${KILN_SRC}/L5/app/main.cpp)
   target_link_libraries(KilnUI PRIVATE kiln_L5)
   kiln_app_target(KilnUI)

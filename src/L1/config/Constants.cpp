@@ -392,6 +392,12 @@ const QString configInternalKilnUILogPath = QStringLiteral("EBZ_KILNUI_LOG_PATH"
 const QString configInternalKilnUILogName = QStringLiteral("kilnUI.log");
 const QString configInternalKilnDefaultLogPath = QStringLiteral("EBZ_KILN_DEFAULT_LOG_PATH");
 const QString configInternalKilnResourcesPath = QStringLiteral("EBZ_KILN_RESOURCES_PATH");
+const QString configInternalPreferencesDatabasePort = QStringLiteral("EBZ_PREFERENCES_DB_PORT");
+const QString configInternalPreferencesDatabaseUser = QStringLiteral("EBZ_PREFERENCES_DB_USER");
+const QString configInternalPreferencesDatabasePasswordFile =
+    QStringLiteral("EBZ_PREFERENCES_DB_PASSWORD_FILE");
+const QString configInternalPreferencesDatabaseConnectTimeout =
+    QStringLiteral("EBZ_PREFERENCES_DB_CONNECT_TIMEOUT");
 
 const QString pluginTypeSubmission = QStringLiteral("submission");
 const QString pluginTypeJobContextMenu = QStringLiteral("job");

@@ -188,6 +188,15 @@ extern const QString configInternalKilnUILogName;
 extern const QString configInternalKilnDefaultLogPath;
 // Process setting of the resources folder (the Python package PythonQt, images, plug-ins).
 extern const QString configInternalKilnResourcesPath;
+// Process settings of the central preferences database, each also read from the environment
+// variable of its own name: port (50055), database user ("prefs"; empty for the login name),
+// the file holding that user's password (read only when no one but its owner may read it; when
+// missing, the driver's own password and service files apply) and the connect time-out in
+// seconds.
+extern const QString configInternalPreferencesDatabasePort;
+extern const QString configInternalPreferencesDatabaseUser;
+extern const QString configInternalPreferencesDatabasePasswordFile;
+extern const QString configInternalPreferencesDatabaseConnectTimeout;
 
 extern const QString pluginTypeSubmission;
 extern const QString pluginTypeJobContextMenu;

@@ -61,6 +61,17 @@ InternalConfigManager::InternalConfigManager() {
   const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
   _settings.insert(constants::configInternalKilnResourcesPath,
                    QDir::cleanPath(programFolder + QStringLiteral("/../share/kiln")));
+  const auto fromEnvironment = [this](const QString& key, const QString& fallback) {
+    const QString set = qEnvironmentVariable(key.toUtf8().constData());
+    _settings.insert(key, set.isEmpty() ? fallback : set);
+  };
+  fromEnvironment(constants::configInternalPreferencesDatabasePort, QStringLiteral("50055"));
+  fromEnvironment(constants::configInternalPreferencesDatabaseUser, QStringLiteral("prefs"));
+  fromEnvironment(constants::configInternalPreferencesDatabasePasswordFile,
+                  QStringLiteral("%1/%2/preferencesDatabase.secret")
+                      .arg(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                           constants::applicationOrganizationName));
+  fromEnvironment(constants::configInternalPreferencesDatabaseConnectTimeout, QStringLiteral("5"));
   _parser.setApplicationDescription(constants::applicationDescription);
   _parser.addHelpOption();
   _parser.addVersionOption();
@@ -275,7 +286,11 @@ void InternalConfigManager::overrideSupportsCentralizedPreferences(bool on) {
 }
 
 bool InternalConfigManager::supportsSecurity() {
-  return false;
+  return me()->_security;
+}
+
+void InternalConfigManager::overrideSupportsSecurity(bool on) {
+  me()->_security = on;
 }
 
 }  // namespace config

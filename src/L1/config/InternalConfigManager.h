@@ -19,8 +19,8 @@ namespace config {
 // What the process decides once and does not store as a setting: the parsed command line, the
 // process settings (the log file path and the resources folder among them), the application's
 // fonts, the supervisor address in use, whether central preferences are used (asked of the
-// supervisor once) and whether role-based security applies (never). It also opens the settings
-// file.
+// supervisor once) and whether role-based security applies (off unless overridden). It also opens
+// the settings file.
 class InternalConfigManager : public QObject {
   Q_OBJECT
 
@@ -72,7 +72,10 @@ class InternalConfigManager : public QObject {
   static bool centralizedPreferencesDisabledOnSupervisor();
   // Switches central preferences and rebuilds the configuration registry when that changes.
   static void overrideSupportsCentralizedPreferences(bool on);
+  // Off: the role-based rules of the security store are not enforced. Nothing switches them on
+  // yet but tests.
   static bool supportsSecurity();
+  static void overrideSupportsSecurity(bool on);
 
  signals:
   void supervisorAddressUpdated(const QString& address);
@@ -94,6 +97,7 @@ class InternalConfigManager : public QObject {
   std::atomic<bool> _centralizedPreferences{false};
   std::atomic<bool> _disabledOnSupervisor{false};
   std::atomic<bool> _informationRead{false};
+  std::atomic<bool> _security{false};
 };
 
 }  // namespace config

@@ -1,6 +1,7 @@
 #include "config/pack/SynchedConfig.h"
 
 #include "config/Constants.h"
+#include "config/pack/CentralizedConfig.h"
 #include "exception/MakeShared.h"
 
 namespace config::pack {
@@ -17,6 +18,33 @@ void SynchedConfig::setSourceConfig(const std::shared_ptr<IConfig>& source) {
   });
   _local->setValue(source->value());
   restore_();
+}
+
+namespace {
+
+// The central entries among the source and the local copy, in that order.
+QList<CentralizedConfig*> centralEntries(const std::shared_ptr<IConfig>& source,
+                                         const std::shared_ptr<LocalConfig>& local) {
+  QList<CentralizedConfig*> found;
+  for (IConfig* entry : {source.get(), static_cast<IConfig*>(local.get())})
+    if (auto* central = dynamic_cast<CentralizedConfig*>(entry)) found << central;
+  return found;
+}
+
+}  // namespace
+
+void SynchedConfig::saveDefault(const QString& level, bool mandated) {
+  for (CentralizedConfig* central : centralEntries(_source, _local))
+    central->saveDefault(level, mandated);
+}
+
+void SynchedConfig::clearDefault() {
+  for (CentralizedConfig* central : centralEntries(_source, _local)) central->clearDefault();
+}
+
+bool SynchedConfig::hasDefault() {
+  const QList<CentralizedConfig*> central = centralEntries(_source, _local);
+  return !central.isEmpty() && central.first()->hasDefault();
 }
 
 void SynchedConfig::store_() {

@@ -17,6 +17,12 @@ class SynchedConfig : public IConfig {
   void setSourceConfig(const std::shared_ptr<IConfig>& source);
   const std::shared_ptr<IConfig>& sourceConfig() const { return _source; }
 
+  // On the source and then the local copy, each when it is a central entry.
+  void saveDefault(const QString& level, bool mandated);
+  void clearDefault();
+  // Whether the source is a central entry with a default (so false without source).
+  bool hasDefault();
+
  protected:
   void store_() override;
   void restore_() override;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace preference {
+class Preference;
+}
+
+namespace config {
+
+// What a central configuration entry needs of the central preference store, which lives in a
+// higher layer and installs itself here. Without an installed store central entries find no
+// preference (and so switch central preferences off, as a store that cannot connect does).
+class IPreferenceStore {
+ public:
+  virtual ~IPreferenceStore();
+
+  virtual std::shared_ptr<preference::Preference> preferenceForUser(
+      const QString& key, const QString& user, const QVariant& defaultValue) = 0;
+  virtual void createPreference(const QString& key, const QString& description, const QString& type,
+                                int availableInPreferences, int pipeline) = 0;
+  virtual void setValueForUserPreference(
+      const std::shared_ptr<preference::Preference>& preference) = 0;
+  virtual void removeValueForUserPreference(
+      const std::shared_ptr<preference::Preference>& preference) = 0;
+  virtual bool preferenceExistsForUser(
+      const std::shared_ptr<preference::Preference>& preference) = 0;
+
+  using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;
+  // The store is made on first use through the factory; an empty factory removes it.
+  static void install(const Factory& factory);
+  // Null when none is installed.
+  static std::shared_ptr<IPreferenceStore> store();
+};
+
+}  // namespace config
