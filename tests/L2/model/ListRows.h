@@ -61,6 +61,16 @@ inline type::UpdateDetail batch(const QList<type::KilnItemData>& rows) {
   return type::UpdateDetail(data);
 }
 
+// The label of every row under the parent, in row order.
+inline QStringList rowLabels(const QAbstractItemModel& model,
+                             const QModelIndex& parent = QModelIndex()) {
+  QStringList labels;
+  for (int row = 0; row < model.rowCount(parent); ++row) {
+    labels.append(model.index(row, 0, parent).data().toString());
+  }
+  return labels;
+}
+
 // Collects what QAbstractItemModelTester (and Qt's own checks) report while alive.
 class TesterFindings {
  public:
