@@ -168,7 +168,8 @@ type::KilnItemData pushedRow(int id, int progress, const QString& user = QString
   return row;
 }
 
-// Batches of known jobs, a tenth of them with a new user, so their rows move.
+// Batches of known jobs, a tenth of them with a new user, so their rows move. Batches are made
+// and freed outside the timing.
 void BM_TreeBatch(benchmark::State& state) {
   const int size = int(state.range(0));
   JobTree jobTree(false);
@@ -176,6 +177,7 @@ void BM_TreeBatch(benchmark::State& state) {
   QRandomGenerator random(7);
   QList<int> userOf(kJobs + 1);
   for (int id = 1; id <= kJobs; ++id) userOf[id] = id % int(users().size());
+  type::UpdateDetail detail;
   for (auto _ : state) {
     state.PauseTiming();
     type::KilnItemModelData rows;
@@ -187,7 +189,8 @@ void BM_TreeBatch(benchmark::State& state) {
       }
       rows.insert(QString::number(id), pushedRow(id, random.bounded(100), users()[userOf[id]]));
     }
-    const type::UpdateDetail detail(rows);
+    detail = type::UpdateDetail(rows);
+    rows.clear();
     state.ResumeTiming();
     jobTree.tree.update(detail);
   }
@@ -200,10 +203,12 @@ void BM_TreeRemove300(benchmark::State& state) {
   JobTree jobTree(false);
   jobTree.follow();
   QRandomGenerator random(8);
+  QList<QVariant> ids;
+  type::KilnItemModelData rows;
   for (auto _ : state) {
     state.PauseTiming();
-    QList<QVariant> ids;
-    type::KilnItemModelData rows;
+    ids.clear();
+    rows.clear();
     while (rows.size() < 300) {
       const int id = 1 + random.bounded(kJobs);
       ids.append(id);
@@ -224,10 +229,12 @@ void BM_TreeNewJobsNested(benchmark::State& state) {
   JobTree jobTree(true);
   jobTree.follow();
   int next = kJobs + 1;
+  type::UpdateDetail detail;
+  QList<QVariant> ids;
   for (auto _ : state) {
     state.PauseTiming();
     type::KilnItemModelData rows;
-    QList<QVariant> ids;
+    ids.clear();
     for (int i = 0; i < size; ++i, ++next) {
       type::KilnItemData row = pushedRow(1 + next % kJobs, 0);
       row.element->id = next;
@@ -237,7 +244,8 @@ void BM_TreeNewJobsNested(benchmark::State& state) {
       rows.insert(QString::number(next), row);
       ids.append(next);
     }
-    const type::UpdateDetail detail(rows);
+    detail = type::UpdateDetail(rows);
+    rows.clear();
     state.ResumeTiming();
     jobTree.tree.update(detail);
     state.PauseTiming();

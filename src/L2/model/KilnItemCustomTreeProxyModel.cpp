@@ -301,14 +301,15 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
     }
     // Every node of the id takes the batch's values; the places first, whose first is the row
     // item when it is shown.
-    const QList<Item> nodes = known->places + known->copies;
     if (!known->places.contains(known->item)) applyRow(*known->item, *row, columns);
-    for (const Item& node : nodes) {
-      applyRow(*node, *row, columns);
-      const QModelIndex first = indexOf(node);
-      if (first.isValid() && columns > 0) {
-        emit dataChanged(first, first.siblingAtColumn(columns - 1), shownRoles());
-        changedBelow(node->parent());
+    for (const QList<Item>* nodes : {&known->places, &known->copies}) {
+      for (const Item& node : *nodes) {
+        applyRow(*node, *row, columns);
+        const QModelIndex first = indexOf(node);
+        if (first.isValid() && columns > 0) {
+          emit dataChanged(first, createIndex(first.row(), columns - 1, node.get()), shownRoles());
+          changedBelow(node->parent());
+        }
       }
     }
     if (learnProcessGroup(*known->item)) markGroupChange(id);
