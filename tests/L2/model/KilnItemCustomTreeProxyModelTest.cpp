@@ -20,11 +20,8 @@ using model::KilnItemCustomTreeProxyModel;
 using model::KilnItemModel;
 using Item = std::shared_ptr<type::KilnItem>;
 
-GetLevelKeyFunction column(int number) {
-  return GetLevelKeyFunction([number](const Item& item) { return item->data(number); });
-}
-const GetLevelKeyFunction byUser = column(7);
-const GetLevelKeyFunction byStatus = column(3);
+const GetLevelKeyFunction byUser = listrows::columnKey(7);
+const GetLevelKeyFunction byStatus = listrows::columnKey(3);
 
 // A flat model and a tree over it, both under the model tester.
 struct Lists {

@@ -25,10 +25,7 @@ using model::KilnItemCustomTreeProxyModel;
 using model::KilnItemModel;
 using Item = std::shared_ptr<type::KilnItem>;
 
-GetLevelKeyFunction column(int number) {
-  return GetLevelKeyFunction([number](const Item& item) { return item->data(number); });
-}
-const GetLevelKeyFunction byUser = column(7);
+const GetLevelKeyFunction byUser = listrows::columnKey(7);
 
 // The status as group names: "split" shows a row under two groups, "hidden" under none.
 const GetLevelKeyFunction byStatusList([](const Item& item) -> QVariant {
