@@ -1,9 +1,11 @@
 // Loads 100k jobs into the flat list model and builds a two-level grouping tree over it, next to
 // the time it takes to make the same 100k job records and rows alone (the aim: a model load no
-// slower than that).
+// slower than that). Then the tree of 100k jobs follows batches, removals and new jobs (the aim:
+// a batch of 1000 rows well under one frame, 16 ms).
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
@@ -117,18 +119,141 @@ model::GetLevelKeyFunction columnKey(int column) {
       [column](const std::shared_ptr<type::KilnItem>& item) { return item->data(column); });
 }
 
-// User, then status.
-void BM_TreeBuildTwoLevels(benchmark::State& state) {
-  model::KilnItemModel flat(columns());
-  flat.update(jobs());
+// The flat list of 100k jobs and a tree over it grouped by user, then status.
+struct JobTree {
+  explicit JobTree(bool processGroups) {
+    flat.update(jobs());
+    tree.addLevel(columnKey(7), model::defaultLevelOrderFunction());
+    tree.addLevel(columnKey(3), model::defaultLevelOrderFunction());
+    tree.setGroupByProcessGroup(processGroups);
+    tree.setSourceModel(&flat);
+  }
+  // Past the first batch, which builds in full.
+  void follow() {
+    tree.reset();
+    tree.update(type::UpdateDetail(type::KilnItemModelData{{"1", jobs().details().first()}}));
+  }
+
+  model::KilnItemModel flat{columns()};
   model::KilnItemCustomTreeProxyModel tree;
-  tree.addLevel(columnKey(7), model::defaultLevelOrderFunction());
-  tree.addLevel(columnKey(3), model::defaultLevelOrderFunction());
-  tree.setSourceModel(&flat);
-  for (auto _ : state) tree.build();
-  state.counters["rows"] = tree.rowCount();
+};
+
+void BM_TreeBuildTwoLevels(benchmark::State& state) {
+  JobTree jobTree(false);
+  for (auto _ : state) jobTree.tree.build();
+  state.counters["rows"] = jobTree.tree.rowCount();
 }
 BENCHMARK(BM_TreeBuildTwoLevels)->Unit(benchmark::kMillisecond);
+
+// With process-group nesting on.
+void BM_TreeBuildTwoLevelsNested(benchmark::State& state) {
+  JobTree jobTree(true);
+  for (auto _ : state) jobTree.tree.build();
+}
+BENCHMARK(BM_TreeBuildTwoLevelsNested)->Unit(benchmark::kMillisecond);
+
+// The row of a job as a new batch brings it: a record of its own, a new progress, and the user
+// when given.
+type::KilnItemData pushedRow(int id, int progress, const QString& user = QString()) {
+  type::KilnItemData row = jobs().details().value(QString::number(id));
+  auto job = std::make_shared<type::KilnJob>(*row.element->asJob());
+  job->id = id;
+  job->pgrp = id;
+  if (!user.isEmpty()) job->user = user;
+  row.columns[0] = id;
+  row.columns[1] = id;
+  row.columns[2] = progress;
+  row.columns[7] = job->user;
+  row.element = std::move(job);
+  return row;
+}
+
+// Batches of known jobs, a tenth of them with a new user, so their rows move. Batches are made
+// and freed outside the timing.
+void BM_TreeBatch(benchmark::State& state) {
+  const int size = int(state.range(0));
+  JobTree jobTree(false);
+  jobTree.follow();
+  QRandomGenerator random(7);
+  QList<int> userOf(kJobs + 1);
+  for (int id = 1; id <= kJobs; ++id) userOf[id] = id % int(users().size());
+  type::UpdateDetail detail;
+  for (auto _ : state) {
+    state.PauseTiming();
+    type::KilnItemModelData rows;
+    while (rows.size() < size) {
+      const int id = 1 + random.bounded(kJobs);
+      const int userCount = int(users().size());
+      if (rows.size() % 10 == 0) {
+        userOf[id] = (userOf[id] + 1 + random.bounded(userCount - 1)) % userCount;
+      }
+      rows.insert(QString::number(id), pushedRow(id, random.bounded(100), users()[userOf[id]]));
+    }
+    detail = type::UpdateDetail(rows);
+    rows.clear();
+    state.ResumeTiming();
+    jobTree.tree.update(detail);
+  }
+  state.counters["rows"] = jobTree.tree.rowCount();
+}
+BENCHMARK(BM_TreeBatch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// 300 ids removed at once, the most the list dock removes without a rebuild.
+void BM_TreeRemove300(benchmark::State& state) {
+  JobTree jobTree(false);
+  jobTree.follow();
+  QRandomGenerator random(8);
+  QList<QVariant> ids;
+  type::KilnItemModelData rows;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ids.clear();
+    rows.clear();
+    while (rows.size() < 300) {
+      const int id = 1 + random.bounded(kJobs);
+      ids.append(id);
+      rows.insert(QString::number(id), pushedRow(id, 0));
+    }
+    state.ResumeTiming();
+    jobTree.tree.removeIds(ids);
+    state.PauseTiming();
+    jobTree.tree.update(type::UpdateDetail(rows));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TreeRemove300)->Unit(benchmark::kMillisecond);
+
+// New jobs that lead their own process group, with nesting on.
+void BM_TreeNewJobsNested(benchmark::State& state) {
+  const int size = int(state.range(0));
+  JobTree jobTree(true);
+  jobTree.follow();
+  int next = kJobs + 1;
+  type::UpdateDetail detail;
+  QList<QVariant> ids;
+  for (auto _ : state) {
+    state.PauseTiming();
+    type::KilnItemModelData rows;
+    ids.clear();
+    for (int i = 0; i < size; ++i, ++next) {
+      type::KilnItemData row = pushedRow(1 + next % kJobs, 0);
+      row.element->id = next;
+      row.element->asJob()->pgrp = next;
+      row.columns[0] = next;
+      row.columns[1] = next;
+      rows.insert(QString::number(next), row);
+      ids.append(next);
+    }
+    detail = type::UpdateDetail(rows);
+    rows.clear();
+    state.ResumeTiming();
+    jobTree.tree.update(detail);
+    state.PauseTiming();
+    jobTree.tree.removeIds(ids);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TreeNewJobsNested)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // User from a Python snippet, then status.
 void BM_TreeBuildPythonLevel(benchmark::State& state) {

@@ -122,6 +122,13 @@ def main():
         ("  flat load, 2-level tree, Python-level tree (ms)", "%s, %s, %s" % (
             show(f.ms("BM_FlatModelLoad"), "%.0f"), show(f.ms("BM_TreeBuildTwoLevels"), "%.0f"),
             show(f.ms("BM_TreeBuildPythonLevel"), "%.0f")), "under 1000"),
+        ("grouping tree, 100k jobs: 1000-row batch, a tenth moving (ms)",
+         show(f.ms("BM_TreeBatch/1000"), "%.2f"), "well under 16"),
+        ("  that batch / a full rebuild", show(ratio(f.ms("BM_TreeBatch/1000"),
+                                                      f.ms("BM_TreeBuildTwoLevels")), "%.4f"), ""),
+        ("  100-row batch, 300-id removal, 1000 new jobs nested (ms)", "%s, %s, %s" % (
+            show(f.ms("BM_TreeBatch/100"), "%.2f"), show(f.ms("BM_TreeRemove300"), "%.2f"),
+            show(f.ms("BM_TreeNewJobsNested/1000"), "%.2f")), "well under 16"),
     ]
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)

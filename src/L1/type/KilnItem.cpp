@@ -68,7 +68,18 @@ int KilnItem::childCount() const {
 int KilnItem::childNumber() {
   const auto up = parent();
   if (!up) return 0;
-  return int(up->_children.indexOf(shared()));
+  const auto& siblings = up->_children;
+  const int count = int(siblings.size());
+  // Rows only move up when earlier siblings go; insertions before this one are rare.
+  int row = qMin(_rowHint, count - 1);
+  while (row >= 0 && siblings[row].get() != this) --row;
+  if (row < 0) {
+    row = qMax(_rowHint + 1, 0);
+    while (row < count && siblings[row].get() != this) ++row;
+    if (row >= count) return -1;
+  }
+  _rowHint = row;
+  return row;
 }
 
 int KilnItem::columnCount() const {
@@ -105,6 +116,7 @@ bool KilnItem::appendChild(const std::shared_ptr<KilnItem>& child) {
   if (!child) return false;
   _children.append(child);
   child->_parent = shared();
+  child->_rowHint = int(_children.size()) - 1;
   invalidateDescendantCount();
   return true;
 }
@@ -115,6 +127,7 @@ bool KilnItem::insertChildren(int position, int count, int columns) {
   for (int i = 0; i < count; ++i) {
     _children.insert(position,
                      exception::makeShared<KilnItem>(QList<QVariant>(qMax(columns, 0)), self));
+    _children[position]->_rowHint = position + count - 1 - i;
   }
   invalidateDescendantCount();
   return true;

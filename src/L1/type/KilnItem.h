@@ -29,7 +29,8 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
 
   std::shared_ptr<KilnItem> child(int row) const;
   int childCount() const;
-  // The row among the parent's children: 0 without parent, -1 when the parent lacks it.
+  // The row among the parent's children: 0 without parent, -1 when the parent lacks it. Found
+  // from the row the node last had there, so a row that only moved up is found in a few steps.
   int childNumber();
   int columnCount() const;
   // The value of a column; an invalid value outside the columns.
@@ -73,6 +74,7 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
   // Copies of columns 0 and 1, read without a bounds check.
   QVariant _firstColumnValue;
   QVariant _secondColumnValue;
+  int _rowHint = 0;
   int _descendantCountCache = 0;
   bool _descendantCountDirty = true;
   bool _level = false;

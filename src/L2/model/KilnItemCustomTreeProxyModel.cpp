@@ -1,6 +1,9 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 
-#include <QVarLengthArray>
+#include <QDebug>
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "config/Constants.h"
 #include "exception/MakeShared.h"
@@ -16,9 +19,13 @@ const QVariant& emptyValue() {
   return empty;
 }
 
+// The id a row shows, as batches key it.
 QString idOf(const type::KilnItem& item) {
-  const auto element = item.element();
-  return element ? element->uniqueIdentifier().toString() : item.data(mainColumn).toString();
+  return item.data(mainColumn).toString();
+}
+
+QString idOf(const type::KilnItemData& row) {
+  return row.columns.value(mainColumn).toString();
 }
 
 // A further node of a row: its values and its record, no parent. Values go in after
@@ -32,19 +39,18 @@ std::shared_ptr<type::KilnItem> copyOf(const type::KilnItem& item) {
   return copy;
 }
 
-bool isList(const QVariant& key) {
-  return key.typeId() == QMetaType::QStringList || key.typeId() == QMetaType::QVariantList;
-}
-
-// The group names of a key: one per entry of a list, else the key's text.
+// The group names of a key: one per entry of a list, each once, else the key's text.
 QStringList namesOf(const QVariant& key) {
-  if (key.typeId() == QMetaType::QStringList) return key.toStringList();
-  if (key.typeId() == QMetaType::QVariantList) {
-    QStringList names;
+  QStringList names;
+  if (key.typeId() == QMetaType::QStringList) {
+    names = key.toStringList();
+  } else if (key.typeId() == QMetaType::QVariantList) {
     for (const QVariant& entry : key.toList()) names.append(entry.toString());
-    return names;
+  } else {
+    return {key.toString()};
   }
-  return {key.toString()};
+  names.removeDuplicates();
+  return names;
 }
 
 }  // namespace
@@ -83,25 +89,23 @@ void KilnItemCustomTreeProxyModel::setBackgroundRoleFunction(const BackgroundFun
 }
 
 void KilnItemCustomTreeProxyModel::reset() {
+  _fullBuild = true;
   beginResetModel();
-  _firstShown.clear();
-  _moreShown.clear();
   _groupMembers.clear();
-  _parentIndexes.clear();
+  _groupOf.clear();
   endResetModel();
-  if (_root) rememberParentIndexes(_root);
 }
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::itemsOf(
     const QString& id) const {
-  QList<std::shared_ptr<type::KilnItem>> shown;
-  if (const auto first = _firstShown.value(id)) shown.append(first);
-  shown.append(_moreShown.value(id));
-  return shown;
+  const auto shown = _shown.constFind(id);
+  return shown == _shown.cend() ? QList<Item>() : shown->places + shown->copies;
 }
 
+// Full build
+
 QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems() const {
-  QList<std::shared_ptr<type::KilnItem>> items;
+  QList<Item> items;
   const int rows = _source->rowCount();
   items.reserve(rows);
   for (int row = 0; row < rows; ++row) {
@@ -111,11 +115,11 @@ QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems
   return items;
 }
 
-void KilnItemCustomTreeProxyModel::buildModel() {
+void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemData*>* batch) {
   beginResetModel();
-  _firstShown.clear();
-  _moreShown.clear();
-  _parentIndexes.clear();
+  _shown.clear();
+  _levelRows.clear();
+  _shownLevels = _levels;
 
   QList<QVariant> header;
   for (int column = 0; column < _source->columnCount(); ++column) {
@@ -123,145 +127,449 @@ void KilnItemCustomTreeProxyModel::buildModel() {
   }
   _root = exception::makeShared<type::KilnItem>(header, nullptr);
 
-  const QList<std::shared_ptr<type::KilnItem>> items = sourceItems();
-  _firstShown.reserve(items.size());
-  for (const auto& item : items) learnProcessGroup(*item);
-  if (_levels.isEmpty()) {
-    // Every id is known before the first leader takes its copies.
-    for (const auto& item : items) addShown(idOf(*item), item);
+  // One row per id, the source's first; a batch's rows that the source lacks go last.
+  QList<Item> items;
+  const QList<Item> fromSource = sourceItems();
+  items.reserve(fromSource.size());
+  _shown.reserve(fromSource.size());
+  for (const auto& item : fromSource) {
+    Shown& shown = _shown[idOf(*item)];
+    if (shown.item) continue;
+    shown.item = item;
+    items.append(item);
+  }
+  if (batch) {
+    for (const type::KilnItemData* row : *batch) {
+      Shown& shown = _shown[idOf(*row)];
+      if (shown.item) {
+        applyRow(*shown.item, *row, _root->columnCount());
+      } else {
+        shown.item = makeRow(*row, _root->columnCount());
+        items.append(shown.item);
+      }
+    }
+  }
+
+  for (const auto& item : items) {
+    learnProcessGroup(*item);
+    // Copies of an earlier build.
+    if (item->childCount() > 0) item->removeChildren();
+  }
+  if (_shownLevels.isEmpty()) {
     for (const auto& item : items) {
       _root->appendChild(item);
-      applyProcessGroupOrClearChildren(item);
+      _shown[idOf(*item)].places.append(item);
     }
   } else {
     TreeLevel grouped;
-    for (const auto& item : items) groupIntoLevels(grouped, item);
-    buildLevels(grouped, _root, 0);
+    for (const auto& item : items) {
+      Shown& shown = _shown[idOf(*item)];
+      const QList<Path> places = placesOf(item);
+      for (const Path& path : places) {
+        TreeLevel* group = &grouped;
+        for (const QString& name : path) group = &group->groups[name];
+        const Item node = shown.places.isEmpty() ? item : copyOf(*item);
+        group->items.append(node);
+        shown.places.append(node);
+      }
+    }
+    buildLevels(grouped, _root, Path(), 0);
+  }
+  if (_groupByProcessGroup) {
+    // Every id is placed before the first leader takes its copies.
+    for (const auto& item : items) {
+      for (const auto& place : _shown[idOf(*item)].places) applyProcessGroupOrClearChildren(place);
+    }
   }
   endResetModel();
-  // After the reset, which would void indexes kept during it.
-  rememberParentIndexes(_root);
 }
 
-void KilnItemCustomTreeProxyModel::learnProcessGroup(const type::KilnItem& item) {
-  const auto element = item.element();
-  const type::KilnJob* job = element ? element->asJob() : nullptr;
-  if (!job || job->pgrp == job->id) return;
-  QList<int>& members = _groupMembers[job->pgrp];
-  if (!members.contains(job->id)) members.append(job->id);
-}
-
-void KilnItemCustomTreeProxyModel::groupIntoLevels(TreeLevel& result,
-                                                   const std::shared_ptr<type::KilnItem>& item) {
-  QVarLengthArray<QVariant, 4> keys;
-  bool oneGroupPerLevel = true;
-  for (const LevelFunctions& level : _levels) {
-    keys.append(level.key.run(item));
-    oneGroupPerLevel = oneGroupPerLevel && !isList(keys.last());
-  }
-  const QString id = idOf(*item);
-  if (oneGroupPerLevel) {
-    TreeLevel* group = &result;
-    for (const QVariant& key : keys) group = &group->groups[key.toString()];
-    group->items.append(item);
-    addShown(id, item);
-    return;
-  }
-
-  QList<QStringList> names;
-  for (const QVariant& key : keys) {
-    names.append(namesOf(key));
-    // An empty list of names at any level leaves the item out.
-    if (names.last().isEmpty()) return;
-  }
-  bool first = true;
-  // Every combination of one name per level is one place of the item.
-  std::function<void(TreeLevel&, int)> place = [&](TreeLevel& level, int depth) {
-    for (const QString& name : names[depth]) {
-      TreeLevel& group = level.groups[name];
-      if (depth + 1 < names.size()) {
-        place(group, depth + 1);
-        continue;
-      }
-      auto node = first ? item : copyOf(*item);
-      first = false;
-      group.items.append(node);
-      addShown(id, node);
+QList<KilnItemCustomTreeProxyModel::Path> KilnItemCustomTreeProxyModel::placesOf(
+    const Item& item) const {
+  QList<Path> paths{Path()};
+  for (const LevelFunctions& level : _shownLevels) {
+    const QStringList names = namesOf(level.key.run(item));
+    if (names.isEmpty()) return {};
+    if (names.size() == 1) {
+      for (Path& path : paths) path.append(names.first());
+      continue;
     }
-  };
-  place(result, 0);
-}
-
-void KilnItemCustomTreeProxyModel::addShown(const QString& id,
-                                            const std::shared_ptr<type::KilnItem>& node) {
-  std::shared_ptr<type::KilnItem>& first = _firstShown[id];
-  if (first) {
-    _moreShown[id].append(node);
-  } else {
-    first = node;
+    QList<Path> longer;
+    longer.reserve(paths.size() * names.size());
+    for (const Path& path : paths) {
+      for (const QString& name : names) longer.append(path + QStringList{name});
+    }
+    paths = std::move(longer);
   }
+  return paths;
 }
 
-void KilnItemCustomTreeProxyModel::buildLevels(const TreeLevel& level,
-                                               const std::shared_ptr<type::KilnItem>& parent,
-                                               int depth) {
+void KilnItemCustomTreeProxyModel::buildLevels(const TreeLevel& level, const Item& parent,
+                                               const Path& path, int depth) {
   QList<QVariant> names;
   names.reserve(qsizetype(level.groups.size()));
   for (const auto& group : level.groups) names.append(group.first);
-  const LevelOrderFunction& order = _levels[depth].order;
-  const QList<QVariant> ordered = order ? order(names) : names;
+  const LevelOrderFunction& order = _shownLevels[depth].order;
+  QList<QVariant> ordered = order ? order(names) : names;
+  // Every group once, also those an order function leaves out (they go last).
+  ordered.append(names);
 
-  QList<QVariant> row(_root->columnCount());
-  for (const QVariant& name : ordered) {
-    const auto group = level.groups.find(name.toString());
-    if (group == level.groups.end()) continue;
-    if (row.isEmpty()) row.append(QVariant());
-    row[mainColumn] = name.toString();
-    auto levelRow = exception::makeShared<type::KilnItem>(row, nullptr);
-    if (depth + 1 < _levels.size()) {
-      buildLevels(group->second, levelRow, depth + 1);
+  QSet<QString> built;
+  for (const QVariant& key : ordered) {
+    const QString name = key.toString();
+    const auto group = level.groups.find(name);
+    if (group == level.groups.end() || built.contains(name)) continue;
+    built.insert(name);
+    const Item levelRow = makeLevelRow(name);
+    const Path below = path + QStringList{name};
+    _levelRows.insert(below, levelRow);
+    if (depth + 1 < _shownLevels.size()) {
+      buildLevels(group->second, levelRow, below, depth + 1);
     } else {
-      for (const auto& item : group->second.items) {
-        levelRow->appendChild(item);
-        applyProcessGroupOrClearChildren(item);
-      }
+      for (const auto& item : group->second.items) levelRow->appendChild(item);
     }
     parent->appendChild(levelRow);
   }
 }
 
-void KilnItemCustomTreeProxyModel::applyProcessGroupOrClearChildren(
-    const std::shared_ptr<type::KilnItem>& item) {
+void KilnItemCustomTreeProxyModel::applyProcessGroupOrClearChildren(const Item& item) {
   if (item->childCount() > 0) item->removeChildren();
   if (!_groupByProcessGroup) return;
-  const auto members = _groupMembers.constFind(item->data(mainColumn).toInt());
-  if (members == _groupMembers.cend()) return;
+  bool isNumber = false;
+  const int group = item->data(mainColumn).toInt(&isNumber);
+  const auto members = _groupMembers.constFind(group);
+  if (!isNumber || members == _groupMembers.cend()) return;
   for (const int member : *members) {
-    const QString id = QString::number(member);
-    const auto shown = _firstShown.value(id);
-    if (!shown) continue;
-    auto copy = copyOf(*shown);
+    const auto shown = _shown.find(QString::number(member));
+    if (shown == _shown.end() || shown->places.isEmpty()) continue;
+    auto copy = copyOf(*shown->places.first());
     item->appendChild(copy);
-    addShown(id, copy);
+    shown->copies.append(copy);
   }
 }
 
-void KilnItemCustomTreeProxyModel::rememberParentIndexes(
-    const std::shared_ptr<type::KilnItem>& node) {
-  for (int row = 0; row < node->childCount(); ++row) {
-    const auto child = node->child(row);
-    if (child->childCount() == 0) continue;
-    _parentIndexes.insert(child.get(), QPersistentModelIndex(createIndex(row, 0, child.get())));
-    rememberParentIndexes(child);
+bool KilnItemCustomTreeProxyModel::learnProcessGroup(const type::KilnItem& item) {
+  const auto element = item.element();
+  const type::KilnJob* job = element ? element->asJob() : nullptr;
+  if (!job) return false;
+  const auto listed = _groupOf.constFind(job->id);
+  if (listed != _groupOf.cend()) {
+    if (*listed == job->pgrp) return false;
+    // A job that changed its group leaves the old one.
+    _groupMembers[*listed].removeOne(job->id);
+    _groupOf.erase(listed);
+  } else if (job->pgrp == job->id) {
+    return false;
+  }
+  if (job->pgrp != job->id) {
+    _groupMembers[job->pgrp].append(job->id);
+    _groupOf.insert(job->id, job->pgrp);
+  }
+  return true;
+}
+
+// Batches
+
+void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
+  const auto& batch = detail.details();
+  if (batch.isEmpty()) return;
+  QList<const type::KilnItemData*> rows;
+  rows.reserve(batch.size());
+  for (const auto& row : batch) {
+    if (idOf(row).isEmpty()) {
+      qWarning().nospace() << "KilnItemCustomTreeProxyModel::update: skipping item with empty id ("
+                           << row.columns.size() << " fields)";
+      continue;
+    }
+    rows.append(&row);
+  }
+  if (_fullBuild || !_root) {
+    if (!_source) return;
+    buildModel(&rows);
+    _fullBuild = false;
+    return;
+  }
+
+  const int columns = _root->columnCount();
+  QList<const type::KilnItemData*> fresh;
+  for (const type::KilnItemData* row : rows) {
+    const QString id = idOf(*row);
+    const auto known = _shown.find(id);
+    if (known == _shown.end()) {
+      fresh.append(row);
+      continue;
+    }
+    // Every node of the id takes the batch's values; the places first, whose first is the row
+    // item when it is shown.
+    if (!known->places.contains(known->item)) applyRow(*known->item, *row, columns);
+    for (const QList<Item>* nodes : {&known->places, &known->copies}) {
+      for (const Item& node : *nodes) {
+        applyRow(*node, *row, columns);
+        const QModelIndex first = indexOf(node);
+        if (first.isValid() && columns > 0) {
+          emit dataChanged(first, createIndex(first.row(), columns - 1, node.get()), shownRoles());
+          changedBelow(node->parent());
+        }
+      }
+    }
+    if (learnProcessGroup(*known->item)) markGroupChange(id);
+    if (!_shownLevels.isEmpty()) moveLevelsIfNeeded(id);
+  }
+  if (!fresh.isEmpty()) insertNewItems(fresh);
+
+  if (_groupByProcessGroup) {
+    const QSet<QString> changed = std::exchange(_groupChanges, {});
+    for (const QString& id : changed) {
+      bool isNumber = false;
+      const int job = id.toInt(&isNumber);
+      if (!isNumber) continue;
+      syncCopies(job);
+      for (const int member : _groupMembers.value(job)) syncCopies(member);
+    }
+  }
+  _groupChanges.clear();
+  announceChangesBelow();
+}
+
+void KilnItemCustomTreeProxyModel::insertNewItems(const QList<const type::KilnItemData*>& rows) {
+  const int columns = _root->columnCount();
+  for (const type::KilnItemData* row : rows) {
+    const QString id = idOf(*row);
+    Shown& shown = _shown[id];
+    shown.item = makeRow(*row, columns);
+    learnProcessGroup(*shown.item);
+    for (const Path& path : placesOf(shown.item)) {
+      const Item node = shown.places.isEmpty() ? shown.item : copyOf(*shown.item);
+      placeNode(node, path);
+      // Looked up again: placing may not touch the index, but stays clear of its references.
+      _shown[id].places.append(node);
+    }
+    markGroupChange(id);
   }
 }
 
-int KilnItemCustomTreeProxyModel::rowOf(type::KilnItem* node) const {
-  const auto known = _parentIndexes.constFind(node);
-  if (known != _parentIndexes.cend() && known->isValid() && known->internalPointer() == node) {
-    return known->row();
+void KilnItemCustomTreeProxyModel::placeNode(const Item& node, const Path& path) {
+  const Item group = findInRootOrNew(path);
+  const int row = group->childCount();
+  beginInsertRows(indexOf(group), row, row);
+  group->appendChild(node);
+  endInsertRows();
+  changedBelow(group);
+}
+
+std::shared_ptr<type::KilnItem> KilnItemCustomTreeProxyModel::findInRootOrNew(const Path& path) {
+  if (path.isEmpty()) return _root;
+  const auto known = _levelRows.constFind(path);
+  if (known != _levelRows.cend()) return *known;
+  const Item parent = findInRootOrNew(path.first(path.size() - 1));
+  const Item levelRow = makeLevelRow(path.last());
+  const int row = parent->childCount();
+  beginInsertRows(indexOf(parent), row, row);
+  parent->appendChild(levelRow);
+  endInsertRows();
+  _levelRows.insert(path, levelRow);
+  emit newLevel(indexOf(levelRow));
+  return levelRow;
+}
+
+void KilnItemCustomTreeProxyModel::moveLevelsIfNeeded(const QString& id) {
+  const Shown& shown = _shown[id];
+  const Item item = shown.item;
+  QList<Path> missing = placesOf(item);
+  QList<Item> loose;
+  for (const Item& place : shown.places) {
+    const qsizetype wanted = missing.indexOf(pathOf(place->parent()));
+    if (wanted >= 0) {
+      missing.removeAt(wanted);
+    } else if (place == item) {
+      // The row item moves first, so that it stays shown wherever the id has a place.
+      loose.prepend(place);
+    } else {
+      loose.append(place);
+    }
   }
-  return node->childNumber();
+  if (loose.isEmpty() && missing.isEmpty()) return;
+
+  QList<Item> left;
+  qsizetype next = 0;
+  for (const Item& node : loose) {
+    const Item from = node->parent();
+    left.append(from);
+    if (next < missing.size()) {
+      const Item to = findInRootOrNew(missing[next++]);
+      const int row = node->childNumber();
+      const int at = to->childCount();
+      beginMoveRows(indexOf(from), row, row, indexOf(to), at);
+      from->removeChildren(row, 1);
+      to->appendChild(node);
+      endMoveRows();
+      changedBelow(from);
+      changedBelow(to);
+    } else {
+      removeNode(node);
+    }
+  }
+  for (; next < missing.size(); ++next) {
+    const bool itemShown = _shown[id].places.contains(item);
+    const Item node = itemShown ? copyOf(*item) : item;
+    // Copies it carried as a leader before it left the tree.
+    if (!itemShown && node->childCount() > 0) node->removeChildren();
+    placeNode(node, missing[next]);
+    _shown[id].places.append(node);
+  }
+  for (const Item& group : left) prune(group);
+  markGroupChange(id);
+}
+
+void KilnItemCustomTreeProxyModel::removeNode(const Item& node) {
+  forget(node);
+  const Item parent = node->parent();
+  const int row = parent ? node->childNumber() : -1;
+  if (row < 0) return;
+  beginRemoveRows(indexOf(parent), row, row);
+  parent->removeChildren(row, 1);
+  endRemoveRows();
+  changedBelow(parent);
+}
+
+void KilnItemCustomTreeProxyModel::prune(Item group) {
+  while (group && group != _root && group->isLevel() && group->childCount() == 0) {
+    const Item up = group->parent();
+    removeNode(group);
+    group = up;
+  }
+}
+
+void KilnItemCustomTreeProxyModel::markGroupChange(const QString& id) {
+  if (_groupByProcessGroup) _groupChanges.insert(id);
+}
+
+void KilnItemCustomTreeProxyModel::syncCopies(int member) {
+  const QString id = QString::number(member);
+  const auto shown = _shown.find(id);
+  if (shown == _shown.end()) return;
+  QList<Item> leaderRows;
+  const auto group = _groupOf.constFind(member);
+  if (_groupByProcessGroup && group != _groupOf.cend() && !shown->places.isEmpty()) {
+    leaderRows = _shown.value(QString::number(*group)).places;
+  }
+  const QList<Item> copies = shown->copies;
+  for (const Item& copy : copies) {
+    const qsizetype kept = leaderRows.indexOf(copy->parent());
+    if (kept >= 0) {
+      leaderRows.removeAt(kept);
+    } else {
+      removeNode(copy);
+    }
+  }
+  for (const Item& leader : leaderRows) {
+    const Item copy = copyOf(*_shown[id].places.first());
+    const int row = leader->childCount();
+    beginInsertRows(indexOf(leader), row, row);
+    leader->appendChild(copy);
+    endInsertRows();
+    changedBelow(leader);
+    _shown[id].copies.append(copy);
+  }
+}
+
+void KilnItemCustomTreeProxyModel::removeIds(const QList<QVariant>& ids) {
+  for (const QVariant& value : ids) {
+    const QString id = value.toString();
+    const auto known = _shown.constFind(id);
+    if (known == _shown.cend()) continue;
+    const QList<Item> copies = known->copies;
+    const QList<Item> places = known->places;
+    for (const Item& copy : copies) removeNode(copy);
+    QList<Item> left;
+    for (const Item& place : places) {
+      left.append(place->parent());
+      removeNode(place);
+    }
+    _shown.remove(id);
+    for (const Item& group : left) prune(group);
+  }
+  announceChangesBelow();
+}
+
+QList<QVariant> KilnItemCustomTreeProxyModel::checkLastUpdates(
+    const QMap<QString, qint64>& stamps) const {
+  QList<QVariant> stale;
+  for (auto stamp = stamps.cbegin(); stamp != stamps.cend(); ++stamp) {
+    const auto shown = _shown.constFind(stamp.key());
+    bool again = shown == _shown.cend();
+    if (!again) {
+      for (const Item& node : QList<Item>{shown->item} + shown->places + shown->copies) {
+        const auto element = node->element();
+        if (!element) continue;
+        // A record without a time is as old as can be.
+        const qint64 farmTime =
+            element->lastUpdate.isValid()
+                ? element->lastUpdate.toSecsSinceEpoch() - config::constants::kilnEpochOffset
+                : std::numeric_limits<qint64>::min();
+        again = again || farmTime < *stamp;
+      }
+    }
+    if (again) stale.append(stamp.key());
+  }
+  return stale;
+}
+
+// Bookkeeping
+
+void KilnItemCustomTreeProxyModel::forget(const Item& node) {
+  if (node->isLevel()) {
+    _levelRows.remove(pathOf(node));
+  } else {
+    const auto shown = _shown.find(idOf(*node));
+    if (shown != _shown.end() && !shown->places.removeOne(node)) shown->copies.removeOne(node);
+  }
+  for (int row = 0; row < node->childCount(); ++row) forget(node->child(row));
+}
+
+void KilnItemCustomTreeProxyModel::changedBelow(const Item& node) {
+  for (Item up = node; up && up != _root; up = up->parent()) {
+    // Announced with all above it already.
+    if (_changedBelow.contains(up.get())) return;
+    _changedBelow.insert(up.get(), up);
+  }
+}
+
+void KilnItemCustomTreeProxyModel::announceChangesBelow() {
+  const auto changed = std::exchange(_changedBelow, {});
+  QList<std::pair<int, QModelIndex>> labels;
+  labels.reserve(changed.size());
+  for (const Item& group : changed) {
+    const QModelIndex label = indexOf(group);
+    if (label.isValid()) labels.append({int(pathOf(group).size()), label});
+  }
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& label : labels) emit dataChanged(label.second, label.second, shownRoles());
+}
+
+KilnItemCustomTreeProxyModel::Path KilnItemCustomTreeProxyModel::pathOf(const Item& group) const {
+  Path path;
+  for (Item node = group; node && node != _root; node = node->parent()) {
+    path.prepend(node->data(mainColumn).toString());
+  }
+  return path;
+}
+
+// An invalid index for the root and for a node that is not in the tree (any more).
+QModelIndex KilnItemCustomTreeProxyModel::indexOf(const Item& node, int column) const {
+  if (!node || node == _root) return {};
+  for (Item up = node; up != _root; up = up->parent()) {
+    if (!up || up->childNumber() < 0) return {};
+  }
+  return createIndex(node->childNumber(), column, node.get());
+}
+
+std::shared_ptr<type::KilnItem> KilnItemCustomTreeProxyModel::makeLevelRow(
+    const QString& name) const {
+  QList<QVariant> row(qMax(_root->columnCount(), 1));
+  row[mainColumn] = name;
+  return exception::makeShared<type::KilnItem>(row, nullptr);
 }
 
 const QVariant& KilnItemCustomTreeProxyModel::dataFast(const QModelIndex& index, int role) const {
@@ -283,7 +591,7 @@ QModelIndex KilnItemCustomTreeProxyModel::parent(const QModelIndex& index) const
   if (!index.isValid() || !index.internalPointer()) return {};
   const auto up = itemOf(index)->parent();
   if (!up || up == _root) return {};
-  return createIndex(rowOf(up.get()), mainColumn, up.get());
+  return createIndex(up->childNumber(), mainColumn, up.get());
 }
 
 int KilnItemCustomTreeProxyModel::rowCount(const QModelIndex& parent) const {
@@ -333,9 +641,12 @@ bool KilnItemCustomTreeProxyModel::removeRows(int position, int count, const QMo
   type::KilnItem* item = parent.isValid() ? itemOf(parent) : _root.get();
   if (!item || count < 1 || position < 0 || position + count > item->childCount()) return false;
   if (parent.isValid() && parent.column() != mainColumn) return false;
+  for (int row = position; row < position + count; ++row) forget(item->child(row));
   beginRemoveRows(parent, position, position + count - 1);
   item->removeChildren(position, count);
   endRemoveRows();
+  changedBelow(item->shared());
+  announceChangesBelow();
   return true;
 }
 

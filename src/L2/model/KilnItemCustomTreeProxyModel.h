@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QPersistentModelIndex>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -12,15 +12,22 @@
 #include "model/LevelFunctions.h"
 #include "model/TreeLevel.h"
 #include "type/KilnItem.h"
+#include "type/UpdateDetail.h"
 
 namespace model {
 
 // The grouping tree of a list: every distinct key of a level is a level row labelled
-// "name (count)", and the list's rows hang under the level rows of their keys. It reads its
-// source (a KilnItemModel) only in a full build, reusing the source's row items as its own
-// nodes; an item shown in several groups gets a node of its own for every further place,
-// sharing the record. With process-group nesting on, a leader job's row carries copies of the
-// other jobs of its group.
+// "name (count)", and the list's rows hang under the level rows of their keys. A full build
+// reads its source (a KilnItemModel), reusing the source's row items as its own nodes; an item
+// shown in several groups gets a node of its own for every further place, sharing the record.
+// With process-group nesting on, a leader job's row carries copies of the other jobs of its
+// group.
+//
+// After the first build the tree follows the list's batches and removals itself, touching only
+// the rows of their ids (found through an index from id to node) and announcing every change
+// with the item-model signals of rows and cells, so views and proxies above keep their state.
+// The outcome equals a full build over the same rows, except that moved and new rows and new
+// level rows go last among their siblings.
 class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   Q_OBJECT
 
@@ -38,8 +45,20 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   // Rebuilds when the switch changes.
   void setGroupByProcessGroup(bool on);
   void setBackgroundRoleFunction(const BackgroundFunction& function);
-  // Forgets the ids and process groups; the rows stay until the next build.
+  // The next batch rebuilds the tree from the source; forgets the process groups.
   void reset();
+
+  // Merges a batch: new ids get rows, known ones their values and record, and rows whose keys
+  // changed move to the level rows of their new keys; level rows left empty go. The first batch
+  // after construction or reset() rebuilds from the source instead, with the batch's rows that
+  // the source does not hold yet added.
+  void update(const type::UpdateDetail& detail);
+  // Every row of the ids leaves the tree, with the copies of them under leaders; level rows
+  // left empty go. Ids as numbers or texts, matched by their text.
+  void removeIds(const QList<QVariant>& ids);
+  // The ids, of the given (id -> farm seconds of the record's last change), that the tree does
+  // not show or shows with an older record: the ones to query again. Sorted by text.
+  QList<QVariant> checkLastUpdates(const QMap<QString, qint64>& stamps) const;
 
   // The item's own value, without the label of level rows and without a copy; an empty value
   // for other roles than Display and Edit.
@@ -55,35 +74,80 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   bool insertRows(int position, int count, const QModelIndex& parent = QModelIndex()) override;
   bool removeRows(int position, int count, const QModelIndex& parent = QModelIndex()) override;
 
+ signals:
+  // A level row made by a batch (never by a full build).
+  void newLevel(QModelIndex index);
+
  private:
-  void buildModel();
-  QList<std::shared_ptr<type::KilnItem>> sourceItems() const;
-  // Files the item under the groups of its keys, a node of its own for every place after the
-  // first, each registered under the item's id.
-  void groupIntoLevels(TreeLevel& result, const std::shared_ptr<type::KilnItem>& item);
-  void addShown(const QString& id, const std::shared_ptr<type::KilnItem>& node);
-  void buildLevels(const TreeLevel& level, const std::shared_ptr<type::KilnItem>& parent,
-                   int depth);
+  using Item = std::shared_ptr<type::KilnItem>;
+  using Path = QStringList;  // the group names from the top level down
+
+  // What the tree shows of one id.
+  struct Shown {
+    Item item;           // the id's row item, the first place when it has places
+    QList<Item> places;  // its rows under level rows (or the root), one per place of its keys
+    QList<Item> copies;  // copies under the rows of its process-group leader
+  };
+
+  // The rows of `batch`, when given, are merged into the source's rows first.
+  void buildModel(const QList<const type::KilnItemData*>* batch = nullptr);
+  QList<Item> sourceItems() const;
+  // The places of an item: one path per combination of its level keys' names; none when a key
+  // is an empty list. Without levels, the root.
+  QList<Path> placesOf(const Item& item) const;
+  void buildLevels(const TreeLevel& level, const Item& parent, const Path& path, int depth);
   // Drops the copies of an earlier build and, with the switch on, gives a leader copies of the
   // members of its process group that the tree shows.
-  void applyProcessGroupOrClearChildren(const std::shared_ptr<type::KilnItem>& item);
-  void learnProcessGroup(const type::KilnItem& item);
-  void rememberParentIndexes(const std::shared_ptr<type::KilnItem>& node);
-  int rowOf(type::KilnItem* node) const;
+  void applyProcessGroupOrClearChildren(const Item& item);
+  // Whether the process group a job is listed under changed.
+  bool learnProcessGroup(const type::KilnItem& item);
 
-  // Every node that shows an id, rows and copies, as of the last build: the first, then the
-  // others (few: most ids show once).
-  QHash<QString, std::shared_ptr<type::KilnItem>> _firstShown;
-  QHash<QString, QList<std::shared_ptr<type::KilnItem>>> _moreShown;
-  // Process group -> the other jobs of the group, each once, in the order first seen.
+  // Incremental steps; each announces what it changes.
+  void insertNewItems(const QList<const type::KilnItemData*>& rows);
+  // Places a node at the end of the group of `path`, making missing level rows.
+  void placeNode(const Item& node, const Path& path);
+  // The level row of a path (the root for none), made with the missing ones above it.
+  Item findInRootOrNew(const Path& path);
+  // Moves, adds and drops the id's rows so that they stand at the places of its current keys.
+  void moveLevelsIfNeeded(const QString& id);
+  void removeNode(const Item& node);
+  // Removes level rows from `group` up while they are empty.
+  void prune(Item group);
+  // Makes the copies of a member match the rows of its leader.
+  void syncCopies(int member);
+  // After nodes of the id came or went: its copies, and the copies under its rows.
+  void markGroupChange(const QString& id);
+  // Drops the node and everything below it from the index.
+  void forget(const Item& node);
+  // The rows below `node` changed (rows came, went or took new values): it and the rows above
+  // it are announced again at the end of the operation, the outermost first. A filter proxy
+  // settles a change bottom up and takes a row in only below a parent it shows, so a row that
+  // just became visible would otherwise miss the rows below it.
+  void changedBelow(const Item& node);
+  void announceChangesBelow();
+
+  Path pathOf(const Item& group) const;
+  QModelIndex indexOf(const Item& node, int column = 0) const;
+  Item nodeOf(const QModelIndex& index) const;
+  Item makeLevelRow(const QString& name) const;
+
+  QHash<QString, Shown> _shown;
+  // The level rows by path.
+  QHash<Path, Item> _levelRows;
+  // Process group -> the other jobs of the group, each once, in the order first seen; and the
+  // group each of them is listed under.
   QMap<int, QList<int>> _groupMembers;
+  QHash<int, int> _groupOf;
   BackgroundFunction _background;
   QList<LevelFunctions> _levels;
+  // The levels of the last build, which batches follow until the next.
+  QList<LevelFunctions> _shownLevels;
   QAbstractItemModel* _source = nullptr;
-  // This model's index of each node that has children, for parent(): the row items it shares
-  // with the flat model keep no index of either model.
-  QHash<const type::KilnItem*, QPersistentModelIndex> _parentIndexes;
   bool _groupByProcessGroup = false;
+  bool _fullBuild = true;
+  // Within one batch: ids whose process-group copies need a look, and the rows to announce again.
+  QSet<QString> _groupChanges;
+  QHash<type::KilnItem*, Item> _changedBelow;
 };
 
 }  // namespace model

@@ -7,24 +7,6 @@
 #include "exception/MakeShared.h"
 
 namespace model {
-namespace {
-
-const QList<int>& shownRoles() {
-  static const QList<int> roles{Qt::DisplayRole, Qt::EditRole};
-  return roles;
-}
-
-// The batch's values of the model's columns, then the record (which refreshes a job's derived
-// columns, so it comes last).
-void apply(type::KilnItem& item, const type::KilnItemData& data, int columns) {
-  for (auto cell = data.columns.cbegin(); cell != data.columns.cend() && cell.key() < columns;
-       ++cell) {
-    item.setData(cell.key(), cell.value());
-  }
-  item.setElement(data.element);
-}
-
-}  // namespace
 
 KilnItemModel::KilnItemModel(const QList<QString>& columnNames, QObject* parent)
     : KilnItemRootModel(parent),
@@ -51,7 +33,7 @@ void KilnItemModel::update(const type::UpdateDetail& detail) {
       continue;
     }
     const int row = *known;
-    apply(*_root->child(row), *it, columns);
+    applyRow(*_root->child(row), *it, columns);
     if (columns > 0) {
       emit dataChanged(createIndex(row, 0, _root->child(row).get()),
                        createIndex(row, columns - 1, _root->child(row).get()), shownRoles());
@@ -64,11 +46,7 @@ void KilnItemModel::update(const type::UpdateDetail& detail) {
   _keyOfRow.reserve(first + fresh.size());
   _rowOfKey.reserve(first + fresh.size());
   for (const auto& it : fresh) {
-    // Values go in after construction: a node made with values in hand would take a row with an
-    // empty second column for a grouping level.
-    auto item = exception::makeShared<type::KilnItem>(QList<QVariant>(columns), nullptr);
-    _root->appendChild(item);
-    apply(*item, *it, columns);
+    _root->appendChild(makeRow(*it, columns));
     _rowOfKey.insert(it.key(), int(_keyOfRow.size()));
     _keyOfRow.append(it.key());
   }

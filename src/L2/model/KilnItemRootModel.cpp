@@ -1,5 +1,7 @@
 #include "model/KilnItemRootModel.h"
 
+#include "exception/MakeShared.h"
+
 namespace model {
 
 int KilnItemRootModel::columnCount(const QModelIndex&) const {
@@ -39,6 +41,26 @@ bool KilnItemRootModel::removeColumns(int position, int count, const QModelIndex
   endRemoveColumns();
   if (_root->columnCount() == 0 && _root->childCount() > 0) removeRows(0, _root->childCount());
   return true;
+}
+
+const QList<int>& KilnItemRootModel::shownRoles() {
+  static const QList<int> roles{Qt::DisplayRole, Qt::EditRole};
+  return roles;
+}
+
+void KilnItemRootModel::applyRow(type::KilnItem& item, const type::KilnItemData& row, int columns) {
+  for (auto cell = row.columns.cbegin(); cell != row.columns.cend() && cell.key() < columns;
+       ++cell) {
+    item.setData(cell.key(), cell.value());
+  }
+  item.setElement(row.element);
+}
+
+std::shared_ptr<type::KilnItem> KilnItemRootModel::makeRow(const type::KilnItemData& row,
+                                                           int columns) {
+  auto item = exception::makeShared<type::KilnItem>(QList<QVariant>(columns), nullptr);
+  applyRow(*item, row, columns);
+  return item;
 }
 
 Qt::ItemFlags KilnItemRootModel::flags(const QModelIndex& index) const {

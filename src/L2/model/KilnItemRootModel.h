@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "type/KilnItem.h"
+#include "type/KilnItemData.h"
 
 namespace model {
 
@@ -28,6 +29,15 @@ class KilnItemRootModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  protected:
+  // The roles a change of a cell's value concerns.
+  static const QList<int>& shownRoles();
+  // A batch row's values of the first `columns` columns, then its record, which refreshes a job's
+  // derived columns and so comes last.
+  static void applyRow(type::KilnItem& item, const type::KilnItemData& row, int columns);
+  // A row item made from a batch row, without parent. Values go in after construction: a node
+  // made with values in hand would take a row with an empty second column for a grouping level.
+  static std::shared_ptr<type::KilnItem> makeRow(const type::KilnItemData& row, int columns);
+
   type::KilnItem* itemOf(const QModelIndex& index) const {
     return static_cast<type::KilnItem*>(index.internalPointer());
   }

@@ -102,6 +102,30 @@ TEST(KilnItem, ChildrenInsertedAndRemovedWithinBounds) {
   EXPECT_EQ(root->childNumber(), 0);
 }
 
+// The row a node remembers goes stale as siblings come and go before it; the answer may not.
+TEST(KilnItem, ChildNumberFollowsSiblingChanges) {
+  const auto root = leaf(0);
+  QList<std::shared_ptr<KilnItem>> children;
+  for (int i = 0; i < 6; ++i) {
+    children.append(leaf(i + 1));
+    root->appendChild(children.last());
+  }
+  const auto rowsNow = [&] {
+    QList<int> rows;
+    for (const auto& child : children) rows.append(child->childNumber());
+    return rows;
+  };
+  EXPECT_EQ(rowsNow(), QList<int>({0, 1, 2, 3, 4, 5}));
+  root->removeChildren(1, 2);  // 2 and 3 go, the later ones move up
+  EXPECT_EQ(rowsNow(), QList<int>({0, -1, -1, 1, 2, 3}));
+  root->insertChildren(0, 2, 1);  // the others move down
+  EXPECT_EQ(rowsNow(), QList<int>({2, -1, -1, 3, 4, 5}));
+  root->removeChildren(0, 5);  // only the last stays, at a row below its old one
+  EXPECT_EQ(rowsNow(), QList<int>({-1, -1, -1, -1, -1, 0}));
+  root->removeChild(children.last());
+  EXPECT_EQ(children.last()->childNumber(), -1);
+}
+
 TEST(KilnItem, DataAndColumnsWithinBounds) {
   const auto root = node({1, 2, 3});
   root->appendChild(node({4, 5, 6}));

@@ -14,25 +14,14 @@ namespace kiln_item_tree_test {
 
 using listrows::batch;
 using listrows::job;
+using listrows::rowLabels;
 using model::GetLevelKeyFunction;
 using model::KilnItemCustomTreeProxyModel;
 using model::KilnItemModel;
 using Item = std::shared_ptr<type::KilnItem>;
 
-GetLevelKeyFunction column(int number) {
-  return GetLevelKeyFunction([number](const Item& item) { return item->data(number); });
-}
-const GetLevelKeyFunction byUser = column(7);
-const GetLevelKeyFunction byStatus = column(3);
-
-// "label" for every row under the parent, in row order.
-QStringList rows(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex()) {
-  QStringList labels;
-  for (int row = 0; row < model.rowCount(parent); ++row) {
-    labels.append(model.index(row, 0, parent).data().toString());
-  }
-  return labels;
-}
+const GetLevelKeyFunction byUser = listrows::columnKey(7);
+const GetLevelKeyFunction byStatus = listrows::columnKey(3);
 
 // A flat model and a tree over it, both under the model tester.
 struct Lists {
@@ -58,7 +47,7 @@ TEST(KilnItemCustomTreeProxyModel, WithoutLevelsTheTopRowsAreTheSourceItems) {
   QSignalSpy reset(&lists.tree, &QAbstractItemModel::modelReset);
   lists.tree.build();
   EXPECT_EQ(reset.count(), 1);
-  EXPECT_EQ(rows(lists.tree), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"1", "2", "3"}));
   EXPECT_EQ(lists.tree.columnCount(), 12);
   EXPECT_EQ(lists.tree.headerData(7, Qt::Horizontal).toString(), "User");
   const auto items = lists.flat.items();
@@ -74,9 +63,9 @@ TEST(KilnItemCustomTreeProxyModel, LevelRowsAreLabelledWithTheirCounts) {
   lists.load({job(1, "bob"), job(2, "amy"), job(3, "bob")});
   lists.tree.addLevel(byUser, model::defaultLevelOrderFunction());
   lists.tree.build();
-  EXPECT_EQ(rows(lists.tree), QStringList({"amy (1)", "bob (2)"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"amy (1)", "bob (2)"}));
   const QModelIndex bob = lists.tree.index(1, 0);
-  EXPECT_EQ(rows(lists.tree, bob), QStringList({"1", "3"}));
+  EXPECT_EQ(rowLabels(lists.tree, bob), QStringList({"1", "3"}));
   EXPECT_EQ(lists.tree.dataFast(bob, Qt::DisplayRole).toString(), "bob");
   EXPECT_FALSE(lists.tree.dataFast(bob, Qt::ToolTipRole).isValid());
   EXPECT_FALSE(lists.tree.index(1, 3).data().isValid());
@@ -91,7 +80,7 @@ TEST(KilnItemCustomTreeProxyModel, LevelRowsAreLabelledWithTheirCounts) {
     return reversed;
   });
   lists.tree.build();
-  EXPECT_EQ(rows(lists.tree), QStringList({"bob (2)", "amy (1)"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"bob (2)", "amy (1)"}));
   EXPECT_TRUE(lists.findings().isEmpty()) << lists.findings().join("\n").toStdString();
 }
 
@@ -106,11 +95,11 @@ TEST(KilnItemCustomTreeProxyModel, TwoLevels) {
     return reversed;
   });
   lists.tree.build();
-  EXPECT_EQ(rows(lists.tree), QStringList({"amy (3)", "bob (1)"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"amy (3)", "bob (1)"}));
   const QModelIndex amy = lists.tree.index(0, 0);
-  EXPECT_EQ(rows(lists.tree, amy), QStringList({"running (2)", "failed (1)"}));
+  EXPECT_EQ(rowLabels(lists.tree, amy), QStringList({"running (2)", "failed (1)"}));
   const QModelIndex running = lists.tree.index(0, 0, amy);
-  EXPECT_EQ(rows(lists.tree, running), QStringList({"4", "7"}));
+  EXPECT_EQ(rowLabels(lists.tree, running), QStringList({"4", "7"}));
   EXPECT_EQ(lists.tree.parent(lists.tree.index(1, 0, running)), running);
   EXPECT_EQ(lists.tree.parent(running), amy);
   EXPECT_TRUE(lists.findings().isEmpty()) << lists.findings().join("\n").toStdString();
@@ -128,10 +117,10 @@ TEST(KilnItemCustomTreeProxyModel, ATextListKeyShowsAnItemInEveryGroup) {
                       model::defaultLevelOrderFunction());
   lists.tree.addLevel(byUser, model::defaultLevelOrderFunction());
   lists.tree.build();
-  EXPECT_EQ(rows(lists.tree), QStringList({"day (3)", "night (1)"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"day (3)", "night (1)"}));
   const QModelIndex day = lists.tree.index(0, 0);
   const QModelIndex night = lists.tree.index(1, 0);
-  EXPECT_EQ(rows(lists.tree, day), QStringList({"amy (1)", "bob (1)", "cy (1)"}));
+  EXPECT_EQ(rowLabels(lists.tree, day), QStringList({"amy (1)", "bob (1)", "cy (1)"}));
   const QModelIndex dayBob = lists.tree.index(0, 0, lists.tree.index(1, 0, day));
   const QModelIndex nightBob = lists.tree.index(0, 0, lists.tree.index(0, 0, night));
   EXPECT_EQ(dayBob.data().toString(), "2");
@@ -176,7 +165,7 @@ TEST(KilnItemCustomTreeProxyModel, ProcessGroupCopyRows) {
     // Every build makes new level rows.
     auto topOf = [&] { return withLevels ? lists.tree.index(0, 0) : QModelIndex(); };
     QModelIndex top = topOf();
-    EXPECT_EQ(rows(lists.tree, top), QStringList({"10", "11", "12", "20"}));
+    EXPECT_EQ(rowLabels(lists.tree, top), QStringList({"10", "11", "12", "20"}));
     EXPECT_EQ(lists.tree.rowCount(lists.tree.index(0, 0, top)), 0);
 
     QSignalSpy reset(&lists.tree, &QAbstractItemModel::modelReset);
@@ -184,8 +173,8 @@ TEST(KilnItemCustomTreeProxyModel, ProcessGroupCopyRows) {
     EXPECT_EQ(reset.count(), 1);
     top = topOf();
     const QModelIndex leader = lists.tree.index(0, 0, top);
-    EXPECT_EQ(rows(lists.tree, leader), QStringList({"11", "12"}));
-    EXPECT_EQ(rows(lists.tree, top), QStringList({"10", "11", "12", "20"}));
+    EXPECT_EQ(rowLabels(lists.tree, leader), QStringList({"11", "12"}));
+    EXPECT_EQ(rowLabels(lists.tree, top), QStringList({"10", "11", "12", "20"}));
     EXPECT_EQ(lists.tree.parent(lists.tree.index(1, 3, leader)), leader);
     EXPECT_EQ(lists.tree.itemsOf("12").size(), 2);
 
@@ -193,7 +182,7 @@ TEST(KilnItemCustomTreeProxyModel, ProcessGroupCopyRows) {
     lists.flat.removeIds({12});
     lists.tree.build();
     top = topOf();
-    EXPECT_EQ(rows(lists.tree, lists.tree.index(0, 0, top)), QStringList({"11"}));
+    EXPECT_EQ(rowLabels(lists.tree, lists.tree.index(0, 0, top)), QStringList({"11"}));
 
     lists.tree.setGroupByProcessGroup(false);
     lists.tree.setGroupByProcessGroup(false);
@@ -239,7 +228,7 @@ TEST(KilnItemCustomTreeProxyModel, ItemOperations) {
   EXPECT_FALSE(lists.tree.removeRows(-1, 1, amy));
   EXPECT_FALSE(lists.tree.removeRows(1, 2, amy));
   EXPECT_TRUE(lists.tree.removeRows(0, 1, amy));
-  EXPECT_EQ(rows(lists.tree), QStringList({"amy (1)"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"amy (1)"}));
   EXPECT_TRUE(lists.tree.insertRows(1, 2, amy));
   EXPECT_EQ(lists.tree.rowCount(amy), 3);
   EXPECT_FALSE(lists.tree.insertRows(5, 1, amy));
@@ -258,7 +247,7 @@ TEST(KilnItemCustomTreeProxyModel, RowsWithoutARecordAreGrouped) {
   lists.load({bare, job(6, "amy")});
   lists.tree.addLevel(byUser, model::defaultLevelOrderFunction());
   lists.tree.build();
-  EXPECT_EQ(rows(lists.tree), QStringList({"amy (2)"}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"amy (2)"}));
   EXPECT_EQ(lists.tree.itemsOf("5").size(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "model/GetLevelKeyFunction.h"
 #include "type/KilnItemData.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -59,6 +60,22 @@ inline type::UpdateDetail batch(const QList<type::KilnItemData>& rows) {
   type::KilnItemModelData data;
   for (const auto& row : rows) data.insert(row.columns.value(0).toString(), row);
   return type::UpdateDetail(data);
+}
+
+// The level key that is a column's value.
+inline model::GetLevelKeyFunction columnKey(int column) {
+  return model::GetLevelKeyFunction(
+      [column](const std::shared_ptr<type::KilnItem>& item) { return item->data(column); });
+}
+
+// The label of every row under the parent, in row order.
+inline QStringList rowLabels(const QAbstractItemModel& model,
+                             const QModelIndex& parent = QModelIndex()) {
+  QStringList labels;
+  for (int row = 0; row < model.rowCount(parent); ++row) {
+    labels.append(model.index(row, 0, parent).data().toString());
+  }
+  return labels;
 }
 
 // Collects what QAbstractItemModelTester (and Qt's own checks) report while alive.
