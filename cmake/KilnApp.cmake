@@ -88,6 +88,9 @@ qt_add_resources(kiln_L2 kiln_L2_images PREFIX / BASE ${PROJECT_SOURCE_DIR} FILE
   ${PROJECT_SOURCE_DIR}/resources/images/missingArtwork.png
   ${PROJECT_SOURCE_DIR}/resources/images/caching.png
   ${PROJECT_SOURCE_DIR}/resources/images/warning.png)
+# Icons of tool buttons, recoloured by the theme (":/resources/icons/...").
+file(GLOB_RECURSE kiln_icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*.png)
+qt_add_resources(kiln_L2 kiln_L2_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${kiln_icons})
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
@@ -111,4 +114,18 @@ if(KILN_GUI_LAYERS)
   # copy of the client library, PyQt6) must not bind to the program's symbols.
   set_target_properties(KilnUI PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENABLE_EXPORTS OFF)
+  # The program's own bundle: splash, window icon and the Roboto faces of Debian's
+  # fonts-roboto-unhinted, at ":/resources/fonts/<file>".
+  set(kiln_roboto /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF)
+  set(kiln_fonts)
+  foreach(face Black BlackItalic Bold BoldItalic Italic Light LightItalic Medium MediumItalic
+      Regular Thin ThinItalic)
+    set(font ${kiln_roboto}/Roboto-${face}.ttf)
+    set_source_files_properties(${font} PROPERTIES QT_RESOURCE_ALIAS resources/fonts/Roboto-${face}.ttf)
+    list(APPEND kiln_fonts ${font})
+  endforeach()
+  qt_add_resources(KilnUI kiln_app_fonts PREFIX / FILES ${kiln_fonts})
+  qt_add_resources(KilnUI kiln_app_images PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES
+    ${PROJECT_SOURCE_DIR}/resources/images/splash.png
+    ${PROJECT_SOURCE_DIR}/resources/icons/kilnui.ico)
 endif()

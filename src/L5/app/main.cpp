@@ -1,11 +1,5 @@
-#include <QApplication>
-
-#include "logging/LogManager.h"
-#include "version/Version.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationVersion(version::applicationVersion);
-  logging::LogManager::me();
-  return 0;
+  return app::startKilnUI(argc, argv);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace ui {
+class KilnUIMainWindow;
+}
+
+namespace plugin {
+
+// The plug-in registry; how plug-ins, widgets and dialogs reach the main window.
+class PluginManager {
+ public:
+  static void setMainWindow(ui::KilnUIMainWindow* window);
+  // The registered window; null before one registers and after it is gone.
+  static ui::KilnUIMainWindow* mainWindow();
+  // The built-in list actions. Stands in until the plug-in registry lands: adds nothing.
+  static void addInternalPlugins();
+};
+
+}  // namespace plugin

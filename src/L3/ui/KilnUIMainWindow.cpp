@@ -1,0 +1,695 @@
+#include "ui/KilnUIMainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <mutex>
+
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "config/ISecurityStore.h"
+#include "config/InternalConfigManager.h"
+#include "exception/MakeShared.h"
+#include "logging/LogManager.h"
+#include "logging/pack/TextFieldLogger.h"
+#include "model/CustomFieldFilterProxyModel.h"
+#include "model/DataModelManager.h"
+#include "model/FrameThumbnailDelegate.h"
+#include "model/SpacedItemDelegate.h"
+#include "plugin/PluginManager.h"
+#include "proxy/KilnSupervisorProxyClient.h"
+#include "type/KilnJob.h"
+#include "type/ValueTypes.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/MiniJobsView.h"
+#include "ui/ScopedBusyCursor.h"
+#include "ui/ThemeManager.h"
+#include "ui/widget/BookmarkText.h"
+#include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/PipelineDock.h"
+#include "ui/widget/PythonConsole.h"
+#include "ui/widget/RunningInstancesWidget.h"
+#include "ui/widget/ThumbnailViewer.h"
+#include "util/Clock.h"
+#include "util/PythonContext.h"
+#include "util/SourcePath.h"
+#include "util/Username.h"
+
+namespace ui {
+
+namespace constants = config::constants;
+
+namespace {
+
+const QString disconnectedMessage = QStringLiteral("Disconnected from supervisor proxy");
+const QString disconnectedDetails = QStringLiteral(
+    "The supervisor proxy daemon should be running on the supervisor but it cannot be found.");
+const QString defaultTheme = QStringLiteral("Blue");
+
+std::mutex clientMutex;
+std::shared_ptr<proxy::KilnSupervisorProxyClient> sharedClient;
+
+std::function<bool(const QWidget*)>& activeWindowTest() {
+  static std::function<bool(const QWidget*)> test;
+  return test;
+}
+
+void padDockTitle(QDockWidget* dock) {
+  if (dock) dock->setWindowTitle(QStringLiteral("  %1   ").arg(dock->windowTitle()));
+}
+
+QVariant setting(const type::ConfigDetail& detail) {
+  return config::ConfigManager::config(detail)->value();
+}
+
+// Dock toggles are added by dock; a dock deleted for this user adds nothing.
+void addToggle(QMenu* menu, QDockWidget* dock) {
+  if (dock) menu->addAction(dock->toggleViewAction());
+}
+
+}  // namespace
+
+KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      _form(std::make_unique<KilnUIMainWindowForm>()),
+      _thumbnailScene(std::make_shared<QGraphicsScene>(this)),
+      _loginUser(util::username()),
+      _windowTitle(constants::applicationName) {
+  // The scene is owned by the shared pointer; Qt must not delete it a second time.
+  _thumbnailScene->setParent(nullptr);
+  KilnUIMainWindowForm& form = *_form;
+  form.setupUi(this);
+
+  plugin::PluginManager::setMainWindow(this);
+  sideUpdateLoop();
+
+  replaceListDocks();
+  delete takeCentralWidget();
+  form.centralwidget = nullptr;
+  form.preferencesAction->setEnabled(false);
+
+  connect(
+      this, &KilnUIMainWindow::zxjobsFinished, this,
+      [this](const QString& text) {
+        _form->jobPropertiesText->setFont(config::InternalConfigManager::fixedFont());
+        _form->jobPropertiesText->setPlainText(text);
+      },
+      Qt::QueuedConnection);
+
+  _textFieldLogger = exception::makeShared<logging::pack::TextFieldLogger>(form.logText);
+  for (const char* level : {"WARNING", "INFO", "VERBOSE", "PLUGIN"}) {
+    logging::LogManager::addLogger(QString::fromLatin1(level), _textFieldLogger);
+  }
+
+  _framesProxy = new model::CustomFieldFilterProxyModel({2, 3, 7, 8}, this);
+  _instancesProxy = new model::CustomFieldFilterProxyModel({0, 1, 2}, this);
+
+  // Rows 2 to 6.
+  connect(form.kilnUIDocumentationAction, &QAction::triggered, this,
+          [this] { menuActionPending(QStringLiteral("userGuide")); });
+  connect(form.kilnDocumentationAction, &QAction::triggered, this,
+          [this] { menuActionPending(QStringLiteral("documentation")); });
+  connect(
+      this, &KilnUIMainWindow::titleStringChanged, this,
+      [this](const QString& title) {
+        _windowTitle = title;
+        setWindowTitle(title);
+      },
+      Qt::QueuedConnection);
+  const auto updateTitle = [this] { menuActionPending(QStringLiteral("updateWindowTitle")); };
+  connect(config::ConfigManager::config(constants::configKilnOverrideSupervisor).get(),
+          &config::IConfig::valueChanged, this, updateTitle);
+  connect(config::ConfigManager::config(constants::configKilnSupervisorInformation).get(),
+          &config::IConfig::valueChanged, this, updateTitle);
+
+  setWindowTitle(_windowTitle);
+  menuActionPending(QStringLiteral("updateWindowTitle"));
+
+  configureTabPositions();
+  tabifyDockWidget(form.framesDock, form.instancesDock);
+  tabifyDockWidget(form.instancesDock, form.runningInstancesDock);
+  _mainJobDock->raise();
+  form.framesDock->raise();
+
+  // Tree models and layouts come with their own steps of the window.
+  form.framesTree->setModel(_framesProxy);
+  form.instancesTree->setModel(_instancesProxy);
+
+  _miniJobsView = new MiniJobsView(this, nullptr);
+
+  _console = new widget::PythonConsole(form.consoleDockContents, util::getMainKilnPythonContext());
+  form.consoleLayout->addWidget(_console);
+
+  // Rows 7 to 14.
+  QListView* runningList = form.runningInstancesWidget->listView();
+  connect(form.framesTree, SIGNAL(doubleClicked(QModelIndex)), this,
+          SLOT(frameSelected(QModelIndex)));
+  connect(form.framesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
+          this, SLOT(frameSelected(QModelIndex, QModelIndex)));
+  connect(form.refreshFramesButton, &QToolButton::released, this,
+          [this] { refreshJob(_currentJob, false); });
+  connect(form.instancesTree, SIGNAL(doubleClicked(QModelIndex)), this,
+          SLOT(instanceSelected(QModelIndex)));
+  connect(form.refreshInstancesButton, &QToolButton::released, this,
+          [this] { refreshJob(_currentJob, false); });
+  connect(runningList, SIGNAL(doubleClicked(QModelIndex)), this,
+          SLOT(runningInstanceSelected(QModelIndex)));
+  connect(form.instancesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
+          this, SLOT(instanceSelected(QModelIndex, QModelIndex)));
+  if (runningList->selectionModel()) {
+    connect(runningList->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
+            this, SLOT(runningInstanceSelected(QModelIndex, QModelIndex)));
+  }
+
+  QTreeView* jobTree = _mainJobDock->treeView();
+  QTreeView* workerTree = _mainWorkerDock->treeView();
+  _jobTreeMenu = new QMenu(jobTree);
+  _workerTreeMenu = new QMenu(workerTree);
+  _frameTreeMenu = new QMenu(form.framesTree);
+  _instanceTreeMenu = new QMenu(form.instancesTree);
+  _runningInstanceTreeMenu = new QMenu(runningList);
+  _jobTreeHeaderMenu = new QMenu(jobTree);
+  _workerTreeHeaderMenu = new QMenu(workerTree);
+  _frameTreeHeaderMenu = new QMenu(form.framesTree);
+  _instanceTreeHeaderMenu = new QMenu(form.instancesTree);
+  _runningInstanceTreeHeaderMenu = new QMenu(runningList);
+
+  // Rows 15 to 22.
+  jobTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  const auto headerMenu = [this](QWidget* header, const char* slot) {
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, SIGNAL(customContextMenuRequested(QPoint)), this, slot);
+  };
+  headerMenu(jobTree->header(), SLOT(displayJobsTreeHeaderMenu()));
+  headerMenu(workerTree->header(), SLOT(displayWorkersTreeHeaderMenu()));
+  headerMenu(form.framesTree->header(), SLOT(displayFramesTreeHeaderMenu()));
+  headerMenu(form.instancesTree->header(), SLOT(displayInstancesTreeHeaderMenu()));
+  // A list view has no header of its own: its viewport stands in for it.
+  headerMenu(runningList->viewport(), SLOT(displayRunningInstancesTreeHeaderMenu()));
+  headerMenu(form.framesTree, SLOT(displayFrameTreeMenu(QPoint)));
+  headerMenu(form.instancesTree, SLOT(displayInstanceTreeMenu(QPoint)));
+  headerMenu(runningList, SLOT(displayRunningInstanceTreeMenu(QPoint)));
+
+  // Rows 23 to 35.
+  connect(form.stdoutBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStdout()));
+  const auto whenShown = [this](QDockWidget* dock, std::function<void()> effect) {
+    connect(dock, &QDockWidget::visibilityChanged, dock, [this, effect](bool visible) {
+      if (!_closing && visible) effect();
+    });
+  };
+  whenShown(form.framesDock, [this] {
+    _form->framesTree->resizeColumnToContents(0);
+    _form->framesTree->resizeColumnToContents(1);
+  });
+  whenShown(form.instancesDock, [this] {
+    _form->instancesTree->resizeColumnToContents(0);
+    _form->instancesTree->resizeColumnToContents(3);
+  });
+  whenShown(form.stdoutDock, [this] { refreshStdout(); });
+  connect(form.stderrBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStderr()));
+  whenShown(form.stderrDock, [this] { refreshStderr(); });
+  whenShown(form.thumbnailsDock, [this] { menuActionPending(QStringLiteral("thumbnails")); });
+  connect(form.jobInternalsDock, &QDockWidget::visibilityChanged, this, [this](bool) {
+    if (!_closing) menuActionPending(QStringLiteral("fitJobInternals"));
+  });
+  connect(form.hostPropertiesDock, &QDockWidget::visibilityChanged, this, [this](bool) {
+    if (!_closing) menuActionPending(QStringLiteral("fitHostProperties"));
+  });
+  connect(form.previewDock, &QDockWidget::visibilityChanged, this, [this](bool) {
+    if (!_closing) menuActionPending(QStringLiteral("preview"));
+  });
+  connect(form.previewDock, &QDockWidget::dockLocationChanged, this,
+          [this](Qt::DockWidgetArea) { menuActionPending(QStringLiteral("dropPreview")); });
+  connect(form.preferencesAction, &QAction::triggered, this,
+          [this] { menuActionPending(QStringLiteral("showSettings")); });
+  connect(form.aboutAction, &QAction::triggered, this,
+          [this] { menuActionPending(QStringLiteral("about")); });
+
+  connectMenuActions();
+  fillPanelsMenu();
+
+  // Step 20: nineteen docks, those deleted below included while they still exist.
+  for (QDockWidget* dock :
+       {static_cast<QDockWidget*>(_mainJobDock), static_cast<QDockWidget*>(_mainWorkerDock),
+        form.framesDock, form.instancesDock, form.runningInstancesDock, form.jobPropertiesDock,
+        form.stdoutDock, form.stderrDock, form.previewDock, form.thumbnailsDock,
+        form.jobInternalsDock, form.hostPropertiesDock, form.hostConfigurationDock,
+        form.administrationDock, form.timeGraphDock, form.dependencyGraphDock, form.pipelineDock,
+        form.logDock, form.consoleDock}) {
+    padDockTitle(dock);
+  }
+  delete form.securityDock;
+  form.securityDock = nullptr;
+  form.securityWidget = nullptr;
+
+  // Rows 49 and 50.
+  connect(form.addCustomJobView, &QAction::triggered, this,
+          [this] { menuActionPending(QStringLiteral("addCustomJobView")); });
+  connect(form.addCustomWorkerView, &QAction::triggered, this,
+          [this] { menuActionPending(QStringLiteral("addCustomWorkerView")); });
+
+  if (isAdministrator()) {
+    addToggle(form.menuPanels, form.administrationDock);
+    if (config::InternalConfigManager::supportsCentralizedPreferences()) {
+      addToggle(form.menuPanels, form.pipelineDock);
+    } else {
+      delete form.pipelineDock;
+      form.pipelineDock = nullptr;
+    }
+  } else {
+    delete form.administrationDock;
+    delete form.pipelineDock;
+    delete form.menuAdministration;
+    form.administrationDock = nullptr;
+    form.administrationWidget = nullptr;
+    form.pipelineDock = nullptr;
+    form.menuAdministration = nullptr;
+    form.menuDatabase_Administration = nullptr;
+    form.menuData_Integrity_Checks = nullptr;
+  }
+  form.menuPanels->addSeparator();
+  addToggle(form.menuPanels, form.dependencyGraphDock);
+  addToggle(form.menuPanels, form.timeGraphDock);
+  form.menuPanels->addSeparator();
+  addToggle(form.menuPanels, form.consoleDock);
+  addToggle(form.menuPanels, form.logDock);
+
+  // Rows 51 to 53.
+  auto* models = model::DataModelManager::get();
+  connect(models, &model::DataModelManager::frameSelected, this,
+          [this](const model::FrameItem*) { menuActionPending(QStringLiteral("previewFrame")); });
+  connect(models, SIGNAL(instancesUpdated()), this, SLOT(updateInstancesTree()));
+  connect(models, SIGNAL(framesUpdated()), this, SLOT(updateFramesTree()));
+
+  if (_mainJobDock->isVisible()) _mainJobDock->setFocus();
+
+  widget::ThumbnailViewer* viewer = form.thumbnailViewer;
+  viewer->setRenderHint(QPainter::Antialiasing);
+  viewer->setDragMode(QGraphicsView::ScrollHandDrag);
+  viewer->setOptimizationFlag(QGraphicsView::DontSavePainterState);
+  viewer->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+  viewer->setScene(_thumbnailScene.get());
+  connect(form.thumbnailSizeSlider, SIGNAL(valueChanged(int)), this,
+          SLOT(thumbnailSizeChanged(int)));
+
+  form.jobPropertiesText->setReadOnly(true);
+  form.logText->setReadOnly(true);
+  for (QTreeView* tree : {jobTree, workerTree, form.framesTree, form.instancesTree}) {
+    tree->setAttribute(Qt::WA_MacShowFocusRect, false);
+  }
+
+  configureVisualStyle();
+  updateOutputRegex();
+
+  _frameThumbnailDelegate = std::make_shared<model::FrameThumbnailDelegate>(form.framesTree);
+  _frameThumbnailDelegate->setParent(nullptr);
+  form.framesTree->setItemDelegateForColumn(0, _frameThumbnailDelegate.get());
+  connect(_frameThumbnailDelegate.get(), &model::FrameThumbnailDelegate::updateRequired, this,
+          [this] {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            if (!_lastFrameColumnFit.isValid() || _lastFrameColumnFit.msecsTo(now) > 100) {
+              _form->framesTree->resizeColumnToContents(0);
+            }
+            _lastFrameColumnFit = now;
+          });
+
+  form.instancesTree->setItemDelegate(new model::SpacedItemDelegate(form.instancesTree));
+}
+
+KilnUIMainWindow::~KilnUIMainWindow() {
+  _closing = true;
+  // The window's own signals only: Qt's style keeps per-widget caches that it clears on
+  // destroyed(), and cutting that connection leaves a stale entry for whatever widget is next
+  // made at this address.
+  const QMetaObject* own = &KilnUIMainWindow::staticMetaObject;
+  for (int i = own->methodOffset(); i < metaObject()->methodCount(); ++i) {
+    const QMetaMethod method = metaObject()->method(i);
+    if (method.methodType() == QMetaMethod::Signal)
+      disconnect(this, method, nullptr, QMetaMethod());
+  }
+  {
+    std::lock_guard lock(clientMutex);
+    if (sharedClient) sharedClient->stop();
+  }
+  if (_textFieldLogger) _textFieldLogger->disable(true);
+  // The delegate's view goes with the window's children; the delegate must not outlive them.
+  if (_form && _form->framesTree) _form->framesTree->setItemDelegateForColumn(0, nullptr);
+  _frameThumbnailDelegate.reset();
+  if (_form && _form->thumbnailViewer) _form->thumbnailViewer->setScene(nullptr);
+  delete _miniJobsView;
+}
+
+void KilnUIMainWindow::replaceListDocks() {
+  KilnUIMainWindowForm& form = *_form;
+  _mainJobDock = new widget::CustomModelViewDock(this);
+  _mainJobDock->setObjectName(QStringLiteral("MainCustomJobDock"));
+  delete form.customJobDock;
+  form.customJobDock = _mainJobDock;
+  _activeJobDock = _mainJobDock;
+
+  _mainWorkerDock = new widget::CustomModelViewDock(this);
+  _mainWorkerDock->setObjectName(QStringLiteral("MainCustomWorkerDock"));
+  delete form.customWorkerDock;
+  form.customWorkerDock = _mainWorkerDock;
+  _activeWorkerDock = _mainWorkerDock;
+
+  auto* pipeline = new widget::PipelineDock(this);
+  pipeline->setObjectName(QStringLiteral("PipelineDock"));
+  delete form.pipelineDock;
+  form.pipelineDock = pipeline;
+}
+
+void KilnUIMainWindow::connectMenuActions() {
+  KilnUIMainWindowForm& form = *_form;
+  const auto pending = [this](QAction* action, const QString& name) {
+    connect(action, &QAction::triggered, this, [this, name] { menuActionPending(name); });
+  };
+  // Rows 36 to 48: the dialogs and database checks of the menus.
+  pending(form.pingSupervisor, QStringLiteral("pingSupervisor"));
+  pending(form.pingWorker, QStringLiteral("pingWorker"));
+  pending(form.actionRun_All_Checks, QStringLiteral("all"));
+  pending(form.actionClear_References, QStringLiteral("ghost-workers"));
+  pending(form.actionClear_References_to_Removed_Jobs, QStringLiteral("ghost-jobs"));
+  pending(form.actionCheck_for_Inactive_Jobs_with_Running_Work_and_or_Instances,
+          QStringLiteral("running-work"));
+  pending(form.actionCheck_for_Jobs_stuck_in_a_registering_state_for_longer_than_an_hour,
+          QStringLiteral("registering-jobs"));
+  pending(form.actionRemove_workers_with_00_00_00_00_00_00_MAC_address,
+          QStringLiteral("all-zero-mac"));
+  pending(form.actionRelease_Global_Resources_Assigned_to_Non_existant_Jobs_or_Workers,
+          QStringLiteral("global-resources"));
+  pending(form.actionCheck_for_Jobs_Missing_Work_and_or_Instances, QStringLiteral("job-missing"));
+  pending(form.openPluginDirectoryAction, QStringLiteral("openPluginDirectory"));
+  pending(form.openSettingsPathAction, QStringLiteral("openSettingsPath"));
+  pending(form.setWindowsPasswordAction, QStringLiteral("setWindowsPassword"));
+}
+
+void KilnUIMainWindow::fillPanelsMenu() {
+  KilnUIMainWindowForm& form = *_form;
+  const auto store = config::ISecurityStore::instance();
+  const QString basic = QStringLiteral("Basic");
+  if (store->userHasAccess(QStringLiteral("KILNUI_VIEW_JOB_LIST"), basic, _loginUser)) {
+    addToggle(form.menuPanels, _mainJobDock);
+  }
+  if (store->userHasAccess(QStringLiteral("KILNUI_VIEW_WORKER_LIST"), basic, _loginUser)) {
+    addToggle(form.menuPanels, _mainWorkerDock);
+  }
+  addToggle(form.menuPanels, form.framesDock);
+  addToggle(form.menuPanels, form.instancesDock);
+  addToggle(form.menuPanels, form.runningInstancesDock);
+  form.menuPanels->addSeparator();
+  for (QDockWidget* dock : {form.jobPropertiesDock, form.stdoutDock, form.stderrDock,
+                            form.previewDock, form.thumbnailsDock, form.jobInternalsDock}) {
+    addToggle(form.menuPanels, dock);
+  }
+  form.menuPanels->addSeparator();
+  addToggle(form.menuPanels, form.hostPropertiesDock);
+}
+
+bool KilnUIMainWindow::isAdministrator() const {
+  if (config::InternalConfigManager::supportsSecurity()) {
+    return config::ISecurityStore::instance()->userHasAccess(QStringLiteral("KILN_ADMIN"),
+                                                             QStringLiteral("Admin"), _loginUser);
+  }
+  return setting(constants::configKilnIsAdmin).toBool();
+}
+
+void KilnUIMainWindow::menuActionPending(const QString& name) {
+  static_cast<void>(name);
+}
+
+std::shared_ptr<proxy::KilnSupervisorProxyClient> KilnUIMainWindow::webSocketClient() {
+  std::lock_guard lock(clientMutex);
+  if (!sharedClient) {
+    const QString scheme =
+        constants::webSocketUseSSL ? QStringLiteral("wss") : QStringLiteral("ws");
+    const QUrl url(QStringLiteral("%1://%2:%3")
+                       .arg(scheme, config::InternalConfigManager::supervisorAddress(),
+                            QString::number(constants::webSocketPort)));
+    sharedClient = std::make_shared<proxy::KilnSupervisorProxyClient>(url, nullptr);
+    sharedClient->disconnect();
+    if (KilnUIMainWindow* window = plugin::PluginManager::mainWindow()) {
+      connect(
+          sharedClient.get(), &proxy::KilnSupervisorProxyClient::connected, window,
+          [window] { window->setConnected(true); }, Qt::DirectConnection);
+      connect(
+          sharedClient.get(), &proxy::KilnSupervisorProxyClient::disconnected, window,
+          [window] { window->setConnected(false); }, Qt::DirectConnection);
+    }
+  }
+  return sharedClient;
+}
+
+// ---- side-update loop, connection state, error bar ---------------------------------------
+
+void KilnUIMainWindow::sideUpdateLoop() {
+  _sideUpdateTimer = new QTimer(this);
+  _sideUpdateTimer->setInterval(1000);
+  connect(_sideUpdateTimer, &QTimer::timeout, this, &KilnUIMainWindow::sideUpdate);
+  _sideUpdateTimer->start();
+}
+
+void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> test) {
+  activeWindowTest() = std::move(test);
+}
+
+void KilnUIMainWindow::sideUpdate() {
+  if (!_currentJob || !_lastJobRefresh.isValid()) return;
+  const qint64 age = _lastJobRefresh.secsTo(util::Clock::now());
+  if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
+  const auto& activeTest = activeWindowTest();
+  const bool active = activeTest ? activeTest(this) : QApplication::activeWindow() == this;
+  if (!active || !isVisible() || isMinimized()) return;
+  if (_form->framesTree->visibleRegion().isEmpty() &&
+      _form->instancesTree->visibleRegion().isEmpty()) {
+    return;
+  }
+  refreshJob(_currentJob, false);
+}
+
+void KilnUIMainWindow::refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) {
+  static_cast<void>(force);
+  if (!job) return;
+  _lastJobRefresh = util::Clock::now();
+}
+
+void KilnUIMainWindow::setConnected(bool connected) {
+  if (!connected) {
+    setErrorBarMessage(disconnectedMessage, disconnectedDetails);
+  } else if (_errorBarMessage == disconnectedMessage) {
+    clearErrorBarMessage();
+  }
+}
+
+void KilnUIMainWindow::setErrorBarMessage(const QString& message, const QString& details) {
+  clearErrorBarMessage();
+  QStatusBar* bar = statusBar();
+  bar->setStyleSheet(QStringLiteral("color: #000000; background-color: #FF0000;"));
+  _errorLabel = new QLabel(message, bar);
+  bar->addPermanentWidget(_errorLabel);
+  if (!details.isEmpty()) {
+    _errorMoreInfo = new QPushButton(QStringLiteral("More Info"), bar);
+    connect(_errorMoreInfo, &QPushButton::released, this, [this, details] {
+      QMessageBox::information(this, QStringLiteral("Error"), details, QMessageBox::Ok);
+    });
+    bar->addPermanentWidget(_errorMoreInfo);
+  }
+  _errorBarMessage = message;
+}
+
+void KilnUIMainWindow::clearErrorBarMessage() {
+  delete _errorLabel.data();
+  delete _errorMoreInfo.data();
+  statusBar()->setStyleSheet(QString());
+  _errorBarMessage.clear();
+}
+
+// ---- look ---------------------------------------------------------------------------------
+
+void KilnUIMainWindow::configureThemes() {
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  QStringList roots{util::pluginsDirectory()};
+  roots += setting(constants::configAdditionalPluginPaths).toStringList();
+  for (const QString& root : roots) {
+    const QString folder = QStringLiteral("%1/themes").arg(root);
+    // Files of the folder itself: a theme is read from the folder, never from below it.
+    QStringList names;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+      if (entry.endsWith(QStringLiteral(".qss"))) {
+        names.append(QString(entry).remove(QStringLiteral(".qss")));
+      }
+    }
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+      QFile file(QStringLiteral("%1/%2.qss").arg(folder, name));
+      QString text;
+      if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+      ThemeManager::addTheme(name, text);
+      QAction* entry = _form->menuTheme->addAction(name);
+      connect(entry, &QAction::triggered, this, [this, name] {
+        _theme = name;
+        ThemeManager::applyTheme(name);
+      });
+    }
+    QCoreApplication::processEvents();
+  }
+}
+
+void KilnUIMainWindow::configureVisualStyle() {
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  configureThemes();
+  _theme = config::InternalConfigManager::settings()
+               ->value(QStringLiteral("STATE_THEME"), defaultTheme)
+               .toString();
+  // A saved name of a theme no longer shipped must not stop the application.
+  if (!ThemeManager::hasTheme(_theme)) {
+    logging::LogManager::log(
+        QStringLiteral("WARNING"),
+        QStringLiteral("Theme '%1' is not available, using '%2'").arg(_theme, defaultTheme),
+        util::sourcePath(__FILE__), __LINE__);
+    _theme = defaultTheme;
+  }
+  if (ThemeManager::hasTheme(_theme)) ThemeManager::applyTheme(_theme);
+
+  QFont font = QApplication::font();
+  font.setFamily(QStringLiteral("Roboto"));
+  font.setPointSize(setting(constants::configUIFontSize).toInt());
+  QApplication::setFont(font);
+}
+
+void KilnUIMainWindow::updateOutputRegex() {
+  const QStringList marks = setting(constants::configUIOutputRegexes).toStringList();
+  const QStringList ignored = setting(constants::configUIOutputRegexesIgnore).toStringList();
+  for (widget::BookmarkText* pane : {_form->stdoutBookmarkText, _form->stderrBookmarkText}) {
+    pane->clearRegexes();
+    for (const QString& text : marks) {
+      QRegularExpression regex(text, QRegularExpression::CaseInsensitiveOption);
+      if (regex.isValid()) pane->addRegex(regex);
+    }
+    for (const QString& text : ignored) {
+      QRegularExpression regex(text, QRegularExpression::CaseInsensitiveOption);
+      if (regex.isValid()) pane->addIgnoreRegex(regex);
+    }
+    pane->processRegexes();
+  }
+}
+
+void KilnUIMainWindow::configureTabPositions() {
+  const QString choice = setting(constants::configUIPanelTabPosition).value<ChoiceValue>().second;
+  static const QMap<QString, QTabWidget::TabPosition> positions{
+      {QStringLiteral("Top"), QTabWidget::North},
+      {QStringLiteral("Bottom"), QTabWidget::South},
+      {QStringLiteral("Left"), QTabWidget::West},
+      {QStringLiteral("Right"), QTabWidget::East}};
+  const auto found = positions.constFind(choice);
+  if (found != positions.constEnd()) {
+    setTabPosition(Qt::AllDockWidgetAreas, *found);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+  } else {
+    setDockOptions(dockOptions() | QMainWindow::VerticalTabs);
+  }
+}
+
+void KilnUIMainWindow::setTitleBarColor(const QColor& colour) const {
+  static_cast<void>(colour);
+}
+
+QSize KilnUIMainWindow::standardButtonSize() const {
+  return _mainJobDock->standardButtonSize();
+}
+
+// ---- slots --------------------------------------------------------------------------------
+
+void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
+  if (jobItem) _currentJob = std::move(jobItem);
+}
+
+void KilnUIMainWindow::updateFramesTree() {}
+
+void KilnUIMainWindow::updateInstancesTree() {}
+
+void KilnUIMainWindow::saveCurrentLayout(bool) {}
+
+void KilnUIMainWindow::fillJobDetails(std::shared_ptr<type::KilnJob> job) {
+  if (job) updateJobsTree(std::move(job));
+}
+
+void KilnUIMainWindow::instanceSelected(QModelIndex, QModelIndex) {}
+
+void KilnUIMainWindow::instanceSelected(QModelIndex) {}
+
+void KilnUIMainWindow::instanceSelected(std::shared_ptr<model::InstanceItem>) {}
+
+void KilnUIMainWindow::runningInstanceSelected(QModelIndex, QModelIndex) {}
+
+void KilnUIMainWindow::runningInstanceSelected(QModelIndex) {}
+
+void KilnUIMainWindow::frameSelected(QModelIndex, QModelIndex) {}
+
+void KilnUIMainWindow::frameSelected(QModelIndex) {}
+
+void KilnUIMainWindow::displayFrameTreeMenu(QPoint) {}
+
+void KilnUIMainWindow::displayInstanceTreeMenu(QPoint) {}
+
+void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint) {}
+
+void KilnUIMainWindow::refreshJobsUI() {
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  refreshStderr();
+  refreshStdout();
+  _mainJobDock->treeView()->viewport()->update();
+  QCoreApplication::processEvents();
+}
+
+void KilnUIMainWindow::refreshWorkers(bool) {
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  model::DataModelManager::get()->updateRunningInstances();
+}
+
+void KilnUIMainWindow::getCurrentSelectedJobDetails(bool) {}
+
+void KilnUIMainWindow::jobsDockFloated(bool floating) {
+  if (!floating) _mainJobDock->setWindowFlags(Qt::Widget);
+}
+
+void KilnUIMainWindow::thumbnailSizeChanged(int) {
+  QTimer::singleShot(100, Qt::PreciseTimer, this, [this] {
+    _form->thumbnailViewer->setThumbnailWidth(_form->thumbnailSizeSlider->value());
+  });
+}
+
+// The log panes are filled from the log origin, which the job's detail panels set.
+void KilnUIMainWindow::refreshStderr() {}
+
+void KilnUIMainWindow::refreshStdout() {}
+
+void KilnUIMainWindow::displayJobsTreeHeaderMenu() {}
+
+void KilnUIMainWindow::displayWorkersTreeHeaderMenu() {}
+
+void KilnUIMainWindow::displayFramesTreeHeaderMenu() {}
+
+void KilnUIMainWindow::displayInstancesTreeHeaderMenu() {}
+
+void KilnUIMainWindow::displayRunningInstancesTreeHeaderMenu() {}
+
+void KilnUIMainWindow::on_actionExit_triggered() {
+  {
+    std::lock_guard lock(clientMutex);
+    if (sharedClient) sharedClient->stop();
+  }
+  QCoreApplication::exit(0);
+}
+
+}  // namespace ui

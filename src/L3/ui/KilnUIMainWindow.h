@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QModelIndex>
+#include <QPoint>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+#include "model/JobHistory.h"
+
+class QGraphicsScene;
+class QMenu;
+class QTimer;
+
+namespace logging::pack {
+class TextFieldLogger;
+}
+namespace model {
+class CustomFieldFilterProxyModel;
+class FrameThumbnailDelegate;
+class InstanceItem;
+}  // namespace model
+namespace proxy {
+class KilnSupervisorProxyClient;
+}
+namespace type {
+class KilnJob;
+}
+
+namespace ui {
+
+class KilnUIMainWindowForm;
+class MiniJobsView;
+
+namespace widget {
+class CustomModelViewDock;
+class PythonConsole;
+}  // namespace widget
+
+// The one main window: docks only, no central widget. The hub through which plug-ins, panels
+// and dialogs reach the current selection. Built in two steps: the constructor (no farm data)
+// and init(), which pulls the lists and restores the saved state.
+class KilnUIMainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit KilnUIMainWindow(QWidget* parent = nullptr);
+  ~KilnUIMainWindow() override;
+
+  // The process-wide proxy client, made on first use from the supervisor address known then and
+  // bound once to the registered window's setConnected.
+  static std::shared_ptr<proxy::KilnSupervisorProxyClient> webSocketClient();
+
+  KilnUIMainWindowForm* form() const { return _form.get(); }
+  widget::CustomModelViewDock* mainJobDock() const { return _mainJobDock; }
+  widget::CustomModelViewDock* mainWorkerDock() const { return _mainWorkerDock; }
+  widget::PythonConsole* console() const { return _console; }
+  MiniJobsView* miniJobsView() const { return _miniJobsView; }
+  const QString& loginUser() const { return _loginUser; }
+  const QString& windowTitleText() const { return _windowTitle; }
+
+  // Side-update loop, connection state and error bar.
+  void sideUpdateLoop();
+  // One tick of the loop: re-reads the current job when it has grown old and can be seen.
+  void sideUpdate();
+  // Whether the window counts as the active one; the window system's answer unless replaced
+  // (tests run without a window manager). An empty function puts the default back.
+  static void setActiveWindowTest(std::function<bool(const QWidget*)> test);
+  void setConnected(bool connected);
+  void setErrorBarMessage(const QString& message, const QString& details);
+  void clearErrorBarMessage();
+  const QString& errorBarMessage() const { return _errorBarMessage; }
+  QLabel* errorLabel() const { return _errorLabel; }
+  QPushButton* errorMoreInfoButton() const { return _errorMoreInfo; }
+
+  void configureVisualStyle();
+  void configureThemes();
+  void updateOutputRegex();
+  void configureTabPositions();
+  // No title-bar colouring on this platform: the window manager draws the title bar.
+  void setTitleBarColor(const QColor& colour) const;
+  QSize standardButtonSize() const;
+  const QString& theme() const { return _theme; }
+  void setTheme(const QString& name) { _theme = name; }
+
+  const std::shared_ptr<type::KilnJob>& currentJob() const { return _currentJob; }
+  const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
+  // Re-reads the job and refreshes its panels, stamping the refresh time.
+  virtual void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force);
+
+ signals:
+  void zxjobsFinished(QString text);
+  void zxhistFinished(QString text);
+  void stdoutLogCacheFinished(QList<QString> lines);
+  void stderrLogCacheFinished(QList<QString> lines);
+  void titleStringChanged(QString titleString);
+  void jobSelectionChanged(std::shared_ptr<type::KilnJob> job);
+  void workerSelectionChanged();
+  void frameSelectionChanged();
+  void instanceSelectionChanged();
+  void endSettings();
+
+ public slots:
+  void updateJobsTree(std::shared_ptr<type::KilnJob> jobItem);
+  void updateFramesTree();
+  void updateInstancesTree();
+  void saveCurrentLayout(bool checked);
+  void fillJobDetails(std::shared_ptr<type::KilnJob> job);
+  void instanceSelected(QModelIndex current, QModelIndex previous);
+  void instanceSelected(QModelIndex index);
+  void instanceSelected(std::shared_ptr<model::InstanceItem> instance);
+  void runningInstanceSelected(QModelIndex current, QModelIndex previous);
+  void runningInstanceSelected(QModelIndex index);
+  void frameSelected(QModelIndex current, QModelIndex previous);
+  void frameSelected(QModelIndex index);
+  void displayFrameTreeMenu(QPoint point);
+  void displayInstanceTreeMenu(QPoint point);
+  void displayRunningInstanceTreeMenu(QPoint point);
+  void refreshJobsUI();
+  void refreshWorkers(bool unused);
+  void getCurrentSelectedJobDetails(bool unused);
+  void jobsDockFloated(bool floating);
+  void thumbnailSizeChanged(int unused);
+  void refreshStderr();
+  void refreshStdout();
+  void displayJobsTreeHeaderMenu();
+  void displayWorkersTreeHeaderMenu();
+  void displayFramesTreeHeaderMenu();
+  void displayInstancesTreeHeaderMenu();
+  void displayRunningInstancesTreeHeaderMenu();
+  void on_actionExit_triggered();
+
+ private:
+  void replaceListDocks();
+  void connectMenuActions();
+  void fillPanelsMenu();
+  bool isAdministrator() const;
+  // Work of later steps of the window (menu actions, database checks): nothing yet.
+  void menuActionPending(const QString& name);
+
+  QMap<QString, widget::CustomModelViewDock*> _customDocks;
+  model::JobHistory _jobHistory;
+  std::unique_ptr<KilnUIMainWindowForm> _form;
+  std::shared_ptr<QGraphicsScene> _thumbnailScene;
+  model::CustomFieldFilterProxyModel* _framesProxy = nullptr;
+  model::CustomFieldFilterProxyModel* _instancesProxy = nullptr;
+  QString _loginUser;
+  QString _windowTitle;
+  std::shared_ptr<logging::pack::TextFieldLogger> _textFieldLogger;
+  QMenu* _jobTreeMenu = nullptr;
+  QMenu* _workerTreeMenu = nullptr;
+  QMenu* _frameTreeMenu = nullptr;
+  QMenu* _instanceTreeMenu = nullptr;
+  QMenu* _runningInstanceTreeMenu = nullptr;
+  QMenu* _jobTreeHeaderMenu = nullptr;
+  QMenu* _workerTreeHeaderMenu = nullptr;
+  QMenu* _frameTreeHeaderMenu = nullptr;
+  QMenu* _instanceTreeHeaderMenu = nullptr;
+  QMenu* _runningInstanceTreeHeaderMenu = nullptr;
+  MiniJobsView* _miniJobsView = nullptr;
+  widget::CustomModelViewDock* _mainJobDock = nullptr;
+  widget::CustomModelViewDock* _mainWorkerDock = nullptr;
+  widget::CustomModelViewDock* _activeJobDock = nullptr;
+  widget::CustomModelViewDock* _activeWorkerDock = nullptr;
+  std::shared_ptr<type::KilnJob> _currentJob;
+  QDateTime _lastJobRefresh;
+  std::shared_ptr<model::FrameThumbnailDelegate> _frameThumbnailDelegate;
+  QDateTime _lastFrameColumnFit;
+  bool _closing = false;
+  widget::PythonConsole* _console = nullptr;
+  QTimer* _sideUpdateTimer = nullptr;
+  QString _errorBarMessage;
+  QPointer<QLabel> _errorLabel;
+  QPointer<QPushButton> _errorMoreInfo;
+  QString _theme;
+};
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ui::widget {
+
+// Stands in until its own work lands: only what the main window's form needs of it.
+class DependencyGraphWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DependencyGraphWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+
+}  // namespace ui::widget

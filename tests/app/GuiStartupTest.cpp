@@ -1,0 +1,268 @@
+// The program's start-up against the simulated farm, one case per child process: the farm runs
+// in the child, a driver started with the application object answers the dialogs the way the
+// case says and writes down what it saw, and the parent checks the exit code and that record.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <iostream>
+
+#pragma push_macro("slots")
+#undef slots
+#include "Farm.h"
+#include "FarmServer.h"
+#include "ZxSeams.h"
+#pragma pop_macro("slots")
+
+#include "QtPrinters.h"
+#include "app/Startup.h"
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "config/ISecurityStore.h"
+#include "exception/KilnUIError.h"
+#include "type/ValueTypes.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/dialog/FatalErrorDialog.h"
+
+namespace {
+
+namespace constants = config::constants;
+
+// What the child's driver does; set in the child before the program starts.
+struct Script {
+  QString record;        // file the driver appends its observations to
+  QString enterAddress;  // confirmed in "Supervisor not found"; empty: cancel
+  QString windowAction;  // "quit" or "throw" once the main window shows
+};
+Script script;
+
+void note(const QString& line) {
+  QFile file(script.record);
+  if (file.open(QIODevice::Append)) file.write(line.toUtf8() + '\n');
+}
+
+void drive() {
+  static bool windowSeen = false;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible()) continue;
+    if (auto* input = qobject_cast<QInputDialog*>(widget)) {
+      note(QStringLiteral("input: %1 [%2]").arg(input->windowTitle(), input->textValue()));
+      if (script.enterAddress.isEmpty()) {
+        input->reject();
+      } else {
+        input->setTextValue(script.enterAddress);
+        input->accept();
+      }
+    } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+      note(QStringLiteral("box: %1").arg(box->windowTitle()));
+      if (box->windowTitle() == QStringLiteral("Please restart the Kiln UI")) {
+        const auto choice = config::ConfigManager::config(constants::configKilnOverrideSupervisor)
+                                ->value()
+                                .value<ChoiceValue>();
+        note(QStringLiteral("override: %1 [%2]").arg(choice.first.join('|'), choice.second));
+      }
+      box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->accept();
+    } else if (auto* error = qobject_cast<ui::dialog::FatalErrorDialog*>(widget)) {
+      // The error's own text is the line after the heading.
+      note(QStringLiteral("error: %1").arg(error->details().section('\n', 1, 1).trimmed()));
+      error->accept();
+    } else if (auto* window = qobject_cast<ui::KilnUIMainWindow*>(widget)) {
+      // Only from the program's own event loop, once start-up has shown all it shows.
+      if (windowSeen || QApplication::activeModalWidget() ||
+          QThread::currentThread()->loopLevel() != 1)
+        continue;
+      windowSeen = true;
+      note(QStringLiteral("window"));
+      if (script.windowAction == QStringLiteral("quit")) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+      } else {
+        QTimer::singleShot(
+            0, window, [] { throw exception::KilnUIError(QStringLiteral("Thrown from a slot")); });
+      }
+    }
+  }
+}
+
+void startDriver() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, qApp, drive);
+  timer->start(20);
+}
+
+// A store that knows nobody, where unknown users are not added.
+class StrictStore : public config::ISecurityStore {
+ public:
+  bool userHasAccess(const QString&, const QString&, const QString&) const override { return true; }
+  bool userExists(const QString&) const override {
+    config::ConfigManager::config(constants::configSecAutomaticallyAddUnknownUsers)
+        ->setValue(false, true);
+    return false;
+  }
+  void createUser(const QString&) override {}
+};
+
+struct Outcome {
+  int code = -1;
+  QStringList seen;
+  QString log;
+};
+
+struct Case {
+  std::string version = "7.5-0";
+  Script script;
+  bool strictSecurity = false;
+  bool withoutZx = false;
+};
+
+// Runs the program once with home as the user's home (settings and log file inside it).
+Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
+  Outcome outcome;
+  QFile::remove(home.filePath(QStringLiteral("record.txt")));
+  const QString record = home.filePath(QStringLiteral("record.txt"));
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);  // a case that hangs ends as killed, not as a stuck suite
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("ZX_SUPERVISOR", "127.0.0.1");
+    farmsim::FarmOptions options;
+    options.workers = 2;
+    options.version = c.version;
+    farmsim::ManualClock clock;
+    farmsim::Farm farm(options, clock);
+    farmsim::ServerOptions serverOptions;
+    serverOptions.port = 0;
+    serverOptions.subPort = 0;
+    serverOptions.workerPort = 0;
+    serverOptions.autoTick = false;
+    farmsim::FarmServer server(farm, serverOptions);
+    std::string error;
+    if (!server.start(error)) _exit(90);
+    zxseam::setPorts(server.port(), server.subPort(), server.workerPort(0));
+
+    script = c.script;
+    script.record = record;
+    qAddPreRoutine(startDriver);
+    auto& apiPath = config::ConfigManager::me()->config(constants::configKilnPythonApiPath);
+    apiPath->setValue(c.withoutZx ? home.path() : QStringLiteral(KILN_ZXPY_DIR), true);
+    if (c.strictSecurity) config::ISecurityStore::install(std::make_shared<StrictStore>());
+    char program[] = "KilnUI";
+    char* argv[] = {program, nullptr};
+    const int code = app::startKilnUI(1, argv);
+    server.stop();
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  QFile file(record);
+  if (file.open(QIODevice::ReadOnly)) {
+    outcome.seen = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  QFile log(home.filePath(constants::configInternalKilnUILogName));
+  if (log.open(QIODevice::ReadOnly)) outcome.log = QString::fromUtf8(log.readAll());
+  return outcome;
+}
+
+Outcome runProgram(const Case& c) {
+  QTemporaryDir home;
+  return runProgramIn(home, c);
+}
+
+TEST(GuiStartup, EndsAsTheSupervisorVersionAndTheUserSay) {
+  struct Row {
+    const char* what;
+    Case c;
+    int code;
+    QStringList seen;
+  };
+  const auto quitting = [](std::string version) {
+    Case c;
+    c.version = std::move(version);
+    c.script.windowAction = QStringLiteral("quit");
+    return c;
+  };
+  Case unknown = quitting("7.5-0");
+  unknown.strictSecurity = true;
+  Case thrown = quitting("7.5-0");
+  thrown.script.windowAction = QStringLiteral("throw");
+  Case cancel = quitting("8.1");
+  const Row rows[] = {
+      {"7.5-0 starts", quitting("7.5-0"), 0, {"window"}},
+      {"7.4-9 is too old", quitting("7.4-9"), 1, {"box: Incompatible supervisor"}},
+      {"7.10-0 is newer than 7.5", quitting("7.10-0"), 0, {"window"}},
+      {"8.1 has no build suffix, cancelled", cancel, 1, {"input: Supervisor not found []"}},
+      {"unknown user refused", unknown, 3, {"box: Unknown user"}},
+      {"fatal error from a slot", thrown, 1, {"window", "error: Thrown from a slot"}},
+  };
+  for (const auto& row : rows) {
+    const Outcome outcome = runProgram(row.c);
+    if (outcome.code != row.code) std::cerr << outcome.log.toStdString();
+    EXPECT_EQ(outcome.code, row.code) << row.what;
+    EXPECT_EQ(outcome.seen, row.seen) << row.what;
+  }
+}
+
+TEST(GuiStartup, AnAddressEnteredTwiceIsRememberedOnce) {
+  QTemporaryDir home;
+  Case c;
+  c.version = "8.1";
+  c.script.enterAddress = QStringLiteral("sup2");
+  const Outcome first = runProgramIn(home, c);
+  EXPECT_EQ(first.code, 1);
+  EXPECT_EQ(first.seen, QStringList({"input: Supervisor not found []",
+                                     "box: Please restart the Kiln UI", "override: |sup2 [sup2]"}));
+
+  // The next start goes to the override, which does not answer, and asks again.
+  const Outcome second = runProgramIn(home, c);
+  EXPECT_EQ(second.code, 1);
+  EXPECT_EQ(second.seen,
+            QStringList({"input: Supervisor not found [sup2]", "box: Please restart the Kiln UI",
+                         "override: |sup2 [sup2]"}));
+}
+
+TEST(GuiStartup, WithoutTheFarmPackageTheUserIsToldAndTheWindowStays) {
+  Case c;
+  c.withoutZx = true;
+  c.script.windowAction = QStringLiteral("quit");
+  const Outcome outcome = runProgram(c);
+  EXPECT_EQ(outcome.code, 0);
+  ASSERT_EQ(outcome.seen.size(), 2);
+  EXPECT_TRUE(outcome.seen[0].startsWith("error: Could not import the Kiln Python module 'zx'"))
+      << outcome.seen[0].toStdString();
+  EXPECT_EQ(outcome.seen[1], QStringLiteral("window"));
+  EXPECT_TRUE(outcome.log.contains(
+      QRegularExpression("VERBOSE +\\(main:150\\): Check for zx received No module named 'zx' "
+                         "\\(ModuleNotFoundError\\)")))
+      << outcome.log.toStdString();
+  EXPECT_TRUE(
+      outcome.log.contains(QRegularExpression("VERBOSE +\\(main:151\\): Search paths are:\n/")));
+}
+
+TEST(GuiStartup, SupervisorVersionsCompareAsNumbers) {
+  const std::tuple<const char*, int, int, bool> rows[] = {
+      {"7.5-0", 7, 5, true},   {"7.4-9", 7, 4, false},
+      {"7.10-0", 7, 10, true}, {"10.0-0", 10, 0, true},
+      {"8.1", 0, 0, false},    {"6.99-1", 6, 99, false},
+      {"x7.5-0", 0, 0, false}, {"99999999999.1-0", 0, 1, false},
+  };
+  for (const auto& [text, major, minor, supported] : rows) {
+    const auto version = app::parseSupervisorVersion(QString::fromLatin1(text));
+    EXPECT_EQ(version.major, major) << text;
+    EXPECT_EQ(version.minor, minor) << text;
+    EXPECT_EQ(app::isSupportedSupervisor(version), supported) << text;
+  }
+}
+
+}  // namespace
