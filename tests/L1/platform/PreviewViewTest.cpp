@@ -162,12 +162,21 @@ TEST(GuiPreviewWindow, forwardsInputToTheDelegate) {
   QTest::keyClick(window, Qt::Key_1);
   QTest::keyClick(window, Qt::Key_Space);
   QTest::keyClick(window, Qt::Key_2);
-  // QTest takes a null point for the window's centre: the corner goes as an event of its own.
+  // As events of their own: QTest takes a null point for the centre, and adds moves.
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), window->mapToGlobal(QPointF(0, 0)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QGuiApplication::sendEvent(window, &press);
-  QTest::mouseMove(window, QPoint(10, 79));
-  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(10, 79));
+  // A drag moves; a hover does not.
+  QMouseEvent drag(QEvent::MouseMove, QPointF(10.7, 79.9), window->mapToGlobal(QPointF(10, 79)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &drag);
+  QMouseEvent hover(QEvent::MouseMove, QPointF(20, 20), window->mapToGlobal(QPointF(20, 20)),
+                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &hover);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 79),
+                      window->mapToGlobal(QPointF(10, 79)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &release);
   QWheelEvent wheel(QPointF(5, 5), window->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QGuiApplication::sendEvent(window, &wheel);
