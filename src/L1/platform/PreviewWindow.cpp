@@ -3,10 +3,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTransform>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "platform/PreviewInputDelegate.h"
 
@@ -72,44 +76,79 @@ void PreviewWindow::render(const QImage& texture, const float* m, const QSize& s
   const QTransform toDevice(2.0 / size.width(), 0, 0, 0, -2.0 / size.height(), 0, -1, 1, 1);
   bool invertible = false;
   const QTransform fromPixel = toDevice * toClip.inverted(&invertible);
+  const qreal entries[] = {fromPixel.m11(), fromPixel.m12(), fromPixel.m13(),
+                           fromPixel.m21(), fromPixel.m22(), fromPixel.m23(),
+                           fromPixel.m31(), fromPixel.m32(), fromPixel.m33()};
+  for (qreal entry : entries)
+    if (!std::isfinite(entry)) invertible = false;
   if (!invertible) return;
-  const float g11 = float(fromPixel.m11()), g21 = float(fromPixel.m21()),
-              g31 = float(fromPixel.m31());
-  const float g12 = float(fromPixel.m12()), g22 = float(fromPixel.m22()),
-              g32 = float(fromPixel.m32());
-  const float g13 = float(fromPixel.m13()), g23 = float(fromPixel.m23()),
-              g33 = float(fromPixel.m33());
-
   const int tw = texture.width(), th = texture.height();
-  const float ftw = float(tw), fth = float(th);
   const auto* texels = reinterpret_cast<const quint32*>(texture.constBits());
   const qsizetype stride = texture.bytesPerLine() / 4;
-  for (int py = 0; py < size.height(); ++py) {
-    auto* out = reinterpret_cast<QRgb*>(target.scanLine(py));
-    const float cy = float(py) + 0.5f;
-    const float rx = g21 * cy + g31, ry = g22 * cy + g32, rw = g23 * cy + g33;
-    for (int px = 0; px < size.width(); ++px) {
-      const float cx = float(px) + 0.5f;
-      const float w = g13 * cx + rw;
-      if (w <= 0) continue;
-      const float x = (g11 * cx + rx) / w, y = (g12 * cx + ry) / w;
-      // Centres on the left and top edges belong to the frame, on the right and bottom not.
-      if (!(x >= 0.f && x < 1.f && y > 0.f && y <= 1.f)) continue;
-      const float tx = x * ftw - 0.5f, ty = (1.f - y) * fth - 0.5f;
-      const float fx = std::floor(tx), fy = std::floor(ty);
-      const int x0 = int(fx), y0 = int(fy);
-      const quint32 wx = quint32((tx - fx) * 256.f), wy = quint32((ty - fy) * 256.f);
-      const int xa = qBound(0, x0, tw - 1), xb = qBound(0, x0 + 1, tw - 1);
-      const quint32* rowA = texels + qBound(0, y0, th - 1) * stride;
-      const quint32* rowB = texels + qBound(0, y0 + 1, th - 1) * stride;
-      out[px] = toRgb32(mix(mix(rowA[xa], rowA[xb], wx), mix(rowB[xa], rowB[xb], wx), wy));
+  auto sample = [&](qint64 fx, qint64 fy) {
+    // 16.16 texel coordinates, texel centres at whole numbers; edges clamp.
+    const int x0 = int(fx >> 16), y0 = int(fy >> 16);
+    const auto wx = quint32((fx >> 8) & 0xff), wy = quint32((fy >> 8) & 0xff);
+    const int xa = qBound(0, x0, tw - 1), xb = qBound(0, x0 + 1, tw - 1);
+    const quint32* rowA = texels + qBound(0, y0, th - 1) * stride;
+    const quint32* rowB = texels + qBound(0, y0 + 1, th - 1) * stride;
+    return toRgb32(mix(mix(rowA[xa], rowA[xb], wx), mix(rowB[xa], rowB[xb], wx), wy));
+  };
+  // The frame in texel units: x 0..1 and y 1..0 become -0.5..size - 0.5. Centres on the left
+  // and top edges belong to the frame, on the right and bottom not.
+  constexpr double one = 65536;
+  const qint64 low = -32768, highX = qint64(tw) * 65536 - 32768, highY = qint64(th) * 65536 - 32768;
+  auto inside = [&](qint64 fx, qint64 fy) {
+    return fx >= low && fx < highX && fy >= low && fy < highY;
+  };
+  const bool affine = fromPixel.m13() == 0 && fromPixel.m23() == 0 && fromPixel.m33() > 0;
+  auto renderRows = [&](int firstRow, int endRow) {
+    for (int py = firstRow; py < endRow; ++py) {
+      auto* out = reinterpret_cast<QRgb*>(target.scanLine(py));
+      const double cy = py + 0.5;
+      const double rx = fromPixel.m21() * cy + fromPixel.m31();
+      const double ry = fromPixel.m22() * cy + fromPixel.m32();
+      const double rw = fromPixel.m23() * cy + fromPixel.m33();
+      if (affine) {
+        // Linear along the row: step the texel position in fixed point.
+        const double sx = fromPixel.m11() / rw * tw, sy = -fromPixel.m12() / rw * th;
+        const double x0 = (fromPixel.m11() * 0.5 + rx) / rw * tw - 0.5;
+        const double y0 = (1 - (fromPixel.m12() * 0.5 + ry) / rw) * th - 0.5;
+        qint64 fx = qint64(std::llround(x0 * one)), fy = qint64(std::llround(y0 * one));
+        const auto dx = qint64(std::llround(sx * one)), dy = qint64(std::llround(sy * one));
+        for (int px = 0; px < size.width(); ++px, fx += dx, fy += dy)
+          if (inside(fx, fy)) out[px] = sample(fx, fy);
+        continue;
+      }
+      for (int px = 0; px < size.width(); ++px) {
+        const double cx = px + 0.5;
+        const double w = fromPixel.m13() * cx + rw;
+        if (!(w > 0)) continue;
+        const double x = (fromPixel.m11() * cx + rx) / w, y = (fromPixel.m12() * cx + ry) / w;
+        if (!(x >= -1 && x <= 2 && y >= -1 && y <= 2)) continue;
+        const auto fx = qint64(std::floor((x * tw - 0.5) * one));
+        const auto fy = qint64(std::floor(((1 - y) * th - 0.5) * one));
+        if (inside(fx, fy)) out[px] = sample(fx, fy);
+      }
     }
-  }
+  };
+  // Bands of rows on the global pool: a frame is drawn at once, as a GPU would.
+  const int bands = std::clamp(size.height() / 64, 1, std::max(1, QThread::idealThreadCount()));
+  if (bands == 1) return renderRows(0, size.height());
+  QList<int> indexes(bands);
+  std::iota(indexes.begin(), indexes.end(), 0);
+  const int rows = size.height();
+  QtConcurrent::blockingMap(
+      indexes, [&](int band) { renderRows(band * rows / bands, (band + 1) * rows / bands); });
+}
+
+const QImage& PreviewWindow::renderFrame() {
+  render(_texture, _transform, size(), _frame);
+  return _frame;
 }
 
 void PreviewWindow::paintEvent(QPaintEvent*) {
-  render(_texture, _transform, size(), _frame);
-  QPainter(this).drawImage(0, 0, _frame);
+  QPainter(this).drawImage(0, 0, renderFrame());
 }
 
 void PreviewWindow::mousePressEvent(QMouseEvent* event) {

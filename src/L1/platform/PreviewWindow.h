@@ -25,6 +25,8 @@ class PreviewWindow : public QRasterWindow {
   void setTransform(const float* matrix);
   void clearImage();
   const QImage& texture() const { return _texture; }
+  // The frame at the window's size as the next paint draws it.
+  const QImage& renderFrame();
 
   // The texture drawn through matrix into a fresh image of size: the unit square goes through
   // the matrix to clip space, texture row 0 at y = 1, sampled bilinearly with edges clamped.
