@@ -97,6 +97,11 @@ def main():
                     f.ms("BM_OiiotoolLinearToSrgb/real_time")), "%.2f"), "<= 1.2"),
         ("log fetch: ms per MiB, 200 MiB / 25 MiB", show(ratio(per_mib[200], per_mib[25]),
                                                         "%.2f"), "about 1 (linear)"),
+        ("list models, 100k jobs: flat load / making the records",
+         show(ratio(f.ms("BM_FlatModelLoad"), f.ms("BM_MakeJobRecords")), "%.2f"), "<= 1.0"),
+        ("  flat load, 2-level tree, Python-level tree (ms)", "%s, %s, %s" % (
+            show(f.ms("BM_FlatModelLoad"), "%.0f"), show(f.ms("BM_TreeBuildTwoLevels"), "%.0f"),
+            show(f.ms("BM_TreeBuildPythonLevel"), "%.0f")), "under 1000"),
     ]
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)

@@ -31,7 +31,7 @@ void line(FILE* stream, const ZxString& text) {
 ZxApiRequest::ZxApiRequest(const ZxApiCall& call) : _call(call), _request(call.tag) {
   _client.setSupervisor(_zx_supervisor());
   if (_call.apiTimeout) {
-    int ms = _zx_timeout();
+    int ms = _zx_request_timeout();
     _client.conversetimeout(ms > 0 ? ms : _client.config().client_timeout());
   }
   _reply.emplace();

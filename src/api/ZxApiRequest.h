@@ -3,8 +3,8 @@
 // The one request pattern behind every zx request function:
 //
 //   1. a ZxClient on the stack, given the process-wide supervisor host;
-//   2. its conversation time-out: the API time-out (zxsettimeout, else the configured
-//      client_timeout) or the client's own 30000 ms;
+//   2. its conversation time-out: the API time-out (the thread's ZxRequestTimeout, else
+//      zxsettimeout, else the configured client_timeout) or the client's own 30000 ms;
 //   3. a request message with the tag, the caller's record lent as content, an empty reply;
 //   4. the conversation with the peer (supervisor, its sub-port, a worker daemon, host and port);
 //   5. the lent record detached again, on every path, so the message never frees it;

@@ -31,6 +31,9 @@ State& state() {
 }
 
 std::atomic<int> g_timeout{0};
+// The calling thread's ZxRequestTimeout, when one lives.
+thread_local bool t_hasRequestTimeout = false;
+thread_local int t_requestTimeout = 0;
 std::atomic<int> g_work_pos{0};
 
 ZxString locked(const ZxString& field) {
@@ -132,6 +135,21 @@ ZxString _zx_supervisor() {
 
 int _zx_timeout() {
   return g_timeout.load(std::memory_order_relaxed);
+}
+
+int _zx_request_timeout() {
+  return t_hasRequestTimeout ? t_requestTimeout : _zx_timeout();
+}
+
+ZxRequestTimeout::ZxRequestTimeout(int ms)
+    : _hadOuter(t_hasRequestTimeout), _outer(t_requestTimeout) {
+  t_hasRequestTimeout = true;
+  t_requestTimeout = ms;
+}
+
+ZxRequestTimeout::~ZxRequestTimeout() {
+  t_hasRequestTimeout = _hadOuter;
+  t_requestTimeout = _outer;
 }
 
 ZxString _zx_client_logpath() {

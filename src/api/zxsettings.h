@@ -20,6 +20,21 @@ ZxString zxgetsupervisor();
 void zxsettimeout(int ms);
 // The stored time-out when above 0, else the configured client_timeout.
 int zxgettimeout();
+// A time-out for the requests the calling thread makes while it lives, in place of the stored
+// one, for code that runs requests from several threads at once: saving, setting and restoring
+// the process-wide value around a request would leave it changed when two of them overlap.
+// Nested ones stack; 0 or less means the configured client_timeout. zxgettimeout() is untouched.
+class ZxRequestTimeout {
+ public:
+  explicit ZxRequestTimeout(int ms);
+  ~ZxRequestTimeout();
+  ZxRequestTimeout(const ZxRequestTimeout&) = delete;
+  ZxRequestTimeout& operator=(const ZxRequestTimeout&) = delete;
+
+ private:
+  bool _hadOuter;
+  int _outer;
+};
 // "USE_SUPERVISOR" makes job logs and statistics always come from the supervisor.
 void zxsetclientlogpath(const ZxString& path);
 // The stored path when not empty, else the configured client log path.
@@ -44,6 +59,9 @@ int zxsupervisorunlock();
 // The stored values as they are, without the configured fall-backs of the getters above.
 ZxString _zx_supervisor();
 int _zx_timeout();
+// What a request of the calling thread uses: its ZxRequestTimeout when one lives, else
+// _zx_timeout().
+int _zx_request_timeout();
 ZxString _zx_client_logpath();
 ZxString _zx_debug_file();
 // Records an error reply's error as the last error ...

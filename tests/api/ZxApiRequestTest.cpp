@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZxApiTestEnv.h"
@@ -138,6 +139,36 @@ TEST_F(ApiRequestTest, TimeOutIsTheApiTimeOutOrTheClientsOwn) {
     ZxApiRequest r(call);
     EXPECT_EQ(r.client().conversetimeout(), c.expected);
   }
+}
+
+// Requests run from several threads at once each take their own time-out; the stored one stays.
+TEST_F(ApiRequestTest, ThreadsRequestTimeOutTakesThePlaceOfTheStoredOneOnThatThreadOnly) {
+  zxsettimeout(1234);
+  const ZxApiCall api{100};
+  const auto timeout = [&api] {
+    ZxApiRequest r(api);
+    return r.client().conversetimeout();
+  };
+  {
+    ZxRequestTimeout outer(2500);
+    EXPECT_EQ(timeout(), 2500);
+    {
+      ZxRequestTimeout inner(0);
+      EXPECT_EQ(timeout(), 600000);  // the configured client_timeout
+    }
+    EXPECT_EQ(timeout(), 2500);
+    ZxApiCall own{100};
+    own.apiTimeout = false;
+    ZxApiRequest r(own);
+    EXPECT_EQ(r.client().conversetimeout(), 30000);
+
+    int other = 0;
+    std::thread([&] { other = timeout(); }).join();
+    EXPECT_EQ(other, 1234);
+    EXPECT_EQ(zxgettimeout(), 1234);
+  }
+  EXPECT_EQ(timeout(), 1234);
+  EXPECT_EQ(_zx_timeout(), 1234);
 }
 
 TEST_F(ApiRequestTest, NoConversationWritesTheVariantsLineAndKeepsTheLastError) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "FarmsimFixture.h"
+#include "ZxIntro.h"
 #include "ZxTempDir.h"
 
 namespace farmtest {
@@ -95,7 +96,7 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
     EXPECT_EQ(writer.finish(0), 0);
   }
   Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "3", "--jobs",
-               seed, "--sample", "2", "--seed", "9", "--speed", "2"});
+               seed, "--sample", "2", "--seed", "9", "--speed", "2", "--version", "9.2-3"});
   const std::string ready = sim.line();
   ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
   EXPECT_EQ(field(ready, "workers"), 3);
@@ -104,6 +105,9 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
   std::unique_ptr<ZxMessage> reply = ask(400);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->tag(), 1);
+  ZxIntro* intro = as<ZxIntro>(*reply, zxtype::ZxIntro);
+  ASSERT_TRUE(intro);
+  EXPECT_EQ(std::string(intro->value().value()).rfind("9.2-3 ", 0), 0u) << intro->value().value();
   reply = ask(100, new ZxQuery);
   ASSERT_TRUE(reply);
   ZxJobList* jobs = as<ZxJobList>(*reply, zxtype::ZxJobList);
@@ -126,7 +130,8 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
 TEST_F(FarmsimTest, ProgramRefusesBadOptionsAndTakenPorts) {
   const std::vector<std::vector<std::string>> bad = {
       {"--workers", "many"},      {"--port", "70000"}, {"--speed", "0"}, {"--fail-rate", "2"},
-      {"--frame-seconds", "9-3"}, {"--what"},          {"--port"},
+      {"--frame-seconds", "9-3"}, {"--what"},          {"--port"},       {"--version", "8.1 beta"},
+      {"--version", ""},
   };
   for (const auto& args : bad) {
     Program p(args);

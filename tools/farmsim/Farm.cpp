@@ -581,7 +581,11 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case kTime:
       return answer(kOk, new ZxTime(farmAt(_lastMs)));
     case kPing:
-      return answer(kOk, new ZxIntro("farmsim supervisor 8.1-0"));
+      // Version, build and platform first: clients read the words of the introduction.
+      return answer(kOk, new ZxIntro(ZxString((_options.version +
+                                               " 1 Linux farmsim: a simulated supervisor with " +
+                                               "its workers on loopback")
+                                                  .c_str())));
     case kDiscover: {
       return answer(kDiscover, new ZxDomain(ZxString(_options.domain.c_str()),
                                             ZxString(_options.region.c_str()), 1));
@@ -602,6 +606,8 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
       auto* c = new ZxConfig;
       c->option("supervisor_p_agenda_max", "0");
       c->option("supervisor_port", "50001");
+      if (_options.supervisorFlags)
+        c->option("supervisor_flags", ZxString(_options.supervisorFlags->c_str()));
       return answer(kOk, c);
     }
     case kIsAdmin: {

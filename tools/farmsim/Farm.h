@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -31,6 +32,10 @@ struct FarmOptions {
   unsigned seed = 1;
   std::string domain;  // farm domain answered to discovery
   std::string region;
+  // The supervisor's version, the first word of its introduction (one word).
+  std::string version = "8.1-0";
+  // The configuration option "supervisor_flags" (decimal text); none when not set.
+  std::optional<std::string> supervisorFlags = std::string("0");
 };
 
 // Which daemon a request reached.

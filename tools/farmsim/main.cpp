@@ -33,7 +33,8 @@ const char kUsage[] =
     "  --frame-seconds A-B simulated seconds an agenda item runs (3-8)\n"
     "  --fail-rate R       share of agenda items that fail, 0 to 1 (0.05)\n"
     "  --seed N            random seed, for runs that repeat (1)\n"
-    "  --domain NAME       farm domain answered to discovery (none: any)\n";
+    "  --domain NAME       farm domain answered to discovery (none: any)\n"
+    "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n";
 
 bool number(const char* text, long lo, long hi, long& out) {
   char* end = nullptr;
@@ -109,6 +110,11 @@ int main(int argc, char** argv) {
       farm.seed = static_cast<unsigned>(n);
     } else if (opt == "--domain") {
       farm.domain = val;
+    } else if (opt == "--version") {
+      // One word: clients find the version by its place among the words of the answer.
+      if (!*val || std::strpbrk(val, " \t\r\n\v\f"))
+        return fail("bad version: " + std::string(val));
+      farm.version = val;
     } else {
       return fail("unknown option " + opt);
     }

@@ -2,12 +2,55 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
 #include <QStandardPaths>
 
+#include "ZxApiRequest.h"
+#include "ZxConfig.h"
+#include "config/ConfigManager.h"
 #include "config/Constants.h"
+#include "config/JsonSettingsFormat.h"
 #include "exception/EbzAssert.h"
+#include "exception/MakeShared.h"
+#include "logging/LogManager.h"
+#include "logging/Tasks.h"
+#include "util/Strings.h"
+#include "zxquery.h"
+#include "zxsettings.h"
 
 namespace config {
+
+namespace {
+
+QCommandLineOption parserOption(const constants::CommandLineArgument& argument) {
+  return QCommandLineOption({argument.shortName, argument.name}, argument.description,
+                            argument.valueName);
+}
+
+// The supervisor's flags from its configuration; 0 when the option is missing, not a decimal
+// number or beyond a 32-bit int.
+int supervisorFlags() {
+  ZxConfig configuration;
+  bool answered = false;
+  {
+    ZxRequestTimeout timeout(constants::supervisorTimeoutVeryShort);
+    answered = zxsupervisorconfig(configuration);
+  }
+  if (!answered) {
+    KILN_LOG(constants::logLevelVerbose,
+             QStringLiteral("Supervisor configuration not read: %1")
+                 .arg(QString::fromUtf8(ZxApiRequest::lastFailure().value().value())));
+    return 0;
+  }
+  const ZxString name = util::toZxString(constants::stringSupervisorConfigSupervisorFlags);
+  if (!configuration.exists(name)) return 0;
+  bool number = false;
+  const int flags = QString::fromUtf8(configuration.option(name).value()).toInt(&number, 10);
+  return number ? flags : 0;
+}
+
+}  // namespace
 
 InternalConfigManager::InternalConfigManager() {
   _settings.insert(
@@ -18,11 +61,115 @@ InternalConfigManager::InternalConfigManager() {
   const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
   _settings.insert(constants::configInternalKilnResourcesPath,
                    QDir::cleanPath(programFolder + QStringLiteral("/../share/kiln")));
+  _parser.setApplicationDescription(constants::applicationDescription);
+  _parser.addHelpOption();
+  _parser.addVersionOption();
+  for (const constants::CommandLineArgument& argument : constants::argumentCommandLineArguments)
+    _parser.addOption(parserOption(argument));
 }
 
 std::shared_ptr<InternalConfigManager> InternalConfigManager::me() {
   static const std::shared_ptr<InternalConfigManager> instance(new InternalConfigManager);
   return instance;
+}
+
+void InternalConfigManager::setArguments(const QStringList& arguments) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  self->_parser.process(arguments);
+  self->_parsed = true;
+}
+
+bool InternalConfigManager::isSet(const constants::CommandLineArgument& argument) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  return self->_parsed && self->_parser.isSet(argument.name);
+}
+
+QString InternalConfigManager::value(const constants::CommandLineArgument& argument) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  return self->_parsed ? self->_parser.value(argument.name) : QString();
+}
+
+bool InternalConfigManager::runInNoStateMode() {
+  return isSet(constants::argumentNoState);
+}
+
+bool InternalConfigManager::runInSubmitByJobTypeMode() {
+  return isSet(constants::argumentSubmitJobType);
+}
+
+bool InternalConfigManager::runInSubmitByPythonDictionaryMode() {
+  return isSet(constants::argumentSubmitPythonDictionary);
+}
+
+bool InternalConfigManager::runInSubmitByPickledPythonDictionaryFileMode() {
+  return isSet(constants::argumentSubmitPickledPythonDictionary);
+}
+
+bool InternalConfigManager::runInSubmitByJSONFileMode() {
+  return isSet(constants::argumentSubmitJSONFile);
+}
+
+bool InternalConfigManager::runSubmitFromCommandLine() {
+  static const bool submit = runInSubmitByJobTypeMode() ||
+                             runInSubmitByPickledPythonDictionaryFileMode() ||
+                             runInSubmitByPythonDictionaryMode() || runInSubmitByJSONFileMode();
+  return submit;
+}
+
+QString InternalConfigManager::submitByJobType() {
+  return value(constants::argumentSubmitJobType);
+}
+
+QString InternalConfigManager::submitByPythonDictionaryString() {
+  return value(constants::argumentSubmitPythonDictionary);
+}
+
+QString InternalConfigManager::submitByPickledPythonDictionaryFilename() {
+  return value(constants::argumentSubmitPickledPythonDictionary);
+}
+
+QString InternalConfigManager::submitByJSONFilename() {
+  return value(constants::argumentSubmitJSONFile);
+}
+
+QSettings::Format InternalConfigManager::settingsFormat() {
+  static const QSettings::Format format = QSettings::registerFormat(
+      QStringLiteral("json"), readJsonSettings, writeJsonSettings, Qt::CaseSensitive);
+  return format;
+}
+
+std::shared_ptr<QSettings> InternalConfigManager::settings(bool force) {
+  const QSettings::Format format = settingsFormat();
+  // Recorded at the first opening after the command line was processed; an opening before
+  // that (the registry built early, as in tests) keeps the per-user file.
+  struct Choice {
+    bool noState;
+    std::optional<QString> named;
+  };
+  const auto choose = [] {
+    return Choice{isSet(constants::argumentNoState),
+                  isSet(constants::argumentConfig)
+                      ? std::optional<QString>(value(constants::argumentConfig))
+                      : std::nullopt};
+  };
+  const std::shared_ptr<InternalConfigManager> self = me();
+  const Choice early{false, std::nullopt};
+  const Choice* choice = &early;
+  if (self->_parsed) {
+    static const Choice recorded = choose();
+    choice = &recorded;
+  }
+  std::shared_ptr<QSettings> settings;
+  if (choice->named)
+    settings = exception::makeShared<QSettings>(*choice->named, format);
+  else if (!choice->noState || force)
+    settings = exception::makeShared<QSettings>(format, QSettings::UserScope,
+                                                constants::applicationOrganizationName,
+                                                constants::safeApplicationName);
+  else
+    settings = exception::makeShared<QSettings>();
+  EBZ_ASSERT(settings != nullptr, QStringLiteral("Invalid settings loaded"));
+  return settings;
 }
 
 QString InternalConfigManager::config(const QString& key) {
@@ -40,6 +187,38 @@ void InternalConfigManager::setConfig(const QString& key, const QString& value) 
   self->_settings.insert(key, value);
 }
 
+QFont InternalConfigManager::font() {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  QReadLocker locker(&self->_lock);
+  return self->_font;
+}
+
+QFont InternalConfigManager::fixedFont() {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  QWriteLocker locker(&self->_lock);
+  // Asked late: the font database needs the application object.
+  if (!self->_fixedFont) self->_fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  return *self->_fixedFont;
+}
+
+void InternalConfigManager::setFont(const QFont& font) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  QWriteLocker locker(&self->_lock);
+  self->_font = font;
+}
+
+void InternalConfigManager::setFixedFont(const QFont& font) {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  QWriteLocker locker(&self->_lock);
+  self->_fixedFont = font;
+}
+
+void InternalConfigManager::init() {
+  QFont fixed = fixedFont();
+  fixed.setPointSize(ConfigManager::config(constants::configUIFontSize)->value().toInt());
+  setFixedFont(fixed);
+}
+
 QString InternalConfigManager::supervisorAddress() {
   const std::shared_ptr<InternalConfigManager> self = me();
   QReadLocker locker(&self->_lock);
@@ -53,6 +232,50 @@ void InternalConfigManager::setSupervisorAddress(const QString& address) {
     self->_supervisorAddress = address;
   }
   emit self->supervisorAddressUpdated(address);
+}
+
+void InternalConfigManager::initializeSupervisorInformation() {
+  QMessageBox box;
+  box.setWindowTitle(QStringLiteral("Trying to connect to supervisor..."));
+  box.setText(QStringLiteral(
+      "It appears to be taking a long time to connect to the supervisor. Please wait..."));
+  box.setStandardButtons(QMessageBox::NoButton);
+  std::atomic<int> flags{0};
+  logging::runLongTask(
+      1000, [&flags] { flags = supervisorFlags(); }, [&box] { box.show(); },
+      [&box] { box.hide(); });
+  const bool disabled = flags & constants::supervisorFlagDisableCentralizedPreferences;
+  _centralizedPreferences = !disabled;
+  _disabledOnSupervisor = disabled;
+  _informationRead = true;
+}
+
+void InternalConfigManager::readInformationOnce() {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  if (!self->_informationRead) self->initializeSupervisorInformation();
+}
+
+bool InternalConfigManager::supportsCentralizedPreferences() {
+  readInformationOnce();
+  return me()->_centralizedPreferences;
+}
+
+bool InternalConfigManager::centralizedPreferencesDisabledOnSupervisor() {
+  readInformationOnce();
+  return me()->_disabledOnSupervisor;
+}
+
+void InternalConfigManager::overrideSupportsCentralizedPreferences(bool on) {
+  if (on == supportsCentralizedPreferences()) return;
+  KILN_LOG(constants::logLevelWarning, on ? QStringLiteral("Forcing centralized preferences.")
+                                          : QStringLiteral("Not using centralized preferences due "
+                                                           "to previous error."));
+  me()->_centralizedPreferences = on;
+  ConfigManager::reset();
+}
+
+bool InternalConfigManager::supportsSecurity() {
+  return false;
 }
 
 }  // namespace config

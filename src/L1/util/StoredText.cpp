@@ -117,6 +117,10 @@ QString variantToString(const QVariant& value) {
   return (*found)->variantToString(value);
 }
 
+bool hasStringConverter(const QString& typeName) {
+  return converters().contains(typeName);
+}
+
 QVariant stringToVariant(const QString& typeName, const QString& text) {
   const auto found = converters().constFind(typeName);
   EBZ_ASSERT(found != converters().constEnd(),

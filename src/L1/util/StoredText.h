@@ -16,5 +16,7 @@ QString variantToType(const QVariant& value);
 // A type without converter is a failed assertion.
 QString variantToString(const QVariant& value);
 QVariant stringToVariant(const QString& typeName, const QString& text);
+// Whether stringToVariant knows the type name.
+bool hasStringConverter(const QString& typeName);
 
 }  // namespace util

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileBytes.h"
 #include "RecordingLogger.h"
 #include "cache/pack/TextFileCacheable.h"
 #include "config/Constants.h"
@@ -12,16 +13,7 @@ namespace text_file_cacheable_test {
 
 using cache::pack::TextFileCacheable;
 
-QByteArray fileBytes(const QString& name) {
-  QFile file(name);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& name, const QByteArray& bytes) {
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+using kilntest::fileBytes;
 
 TEST(TextFileCacheable, RefusesToBeMadeWithoutAFile) {
   try {
@@ -48,7 +40,7 @@ TEST(TextFileCacheable, WritesAtOnceAndReadsBackOnceFreed) {
                                         "e\nline 2"));
   EXPECT_EQ(payload.text(), QStringLiteral("Grüße\nline 2"));
 
-  writeFile(name, "changed on disk");
+  kilntest::writeFileBytes(name, "changed on disk");
   EXPECT_EQ(payload.text(), QStringLiteral("Grüße\nline 2"));  // held, not read
   payload.free();
   EXPECT_EQ(payload.text(), QStringLiteral("changed on disk"));
@@ -61,7 +53,7 @@ TEST(TextFileCacheable, MissingFileGivesAndKeepsTheMissingText) {
   QFile::remove(name);
   const QString missing = QStringLiteral("Cache file missing (%1)").arg(name);
   EXPECT_EQ(payload.text(), missing);
-  writeFile(name, "back");
+  kilntest::writeFileBytes(name, "back");
   EXPECT_EQ(payload.text(), missing);
 }
 
@@ -69,7 +61,7 @@ TEST(TextFileCacheable, UpdateWritesTheHeldTextAgain) {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("log"));
   TextFileCacheable payload(name, QStringLiteral("held"));
-  writeFile(name, "something much longer than held");
+  kilntest::writeFileBytes(name, "something much longer than held");
   payload.update();
   EXPECT_EQ(fileBytes(name), QByteArray("held"));
 }

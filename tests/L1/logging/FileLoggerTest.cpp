@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileBytes.h"
 #include "FixedClock.h"
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
@@ -18,16 +19,8 @@ using logging::pack::FileLogger;
 
 const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 22, 33, 7));
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+using kilntest::fileBytes;
+using kilntest::writeFileBytes;
 
 class FileLoggerTest : public testing::Test {
  protected:
@@ -54,7 +47,7 @@ TEST_F(FileLoggerTest, LineHasDateTimeLevelOfEightFileLineAndMessage) {
   logger.log(constants::logLevelWarning, QStringLiteral("w"), QStringLiteral("a/b.cpp"), 1);
   logger.log(QStringLiteral("CE_PERF_TESTS"), QStringLiteral("p"), QStringLiteral("c.cpp"), 2);
   logger.log(constants::logLevelInfo, QStringLiteral("i"), QStringLiteral("d.cpp"), 3);
-  EXPECT_EQ(readAll(path()),
+  EXPECT_EQ(fileBytes(path()),
             "2024/03/05 14:22:33.007 CRITICAL (configManager.cpp:12): Gerät weg\n"
             "2024/03/05 14:22:33.007 WARNING  (b.cpp:1): w\n"
             "2024/03/05 14:22:33.007 CE_PERF_ (c.cpp:2): p\n"
@@ -66,7 +59,7 @@ TEST_F(FileLoggerTest, LoggersShareOneFile) {
   FileLogger first(path()), second(path());
   first.log(constants::logLevelInfo, QStringLiteral("1"), QStringLiteral("f.cpp"), 1);
   second.log(constants::logLevelInfo, QStringLiteral("2"), QStringLiteral("f.cpp"), 1);
-  EXPECT_EQ(readAll(path()).count('\n'), 2);
+  EXPECT_EQ(fileBytes(path()).count('\n'), 2);
 }
 
 TEST_F(FileLoggerTest, NoFileToKeepWritesNothing) {
@@ -82,26 +75,26 @@ TEST_F(FileLoggerTest, OversizedFileMovesToItsDatedNameKeepingCountLessOne) {
   limits(3, 1);
   for (const char* old : {"kilnUI_20240101_000000.log", "kilnUI_20240202_000000.log",
                           "kilnUI_20240303_000000.log", "other_20240101_000000.log"})
-    writeFile(path(QString::fromLatin1(old)), "old\n");
-  writeFile(path(), QByteArray(1048577, 'a'));
+    writeFileBytes(path(QString::fromLatin1(old)), "old\n");
+  writeFileBytes(path(), QByteArray(1048577, 'a'));
   FileLogger logger(path());
   EXPECT_EQ(files(), (QStringList{"kilnUI_20240303_000000.log", "kilnUI_20240305_142233.log",
                                   "other_20240101_000000.log"}));
-  EXPECT_EQ(readAll(path("kilnUI_20240305_142233.log")).size(), 1048577);
+  EXPECT_EQ(fileBytes(path("kilnUI_20240305_142233.log")).size(), 1048577);
 
   // Before a line too, once the file is over the limit again.
   logger.log(constants::logLevelInfo, QStringLiteral("x"), QStringLiteral("f.cpp"), 1);
-  writeFile(path(), QByteArray(1048577, 'b'));
+  writeFileBytes(path(), QByteArray(1048577, 'b'));
   FixedClock later(kMoment.addSecs(1));
   logger.log(constants::logLevelInfo, QStringLiteral("y"), QStringLiteral("f.cpp"), 2);
   EXPECT_EQ(files(), (QStringList{"kilnUI.log", "kilnUI_20240305_142233.log",
                                   "kilnUI_20240305_142234.log", "other_20240101_000000.log"}));
-  EXPECT_EQ(readAll(path()), "2024/03/05 14:22:34.007 INFO     (f.cpp:2): y\n");
+  EXPECT_EQ(fileBytes(path()), "2024/03/05 14:22:34.007 INFO     (f.cpp:2): y\n");
 }
 
 TEST_F(FileLoggerTest, FileAtTheLimitStays) {
   limits(2, 1);
-  writeFile(path(), QByteArray(1048576, 'a'));
+  writeFileBytes(path(), QByteArray(1048576, 'a'));
   FileLogger logger(path());
   logger.log(constants::logLevelInfo, QStringLiteral("x"), QStringLiteral("f.cpp"), 1);
   EXPECT_EQ(files(), QStringList{"kilnUI.log"});
@@ -109,23 +102,23 @@ TEST_F(FileLoggerTest, FileAtTheLimitStays) {
 
 TEST_F(FileLoggerTest, OneFileToKeepIsCutToItsLastWholeLines) {
   limits(1, 1);
-  writeFile(path("kilnUI_20240101_000000.log"), "old\n");
+  writeFileBytes(path("kilnUI_20240101_000000.log"), "old\n");
   QByteArray text;
   for (int i = 0; text.size() <= 1048576 + 5000; ++i)
     text += "line " + QByteArray::number(i) + "\n";
-  writeFile(path(), text + QByteArray("\0after the end", 14));
+  writeFileBytes(path(), text + QByteArray("\0after the end", 14));
   FileLogger logger(path());
   EXPECT_EQ(files(), QStringList{"kilnUI.log"});
-  const QByteArray cut = readAll(path());
+  const QByteArray cut = fileBytes(path());
   EXPECT_LE(cut.size(), 1048576);
   EXPECT_GT(cut.size(), 1048576 - 20);
   EXPECT_TRUE(cut.startsWith("line ")) << cut.left(20).constData();
   EXPECT_TRUE(text.endsWith(cut));
 
   // No check before a line with one file to keep.
-  writeFile(path(), text);
+  writeFileBytes(path(), text);
   logger.log(constants::logLevelInfo, QStringLiteral("x"), QStringLiteral("f.cpp"), 1);
-  EXPECT_GT(readAll(path()).size(), text.size());
+  EXPECT_GT(fileBytes(path()).size(), text.size());
 }
 
 // Read literally, the default size of -1 MB would rotate before every line.
@@ -133,11 +126,11 @@ TEST_F(FileLoggerTest, SizeOfZeroOrLessSetsNoLimit) {
   for (const QVariant& size : {QVariant(-1.0f), QVariant(0)}) {
     for (int count : {1, 3}) {
       limits(count, size);
-      writeFile(path(), "x\n");
+      writeFileBytes(path(), "x\n");
       FileLogger logger(path());
       logger.log(constants::logLevelInfo, QStringLiteral("y"), QStringLiteral("f.cpp"), 1);
       EXPECT_EQ(files(), QStringList{"kilnUI.log"}) << count;
-      EXPECT_EQ(readAll(path()).count('\n'), 2) << count;
+      EXPECT_EQ(fileBytes(path()).count('\n'), 2) << count;
     }
   }
 }

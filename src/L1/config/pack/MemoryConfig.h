@@ -4,7 +4,7 @@
 
 namespace config::pack {
 
-// An entry whose value lives in memory only, for the length of the process.
+// An entry whose value lives in the object only, for the length of the process.
 class MemoryConfig : public IConfig {
   Q_OBJECT
 
@@ -14,6 +14,12 @@ class MemoryConfig : public IConfig {
  protected:
   void store_() override;
   void restore_() override;
+  void reset_() override;
+  QString type_() const override;
+  std::shared_ptr<IConfig> makeConfig_(const type::ConfigDetail& detail) const override;
+
+ private:
+  QVariant _default;
 };
 
 }  // namespace config::pack

@@ -1,0 +1,104 @@
+#include "model/GetLevelKeyFunction.h"
+
+#include <QHash>
+
+#include "config/Constants.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
+#include "util/PythonContext.h"
+#include "util/python/Conversion.h"
+#include "util/python/Pybind.h"
+#include "util/python/PythonLock.h"
+
+namespace model {
+namespace {
+
+// The main context every snippet runs in, and each snippet compiled once (null when it does
+// not compile, so its error shows once). Dropped when the interpreter ends.
+struct Snippets {
+  PythonQtObjectPtr context;
+  QHash<QString, PythonQtObjectPtr> compiled;
+};
+
+// With the interpreter lock held.
+Snippets& snippets() {
+  static Snippets* state = [] {
+    auto* made = new Snippets{util::getMainKilnPythonContext(), {}};
+    util::python::atFinalize([made] {
+      made->compiled.clear();
+      made->context = PythonQtObjectPtr();
+    });
+    return made;
+  }();
+  return *state;
+}
+
+// Raises the compiler's error the first time a snippet fails to compile; null after.
+PyObject* compiled(Snippets& state, const QString& snippet) {
+  auto known = state.compiled.constFind(snippet);
+  if (known == state.compiled.cend()) {
+    py::object code = py::reinterpret_steal<py::object>(
+        Py_CompileString(snippet.toUtf8().constData(), "<level>", Py_file_input));
+    known = state.compiled.insert(snippet, PythonQtObjectPtr(code.ptr()));
+    if (!code) throw py::error_already_set();
+  }
+  return known->object();
+}
+
+}  // namespace
+
+const LevelKeyFunction& noOp() {
+  static const LevelKeyFunction function = [](const std::shared_ptr<type::KilnItem>&) {
+    return QVariant(0);
+  };
+  return function;
+}
+
+GetLevelKeyFunction::GetLevelKeyFunction() : _function(noOp()) {}
+
+GetLevelKeyFunction::GetLevelKeyFunction(const LevelKeyFunction& function) : _function(function) {}
+
+GetLevelKeyFunction::GetLevelKeyFunction(const QString& python)
+    : _function(noOp()), _python(python) {}
+
+const QString& GetLevelKeyFunction::python() const {
+  return _python;
+}
+
+QVariant GetLevelKeyFunction::run(const std::shared_ptr<type::KilnItem>& item) const {
+  return _python.isEmpty() ? _function(item) : runPython(item);
+}
+
+// The record goes in as "job" or "worker"; "level_name" is cleared first, so a snippet that
+// does not set it gives no key rather than the previous item's.
+QVariant GetLevelKeyFunction::runPython(const std::shared_ptr<type::KilnItem>& item) const {
+  util::python::PythonLock lock;
+  if (!lock.held()) return {};
+  Snippets& state = snippets();
+  if (state.context.isNull()) return {};
+  PyObject* globals = PyModule_GetDict(state.context.object());
+  util::python::setHadError(false);
+  try {
+    const auto element = item ? item->element() : nullptr;
+    if (const type::KilnJob* job = element ? element->asJob() : nullptr) {
+      static const QByteArray name = config::constants::modelListJob.toUtf8();
+      py::object value = py::cast(*job);
+      PyDict_SetItemString(globals, name.constData(), value.ptr());
+    } else if (const type::KilnWorker* worker = element ? element->asWorker() : nullptr) {
+      static const QByteArray name = config::constants::modelListWorker.toUtf8();
+      py::object value = py::cast(*worker);
+      PyDict_SetItemString(globals, name.constData(), value.ptr());
+    }
+    if (PyDict_DelItemString(globals, "level_name") != 0) PyErr_Clear();
+    if (PyObject* code = compiled(state, _python)) {
+      py::object done = py::reinterpret_steal<py::object>(PyEval_EvalCode(code, globals, globals));
+      if (!done) throw py::error_already_set();
+    }
+  } catch (...) {
+    util::python::printError();
+  }
+  PyObject* key = PyDict_GetItemString(globals, "level_name");
+  return key ? util::python::fromPython(key) : QVariant();
+}
+
+}  // namespace model

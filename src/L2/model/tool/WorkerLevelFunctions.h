@@ -1,0 +1,11 @@
+#pragma once
+
+#include "model/LevelFunctions.h"
+
+namespace model::tool {
+
+// The 31 grouping columns of the worker list, by name, each with its key and its order. Built
+// once.
+const LevelFunctionTable& buildWorkerLevelFunctions();
+
+}  // namespace model::tool

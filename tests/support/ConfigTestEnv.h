@@ -1,0 +1,41 @@
+#pragma once
+
+// The configuration against the simulated farm, from an empty settings file, with central
+// preferences switched on or off by the supervisor's flags and the registry rebuilt.
+
+#include <QSettings>
+
+#include "KilnFarmTest.h"
+#include "config/ConfigManager.h"
+#include "config/InternalConfigManager.h"
+
+namespace kilntest {
+
+class ConfigTest : public FarmTest {
+ protected:
+  void SetUp() override {
+    FarmTest::SetUp();
+    config::ConfigManager::me();  // built on this thread, as the start-up does on the GUI thread
+    config::InternalConfigManager::settings()->clear();
+  }
+
+  // Asks the farm's flags again: 262144 turns central preferences off.
+  void askSupervisor(const char* flags) {
+    options.supervisorFlags = flags;
+    restart();
+    config::InternalConfigManager::me()->initializeSupervisorInformation();
+  }
+
+  // A registry of local entries.
+  void localRegistry() {
+    askSupervisor("262144");
+    config::ConfigManager::reset();
+  }
+
+  static QString typeOf(const type::ConfigDetail& detail) {
+    return config::ConfigManager::contains(detail) ? config::ConfigManager::config(detail)->type()
+                                                   : QStringLiteral("<none>");
+  }
+};
+
+}  // namespace kilntest
