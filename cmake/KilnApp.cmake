@@ -90,6 +90,9 @@ qt_add_resources(kiln_L2 kiln_L2_images PREFIX / BASE ${PROJECT_SOURCE_DIR} FILE
   ${PROJECT_SOURCE_DIR}/resources/images/warning.png)
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
+  # The preview panel's transport icons, at ":/resources/icons/...".
+  file(GLOB KILN_MEDIA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons/media_*.png)
+  qt_add_resources(kiln_L3 kiln_L3_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${KILN_MEDIA_ICONS})
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
   kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)
   add_executable(KilnUI ${KILN_SRC}/L5/app/main.cpp)

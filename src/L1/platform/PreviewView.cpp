@@ -19,6 +19,10 @@ void PreviewView::uploadImage(const unsigned char* bytes, int width, int height,
   if (_window) _window->uploadImage(bytes, width, height, bytesPerRow);
 }
 
+void PreviewView::uploadImage(const QImage& image) {
+  if (_window) _window->uploadImage(image);
+}
+
 void PreviewView::setTransform(const float* matrix) {
   if (_window) _window->setTransform(matrix);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 
 #include "type/NonCopyable.h"
@@ -20,6 +21,8 @@ class PreviewView : private type::NonCopyable {
 
   QWindow* window() const;
   void uploadImage(const unsigned char* bytes, int width, int height, qsizetype bytesPerRow);
+  // A software view draws from the image as it is: RGB32 is its fastest source.
+  void uploadImage(const QImage& image);
   void setTransform(const float* matrix);
   void clearImage();
   void requestRedraw();

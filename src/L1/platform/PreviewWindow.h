@@ -21,6 +21,8 @@ class PreviewWindow : public QRasterWindow {
   // Rows of 8-bit RGBA, top row first. Ignored for an empty size or no data; the texture is
   // kept while the size stays.
   void uploadImage(const unsigned char* bytes, int width, int height, qsizetype bytesPerRow);
+  // The image itself, shared rather than copied (drawn opaque: one with alpha is converted).
+  void uploadImage(const QImage& image);
   // 16 floats in column order.
   void setTransform(const float* matrix);
   void clearImage();

@@ -13,6 +13,7 @@
 
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
+#include "exception/MakeShared.h"
 #include "image/Image.h"
 #include "image/ImageData.h"
 #include "image/ImageManager.h"
@@ -121,19 +122,17 @@ void Previewer::setFrame(int frame) {
   if (_proxyTooSmall) {
     const QImage error(QStringLiteral(":/resources/images/error.png"));
     _frameSize = error.size();
-    uploadFrameTexture(error);
+    _view->uploadImage(error);
   } else {
-    const std::shared_ptr<QImage>& pixels =
-        _currentImage->imageData(unsigned(width), _category)->image();
+    std::shared_ptr<QImage>& pixels = _currentImage->imageData(unsigned(width), _category)->image();
+    // Kept in the format the view draws fastest from the first showing on: a cached frame is
+    // not converted at every step of playback.
+    if (pixels->format() != QImage::Format_RGB32)
+      pixels = exception::makeShared<QImage>(pixels->convertToFormat(QImage::Format_RGB32));
     _frameSize = pixels->size();
-    uploadFrameTexture(*pixels);
+    _view->uploadImage(*pixels);
   }
   updateFraming();
-}
-
-void Previewer::uploadFrameTexture(const QImage& image) {
-  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-  _view->uploadImage(rgba.constBits(), rgba.width(), rgba.height(), rgba.bytesPerLine());
 }
 
 void Previewer::updateFraming() {

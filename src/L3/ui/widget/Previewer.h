@@ -95,7 +95,6 @@ class Previewer : public QWidget, public platform::PreviewInputDelegate {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void uploadFrameTexture(const QImage& image);
   void applyProxyToFrameRatio(double& x, double& y) const;
   void handleMouseMove(const QPoint& point);
   void handleWheel(const QPoint& delta);
