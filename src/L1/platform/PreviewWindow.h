@@ -31,7 +31,8 @@ class PreviewWindow : public QRasterWindow {
   const QImage& renderFrame();
 
   // The texture drawn through matrix into a fresh image of size: the unit square goes through
-  // the matrix to clip space, texture row 0 at y = 1, sampled bilinearly with edges clamped.
+  // the matrix to clip space, texture row 0 at y = 1, sampled bilinearly with edges clamped
+  // (QPainter's smooth transform, the fastest software path for an RGB32 texture).
   static QImage render(const QImage& texture, const float* matrix, const QSize& size);
   // The same into target, which is reallocated only when its size differs.
   static void render(const QImage& texture, const float* matrix, const QSize& size, QImage& target);

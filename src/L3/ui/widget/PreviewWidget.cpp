@@ -35,8 +35,9 @@ namespace {
 const QString cacheAllText = QStringLiteral("Cache All");
 const QString iconFolder = QStringLiteral(":/resources/icons/");
 
-QToolButton* transportButton(const QString& name, const QString& icon, const QSize& iconSize) {
-  auto* button = new QToolButton;
+QToolButton* transportButton(QWidget* panel, const QString& name, const QString& icon,
+                             const QSize& iconSize) {
+  auto* button = new QToolButton(panel);
   button->setObjectName(name);
   button->setMinimumSize(20, 20);
   button->setMaximumSize(35, 26);
@@ -94,54 +95,54 @@ void PreviewWidget::buildForm() {
 
   QHBoxLayout* top = row(QStringLiteral("horizontalLayout"));
   top->setSpacing(0);
-  _cacheCheck = new QCheckBox(QStringLiteral("Cache"));
+  _cacheCheck = new QCheckBox(QStringLiteral("Cache"), this);
   _cacheCheck->setObjectName(QStringLiteral("cacheCheck"));
   _cacheCheck->setMinimumWidth(64);
   _cacheCheck->setChecked(true);
   top->addWidget(_cacheCheck);
-  _cacheAllButton = new QToolButton;
+  _cacheAllButton = new QToolButton(this);
   _cacheAllButton->setObjectName(QStringLiteral("cacheAllButton"));
   _cacheAllButton->setText(cacheAllText);
   top->addWidget(_cacheAllButton);
   addFixedSpace(top, 20);
-  _oneToOneZoomButton = new QToolButton;
+  _oneToOneZoomButton = new QToolButton(this);
   _oneToOneZoomButton->setObjectName(QStringLiteral("oneToOneZoomButton"));
   _oneToOneZoomButton->setText(QStringLiteral("1:1"));
   top->addWidget(_oneToOneZoomButton);
-  _fitZoomButton = new QToolButton;
+  _fitZoomButton = new QToolButton(this);
   _fitZoomButton->setObjectName(QStringLiteral("fitZoomButton"));
   _fitZoomButton->setText(QStringLiteral("Fit"));
   top->addWidget(_fitZoomButton);
   addFixedSpace(top, 20);
-  auto* label = new QLabel(QStringLiteral("Color Space "));
+  auto* label = new QLabel(QStringLiteral("Color Space "), this);
   label->setObjectName(QStringLiteral("label"));
   top->addWidget(label);
-  _colorSpaceCombo = new QComboBox;
+  _colorSpaceCombo = new QComboBox(this);
   _colorSpaceCombo->setObjectName(QStringLiteral("colorSpaceCombo"));
   _colorSpaceCombo->setMinimumWidth(100);
   _colorSpaceCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
   top->addWidget(_colorSpaceCombo);
-  _frameName = new QLabel;
+  _frameName = new QLabel(this);
   _frameName->setObjectName(QStringLiteral("frameName"));
   _frameName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   _frameName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   top->addWidget(_frameName);
   outer->addLayout(top);
 
-  _previewer = new Previewer;
+  _previewer = new Previewer(this);
   _previewer->setObjectName(QStringLiteral("previewer"));
   _previewer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   outer->addWidget(_previewer);
 
   QHBoxLayout* frames = row(QStringLiteral("horizontalLayout_6"));
-  _currentFrameSpin = new QSpinBox;
+  _currentFrameSpin = new QSpinBox(this);
   _currentFrameSpin->setObjectName(QStringLiteral("currentFrameSpin"));
   _currentFrameSpin->setMinimumWidth(60);
   _currentFrameSpin->setMaximumWidth(60);
   _currentFrameSpin->setRange(1, 999999999);
   frames->addWidget(_currentFrameSpin);
   addFixedSpace(frames, 6);
-  _frameSlider = new QSlider(Qt::Horizontal);
+  _frameSlider = new QSlider(Qt::Horizontal, this);
   _frameSlider->setObjectName(QStringLiteral("frameSlider"));
   _frameSlider->setRange(1, 100);
   _frameSlider->setPageStep(10);
@@ -150,7 +151,7 @@ void PreviewWidget::buildForm() {
   _frameSlider->setTickInterval(1);
   frames->addWidget(_frameSlider);
   addFixedSpace(frames, 6);
-  _fpsSpin = new QDoubleSpinBox;
+  _fpsSpin = new QDoubleSpinBox(this);
   _fpsSpin->setObjectName(QStringLiteral("fpsSpin"));
   _fpsSpin->setMinimumWidth(70);
   _fpsSpin->setMaximumWidth(60);
@@ -164,11 +165,11 @@ void PreviewWidget::buildForm() {
   QHBoxLayout* transport = row(QStringLiteral("horizontalLayout_2"));
   QHBoxLayout* controls = row(QStringLiteral("horizontalLayout_5"));
   controls->setSpacing(0);
-  auto* proxyLabel = new QLabel(QStringLiteral("Proxy"));
+  auto* proxyLabel = new QLabel(QStringLiteral("Proxy"), this);
   proxyLabel->setObjectName(QStringLiteral("label_4"));
   controls->addWidget(proxyLabel);
   addFixedSpace(controls, 6);
-  _proxySpin = new QDoubleSpinBox;
+  _proxySpin = new QDoubleSpinBox(this);
   _proxySpin->setObjectName(QStringLiteral("proxySpin"));
   _proxySpin->setMinimumWidth(70);
   _proxySpin->setMaximumWidth(60);
@@ -179,29 +180,29 @@ void PreviewWidget::buildForm() {
   addExpandingSpace(controls);
   const QSize block(23, 10), step(16, 10);
   _firstFrameButton =
-      transportButton(QStringLiteral("firstFrameButton"), "media_jumpToStart.png", block);
+      transportButton(this, QStringLiteral("firstFrameButton"), "media_jumpToStart.png", block);
   _jumpBackwardButton =
-      transportButton(QStringLiteral("jumpBackwardButton"), "media_jumpBackBlock.png", block);
+      transportButton(this, QStringLiteral("jumpBackwardButton"), "media_jumpBackBlock.png", block);
   _prevFrameButton =
-      transportButton(QStringLiteral("prevFrameButton"), "media_jumpBackFrame.png", step);
-  _pausePlayButton = transportButton(QStringLiteral("pausePlayButton"), {}, step);
+      transportButton(this, QStringLiteral("prevFrameButton"), "media_jumpBackFrame.png", step);
+  _pausePlayButton = transportButton(this, QStringLiteral("pausePlayButton"), {}, step);
   _pausePlayButton->setCheckable(true);
   QIcon playIcon;
   playIcon.addFile(iconFolder + "media_play.png", {}, QIcon::Normal, QIcon::Off);
   playIcon.addFile(iconFolder + "media_stop.png", {}, QIcon::Normal, QIcon::On);
   _pausePlayButton->setIcon(playIcon);
   _nextFrameButton =
-      transportButton(QStringLiteral("nextFrameButton"), "media_jumpForwardFrame.png", step);
-  _jumpForwardButton =
-      transportButton(QStringLiteral("jumpForwardButton"), "media_jumpForwardBlock.png", block);
+      transportButton(this, QStringLiteral("nextFrameButton"), "media_jumpForwardFrame.png", step);
+  _jumpForwardButton = transportButton(this, QStringLiteral("jumpForwardButton"),
+                                       "media_jumpForwardBlock.png", block);
   _lastFrameButton =
-      transportButton(QStringLiteral("lastFrameButton"), "media_jumpToEnd.png", block);
+      transportButton(this, QStringLiteral("lastFrameButton"), "media_jumpToEnd.png", block);
   for (QToolButton* button :
        {_firstFrameButton, _jumpBackwardButton, _prevFrameButton, _pausePlayButton,
         _nextFrameButton, _jumpForwardButton, _lastFrameButton})
     controls->addWidget(button);
   addFixedSpace(controls, 5);
-  _loopButton = transportButton(QStringLiteral("loopButton"), "media_loop.png", {});
+  _loopButton = transportButton(this, QStringLiteral("loopButton"), "media_loop.png", {});
   _loopButton->setCheckable(true);
   _loopButton->setChecked(true);
   controls->addWidget(_loopButton);

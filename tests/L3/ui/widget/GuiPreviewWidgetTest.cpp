@@ -96,6 +96,9 @@ TEST_F(GuiPreviewWidget, formHasItsControlsDisabledUntilASequenceArrives) {
   EXPECT_EQ(panel.objectName(), "PreviewWidget");
   EXPECT_FALSE(panel.isEnabled());
   EXPECT_FALSE(button("cacheAllButton")->isEnabled());
+  // Fixed, so that "Abort..." does not move the row.
+  EXPECT_EQ(button("cacheAllButton")->minimumWidth(), button("cacheAllButton")->maximumWidth());
+  EXPECT_LE(button("cacheAllButton")->maximumWidth(), 100);
   EXPECT_TRUE(child<QCheckBox>(panel, "cacheCheck")->isChecked());
   EXPECT_TRUE(button("loopButton")->isChecked());
   const auto* slider = child<QSlider>(panel, "frameSlider");
@@ -402,7 +405,6 @@ TEST_F(GuiPreviewWidget, viewShowsTheFrameFittedAndCentred) {
     for (int x = 20; x < 40; ++x) frame.setPixel(x, y, qRgb(0, 0, 255));
   const QString path = _dir.filePath("frame.png");
   ASSERT_TRUE(frame.save(path));
-  panel.resize(640, 420);
   panel.setSequence({path});
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
@@ -411,13 +413,25 @@ TEST_F(GuiPreviewWidget, viewShowsTheFrameFittedAndCentred) {
   auto* window = static_cast<platform::PreviewWindow*>(panel.previewer()->view()->window());
   const QSize view = window->size();
   const QImage shown = window->renderFrame();
-  const int width = view.height() * 2, left = (view.width() - width) / 2;
-  ASSERT_GT(view.width(), width);
-  EXPECT_EQ(shown.pixel(left / 2, view.height() / 2), platform::PreviewWindow::clearColor);
-  EXPECT_EQ(shown.pixel(left + width / 4, view.height() / 2), qRgb(255, 0, 0));
-  EXPECT_EQ(shown.pixel(left + 3 * width / 4, view.height() / 2), qRgb(0, 0, 255));
-  EXPECT_EQ(shown.pixel(view.width() - left / 2, view.height() / 2),
-            platform::PreviewWindow::clearColor);
+  // The 2:1 frame fills the view's width or its height, centred, grey in the bands beside it.
+  const QRectF frameRect =
+      view.width() >= 2 * view.height()
+          ? QRectF((view.width() - 2.0 * view.height()) / 2, 0, 2.0 * view.height(), view.height())
+          : QRectF(0, (view.height() - view.width() / 2.0) / 2, view.width(), view.width() / 2.0);
+  const QPointF centre = frameRect.center();
+  EXPECT_EQ(shown.pixel((centre - QPointF(frameRect.width() / 4, 0)).toPoint()), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel((centre + QPointF(frameRect.width() / 4, 0)).toPoint()), qRgb(0, 0, 255));
+  const QList<QPointF> outside = {{frameRect.left() - 2, centre.y()},
+                                  {frameRect.right() + 2, centre.y()},
+                                  {centre.x(), frameRect.top() - 2},
+                                  {centre.x(), frameRect.bottom() + 2}};
+  int bands = 0;
+  for (const QPointF& point : outside) {
+    if (!shown.rect().contains(point.toPoint())) continue;
+    ++bands;
+    EXPECT_EQ(shown.pixel(point.toPoint()), platform::PreviewWindow::clearColor);
+  }
+  EXPECT_EQ(bands, 2);
 
   // For a look at the whole panel on a real display (Xvfb): the screen under it, saved.
   const QString screenshot = qEnvironmentVariable("KILN_PREVIEW_SCREENSHOT");

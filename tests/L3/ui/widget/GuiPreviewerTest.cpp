@@ -9,6 +9,7 @@
 
 #include "image/ImageManager.h"
 #include "platform/PreviewView.h"
+#include "platform/PreviewWindow.h"
 #include "ui/widget/Previewer.h"
 
 namespace previewer_test {
@@ -218,6 +219,30 @@ TEST_F(GuiPreviewer, framesWithoutPixelsShowPlaceholders) {
   previewer.onMousePress(0, 0);
   previewer.onMouseMove(5, 5);
   EXPECT_DOUBLE_EQ(previewer.zoom(), 1.1);
+}
+
+TEST_F(GuiPreviewer, cachedFramesReachTheViewWithoutAConversionPerStep) {
+  Previewer previewer;
+  previewer.resize(80, 40);
+  ASSERT_TRUE(previewer.addImage(frames.write("a.png", {8, 4}, Qt::red)));
+  ASSERT_TRUE(previewer.addImage(frames.write("b.png", {8, 4}, Qt::blue)));
+  auto* window = static_cast<platform::PreviewWindow*>(previewer.view()->window());
+  previewer.setFrame(0);
+  const qint64 first = window->texture().cacheKey();
+  previewer.setFrame(1);
+  EXPECT_EQ(window->texture().pixel(0, 0), qRgb(0, 0, 255));
+  // Shown again from the cache: the very pixels of the first showing.
+  previewer.setFrame(0);
+  EXPECT_EQ(window->texture().cacheKey(), first);
+  EXPECT_EQ(window->texture().pixel(0, 0), qRgb(255, 0, 0));
+
+  // Without the cache every showing reads the file again.
+  previewer.setCache(false);
+  previewer.setFrame(0);
+  const qint64 uncached = window->texture().cacheKey();
+  previewer.setFrame(0);
+  EXPECT_NE(window->texture().cacheKey(), uncached);
+  EXPECT_EQ(window->texture().pixel(0, 0), qRgb(255, 0, 0));
 }
 
 // Playback against a clock that advances by stepMs at each reading, with the scheduled delays
