@@ -46,6 +46,16 @@ QToolButton* transportButton(QWidget* panel, const QString& name, const QString&
   return button;
 }
 
+// The frame rate and proxy boxes: as the form has them, 70 wide at least and 60 at most.
+QDoubleSpinBox* rateSpin(QWidget* panel, const QString& name, double low, double high) {
+  auto* spin = new QDoubleSpinBox(panel);
+  spin->setObjectName(name);
+  spin->setMinimumWidth(70);
+  spin->setMaximumWidth(60);
+  spin->setRange(low, high);
+  return spin;
+}
+
 QHBoxLayout* row(const QString& name) {
   auto* layout = new QHBoxLayout;
   layout->setObjectName(name);
@@ -151,12 +161,8 @@ void PreviewWidget::buildForm() {
   _frameSlider->setTickInterval(1);
   frames->addWidget(_frameSlider);
   addFixedSpace(frames, 6);
-  _fpsSpin = new QDoubleSpinBox(this);
-  _fpsSpin->setObjectName(QStringLiteral("fpsSpin"));
-  _fpsSpin->setMinimumWidth(70);
-  _fpsSpin->setMaximumWidth(60);
+  _fpsSpin = rateSpin(this, QStringLiteral("fpsSpin"), 1, 1000);
   _fpsSpin->setDecimals(2);
-  _fpsSpin->setRange(1, 1000);
   _fpsSpin->setValue(24);
   _fpsSpin->setSuffix(QStringLiteral(" fps"));
   frames->addWidget(_fpsSpin);
@@ -169,11 +175,7 @@ void PreviewWidget::buildForm() {
   proxyLabel->setObjectName(QStringLiteral("label_4"));
   controls->addWidget(proxyLabel);
   addFixedSpace(controls, 6);
-  _proxySpin = new QDoubleSpinBox(this);
-  _proxySpin->setObjectName(QStringLiteral("proxySpin"));
-  _proxySpin->setMinimumWidth(70);
-  _proxySpin->setMaximumWidth(60);
-  _proxySpin->setRange(0.1, 1.0);
+  _proxySpin = rateSpin(this, QStringLiteral("proxySpin"), 0.1, 1.0);
   _proxySpin->setSingleStep(0.05);
   _proxySpin->setValue(1.0);
   controls->addWidget(_proxySpin);
