@@ -93,6 +93,9 @@ file(GLOB_RECURSE kiln_icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/i
 qt_add_resources(kiln_L2 kiln_L2_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${kiln_icons})
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
+  # The preview panel's transport icons, at ":/resources/icons/...".
+  file(GLOB KILN_MEDIA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons/media_*.png)
+  qt_add_resources(kiln_L3 kiln_L3_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${KILN_MEDIA_ICONS})
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
   kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)
   # The security database, built from its SQL seed beside the program (bin/resources/data) and

@@ -1,0 +1,7 @@
+#include "platform/PreviewInputDelegate.h"
+
+namespace platform {
+
+PreviewInputDelegate::~PreviewInputDelegate() = default;
+
+}  // namespace platform

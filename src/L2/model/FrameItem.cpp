@@ -1,0 +1,9 @@
+#include "model/FrameItem.h"
+
+namespace model {
+
+FrameItem::FrameItem(const QList<QVariant>& values, const QString& name, const QString& imagePath,
+                     int jobId, const std::shared_ptr<FrameItem>& parent)
+    : _values(values), _name(name), _imagePath(imagePath), _jobId(jobId), _parent(parent) {}
+
+}  // namespace model
