@@ -60,12 +60,19 @@ PyObject* initKilnModule() {
         .def("writable", [](const OutputStream&) { return true; })
         .def_property_readonly("encoding", [](const OutputStream&) { return "utf-8"; })
         .def_property_readonly("errors", [](const OutputStream&) { return "strict"; });
+    module.def("farm_package_folder", [] {
+      return util::python::toPython(
+          config::ConfigManager::config(config::constants::configKilnPythonApiPath)
+              ->value()
+              .toString());
+    });
   });
 }
 
 // A path entry standing for the farm's package folder, which a hook of its own resolves.
 const char* const farmPackageEntry = R"(
 import sys
+from _kiln import farm_package_folder as folder
 ENTRY = "<farm package folder>"
 def _farm_package_hook(entry):
     if entry != ENTRY:
@@ -99,12 +106,6 @@ void prepareInterpreter() {
   // import that reaches it, never here: reading the settings file may be what starts Python.
   py::dict names;
   names["__builtins__"] = py::module_::import("builtins");
-  names["folder"] = py::cpp_function([] {
-    return util::python::toPython(
-        config::ConfigManager::config(config::constants::configKilnPythonApiPath)
-            ->value()
-            .toString());
-  });
   py::exec(farmPackageEntry, names);
   py::module_ kiln = py::module_::import("_kiln");
   sys.attr("stdout") = kiln.attr("Stream")(1);
