@@ -4,15 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QSettings>
 #include <QTemporaryDir>
+
 #include <cstdio>
 #include <cstdlib>
+
+#include "FileBytes.h"
 
 #include "KilnFarmTest.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "type/ValueTypes.h"
+#include "util/python/Pybind.h"
+#include "util/python/PythonLock.h"
+#include "util/python/PythonQt.h"
 
 namespace process_mode_test {
 
@@ -90,6 +98,28 @@ TEST(ProcessMode, ConfigOptionNamesTheSettingsFileExactly) {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\"UI_JOB_LIST_AS_TREE\": true"));
     EXPECT_FALSE(QFile::exists(path + ".json"));
+  });
+}
+
+// A map in the settings file is read through Python, whose start asks the registry for the farm's
+// package folder: the first read must neither wait on itself nor lose the folder.
+TEST(ProcessMode, SettingsReadThatStartsPythonKeepsTheFarmPackageFolder) {
+  inOwnProcess([] {
+    alarm(60);  // a hang ends the child, so the check fails instead of blocking the run
+    ASSERT_FALSE(PythonQt::isRunning());
+    kilntest::writeFileBytes(
+        InternalConfigManager::settings()->fileName(),
+        "{\n"
+        "    \"KILN_PYTHON_API_PATH\": \"" KILN_ZXPY_DIR
+        "\",\n"
+        "    \"UI_VIEWER_PATH_REMAPPING\": \"type::StringMap, {\\\"/mnt/a\\\": \\\"/b\\\"}\"\n"
+        "}\n");
+    EXPECT_EQ(
+        ConfigManager::config(constants::configUIViewerPathRemapping)->value().value<StringMap>(),
+        StringMap({{"/mnt/a", "/b"}}));
+    EXPECT_TRUE(PythonQt::isRunning());
+    util::python::PythonLock lock;
+    EXPECT_NO_THROW(pybind11::module_::import("zxUtils"));
   });
 }
 

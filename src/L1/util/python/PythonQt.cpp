@@ -60,8 +60,34 @@ PyObject* initKilnModule() {
         .def("writable", [](const OutputStream&) { return true; })
         .def_property_readonly("encoding", [](const OutputStream&) { return "utf-8"; })
         .def_property_readonly("errors", [](const OutputStream&) { return "strict"; });
+    module.def("farm_package_folder", [] {
+      return util::python::toPython(
+          config::ConfigManager::config(config::constants::configKilnPythonApiPath)
+              ->value()
+              .toString());
+    });
   });
 }
+
+// A path entry standing for the farm's package folder, which a hook of its own resolves.
+const char* const farmPackageEntry = R"(
+import sys
+from _kiln import farm_package_folder as folder
+ENTRY = "<farm package folder>"
+def _farm_package_hook(entry):
+    if entry != ENTRY:
+        raise ImportError
+    real = folder()
+    for hook in sys.path_hooks:
+        if hook is not _farm_package_hook:
+            try:
+                return hook(real)
+            except ImportError:
+                pass
+    raise ImportError
+sys.path_hooks.insert(0, _farm_package_hook)
+sys.path.append(ENTRY)
+)";
 
 // Debian's site folders (PyQt6 lives there), the package PythonQt, and the output streams.
 void prepareInterpreter() {
@@ -76,11 +102,11 @@ void prepareInterpreter() {
       config::InternalConfigManager::config(config::constants::configInternalKilnResourcesPath);
   path.append(util::python::toPython(resources + QStringLiteral("/python")));
   // The farm's package folder, as an installed farm puts it on the interpreter's own path, so
-  // that its companion zxUtils imports before a context adds the folder itself.
-  path.append(util::python::toPython(config::ConfigManager::me()
-                                         ->config(config::constants::configKilnPythonApiPath)
-                                         ->value()
-                                         .toString()));
+  // that its companion zxUtils imports before a context adds the folder itself. Read at the first
+  // import that reaches it, never here: reading the settings file may be what starts Python.
+  py::dict names;
+  names["__builtins__"] = py::module_::import("builtins");
+  py::exec(farmPackageEntry, names);
   py::module_ kiln = py::module_::import("_kiln");
   sys.attr("stdout") = kiln.attr("Stream")(1);
   sys.attr("stderr") = kiln.attr("Stream")(2);
