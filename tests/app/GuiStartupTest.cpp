@@ -12,6 +12,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -25,15 +27,23 @@
 #include "ZxSeams.h"
 #pragma pop_macro("slots")
 
+#include "PreferenceDatabase.h"
 #include "QtPrinters.h"
 #include "app/Startup.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
-#include "config/ISecurityStore.h"
+#include "config/InternalConfigManager.h"
 #include "exception/KilnUIError.h"
+#include "lib/SecurityManager.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/dialog/FatalErrorDialog.h"
+#include "util/Username.h"
+
+// The resource collection of the security database, outside any namespace as its symbol is.
+static void initSecurityResources() {
+  Q_INIT_RESOURCE(securityResources);
+}
 
 namespace {
 
@@ -100,18 +110,6 @@ void startDriver() {
   timer->start(20);
 }
 
-// A store that knows nobody, where unknown users are not added.
-class StrictStore : public config::ISecurityStore {
- public:
-  bool userHasAccess(const QString&, const QString&, const QString&) const override { return true; }
-  bool userExists(const QString&) const override {
-    config::ConfigManager::config(constants::configSecAutomaticallyAddUnknownUsers)
-        ->setValue(false, true);
-    return false;
-  }
-  void createUser(const QString&) override {}
-};
-
 struct Outcome {
   int code = -1;
   QStringList seen;
@@ -121,7 +119,12 @@ struct Outcome {
 struct Case {
   std::string version = "7.5-0";
   Script script;
-  bool strictSecurity = false;
+  // Role-based security on, over a fresh copy of the shipped security database; with
+  // addUnknownUsers false an unknown user is turned away.
+  bool security = false;
+  // Central preferences in the test cluster's database, connecting as its administrator role.
+  bool centralPreferences = false;
+  bool addUnknownUsers = true;
   bool withoutZx = false;
 };
 
@@ -156,7 +159,19 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     qAddPreRoutine(startDriver);
     auto& apiPath = config::ConfigManager::me()->config(constants::configKilnPythonApiPath);
     apiPath->setValue(c.withoutZx ? home.path() : QStringLiteral(KILN_ZXPY_DIR), true);
-    if (c.strictSecurity) config::ISecurityStore::install(std::make_shared<StrictStore>());
+    if (c.centralPreferences) kilntest::PreferenceDatabase::useDatabaseAs(QStringLiteral("prefs"));
+    if (c.security) {
+      const QString database = home.filePath(QStringLiteral("securityLib.sqlite"));
+      initSecurityResources();
+      QFile::copy(QStringLiteral(":/data/securityLib.sqlite"), database);
+      QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+      SecurityManager::setDatabaseFile(database);
+      config::InternalConfigManager::overrideSupportsSecurity(true);
+      // No variable may switch this entry, so it goes through the user's settings file.
+      const auto settings = config::InternalConfigManager::settings();
+      settings->setValue(constants::configSecAutomaticallyAddUnknownUsers.key, c.addUnknownUsers);
+      settings->sync();
+    }
     char program[] = "KilnUI";
     char* argv[] = {program, nullptr};
     const int code = app::startKilnUI(1, argv);
@@ -194,7 +209,8 @@ TEST(GuiStartup, EndsAsTheSupervisorVersionAndTheUserSay) {
     return c;
   };
   Case unknown = quitting("7.5-0");
-  unknown.strictSecurity = true;
+  unknown.security = true;
+  unknown.addUnknownUsers = false;
   Case thrown = quitting("7.5-0");
   thrown.script.windowAction = QStringLiteral("throw");
   Case cancel = quitting("8.1");
@@ -212,6 +228,61 @@ TEST(GuiStartup, EndsAsTheSupervisorVersionAndTheUserSay) {
     EXPECT_EQ(outcome.code, row.code) << row.what;
     EXPECT_EQ(outcome.seen, row.seen) << row.what;
   }
+}
+
+// The program asks the security database it ships with, not an open stand-in.
+TEST(GuiStartup, AnUnknownUserIsAddedToTheSecurityDatabaseWhenAllowed) {
+  QTemporaryDir home;
+  Case c;
+  c.security = true;
+  c.script.windowAction = QStringLiteral("quit");
+  const Outcome outcome = runProgramIn(home, c);
+  EXPECT_EQ(outcome.code, 0) << outcome.log.toStdString();
+  EXPECT_EQ(outcome.seen, QStringList({"window"}));
+
+  const QString connection = QStringLiteral("added-user-check");
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    database.setDatabaseName(home.filePath(QStringLiteral("securityLib.sqlite")));
+    ASSERT_TRUE(database.open());
+    QSqlQuery query(database);
+    query.prepare(
+        QStringLiteral("select count(*) from users join user_to_team_to_role on users.id = "
+                       "user_to_team_to_role.user where username = ?"));
+    query.addBindValue(util::username());
+    ASSERT_TRUE(query.exec() && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
+
+// The entries the program makes at start-up reach the central store: their definitions appear,
+// over a handful of connections.
+TEST(GuiStartup, CentralEntriesAreMadeInThePreferenceDatabase) {
+  KILN_REQUIRE_POSTGRES();
+  ASSERT_EQ(kilntest::PreferenceDatabase::prepare(), "");
+  const auto defined = [] {
+    return kilntest::PostgresCluster::get()->query(
+        QStringLiteral("select count(*) from prefs.preferences where key = 'UI_FONT_SIZE'"));
+  };
+  ASSERT_EQ(defined(), "0");
+  Case c;
+  c.centralPreferences = true;
+  c.script.windowAction = QStringLiteral("quit");
+  const auto sessions = [] {
+    return kilntest::PostgresCluster::get()
+        ->query(QStringLiteral("select sessions from pg_stat_database where datname = 'ebz'"))
+        .toInt();
+  };
+  const int before = sessions();
+  const Outcome outcome = runProgram(c);
+  EXPECT_EQ(outcome.code, 0) << outcome.log.toStdString();
+  EXPECT_EQ(outcome.seen, QStringList({"window"}));
+  EXPECT_EQ(defined(), "1");
+  // Building the registry holds one connection; opening one per entry made about 220.
+  EXPECT_LT(sessions() - before, 40);
+  EXPECT_FALSE(outcome.log.contains(QStringLiteral("Not using centralized preferences")))
+      << outcome.log.toStdString();
 }
 
 TEST(GuiStartup, AnAddressEnteredTwiceIsRememberedOnce) {

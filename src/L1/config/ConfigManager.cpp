@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "config/Constants.h"
+#include "config/IPreferenceStore.h"
 #include "config/InternalConfigManager.h"
 #include "config/pack/CentralizedConfig.h"
 #include "config/pack/FunctionConfig.h"
@@ -96,10 +97,13 @@ void ConfigManager::internalInit() {
 void ConfigManager::init() {
   static const bool keepState = !InternalConfigManager::runInNoStateMode();
   const std::shared_ptr<ConfigManager> self = me();
-  if (keepState && InternalConfigManager::supportsCentralizedPreferences())
+  std::shared_ptr<void> held;
+  if (keepState && InternalConfigManager::supportsCentralizedPreferences()) {
+    if (const auto store = IPreferenceStore::store()) held = store->holdConnection();
     self->_prototype = exception::makeShared<pack::CentralizedConfig>();
-  else
+  } else {
     self->_prototype = exception::makeShared<pack::LocalConfig>();
+  }
   self->addConfigs();
   QTimer::singleShot(100, Qt::PreciseTimer, &ConfigManager::synchronise);
 }

@@ -28,6 +28,9 @@ class IPreferenceStore {
       const std::shared_ptr<preference::Preference>& preference) = 0;
   virtual bool preferenceExistsForUser(
       const std::shared_ptr<preference::Preference>& preference) = 0;
+  // Keeps the store's connection open while the result lives, so a run of calls (building the
+  // registry) opens it once instead of once per call. Null when there is nothing to hold.
+  virtual std::shared_ptr<void> holdConnection() { return nullptr; }
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;
   // The store is made on first use through the factory; an empty factory removes it.

@@ -17,6 +17,8 @@
 #include "config/InternalConfigManager.h"
 #include "exception/KilnUIError.h"
 #include "exception/MakeShared.h"
+#include "lib/PreferenceManager.h"
+#include "lib/SecurityManager.h"
 #include "logging/LogManager.h"
 #include "logging/pack/FileLogger.h"
 #include "platform/SystemInfo.h"
@@ -254,6 +256,9 @@ int startKilnUI(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.append(QString::fromUtf8(argv[i]));
   config::InternalConfigManager::setArguments(arguments);
+  // Before the first entry is made: central entries and privilege checks reach these stores.
+  PreferenceManager::installAsConfigStore();
+  SecurityManager::installAsSecurityStore();
 
   PythonQt::init();
   type::registerMetaTypes();

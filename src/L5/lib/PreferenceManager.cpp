@@ -85,6 +85,7 @@ class ConfigStore : public config::IPreferenceStore {
   bool preferenceExistsForUser(const std::shared_ptr<Preference>& preference) override {
     return PreferenceManager::preferenceExistsForUser(preference);
   }
+  std::shared_ptr<void> holdConnection() override { return PreferenceManager::holdConnection(); }
 };
 
 }  // namespace
@@ -152,6 +153,11 @@ void PreferenceManager::installAsConfigStore() {
     static const std::shared_ptr<config::IPreferenceStore> store = std::make_shared<ConfigStore>();
     return store;
   });
+}
+
+std::shared_ptr<void> PreferenceManager::holdConnection() {
+  if (!ready()) return nullptr;
+  return std::make_shared<ScopedSqlQuery>(QString(), KILN_STORE_HERE);
 }
 
 bool PreferenceManager::on() {

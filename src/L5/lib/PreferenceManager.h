@@ -40,6 +40,8 @@ class PreferenceManager {
   static void release();
   // Makes the central configuration entries use this store.
   static void installAsConfigStore();
+  // Keeps the connection open while the result lives (null when the store is off).
+  static std::shared_ptr<void> holdConnection();
 
   // The value that applies to the user; a defined key without value gets defaultValue (when not
   // null) stored as the factory default of all users. The cached record itself.

@@ -2,6 +2,8 @@
 
 #include "ProcessSingleton.h"
 
+#include "config/ISecurityStore.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -110,6 +112,24 @@ std::shared_ptr<SecurityManager> SecurityManager::me() {
 
 void SecurityManager::release() {
   ProcessSingleton<SecurityManager>::release();
+}
+
+namespace {
+
+class SecurityStore : public config::ISecurityStore {
+ public:
+  bool userHasAccess(const QString& privilege, const QString& level,
+                     const QString& user) const override {
+    return SecurityManager::userHasAccess(privilege, level, user);
+  }
+  bool userExists(const QString& user) const override { return SecurityManager::userExists(user); }
+  void createUser(const QString& user) override { SecurityManager::createUser(user); }
+};
+
+}  // namespace
+
+void SecurityManager::installAsSecurityStore() {
+  config::ISecurityStore::install(std::make_shared<SecurityStore>());
 }
 
 QString SecurityManager::databaseFile() {

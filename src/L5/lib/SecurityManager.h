@@ -29,6 +29,8 @@ class SecurityManager {
   static std::shared_ptr<SecurityManager> me();
   // Drops the process's reference (the application's end does it); the next me() opens anew.
   static void release();
+  // Makes this the security store the lower layers ask (config::ISecurityStore).
+  static void installAsSecurityStore();
   // The database file: "resources/data/securityLib.sqlite" in the program's folder unless set
   // (tests); read when the instance is made.
   static QString databaseFile();
