@@ -304,10 +304,11 @@ TEST(GuiStartup, AnAddressEnteredTwiceIsRememberedOnce) {
 }
 
 TEST(GuiStartup, WithoutTheFarmPackageTheUserIsToldAndTheWindowStays) {
+  QTemporaryDir home;
   Case c;
   c.withoutZx = true;
   c.script.windowAction = QStringLiteral("quit");
-  const Outcome outcome = runProgram(c);
+  const Outcome outcome = runProgramIn(home, c);
   EXPECT_EQ(outcome.code, 0);
   ASSERT_EQ(outcome.seen.size(), 2);
   EXPECT_TRUE(outcome.seen[0].startsWith("error: Could not import the Kiln Python module 'zx'"))
@@ -319,6 +320,9 @@ TEST(GuiStartup, WithoutTheFarmPackageTheUserIsToldAndTheWindowStays) {
       << outcome.log.toStdString();
   EXPECT_TRUE(
       outcome.log.contains(QRegularExpression("VERBOSE +\\(main:151\\): Search paths are:\n/")));
+  // The farm package folder appears as the folder it is.
+  EXPECT_TRUE(outcome.log.contains(QLatin1Char('\n') + home.path() + QLatin1Char('\n')));
+  EXPECT_FALSE(outcome.log.contains(QStringLiteral("<farm package folder>")));
 }
 
 TEST(GuiStartup, SupervisorVersionsCompareAsNumbers) {
