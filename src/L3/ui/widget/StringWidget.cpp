@@ -6,16 +6,9 @@
 namespace ui::widget {
 
 StringWidget::StringWidget(QWidget* parent) : Widget(parent) {
-  if (objectName().isEmpty()) setObjectName(QStringLiteral("StringWidget"));
-  resize(400, 20);
-  setWindowTitle(tr("Form"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setObjectName(QStringLiteral("horizontalLayout"));
-  layout->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* layout = buildForm(QStringLiteral("StringWidget"), QSize(400, 20), tr("Form"));
   _lineEdit = new QLineEdit(this);
-  _lineEdit->setObjectName(QStringLiteral("lineEdit"));
-  _lineEdit->setContextMenuPolicy(Qt::NoContextMenu);
-  layout->addWidget(_lineEdit);
+  addControl(layout, _lineEdit, QStringLiteral("lineEdit"));
   connect(_lineEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
     emit textChanged(text);
     valueDidChange();

@@ -7,17 +7,10 @@
 namespace ui::widget {
 
 TextWidget::TextWidget(QWidget* parent, bool updateOnEveryEdit) : Widget(parent) {
-  if (objectName().isEmpty()) setObjectName(QStringLiteral("TextWidget"));
-  resize(400, 70);
-  setWindowTitle(tr("Form"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setObjectName(QStringLiteral("horizontalLayout"));
-  layout->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* layout = buildForm(QStringLiteral("TextWidget"), QSize(400, 70), tr("Form"));
   _textEdit = new EditTextWidget(this);
-  _textEdit->setObjectName(QStringLiteral("textEdit"));
-  _textEdit->setContextMenuPolicy(Qt::NoContextMenu);
   _textEdit->setAcceptRichText(false);
-  layout->addWidget(_textEdit);
+  addControl(layout, _textEdit, QStringLiteral("textEdit"));
   if (updateOnEveryEdit) {
     connect(_textEdit, &QTextEdit::textChanged, this, [this] {
       emit textChanged();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsColorizeEffect>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <optional>
@@ -59,6 +60,22 @@ Widget::~Widget() {
     QObject::disconnect(connection);
   for (const QMetaObject::Connection& connection : _configConnections)
     QObject::disconnect(connection);
+}
+
+QHBoxLayout* Widget::buildForm(const QString& objectName, const QSize& size, const QString& title) {
+  if (this->objectName().isEmpty()) setObjectName(objectName);
+  resize(size);
+  setWindowTitle(title);
+  auto* layout = new QHBoxLayout(this);
+  layout->setObjectName(QStringLiteral("horizontalLayout"));
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
+void Widget::addControl(QHBoxLayout* layout, QWidget* control, const QString& objectName) {
+  control->setObjectName(objectName);
+  control->setContextMenuPolicy(Qt::NoContextMenu);
+  layout->addWidget(control);
 }
 
 void Widget::setMenuRunner(const MenuRunner& runner) {

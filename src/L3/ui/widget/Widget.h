@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QMenu;
 
 namespace config {
@@ -54,6 +55,13 @@ class Widget : public QWidget {
   void saveDefaults(const QString& level, bool mandate = false);
   void clearDefault();
   void reset();
+
+ protected:
+  // The editor's form as the form compiler builds it: object name (when it has none), size,
+  // window title, and the margin-less "horizontalLayout" it returns. The inner control added
+  // with addControl leaves right clicks to the editor's menu.
+  QHBoxLayout* buildForm(const QString& objectName, const QSize& size, const QString& title);
+  static void addControl(QHBoxLayout* layout, QWidget* control, const QString& objectName);
 
  private:
   void clearMark();
