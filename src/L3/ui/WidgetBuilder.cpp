@@ -2,6 +2,7 @@
 
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
+#include "exception/KilnUIError.h"
 #include "exception/MakeShared.h"
 #include "plugin/Argument.h"
 #include "ui/IWidgetFactory.h"
@@ -30,7 +31,13 @@ WidgetBuilder::WidgetBuilder() {
 }
 
 std::shared_ptr<WidgetBuilder> WidgetBuilder::me() {
-  static const std::shared_ptr<WidgetBuilder> builder(new WidgetBuilder());
+  static const std::shared_ptr<WidgetBuilder> builder = [] {
+    try {
+      return std::shared_ptr<WidgetBuilder>(new WidgetBuilder());
+    } catch (const std::bad_alloc&) {
+      throw exception::KilnUIError(QStringLiteral("Could not allocate memory."));
+    }
+  }();
   return builder;
 }
 
