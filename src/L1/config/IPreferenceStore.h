@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -22,7 +23,9 @@ class IPreferenceStore {
       const QString& key, const QString& user, const QVariant& defaultValue) = 0;
   virtual void createPreference(const QString& key, const QString& description, const QString& type,
                                 int availableInPreferences, int pipeline) = 0;
-  virtual void setValueForUserPreference(
+  // Whether the value was stored: the database refuses some levels and mandates to people who
+  // do not administer it.
+  virtual bool setValueForUserPreference(
       const std::shared_ptr<preference::Preference>& preference) = 0;
   virtual void removeValueForUserPreference(
       const std::shared_ptr<preference::Preference>& preference) = 0;
@@ -31,6 +34,8 @@ class IPreferenceStore {
   // Keeps the store's connection open while the result lives, so a run of calls (building the
   // registry) opens it once instead of once per call. Null when there is nothing to hold.
   virtual std::shared_ptr<void> holdConnection() { return nullptr; }
+  // The level names in level order; none while central preferences are off.
+  virtual QStringList levels() = 0;
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;
   // The store is made on first use through the factory; an empty factory removes it.

@@ -76,8 +76,8 @@ class ConfigStore : public config::IPreferenceStore {
                         int availableInPreferences, int pipeline) override {
     PreferenceManager::createPreference(key, description, type, availableInPreferences, pipeline);
   }
-  void setValueForUserPreference(const std::shared_ptr<Preference>& preference) override {
-    PreferenceManager::setValueForUserPreference(preference);
+  bool setValueForUserPreference(const std::shared_ptr<Preference>& preference) override {
+    return PreferenceManager::setValueForUserPreference(preference);
   }
   void removeValueForUserPreference(const std::shared_ptr<Preference>& preference) override {
     PreferenceManager::removeValueForUserPreference(preference);
@@ -86,6 +86,7 @@ class ConfigStore : public config::IPreferenceStore {
     return PreferenceManager::preferenceExistsForUser(preference);
   }
   std::shared_ptr<void> holdConnection() override { return PreferenceManager::holdConnection(); }
+  QStringList levels() override { return PreferenceManager::levelNames(); }
 };
 
 }  // namespace
@@ -299,6 +300,14 @@ int PreferenceManager::levelId(const QString& name) {
   return _levelCache->value().value(name, -1);
 }
 
+QStringList PreferenceManager::levelNames() {
+  const LevelMap byName = levels();
+  QMap<int, QString> byId;  // ids follow the level order of the seed
+  for (auto level = byName.begin(); level != byName.end(); ++level)
+    byId.insert(level.value(), level.key());
+  return byId.values();
+}
+
 PreferenceManager::LevelMap PreferenceManager::levels() {
   if (!on()) return {};
   const std::shared_ptr<PreferenceManager> self = me();
@@ -309,19 +318,19 @@ PreferenceManager::LevelMap PreferenceManager::levels() {
   return on() ? self->_levelCache->value() : LevelMap();
 }
 
-void PreferenceManager::setValueForUserPreference(const std::shared_ptr<Preference>& preference) {
-  if (!on()) return;
+bool PreferenceManager::setValueForUserPreference(const std::shared_ptr<Preference>& preference) {
+  if (!on()) return false;
   const std::shared_ptr<PreferenceManager> self = me();
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
   self->createPreferenceIfDoesntExist(preference);
-  if (!on()) return;
+  if (!on()) return false;
   const int level = self->levelId(preference->level());
   if (level < 0) {
     KILN_LOG(c::logLevelWarning, QStringLiteral("Preference '%1' not stored: unknown level '%2'")
                                      .arg(preference->key(), preference->level()));
-    return;
+    return false;
   }
-  const QString stored = self->storageUser(preference->username(), preference->level());
+  const QString user = self->storageUser(preference->username(), preference->level());
   const QString text = notNull(util::packForDB(util::variantToString(preference->value())));
   const QString comment = notNull(preference->comment());
   const int id = self->preferenceIdFromKey(preference->key());
@@ -331,14 +340,17 @@ void PreferenceManager::setValueForUserPreference(const std::shared_ptr<Preferen
       QStringLiteral("update preference_values set value = ?, level = ?, mandate = ?, "
                      "comment = ? where preference = ? and lower(\"user\") = lower(?) "
                      "and version = 0"),
-      KILN_STORE_HERE, {text, level, mandate, comment, id, stored});
-  if (update.ok() && update.numRowsAffected() == 0) {
+      KILN_STORE_HERE, {text, level, mandate, comment, id, user});
+  bool stored = update.ok() && update.numRowsAffected() > 0;
+  if (update.ok() && !stored) {
     ScopedSqlQuery insert(
         QStringLiteral("insert into preference_values (preference, level, \"user\", "
                        "version, value, mandate, comment) values (?, ?, ?, 0, ?, ?, ?)"),
-        KILN_STORE_HERE, {id, level, stored, text, mandate, comment});
+        KILN_STORE_HERE, {id, level, user, text, mandate, comment});
+    stored = insert.ok();
   }
   self->_valuesStale = true;
+  return stored;
 }
 
 void PreferenceManager::removeValueForUserPreference(

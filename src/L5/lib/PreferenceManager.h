@@ -64,10 +64,13 @@ class PreferenceManager {
   // -1 for a level the database does not have.
   int levelId(const QString& name);
   static LevelMap levels();
+  // The names of levels() in level order.
+  static QStringList levelNames();
 
   // Writes the record's value for its storage user at its level: the row of that user is
   // updated, or made when there is none. A level the database does not have writes nothing.
-  static void setValueForUserPreference(const std::shared_ptr<preference::Preference>& preference);
+  // Whether it was stored (the server refuses rows the user has no right to).
+  static bool setValueForUserPreference(const std::shared_ptr<preference::Preference>& preference);
   static void removeValueForUserPreference(
       const std::shared_ptr<preference::Preference>& preference);
   // Quote characters are removed from keys here as in every lookup.

@@ -30,11 +30,14 @@ class NoPreferences : public config::IPreferenceStore {
     return nullptr;
   }
   void createPreference(const QString&, const QString&, const QString&, int, int) override {}
-  void setValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {}
+  bool setValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {
+    return false;
+  }
   void removeValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {}
   bool preferenceExistsForUser(const std::shared_ptr<preference::Preference>&) override {
     return false;
   }
+  QStringList levels() override { return {}; }
 };
 
 class PgScopedSqlQueryTest : public testing::Test {

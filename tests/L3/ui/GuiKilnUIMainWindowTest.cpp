@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "QtPrinters.h"
+#include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "config/ISecurityStore.h"
@@ -35,24 +36,7 @@ namespace {
 namespace constants = config::constants;
 using ui::KilnUIMainWindow;
 
-// The administrator flag is read from the farm at each read: a test puts an entry of its own
-// value in its place while alive.
-class ScopedAdministrator {
- public:
-  explicit ScopedAdministrator(bool admin)
-      : _slot(config::ConfigManager::config(constants::configKilnIsAdmin)), _saved(_slot) {
-    _slot = std::make_shared<config::pack::MemoryConfig>(constants::configKilnIsAdmin);
-    _slot->setValue(admin, true);
-  }
-  ~ScopedAdministrator() {
-    config::ConfigManager::catalog()[constants::configKilnIsAdmin.area]
-                                    [constants::configKilnIsAdmin.key] = _saved;
-  }
-
- private:
-  std::shared_ptr<config::IConfig>& _slot;
-  std::shared_ptr<config::IConfig> _saved;
-};
+using kilntest::ScopedAdministrator;
 
 TEST(GuiKilnUIMainWindow, DocksCarryTheirNamesAndPaddedTitles) {
   ScopedAdministrator admin(true);
