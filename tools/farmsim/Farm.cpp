@@ -734,7 +734,7 @@ std::unique_ptr<ZxMessage> Farm::logReply(ZxMessage& request, int kind) {
     const ZxField* v = f ? f->fields().get(0) : nullptr;
     if (!v) continue;
     if (str(f->name()) == "pos") pos = std::max(0, v->value().integervalue());
-    if (str(f->name()) == "len") len = std::max(0, v->value().integervalue());
+    if (str(f->name()) == "len") len = v->value().integervalue();
   }
   auto* list = new ZxLogList;
   for (int i = 0; i < c->jobids().length(); ++i) {
@@ -747,6 +747,7 @@ std::unique_ptr<ZxMessage> Farm::logReply(ZxMessage& request, int kind) {
       log->jobid(id->id());
       log->subid(subid);
       log->logtype(kind);
+      log->fullsize(static_cast<int64_t>(text.size()));
       if (pos < static_cast<long long>(text.size())) {
         const std::string slice = text.substr(
             static_cast<size_t>(pos), len < 0 ? std::string::npos : static_cast<size_t>(len));

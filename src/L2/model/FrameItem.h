@@ -13,6 +13,8 @@ class FrameItem {
   FrameItem(const QList<QVariant>& values, const QString& name, const QString& imagePath, int jobId,
             const std::shared_ptr<FrameItem>& parent);
 
+  // The agenda item's name: the work the log panes look up in the job history.
+  const QString& name() const { return _name; }
   // Every output path of the item, comma-separated; empty when none.
   const QString& imagePath() const { return _imagePath; }
 

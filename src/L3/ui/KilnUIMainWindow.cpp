@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <mutex>
@@ -19,12 +20,15 @@
 #include "config/Constants.h"
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
+#include "exception/KilnUIError.h"
 #include "exception/MakeShared.h"
 #include "logging/LogManager.h"
 #include "logging/pack/TextFieldLogger.h"
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/DataModelManager.h"
+#include "model/FrameItem.h"
 #include "model/FrameThumbnailDelegate.h"
+#include "model/InstanceItem.h"
 #include "model/SpacedItemDelegate.h"
 #include "plugin/PluginManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
@@ -34,6 +38,7 @@
 #include "ui/MiniJobsView.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
+#include "ui/util/JobLogCache.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/PipelineDock.h"
@@ -83,7 +88,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
     : QMainWindow(parent),
       _form(std::make_unique<KilnUIMainWindowForm>()),
       _thumbnailScene(std::make_shared<QGraphicsScene>(this)),
-      _loginUser(util::username()),
+      _loginUser(::util::username()),
       _windowTitle(constants::applicationName) {
   // The scene is owned by the shared pointer; Qt must not delete it a second time.
   _thumbnailScene->setParent(nullptr);
@@ -147,7 +152,8 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
 
   _miniJobsView = new MiniJobsView(this, nullptr);
 
-  _console = new widget::PythonConsole(form.consoleDockContents, util::getMainKilnPythonContext());
+  _console =
+      new widget::PythonConsole(form.consoleDockContents, ::util::getMainKilnPythonContext());
   form.consoleLayout->addWidget(_console);
 
   // Rows 7 to 14.
@@ -465,7 +471,7 @@ void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> t
 
 void KilnUIMainWindow::sideUpdate() {
   if (!_currentJob || !_lastJobRefresh.isValid()) return;
-  const qint64 age = _lastJobRefresh.secsTo(util::Clock::now());
+  const qint64 age = _lastJobRefresh.secsTo(::util::Clock::now());
   if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
   const auto& activeTest = activeWindowTest();
   const bool active = activeTest ? activeTest(this) : QApplication::activeWindow() == this;
@@ -480,7 +486,7 @@ void KilnUIMainWindow::sideUpdate() {
 void KilnUIMainWindow::refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) {
   static_cast<void>(force);
   if (!job) return;
-  _lastJobRefresh = util::Clock::now();
+  _lastJobRefresh = ::util::Clock::now();
 }
 
 void KilnUIMainWindow::setConnected(bool connected) {
@@ -517,8 +523,8 @@ void KilnUIMainWindow::clearErrorBarMessage() {
 // ---- look ---------------------------------------------------------------------------------
 
 void KilnUIMainWindow::configureThemes() {
-  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
-  QStringList roots{util::pluginsDirectory()};
+  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  QStringList roots{::util::pluginsDirectory()};
   roots += setting(constants::configAdditionalPluginPaths).toStringList();
   for (const QString& root : roots) {
     const QString folder = QStringLiteral("%1/themes").arg(root);
@@ -546,7 +552,7 @@ void KilnUIMainWindow::configureThemes() {
 }
 
 void KilnUIMainWindow::configureVisualStyle() {
-  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
   configureThemes();
   _theme = config::InternalConfigManager::settings()
                ->value(QStringLiteral("STATE_THEME"), defaultTheme)
@@ -556,7 +562,7 @@ void KilnUIMainWindow::configureVisualStyle() {
     logging::LogManager::log(
         QStringLiteral("WARNING"),
         QStringLiteral("Theme '%1' is not available, using '%2'").arg(_theme, defaultTheme),
-        util::sourcePath(__FILE__), __LINE__);
+        ::util::sourcePath(__FILE__), __LINE__);
     _theme = defaultTheme;
   }
   if (ThemeManager::hasTheme(_theme)) ThemeManager::applyTheme(_theme);
@@ -645,7 +651,7 @@ void KilnUIMainWindow::displayInstanceTreeMenu(QPoint) {}
 void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint) {}
 
 void KilnUIMainWindow::refreshJobsUI() {
-  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
   refreshStderr();
   refreshStdout();
   _mainJobDock->treeView()->viewport()->update();
@@ -653,7 +659,7 @@ void KilnUIMainWindow::refreshJobsUI() {
 }
 
 void KilnUIMainWindow::refreshWorkers(bool) {
-  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
   model::DataModelManager::get()->updateRunningInstances();
 }
 
@@ -669,10 +675,112 @@ void KilnUIMainWindow::thumbnailSizeChanged(int) {
   });
 }
 
-// The log panes are filled from the log origin, which the job's detail panels set.
-void KilnUIMainWindow::refreshStderr() {}
+void KilnUIMainWindow::refreshStderr() {
+  refreshLog(cache::pack::StandardError);
+}
 
-void KilnUIMainWindow::refreshStdout() {}
+void KilnUIMainWindow::refreshStdout() {
+  refreshLog(cache::pack::StandardOutput);
+}
+
+// ---- log panes ----------------------------------------------------------------------------
+
+QMutex KilnUIMainWindow::historyMutex_;
+
+void KilnUIMainWindow::setJobHistory(const model::JobHistory& history) {
+  QMutexLocker lock(&historyMutex_);
+  _jobHistory = history;
+}
+
+widget::BookmarkText* KilnUIMainWindow::logPane(cache::pack::LogType logType) const {
+  return logType == cache::pack::StandardOutput ? _form->stdoutBookmarkText
+                                                : _form->stderrBookmarkText;
+}
+
+void KilnUIMainWindow::refreshLog(cache::pack::LogType logType) {
+  if (!_logOriginJob) return;
+  if (_logOriginFrame)
+    updateText(_logOriginJob, _logOriginFrame, logType, logPane(logType));
+  else
+    updateText(_logOriginJob, _logOriginInstance, logType, logPane(logType));
+}
+
+void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
+                                  const std::shared_ptr<model::InstanceItem>& instanceItem,
+                                  cache::pack::LogType logType, widget::BookmarkText* pane) {
+  const int stream = logType == cache::pack::StandardOutput ? 0 : 1;
+  const quint64 request = ++_logRequests[stream];
+  // The task works on a snapshot: the window may change its history, or be gone, meanwhile.
+  model::JobHistory history;
+  {
+    QMutexLocker lock(&historyMutex_);
+    history = _jobHistory;
+  }
+  const int instance = instanceItem ? instanceItem->id() : 0;
+  const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
+  const QPointer<KilnUIMainWindow> window(this);
+  const QPointer<widget::BookmarkText> target(pane);
+  QThreadPool::globalInstance()->start([=] {
+    QStringList lines;
+    try {
+      const auto cache = ::ui::util::getJobLogCache(job, history, logType, limit);
+      QMutexLocker lock(&::ui::util::logCacheMutex());
+      lines = cache->logText(instance);
+    } catch (const exception::KilnUIError&) {
+      return;  // logged where it was raised; the pane keeps its text
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [=] {
+          // Only the newest request of the stream fills the pane, with its own origin.
+          if (!window || !target || window->_logRequests[stream] != request) return;
+          target->setText(lines, 0);
+          window->updateLogTextOrigin(job, instanceItem);
+          window->pendingLogJob(logType).reset();
+          if (stream == 0)
+            emit window->stdoutLogCacheFinished(lines);
+          else
+            emit window->stderrLogCacheFinished(lines);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
+                                  const std::shared_ptr<model::FrameItem>& frameItem,
+                                  cache::pack::LogType logType, widget::BookmarkText* pane) {
+  // A slower instance-form result must not replace what this shows.
+  ++_logRequests[logType == cache::pack::StandardOutput ? 0 : 1];
+  const QString work = frameItem ? frameItem->name() : QString();
+  {
+    QMutexLocker lock(&historyMutex_);
+    const QList<int> ran = _jobHistory.workRanOnInstanceHistory(work);
+    const int instance = ran.isEmpty() ? -1 : ran.last();
+    if (instance < 0) {
+      pane->setText({}, 0);
+    } else {
+      const auto cache = ::ui::util::getJobLogCache(job, _jobHistory, logType);
+      QMutexLocker cacheLock(&::ui::util::logCacheMutex());
+      pane->setText(cache->logText(work, instance), 0);
+    }
+  }
+  updateLogTextOrigin(job, frameItem);
+}
+
+void KilnUIMainWindow::updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
+                                           const std::shared_ptr<model::FrameItem>& frameItem) {
+  _logOriginJob = job;
+  _logOriginInstance.reset();
+  _logOriginFrame = frameItem;
+}
+
+void KilnUIMainWindow::updateLogTextOrigin(
+    const std::shared_ptr<type::KilnJob>& job,
+    const std::shared_ptr<model::InstanceItem>& instanceItem) {
+  _logOriginJob = job;
+  _logOriginInstance = instanceItem;
+  _logOriginFrame.reset();
+}
 
 void KilnUIMainWindow::displayJobsTreeHeaderMenu() {}
 

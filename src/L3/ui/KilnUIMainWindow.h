@@ -6,12 +6,14 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QModelIndex>
+#include <QMutex>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
 #include <memory>
 
+#include "cache/pack/LogCacheable.h"
 #include "model/JobHistory.h"
 
 class QGraphicsScene;
@@ -23,6 +25,7 @@ class TextFieldLogger;
 }
 namespace model {
 class CustomFieldFilterProxyModel;
+class FrameItem;
 class FrameThumbnailDelegate;
 class InstanceItem;
 }  // namespace model
@@ -39,6 +42,7 @@ class KilnUIMainWindowForm;
 class MiniJobsView;
 
 namespace widget {
+class BookmarkText;
 class CustomModelViewDock;
 class PythonConsole;
 }  // namespace widget
@@ -94,6 +98,33 @@ class KilnUIMainWindow : public QMainWindow {
   // Re-reads the job and refreshes its panels, stamping the refresh time.
   virtual void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force);
 
+  // The job history of the current job, replaced as a whole under historyMutex_.
+  void setJobHistory(const model::JobHistory& history);
+  static QMutex historyMutex_;
+
+  // Log panes. Instance form: the instance's whole log (instance 0 without an item), read on
+  // the pool; the newest request of a pane wins. Frame form: the frame's part of the log of
+  // the instance that ran it last, read at once.
+  void updateText(const std::shared_ptr<type::KilnJob>& job,
+                  const std::shared_ptr<model::InstanceItem>& instanceItem,
+                  cache::pack::LogType logType, widget::BookmarkText* pane);
+  void updateText(const std::shared_ptr<type::KilnJob>& job,
+                  const std::shared_ptr<model::FrameItem>& frameItem, cache::pack::LogType logType,
+                  widget::BookmarkText* pane);
+  void updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
+                           const std::shared_ptr<model::FrameItem>& frameItem);
+  void updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
+                           const std::shared_ptr<model::InstanceItem>& instanceItem);
+  const std::shared_ptr<type::KilnJob>& logOriginJob() const { return _logOriginJob; }
+  const std::shared_ptr<model::InstanceItem>& logOriginInstance() const {
+    return _logOriginInstance;
+  }
+  const std::shared_ptr<model::FrameItem>& logOriginFrame() const { return _logOriginFrame; }
+  // A job selected while the stream's pane was hidden; cleared when a log reaches the pane.
+  std::shared_ptr<type::KilnJob>& pendingLogJob(cache::pack::LogType logType) {
+    return logType == cache::pack::StandardOutput ? _pendingStdoutJob : _pendingStderrJob;
+  }
+
  signals:
   void zxjobsFinished(QString text);
   void zxhistFinished(QString text);
@@ -143,6 +174,9 @@ class KilnUIMainWindow : public QMainWindow {
   bool isAdministrator() const;
   // Work of later steps of the window (menu actions, database checks): nothing yet.
   void menuActionPending(const QString& name);
+  // Fills the stream's pane again from the recorded origin; nothing without one.
+  void refreshLog(cache::pack::LogType logType);
+  widget::BookmarkText* logPane(cache::pack::LogType logType) const;
 
   QMap<QString, widget::CustomModelViewDock*> _customDocks;
   model::JobHistory _jobHistory;
@@ -179,6 +213,13 @@ class KilnUIMainWindow : public QMainWindow {
   QPointer<QLabel> _errorLabel;
   QPointer<QPushButton> _errorMoreInfo;
   QString _theme;
+  std::shared_ptr<type::KilnJob> _pendingStdoutJob;
+  std::shared_ptr<type::KilnJob> _pendingStderrJob;
+  std::shared_ptr<type::KilnJob> _logOriginJob;
+  std::shared_ptr<model::InstanceItem> _logOriginInstance;
+  std::shared_ptr<model::FrameItem> _logOriginFrame;
+  // Per stream, the number of the last fill asked for: an older result is dropped.
+  quint64 _logRequests[2] = {0, 0};
 };
 
 }  // namespace ui

@@ -318,7 +318,7 @@ void PreviewWidget::setSequence(const QList<QString>& paths) {
 
   _directoryNames.clear();
   const QList<QString> directories = byDirectory.keys();
-  const QList<QString> names = util::uniqueDirectories(directories);
+  const QList<QString> names = ::util::uniqueDirectories(directories);
   for (qsizetype i = 0; i < directories.size() && i < names.size(); ++i)
     _directoryNames.insert(directories[i], names[i]);
 

@@ -76,7 +76,7 @@ int Previewer::playbackDelayMs(double fps, qint64 elapsedNs) {
 }
 
 bool Previewer::addImage(const QString& path) {
-  const QString mapped = util::mapPath(path);
+  const QString mapped = ::util::mapPath(path);
   if (mapped.isEmpty()) return false;
   const int index = int(_frames.size());
   _frames.insert(index, mapped);

@@ -1,15 +1,97 @@
 #pragma once
 
+#include <QBrush>
+#include <QDateTime>
+#include <QList>
+#include <QString>
 #include <QWidget>
+#include <memory>
+
+class QGraphicsScene;
+class QGraphicsView;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+
+namespace type {
+class KilnJob;
+}
 
 namespace ui::widget {
 
-// Stands in until its own work lands: only what the main window's form needs of it.
+// The time graphs of the current job: a bar per frame of its run time, and a row per instance
+// along the job's run with the frames it ran and its state changes read from the job's history.
+// The owner calls setHistory, setJob and initGraphs, in this order, on the GUI thread.
 class TimeGraphWidget : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TimeGraphWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+  struct FrameTime {
+    QDateTime start;
+    int duration = 0;  // seconds, never negative
+    QString status;
+    int instance = -1;
+  };
+  struct InstanceEvent {
+    int instance = 0;
+    QDateTime time;
+    QString state;
+    int duration = 0;  // seconds, set by calculateInstanceAdjustValues
+  };
+
+  explicit TimeGraphWidget(QWidget* parent = nullptr);
+  ~TimeGraphWidget() override;
+
+  void setHistory(const QList<QString>& lines);
+  // Reads nothing when the job is the one already shown.
+  void setJob(const std::shared_ptr<type::KilnJob>& job);
+  void initGraphs();
+  void rebuildFrameGraph();
+  void rebuildInstanceGraph();
+  // False when the job's start or completion time is not valid.
+  bool calculateInstanceAdjustValues();
+  static QBrush brushForStatus(const QString& status);
+
+  QGraphicsScene* frameScene() const { return _frameScene; }
+  QGraphicsScene* timelineScene() const { return _timelineScene; }
+  const QList<FrameTime>& frameTimes() const { return _frameTimes; }
+  const QList<InstanceEvent>& instanceEvents() const { return _events; }
+
+ private:
+  // The scale from seconds to the axis unit and the axis label, for a largest value in seconds.
+  static void chooseUnit(quint32 largest, float* scale, QString* label);
+  void enableFrameControls(bool enable);
+  void enableTimelineControls(bool enable);
+
+  QTabWidget* _tabs = nullptr;
+  QLabel* _frameTitle = nullptr;
+  QLabel* _instanceTitle = nullptr;
+  QSpinBox* _barWidth = nullptr;
+  QSpinBox* _barSpacing = nullptr;
+  QSpinBox* _maxHeight = nullptr;
+  QSpinBox* _instanceBarThickness = nullptr;
+  QSpinBox* _instanceBarSpacing = nullptr;
+  QSpinBox* _instanceMaxWidth = nullptr;
+  QGraphicsView* _frameView = nullptr;
+  QGraphicsView* _instanceView = nullptr;
+  QGraphicsScene* _frameScene = nullptr;
+  QGraphicsScene* _timelineScene = nullptr;
+  int _jobId = -1;
+  int _highestInstance = 0;
+  quint32 _longestFrame = 0;
+  quint32 _timelineSpan = 0;
+  float _frameScale = 1.0f;
+  float _timelineScale = 1.0f;
+  QList<FrameTime> _frameTimes;
+  QString _frameAxisLabel;
+  QString _timelineAxisLabel;
+  QList<InstanceEvent> _events;
+  QDateTime _jobLastUpdate;
+  QDateTime _jobStart;
+  QDateTime _jobComplete;
+  QDateTime _timelineStart;
+  QDateTime _timelineEnd;
+  bool _timelineReady = false;
 };
 
 }  // namespace ui::widget

@@ -1,0 +1,212 @@
+// The log viewer, the job history and the time graphs at farm sizes, each beside a plain
+// reference: QPlainTextEdit::setPlainText of the same text, or a plain loop over the same
+// records.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "model/JobHistory.h"
+#include "type/KilnJob.h"
+#include "ui/widget/BookmarkText.h"
+#include "ui/widget/TimeGraphWidget.h"
+
+namespace {
+
+// Log lines of about 100 characters, numbered, with a keyword now and then.
+QStringList logLines(int count) {
+  QStringList lines;
+  lines.reserve(count);
+  for (int i = 0; i < count; ++i)
+    lines.append(
+        QStringLiteral("%1 render frame %2 tile %3 %4 sampled pixels in %5 ms, memory %6 MB")
+            .arg(i % 97 == 0 ? QStringLiteral("WARNING:") : QStringLiteral("INFO:"))
+            .arg(i)
+            .arg(i % 64)
+            .arg(i * 37 % 100000, 6)
+            .arg(i % 1000, 4)
+            .arg(i % 4096, 5)
+            .leftJustified(100, u'.'));
+  return lines;
+}
+
+const QStringList& millionLines() {
+  static const QStringList lines = logLines(1000000);
+  return lines;
+}
+
+void BM_ViewerSetText(benchmark::State& state) {
+  const QStringList lines =
+      state.range(0) == 1000000 ? millionLines() : logLines(int(state.range(0)));
+  ui::widget::BookmarkText viewer;
+  for (auto _ : state) {
+    viewer.setText(lines, 0);
+    state.PauseTiming();
+    viewer.setText({}, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ViewerSetText)->Arg(1000000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the filter field of a viewer that shows the million lines.
+void BM_ViewerFilterKeystroke(benchmark::State& state) {
+  ui::widget::BookmarkText viewer;
+  viewer.setText(millionLines(), 0);
+  for (auto _ : state) {
+    viewer.filterField()->setText(QStringLiteral("9"));
+    state.PauseTiming();
+    viewer.filterField()->clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ViewerFilterKeystroke)->Unit(benchmark::kMillisecond);
+
+// The reference: the same numbered text straight into a plain text pane.
+void BM_PlainSetPlainText(benchmark::State& state) {
+  const QStringList lines =
+      state.range(0) == 1000000 ? millionLines() : logLines(int(state.range(0)));
+  QString text;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    text += QString::number(i + 1).rightJustified(7) + QStringLiteral(":  ") + lines[i] + u'\n';
+  QPlainTextEdit pane;
+  pane.setReadOnly(true);
+  pane.setLineWrapMode(QPlainTextEdit::NoWrap);
+  for (auto _ : state) {
+    pane.setPlainText(text);
+    state.PauseTiming();
+    pane.setPlainText(QString());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlainSetPlainText)->Arg(1000000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+ZxHistoryList& historyRecords() {
+  static ZxHistoryList* list = [] {
+    auto* made = new ZxHistoryList;
+    for (int i = 0; i < 100000; ++i) {
+      auto* record = new ZxHistory;
+      record->jobid(4711);
+      record->stamp(ZxTime(1704445387 + i, 1));
+      if (i % 2) {
+        record->subid(i % 50);
+        record->workid(ZxString(std::to_string(i / 2 % 5000).c_str()));
+        record->comment(
+            i % 4 == 1
+                ? ZxString(("running subjob: 4711." + std::to_string(i % 50) + " on host").c_str())
+                : ZxString("work complete"));
+      } else {
+        record->subid(i % 50);
+        record->comment("subjob state: running");
+      }
+      made->append(record);
+    }
+    return made;
+  }();
+  return *list;
+}
+
+void BM_JobHistoryBuild(benchmark::State& state) {
+  const ZxHistoryList& list = historyRecords();
+  for (auto _ : state) benchmark::DoNotOptimize(model::JobHistory(list));
+}
+BENCHMARK(BM_JobHistoryBuild)->Unit(benchmark::kMillisecond);
+
+// The reference: each record copied once into a list.
+void BM_HistoryPlainLoop(benchmark::State& state) {
+  const ZxHistoryList& list = historyRecords();
+  for (auto _ : state) {
+    std::vector<ZxHistory> copies;
+    copies.reserve(list.length());
+    for (int i = 0; i < list.length(); ++i) copies.push_back(*list.get(i));
+    benchmark::DoNotOptimize(copies.data());
+  }
+}
+BENCHMARK(BM_HistoryPlainLoop)->Unit(benchmark::kMillisecond);
+
+// 50k frames on 500 instances and 100k state events, as the graphs read them.
+struct Timeline {
+  std::shared_ptr<type::KilnJob> job = std::make_shared<type::KilnJob>();
+  QList<QString> lines;
+};
+
+const Timeline& timeline() {
+  static const Timeline made = [] {
+    Timeline t;
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1704445387);
+    t.job->id = 4711;
+    t.job->timeStart = start;
+    t.job->timeComplete = start.addSecs(200000);
+    t.job->lastUpdate = start.addSecs(200000);
+    for (int i = 0; i < 50000; ++i) {
+      type::KilnWork work;
+      work.status = QStringLiteral("complete");
+      work.timeStart = start.addSecs(i * 4);
+      work.timeComplete = start.addSecs(i * 4 + 3);
+      work.subId = i % 500;
+      t.job->agenda.append(work);
+    }
+    ZxHistoryList list;
+    for (int i = 0; i < 100000; ++i) {
+      auto* record = new ZxHistory;
+      record->jobid(4711);
+      record->subid(i % 500);
+      record->stamp(ZxTime(1704445387 + i * 2, 1));
+      record->comment(i % 3 ? "subjob state: running" : "subjob state: complete");
+      list.append(record);
+    }
+    t.lines = model::JobHistory(list).jobHistory();
+    return t;
+  }();
+  return made;
+}
+
+void BM_TimelineEvents(benchmark::State& state) {
+  const Timeline& t = timeline();
+  ui::widget::TimeGraphWidget graph;
+  graph.setHistory(t.lines);
+  graph.setJob(t.job);
+  for (auto _ : state) benchmark::DoNotOptimize(graph.calculateInstanceAdjustValues());
+}
+BENCHMARK(BM_TimelineEvents)->Unit(benchmark::kMillisecond);
+
+// The reference: one pass over the same events' times.
+void BM_TimelinePlainLoop(benchmark::State& state) {
+  const Timeline& t = timeline();
+  ui::widget::TimeGraphWidget graph;
+  graph.setHistory(t.lines);
+  for (auto _ : state) {
+    qint64 sum = 0;
+    for (const auto& event : graph.instanceEvents()) sum += event.time.toSecsSinceEpoch();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TimelinePlainLoop)->Unit(benchmark::kMillisecond);
+
+// Reading the 100k history lines into events, and drawing both graphs.
+void BM_TimelineReadAndDraw(benchmark::State& state) {
+  const Timeline& t = timeline();
+  ui::widget::TimeGraphWidget graph;
+  for (auto _ : state) {
+    graph.setHistory(t.lines);
+    graph.setJob(t.job);
+    graph.initGraphs();
+  }
+}
+BENCHMARK(BM_TimelineReadAndDraw)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir configHome;
+  if (!configHome.isValid()) return 1;
+  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

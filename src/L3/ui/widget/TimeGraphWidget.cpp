@@ -1,0 +1,410 @@
+#include "ui/widget/TimeGraphWidget.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "config/InternalConfigManager.h"
+#include "type/KilnJob.h"
+
+namespace ui::widget {
+
+namespace {
+
+QSpinBox* spinBox(QWidget* parent, const char* name, int minimum, int maximum, int value) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setRange(minimum, maximum);
+  box->setValue(value);
+  return box;
+}
+
+QLabel* controlLabel(QWidget* parent, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+// A raised panel of three labelled spin boxes.
+QFrame* controls(QWidget* parent, const char* name, const QList<QPair<QString, QSpinBox*>>& rows) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QLatin1String(name));
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setFrameShadow(QFrame::Raised);
+  auto* layout = new QHBoxLayout(frame);
+  for (const auto& [text, box] : rows) {
+    layout->addWidget(controlLabel(frame, text));
+    box->setParent(frame);
+    layout->addWidget(box);
+  }
+  return frame;
+}
+
+QLabel* title(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+QFont textFont() {
+  QFont font = config::InternalConfigManager::font();
+  font.setPointSize(10);
+  return font;
+}
+
+QGraphicsSimpleTextItem* addText(QGraphicsScene* scene, const QString& text, const QFont& font) {
+  return scene->addSimpleText(text, font);
+}
+
+// Horizontally centred on x, top at y.
+void centredText(QGraphicsScene* scene, const QFont& font, const QString& text, qreal x, qreal y) {
+  QGraphicsSimpleTextItem* item = addText(scene, text, font);
+  item->setPos(x - item->boundingRect().width() / 2, y);
+}
+
+// Ending at x, vertically centred on y.
+void rightText(QGraphicsScene* scene, const QFont& font, const QString& text, qreal x, qreal y) {
+  QGraphicsSimpleTextItem* item = addText(scene, text, font);
+  item->setPos(x - item->boundingRect().width(), y - item->boundingRect().height() / 2);
+}
+
+QString twoDecimals(double value) {
+  return QString::number(value, 'f', 2);
+}
+
+// A rectangle rising from y by height (heights grow upwards: y falls).
+QRectF rising(qreal x, qreal y, qreal width, qreal height) {
+  return QRectF(x, y - height, width, height).normalized();
+}
+
+// The bounding rectangle of the items; a top of exactly 0 moves to 1.
+void fitSceneRect(QGraphicsScene* scene) {
+  QRectF rect = scene->itemsBoundingRect();
+  if (rect.top() == 0) rect.setTop(1);
+  scene->setSceneRect(rect);
+}
+
+constexpr int kMinimumSpan = 1;
+
+}  // namespace
+
+TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("TimeGraphWidget"));
+  resize(708, 606);
+  setWindowTitle(QStringLiteral("Form"));
+  auto* layout = new QVBoxLayout(this);
+  _tabs = new QTabWidget(this);
+  layout->addWidget(_tabs);
+
+  auto* frameTab = new QWidget(_tabs);
+  frameTab->setObjectName(QStringLiteral("frameTimes"));
+  auto* frameLayout = new QVBoxLayout(frameTab);
+  _frameTitle = title(frameTab, "frameTitleText");
+  _frameTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  frameLayout->addWidget(_frameTitle);
+  _barWidth = spinBox(frameTab, "barWidth", 5, 100, 30);
+  _barWidth->setToolTip(tr("Change Bar Width"));
+  _barSpacing = spinBox(frameTab, "barSpacing", 0, 99, 5);
+  _maxHeight = spinBox(frameTab, "maxHeight", 100, 1000, 400);
+  frameLayout->addWidget(controls(frameTab, "frame",
+                                  {{tr("Bar Width"), _barWidth},
+                                   {tr("Bar Spacing"), _barSpacing},
+                                   {tr("Max Height"), _maxHeight}}));
+  _frameView = new QGraphicsView(frameTab);
+  _frameView->setObjectName(QStringLiteral("frameChartView"));
+  _frameView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  _frameView->setInteractive(false);
+  _frameView->setCacheMode(QGraphicsView::CacheBackground);
+  _frameView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  _frameView->setOptimizationFlags(QGraphicsView::DontSavePainterState |
+                                   QGraphicsView::IndirectPainting);
+  frameLayout->addWidget(_frameView);
+  _tabs->addTab(frameTab, tr("Frame Times"));
+
+  auto* instanceTab = new QWidget(_tabs);
+  instanceTab->setObjectName(QStringLiteral("instanceTimes"));
+  auto* instanceLayout = new QVBoxLayout(instanceTab);
+  _instanceTitle = title(instanceTab, "instanceTitleText");
+  instanceLayout->addWidget(_instanceTitle);
+  _instanceBarThickness = spinBox(instanceTab, "instanceBarThickness", 5, 100, 30);
+  _instanceBarSpacing = spinBox(instanceTab, "instanceBarSpacing", 0, 99, 5);
+  _instanceMaxWidth = spinBox(instanceTab, "instanceMaxWidth", 100, 1000, 400);
+  instanceLayout->addWidget(controls(instanceTab, "frame_2",
+                                     {{tr("Bar Thickness"), _instanceBarThickness},
+                                      {tr("Bar Spacing"), _instanceBarSpacing},
+                                      {tr("Max Width"), _instanceMaxWidth}}));
+  _instanceView = new QGraphicsView(instanceTab);
+  _instanceView->setObjectName(QStringLiteral("instanceChartView"));
+  instanceLayout->addWidget(_instanceView);
+  _tabs->addTab(instanceTab, tr("Instance Timelines"));
+  _tabs->setCurrentIndex(0);
+
+  _frameScene = new QGraphicsScene(this);
+  _timelineScene = new QGraphicsScene(this);
+  for (QGraphicsScene* scene : {_frameScene, _timelineScene}) {
+    scene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
+    connect(scene, &QGraphicsScene::changed, this, [scene] { fitSceneRect(scene); });
+  }
+  _frameView->setScene(_frameScene);
+  _instanceView->setScene(_timelineScene);
+
+  _frameTitle->setText(tr("Select A Job With Frames"));
+  _instanceTitle->setText(tr("Select A Job For Timeline"));
+  enableFrameControls(false);
+  enableTimelineControls(false);
+  for (QSpinBox* box : {_barWidth, _barSpacing, _maxHeight})
+    connect(box, &QSpinBox::valueChanged, this, &TimeGraphWidget::rebuildFrameGraph);
+  for (QSpinBox* box : {_instanceBarThickness, _instanceBarSpacing, _instanceMaxWidth})
+    connect(box, &QSpinBox::valueChanged, this, &TimeGraphWidget::rebuildInstanceGraph);
+}
+
+TimeGraphWidget::~TimeGraphWidget() = default;
+
+void TimeGraphWidget::enableFrameControls(bool enable) {
+  for (QSpinBox* box : {_barWidth, _barSpacing, _maxHeight}) box->setEnabled(enable);
+}
+
+void TimeGraphWidget::enableTimelineControls(bool enable) {
+  for (QSpinBox* box : {_instanceBarThickness, _instanceBarSpacing, _instanceMaxWidth})
+    box->setEnabled(enable);
+}
+
+void TimeGraphWidget::chooseUnit(quint32 largest, float* scale, QString* label) {
+  if (largest <= 120) {
+    *scale = 1.0f;
+    *label = QStringLiteral("Time (Secs)");
+  } else if (largest <= 7200) {
+    *scale = 1.0f / 60;
+    *label = QStringLiteral("Time (Mins)");
+  } else {
+    *scale = 1.0f / 3600;
+    *label = QStringLiteral("Time (Hours)");
+  }
+}
+
+QBrush TimeGraphWidget::brushForStatus(const QString& status) {
+  static const QHash<QString, Qt::GlobalColor> colours{
+      {QStringLiteral("complete"), Qt::blue},        {QStringLiteral("failed"), Qt::red},
+      {QStringLiteral("killed"), Qt::black},         {QStringLiteral("dying"), Qt::gray},
+      {QStringLiteral("registering"), Qt::darkGray}, {QStringLiteral("badlogin"), Qt::black},
+      {QStringLiteral("running"), Qt::green},        {QStringLiteral("pending"), Qt::darkGray},
+      {QStringLiteral("blocked"), Qt::yellow},       {QStringLiteral("suspended"), Qt::yellow},
+      {QStringLiteral("failing"), Qt::darkRed},
+  };
+  return QBrush(colours.value(status, Qt::magenta), Qt::SolidPattern);
+}
+
+void TimeGraphWidget::setHistory(const QList<QString>& lines) {
+  static const QRegularExpression state(
+      QStringLiteral("\\[(.+)\\]\\s+\\d+\\.(\\d+).+ subjob state:\\s+(\\w+)"));
+  static const QRegularExpression submitted(
+      QStringLiteral("\\[(.*)\\]\\s+\\d+\\.(\\d+).+ subjob submitted:\\s+(\\w+)"));
+  _events.clear();
+  _timelineScene->clear();
+  _timelineReady = false;
+  _highestInstance = 0;
+  for (const QString& line : lines) {
+    const QRegularExpression* pattern = nullptr;
+    if (line.contains(QLatin1String("subjob state: ")))
+      pattern = &state;
+    else if (line.contains(QLatin1String("subjob submitted")))
+      pattern = &submitted;
+    else
+      continue;
+    const QRegularExpressionMatch match = pattern->match(line);
+    if (!match.hasMatch() || match.capturedLength(1) == 0 || match.capturedLength(2) == 0 ||
+        match.capturedLength(3) == 0) {
+      qDebug() << "Error in regex";
+      continue;
+    }
+    InstanceEvent event;
+    bool fits = false;
+    event.instance = match.capturedView(2).toInt(&fits);
+    if (!fits) event.instance = 0;
+    event.time = QDateTime::fromString(match.captured(1), QStringLiteral("MMM d, yyyy H:mm:ss"));
+    event.state = match.captured(3);
+    _highestInstance = qMax(_highestInstance, event.instance);
+    _events.append(event);
+  }
+}
+
+void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
+  if (!job || job->id == _jobId) return;
+  _frameTimes.clear();
+  _jobId = job->id;
+  _frameTimes.reserve(job->agenda.size());
+  for (const type::KilnWork& work : job->agenda) {
+    const QDateTime& end =
+        work.status == QLatin1String("running") ? job->lastUpdate : work.timeComplete;
+    // An end before the start (clocks of two hosts) counts as no time, not as the longest.
+    const qint64 seconds = qMax<qint64>(0, work.timeStart.secsTo(end));
+    _frameTimes.append({work.timeStart, static_cast<int>(qMin<qint64>(seconds, INT_MAX)),
+                        work.status, work.subId});
+  }
+  _jobLastUpdate = job->lastUpdate;
+  _jobStart = job->timeStart.toDateTime();
+  _jobComplete = job->timeComplete.toDateTime();
+}
+
+void TimeGraphWidget::initGraphs() {
+  if (!_frameTimes.isEmpty()) {
+    _longestFrame = 0;
+    for (const FrameTime& frame : std::as_const(_frameTimes))
+      _longestFrame = qMax(_longestFrame, static_cast<quint32>(frame.duration));
+    chooseUnit(_longestFrame, &_frameScale, &_frameAxisLabel);
+    if (_longestFrame != 0) {
+      _frameTitle->setText(tr("Frame Times for Job %1").arg(_jobId));
+      enableFrameControls(true);
+      rebuildFrameGraph();
+    } else {
+      _frameTitle->setText(tr("No Valid Frame Times"));
+      enableFrameControls(false);
+      _frameScene->clear();
+    }
+  } else {
+    _longestFrame = 0;
+    _frameTitle->setText(tr("Select A Job With Frames"));
+    enableFrameControls(false);
+    _frameScene->clear();
+  }
+
+  _timelineReady = !_events.isEmpty() && calculateInstanceAdjustValues();
+  if (_timelineReady) {
+    _instanceTitle->setText(tr("Instance Timeline for Job %1").arg(_jobId));
+    enableTimelineControls(true);
+    rebuildInstanceGraph();
+  } else {
+    _instanceTitle->setText(tr("Unable to graph data"));
+    enableTimelineControls(false);
+    _timelineScene->clear();
+  }
+}
+
+void TimeGraphWidget::rebuildFrameGraph() {
+  _frameScene->clear();
+  if (_frameTimes.isEmpty() || _longestFrame == 0) return;
+  const qreal w = _barWidth->value(), s = _barSpacing->value(), H = _maxHeight->value();
+  const float f = _frameScale;
+  const float U = static_cast<float>(_longestFrame) * f;
+  const QPen pen(Qt::black, 2);
+  const QFont font = textFont();
+  for (qsizetype i = 0; i < _frameTimes.size(); ++i) {
+    const FrameTime& frame = _frameTimes[i];
+    const qreal x = qreal(i) * (w + s) + s;
+    const qreal height = H * (f * static_cast<float>(frame.duration)) / U;
+    _frameScene->addRect(rising(x, 0, w, height), pen, brushForStatus(frame.status));
+    QGraphicsSimpleTextItem* number = addText(_frameScene, QString::number(i + 1), font);
+    number->setPos(x + w / 2 - number->boundingRect().width() / 2, 15);
+  }
+  const qreal X = qreal(_frameTimes.size()) * (w + s) + s;
+  _frameScene->addLine(0, 0, X, 0, pen);
+  _frameScene->addLine(0, 0, 0, -H, pen);
+  for (qreal y : {0.0, -H / 2, -H}) _frameScene->addLine(-5, y, 0, y, pen);
+  rightText(_frameScene, font, twoDecimals(U), -10, -H);
+  rightText(_frameScene, font, twoDecimals(U / 2), -10, -H / 2);
+  rightText(_frameScene, font, QStringLiteral("0"), -10, 0);
+  centredText(_frameScene, font, tr("Frame"), X / 2, 45);
+  centredText(_frameScene, font, _frameAxisLabel, 0, -50 - H);
+}
+
+bool TimeGraphWidget::calculateInstanceAdjustValues() {
+  _timelineStart = _jobStart;
+  _timelineEnd = _jobComplete;
+  if (!_timelineStart.isValid() || !_timelineEnd.isValid()) return false;
+  if (_timelineEnd < _jobLastUpdate) _timelineEnd = _jobLastUpdate;
+
+  // Walking backwards, the next event of each instance is the one last seen for it.
+  QHash<int, qsizetype> next;
+  next.reserve(_highestInstance + 1);
+  for (qsizetype i = _events.size() - 1; i >= 0; --i) {
+    InstanceEvent& event = _events[i];
+    const auto later = next.constFind(event.instance);
+    qint64 seconds;
+    if (later != next.cend())
+      seconds = event.time.secsTo(_events[*later].time);
+    else if (event.state == QLatin1String("pending") || event.state == QLatin1String("running") ||
+             event.state == QLatin1String("blocked"))
+      seconds = event.time.secsTo(_jobLastUpdate);
+    else
+      seconds = 1;
+    event.duration = static_cast<int>(qBound(qint64(0), seconds, qint64(INT_MAX)));
+    next.insert(event.instance, i);
+  }
+
+  // A job that started and ended within one second still gets a usable scale.
+  const qint64 span = _timelineStart.secsTo(_timelineEnd);
+  _timelineSpan = static_cast<quint32>(qBound(qint64(kMinimumSpan), span, qint64(UINT32_MAX)));
+  chooseUnit(_timelineSpan, &_timelineScale, &_timelineAxisLabel);
+  return true;
+}
+
+void TimeGraphWidget::rebuildInstanceGraph() {
+  _timelineScene->clear();
+  if (!_timelineReady) return;
+  const qreal T = _instanceBarThickness->value(), S = _instanceBarSpacing->value(),
+              W = _instanceMaxWidth->value();
+  const qreal g = _timelineScale;
+  const qreal U = qreal(_timelineSpan) * g;
+  const qreal kg = W / U * g;  // scene units per second
+  const auto top = [T, S](int row) { return row * (T + S) + S; };
+  const QPen pen(Qt::black, 2);
+  const QFont font = textFont();
+
+  // Frames that never ran have no start and no instance: they have no place on the timeline.
+  for (const FrameTime& frame : std::as_const(_frameTimes)) {
+    if (!frame.start.isValid() || frame.instance < 0) continue;
+    const qreal x = qreal(_timelineStart.secsTo(frame.start)) * kg;
+    _timelineScene->addRect(rising(x, -top(frame.instance), frame.duration * kg, T), pen,
+                            brushForStatus(frame.status));
+  }
+  for (const InstanceEvent& event : std::as_const(_events)) {
+    const bool ended = event.state == QLatin1String("complete") ||
+                       event.state == QLatin1String("failed") ||
+                       event.state == QLatin1String("killed");
+    qreal width = ended && event.duration == 1 ? 6 : event.duration * kg;
+    const qint64 fromStart = _timelineStart.secsTo(event.time);
+    qreal x;
+    if (fromStart >= 0) {
+      x = qMax<qreal>(0, fromStart * kg);
+    } else {
+      if (fromStart + event.duration < 0) continue;
+      x = 0;
+      width -= -fromStart * kg;
+    }
+    _timelineScene->addRect(rising(x, -top(event.instance) - T / 4, width, T / 2), pen,
+                            brushForStatus(event.state));
+  }
+
+  _timelineScene->addLine(0, 0, W, 0, pen);
+  _timelineScene->addLine(0, 0, 0, -((_highestInstance + 1) * (T + S) + S), pen);
+  for (int row = 0; row <= _highestInstance; ++row) {
+    const qreal centre = -(top(row) + T / 2);
+    _timelineScene->addLine(-5, centre, 0, centre, pen);
+    rightText(_timelineScene, font, QString::number(row), -10, centre);
+  }
+  const qreal ticks[] = {0, W / 2, W};
+  for (qreal x : ticks) _timelineScene->addLine(x, 0, x, 5, pen);
+  centredText(_timelineScene, font, QStringLiteral("0"), 0, 15);
+  centredText(_timelineScene, font, twoDecimals(U / 2), W / 2, 15);
+  centredText(_timelineScene, font, twoDecimals(U), W, 15);
+  centredText(_timelineScene, font, tr("Start"), 0, 40);
+  centredText(_timelineScene, font, _timelineAxisLabel, W / 2, 40);
+  centredText(_timelineScene, font, tr("End"), W, 40);
+  const QString day = QStringLiteral("MMM d, yyyy"), time = QStringLiteral("H:mm:ss");
+  centredText(_timelineScene, font, _timelineStart.toString(day), 0, 60);
+  centredText(_timelineScene, font, _timelineEnd.toString(day), W, 60);
+  centredText(_timelineScene, font, _timelineStart.toString(time), 0, 75);
+  centredText(_timelineScene, font, _timelineEnd.toString(time), W, 75);
+}
+
+}  // namespace ui::widget

@@ -1,0 +1,285 @@
+// The log panes of the main window against the simulated farm's logs: instance and frame forms,
+// the recorded origin, the pending marks, the newest request winning, and the size limit.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "KilnFarmTest.h"
+#include "cache/CacheManager.h"
+#include "config/Constants.h"
+#include "config/pack/MemoryConfig.h"
+#include "model/FrameItem.h"
+#include "model/InstanceItem.h"
+#include "model/JobHistory.h"
+#include "type/KilnJob.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/util/JobLogCache.h"
+#include "ui/widget/BookmarkText.h"
+
+namespace job_log_panes_test {
+
+using cache::pack::LogCacheable;
+using cache::pack::StandardError;
+using cache::pack::StandardOutput;
+using ui::KilnUIMainWindow;
+using ui::widget::BookmarkText;
+
+QString text(BookmarkText* pane) {
+  return pane->textPane()->toPlainText();
+}
+
+std::shared_ptr<model::InstanceItem> instanceItem(int jobId, int instance) {
+  return std::make_shared<model::InstanceItem>(QList<QVariant>{jobId, instance}, jobId);
+}
+
+std::shared_ptr<model::FrameItem> frameItem(int jobId, const QString& work) {
+  return std::make_shared<model::FrameItem>(QList<QVariant>{}, work, QString(), jobId, nullptr);
+}
+
+class GuiJobLogPanes : public kilntest::FarmTest {
+ protected:
+  // Runs a job of `frames` frames to its end; the application's record of it.
+  std::shared_ptr<type::KilnJob> runJob(int frames) {
+    const std::vector<int> ids = submit({job("logs", frames, frames)});
+    EXPECT_EQ(ids.size(), 1u);
+    for (int i = 0; i < 30 && status(ids[0]) != "complete" && status(ids[0]) != "failed"; ++i)
+      advance(5);
+    const std::unique_ptr<ZxJob> farmJob = info(ids[0]);
+    auto kept = std::make_shared<type::KilnJob>();
+    kept->id = farmJob->id();
+    kept->todo = farmJob->agenda().length();
+    for (int i = 0; i < farmJob->subjobs().length(); ++i) {
+      type::KilnSubJob sub;
+      sub.id = farmJob->subjobs().get(i)->id();
+      kept->subJobs.append(sub);
+    }
+    // The registry outlives each farm, whose job ids start again: fresh caches for this one.
+    for (auto type : {StandardOutput, StandardError})
+      cache::CacheManager::addCache(
+          LogCacheable::logCacheName(),
+          QStringLiteral("%1-%2").arg(kept->id).arg(type == StandardOutput ? "stdout" : "stderr"),
+          ui::util::makeLogCache(kept, model::JobHistory(), type));
+    return kept;
+  }
+
+  // The farm's history of the job with each work start written as the farm's instances log
+  // it: "running subjob: <job>.<instance> on <host>".
+  model::JobHistory history(int jobId, const std::vector<std::pair<QString, int>>& extra = {},
+                            bool extraFirst = true) {
+    ZxHistoryList list;
+    const auto add = [&list, jobId](const QString& work, int instance) {
+      auto* record = new ZxHistory;
+      record->jobid(jobId);
+      record->subid(instance);
+      record->workid(ZxString(work.toUtf8().constData()));
+      record->comment(ZxString(QStringLiteral("running subjob: %1.%2 on host")
+                                   .arg(jobId)
+                                   .arg(instance)
+                                   .toUtf8()
+                                   .constData()));
+      list.append(record);
+    };
+    if (extraFirst)
+      for (const auto& [work, instance] : extra) add(work, instance);
+    for (const farmsim::HistoryEntry& entry : farm->history(jobId))
+      if (!entry.workid.empty() && entry.comment.rfind("work started", 0) == 0)
+        add(QString::fromStdString(entry.workid), entry.subid);
+    if (!extraFirst)
+      for (const auto& [work, instance] : extra) add(work, instance);
+    return model::JobHistory(list);
+  }
+
+  // The instance the farm ran the work on.
+  int ranOn(int jobId, const QString& work) {
+    for (const farmsim::HistoryEntry& entry : farm->history(jobId))
+      if (QString::fromStdString(entry.workid) == work &&
+          entry.comment.rfind("work started", 0) == 0)
+        return entry.subid;
+    return -1;
+  }
+
+  void SetUp() override {
+    kilntest::FarmTest::SetUp();
+    window = std::make_unique<KilnUIMainWindow>();
+    for (BookmarkText* pane : {out(), err()}) pane->lineNumbersBox()->setChecked(false);
+  }
+  void TearDown() override {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    window.reset();
+    kilntest::FarmTest::TearDown();
+  }
+
+  BookmarkText* out() { return window->form()->stdoutBookmarkText; }
+  BookmarkText* err() { return window->form()->stderrBookmarkText; }
+
+  bool waitForOrigin() {
+    return QTest::qWaitFor([this] { return window->logOriginJob() != nullptr; }, 20000);
+  }
+
+  std::unique_ptr<KilnUIMainWindow> window;
+};
+
+TEST_F(GuiJobLogPanes, AJobShowsInstanceZeroOfBothStreams) {
+  options.failRate = 1;
+  restart();
+  const auto shown = runJob(2);
+  const auto other = std::make_shared<type::KilnJob>();
+  window->pendingLogJob(StandardOutput) = other;
+  window->pendingLogJob(StandardError) = other;
+  window->updateText(shown, std::shared_ptr<model::InstanceItem>(), StandardOutput, out());
+  window->updateText(shown, std::shared_ptr<model::InstanceItem>(), StandardError, err());
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return !text(out()).isEmpty() && !text(err()).isEmpty(); }, 20000));
+  const QString header =
+      QStringLiteral("%1\n  Job Instance: %2.0\n%1\n").arg(QString(40, '-')).arg(shown->id);
+  EXPECT_TRUE(text(out()).startsWith(header + QStringLiteral("got work: %1:").arg(shown->id)))
+      << text(out()).toStdString();
+  EXPECT_TRUE(text(err()).startsWith(header + "ERROR: frame ")) << text(err()).toStdString();
+  EXPECT_EQ(window->logOriginJob(), shown);
+  EXPECT_EQ(window->logOriginInstance(), nullptr);
+  EXPECT_EQ(window->logOriginFrame(), nullptr);
+  EXPECT_EQ(window->pendingLogJob(StandardOutput), nullptr);
+  EXPECT_EQ(window->pendingLogJob(StandardError), nullptr);
+}
+
+TEST_F(GuiJobLogPanes, AnInstanceShowsItsWholeLogAndIsTheOrigin) {
+  const auto shown = runJob(4);
+  ASSERT_GE(shown->subJobs.size(), 2);
+  const int instance = shown->subJobs[1].id;
+  const auto item = instanceItem(shown->id, instance);
+  window->updateText(shown, item, StandardOutput, out());
+  ASSERT_TRUE(waitForOrigin());
+  EXPECT_TRUE(
+      text(out()).contains(QStringLiteral("  Job Instance: %1.%2\n").arg(shown->id).arg(instance)));
+  EXPECT_EQ(window->logOriginInstance(), item);
+}
+
+TEST_F(GuiJobLogPanes, AFrameShowsItsPartOfTheInstanceItRanOnLast) {
+  const auto shown = runJob(4);
+  const int ran = ranOn(shown->id, "3");
+  ASSERT_GE(ran, 0);
+  const int elsewhere = ran == 0 ? 1 : 0;
+  const auto frame = frameItem(shown->id, "3");
+  // Started elsewhere first, then where the farm ran it: that log's part.
+  window->setJobHistory(history(shown->id, {{"3", elsewhere}}, true));
+  window->updateText(shown, frame, StandardOutput, out());
+  EXPECT_TRUE(text(out()).startsWith(
+      QStringLiteral("got work: %1:3 - running\nrendering frame 3").arg(shown->id)))
+      << text(out()).toStdString();
+  EXPECT_FALSE(text(out()).contains("Job Instance"));
+  EXPECT_EQ(window->logOriginFrame(), frame);
+  EXPECT_EQ(window->logOriginInstance(), nullptr);
+
+  // Last on an instance whose log holds no part of it: nothing.
+  window->setJobHistory(history(shown->id, {{"3", elsewhere}}, false));
+  window->updateText(shown, frame, StandardOutput, out());
+  EXPECT_EQ(text(out()), "");
+}
+
+TEST_F(GuiJobLogPanes, AFrameThatNeverStartedShowsNothing) {
+  const auto shown = runJob(2);
+  window->setJobHistory(history(shown->id));
+  out()->setText({"old"});
+  const auto frame = frameItem(shown->id, "99");
+  window->updateText(shown, frame, StandardError, out());
+  EXPECT_EQ(text(out()), "");
+  EXPECT_EQ(window->logOriginJob(), shown);
+  EXPECT_EQ(window->logOriginFrame(), frame);
+}
+
+TEST_F(GuiJobLogPanes, TheNewestRequestOfAPaneWins) {
+  const auto shown = runJob(4);
+  ASSERT_GE(shown->subJobs.size(), 2);
+  window->setJobHistory(history(shown->id));
+  {
+    // Both reads wait for the cache; they may then finish in either order.
+    QMutexLocker hold(&ui::util::logCacheMutex());
+    window->updateText(shown, instanceItem(shown->id, shown->subJobs[0].id), StandardOutput, out());
+    window->updateText(shown, instanceItem(shown->id, shown->subJobs[1].id), StandardOutput, out());
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  QTest::qWait(50);
+  ASSERT_NE(window->logOriginInstance(), nullptr);
+  EXPECT_EQ(window->logOriginInstance()->id(), shown->subJobs[1].id);
+  EXPECT_TRUE(text(out()).contains(
+      QStringLiteral("Job Instance: %1.%2\n").arg(shown->id).arg(shown->subJobs[1].id)));
+
+  // A frame shown meanwhile is newer than an instance read still on its way.
+  const auto frame = frameItem(shown->id, "99");
+  {
+    QMutexLocker hold(&ui::util::logCacheMutex());
+    window->updateText(shown, instanceItem(shown->id, shown->subJobs[0].id), StandardOutput, out());
+    hold.unlock();
+    window->updateText(shown, frame, StandardOutput, out());
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  QTest::qWait(50);
+  EXPECT_EQ(text(out()), "");
+  EXPECT_EQ(window->logOriginFrame(), frame);
+}
+
+TEST_F(GuiJobLogPanes, RefreshRunsAgainFromTheOrigin) {
+  const auto shown = runJob(2);
+  out()->setText({"kept"});
+  window->refreshStdout();
+  QThreadPool::globalInstance()->waitForDone();
+  QTest::qWait(20);
+  EXPECT_EQ(text(out()), "kept");  // no origin: nothing
+
+  window->updateLogTextOrigin(shown, std::shared_ptr<model::InstanceItem>());
+  window->refreshStdout();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return text(out()) != "kept"; }, 20000));
+  EXPECT_TRUE(text(out()).contains(QStringLiteral("Job Instance: %1.0").arg(shown->id)));
+  EXPECT_EQ(text(err()), "");
+}
+
+TEST(JobLogLimit, MegabytesToBytes) {
+  const std::pair<QVariant, qint64> table[] = {
+      {0.5, 524288},
+      {1.0, 1048576},
+      {QStringLiteral("1.5"), 1572864},
+      {0.001, -1},
+      {0.0, -1},
+      {-3.0, -1},
+      {QString(), -1},
+      {2048.0, 2147483648LL},
+      {3000.0, 3145728000LL},
+  };
+  for (const auto& [megabytes, bytes] : table)
+    EXPECT_EQ(ui::util::jobLogLimit(megabytes), bytes) << megabytes.toString().toStdString();
+}
+
+TEST_F(GuiJobLogPanes, TheLimitReachesExistingCaches) {
+  const auto shown = runJob(1);
+  auto entry =
+      std::make_shared<config::pack::MemoryConfig>(config::constants::configKilnLimitJobLogSize);
+  entry->setValue(0.5, true);
+  const auto cache =
+      ui::util::makeLogCache(shown, model::JobHistory(), StandardOutput, {entry, entry->value()});
+  EXPECT_EQ(cache->maxLogSize(), 524288);
+  entry->setValue(0.001);
+  EXPECT_EQ(cache->maxLogSize(), -1);
+  entry->setValue(1);
+  EXPECT_EQ(cache->maxLogSize(), 1048576);
+  entry->setValue(4096);  // beyond what the cache counts: its largest window
+  EXPECT_EQ(cache->maxLogSize(), INT_MAX);
+}
+
+TEST_F(GuiJobLogPanes, OneCachePerJobAndStreamGivenTheNewestHistory) {
+  const auto shown = runJob(2);
+  const auto first = ui::util::getJobLogCache(shown, model::JobHistory(), StandardOutput);
+  const auto again = ui::util::getJobLogCache(shown, history(shown->id), StandardOutput);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(ui::util::getJobLogCache(shown, model::JobHistory(), StandardError), first);
+  EXPECT_TRUE(
+      cache::CacheManager::contains("JOB_LOG_CACHE", QStringLiteral("%1-stdout").arg(shown->id)));
+  // The newest history tells where work "1" ran.
+  EXPECT_FALSE(first->logText("1", ranOn(shown->id, "1")).isEmpty());
+}
+
+}  // namespace job_log_panes_test

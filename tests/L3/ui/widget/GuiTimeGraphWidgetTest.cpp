@@ -1,0 +1,411 @@
+#include "ui/widget/TimeGraphWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+
+#include "ScopedTimeZone.h"
+#include "model/JobHistory.h"
+#include "type/KilnJob.h"
+
+namespace time_graph_test {
+
+using ui::widget::TimeGraphWidget;
+
+// 2024-01-05 09:03:07 UTC.
+const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1704445387, Qt::UTC).toLocalTime();
+
+struct Work {
+  int start;  // seconds after kStart; -1: never started
+  int end;    // seconds after kStart; -1: not set
+  const char* status = "complete";
+  int instance = 0;
+};
+
+std::shared_ptr<type::KilnJob> job(int id, const std::vector<Work>& works, int lastUpdate = 0,
+                                   int completion = -1) {
+  auto made = std::make_shared<type::KilnJob>();
+  made->id = id;
+  made->lastUpdate = kStart.addSecs(lastUpdate);
+  made->timeStart = kStart;
+  made->timeComplete =
+      completion < 0 ? QVariant(QStringLiteral("--")) : QVariant(kStart.addSecs(completion));
+  for (const Work& w : works) {
+    type::KilnWork work;
+    work.status = w.status;
+    if (w.start >= 0) work.timeStart = kStart.addSecs(w.start);
+    if (w.end >= 0) work.timeComplete = kStart.addSecs(w.end);
+    work.subId = w.instance;
+    made->agenda.append(work);
+  }
+  return made;
+}
+
+// History lines as the job history writes them, of instance records of job 7.
+QList<QString> history(const std::vector<std::tuple<int, int, const char*>>& events) {
+  ZxHistoryList list;
+  for (const auto& [seconds, instance, comment] : events) {
+    auto* record = new ZxHistory;
+    record->jobid(7);
+    record->subid(instance);
+    record->comment(comment);
+    record->stamp(ZxTime(kStart.addSecs(seconds).toSecsSinceEpoch(), 1));
+    list.append(record);
+  }
+  return model::JobHistory(list).jobHistory();
+}
+
+QString title(const TimeGraphWidget& graph, const char* name) {
+  return graph.findChild<QLabel*>(name)->text();
+}
+
+QSpinBox* spin(const TimeGraphWidget& graph, const char* name) {
+  return graph.findChild<QSpinBox*>(name);
+}
+
+bool enabled(const TimeGraphWidget& graph, std::initializer_list<const char*> names) {
+  bool all = true, any = false;
+  for (const char* name : names) {
+    all = all && spin(graph, name)->isEnabled();
+    any = any || spin(graph, name)->isEnabled();
+  }
+  EXPECT_EQ(all, any) << "the three controls differ";
+  return all;
+}
+
+bool frameControls(const TimeGraphWidget& graph) {
+  return enabled(graph, {"barWidth", "barSpacing", "maxHeight"});
+}
+
+bool timelineControls(const TimeGraphWidget& graph) {
+  return enabled(graph, {"instanceBarThickness", "instanceBarSpacing", "instanceMaxWidth"});
+}
+
+// Rectangles of the scene in scene coordinates, left to right then top to bottom.
+std::vector<std::pair<QRectF, QColor>> bars(QGraphicsScene* scene) {
+  std::vector<std::pair<QRectF, QColor>> found;
+  for (QGraphicsItem* item : scene->items())
+    if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item))
+      found.emplace_back(rect->rect().normalized(), rect->brush().color());
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::make_pair(a.first.x(), a.first.y()) < std::make_pair(b.first.x(), b.first.y());
+  });
+  return found;
+}
+
+QStringList texts(QGraphicsScene* scene) {
+  QStringList found;
+  for (QGraphicsItem* item : scene->items())
+    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item)) found.append(text->text());
+  found.sort();
+  return found;
+}
+
+// The text item's box in scene coordinates.
+QRectF textBox(QGraphicsScene* scene, const QString& wanted) {
+  for (QGraphicsItem* item : scene->items())
+    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+      if (text->text() == wanted) return text->sceneBoundingRect();
+  return {};
+}
+
+void show(TimeGraphWidget& graph, const std::shared_ptr<type::KilnJob>& shown,
+          const QList<QString>& lines = {}) {
+  graph.setHistory(lines);
+  graph.setJob(shown);
+  graph.initGraphs();
+}
+
+class GuiTimeGraph : public testing::Test {
+ protected:
+  kilntest::ScopedTimeZone _zone;
+};
+
+TEST_F(GuiTimeGraph, Form) {
+  TimeGraphWidget graph;
+  EXPECT_EQ(graph.objectName(), "TimeGraphWidget");
+  EXPECT_EQ(graph.windowTitle(), "Form");
+  EXPECT_EQ(graph.size(), QSize(708, 606));
+  auto* tabs = graph.findChild<QTabWidget*>();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(tabs->tabText(0), "Frame Times");
+  EXPECT_EQ(tabs->tabText(1), "Instance Timelines");
+  EXPECT_EQ(tabs->widget(0)->objectName(), "frameTimes");
+  EXPECT_EQ(tabs->widget(1)->objectName(), "instanceTimes");
+  EXPECT_EQ(title(graph, "frameTitleText"), "Select A Job With Frames");
+  EXPECT_EQ(title(graph, "instanceTitleText"), "Select A Job For Timeline");
+  struct Spin {
+    const char* name;
+    int minimum, maximum, value;
+  } spins[] = {{"barWidth", 5, 100, 30},         {"barSpacing", 0, 99, 5},
+               {"maxHeight", 100, 1000, 400},    {"instanceBarThickness", 5, 100, 30},
+               {"instanceBarSpacing", 0, 99, 5}, {"instanceMaxWidth", 100, 1000, 400}};
+  for (const Spin& s : spins) {
+    QSpinBox* box = spin(graph, s.name);
+    ASSERT_TRUE(box) << s.name;
+    EXPECT_EQ(box->minimum(), s.minimum) << s.name;
+    EXPECT_EQ(box->maximum(), s.maximum) << s.name;
+    EXPECT_EQ(box->value(), s.value) << s.name;
+    EXPECT_FALSE(box->isEnabled()) << s.name;
+  }
+  EXPECT_EQ(spin(graph, "barWidth")->toolTip(), "Change Bar Width");
+  auto* frameView = graph.findChild<QGraphicsView*>("frameChartView");
+  EXPECT_EQ(frameView->scene(), graph.frameScene());
+  EXPECT_FALSE(frameView->isInteractive());
+  EXPECT_EQ(graph.findChild<QGraphicsView*>("instanceChartView")->scene(), graph.timelineScene());
+  EXPECT_EQ(graph.frameScene()->backgroundBrush(), QBrush(Qt::lightGray));
+}
+
+TEST_F(GuiTimeGraph, FrameBarsRiseToTheirShareOfTheLongest) {
+  TimeGraphWidget graph;
+  show(graph, job(7, {{0, 10}, {0, 20, "failed"}, {5, 45, "killed"}}));
+  EXPECT_EQ(title(graph, "frameTitleText"), "Frame Times for Job 7");
+  EXPECT_TRUE(frameControls(graph));
+  const auto drawn = bars(graph.frameScene());
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].first, QRectF(5, -100, 30, 100));
+  EXPECT_EQ(drawn[1].first, QRectF(40, -200, 30, 200));
+  EXPECT_EQ(drawn[2].first, QRectF(75, -400, 30, 400));
+  EXPECT_EQ(drawn[0].second, QColor(Qt::blue));
+  EXPECT_EQ(drawn[1].second, QColor(Qt::red));
+  EXPECT_EQ(drawn[2].second, QColor(Qt::black));
+  EXPECT_EQ(texts(graph.frameScene()),
+            (QStringList{"0", "1", "2", "20.00", "3", "40.00", "Frame", "Time (Secs)"}));
+  // Value labels end 10 left of the axis, centred on their ticks; frame numbers at y 15.
+  const QRectF top = textBox(graph.frameScene(), "40.00");
+  EXPECT_DOUBLE_EQ(top.right(), -10);
+  EXPECT_DOUBLE_EQ(top.center().y(), -400);
+  EXPECT_DOUBLE_EQ(textBox(graph.frameScene(), "2").center().x(), 55);
+  EXPECT_DOUBLE_EQ(textBox(graph.frameScene(), "2").top(), 15);
+  EXPECT_DOUBLE_EQ(textBox(graph.frameScene(), "Frame").center().x(), 110 / 2.0);
+  EXPECT_DOUBLE_EQ(textBox(graph.frameScene(), "Time (Secs)").top(), -450);
+
+  spin(graph, "maxHeight")->setValue(200);
+  EXPECT_EQ(bars(graph.frameScene())[2].first, QRectF(75, -200, 30, 200));
+  spin(graph, "barWidth")->setValue(10);
+  EXPECT_EQ(bars(graph.frameScene())[1].first, QRectF(20, -100, 10, 100));
+}
+
+TEST_F(GuiTimeGraph, AxisUnitFromTheLongestFrame) {
+  struct Case {
+    int longest;
+    const char* label;
+    const char* topValue;
+  } cases[] = {{120, "Time (Secs)", "120.00"},
+               {121, "Time (Mins)", "2.02"},
+               {7200, "Time (Mins)", "120.00"},
+               {7201, "Time (Hours)", "2.00"}};
+  for (const Case& c : cases) {
+    TimeGraphWidget graph;
+    show(graph, job(7, {{0, c.longest}, {0, 1}}));
+    const QStringList shown = texts(graph.frameScene());
+    EXPECT_TRUE(shown.contains(c.label)) << c.longest;
+    EXPECT_TRUE(shown.contains(c.topValue)) << c.longest << shown.join(',').toStdString();
+    EXPECT_EQ(bars(graph.frameScene())[0].first.height(), 400) << c.longest;
+  }
+}
+
+TEST_F(GuiTimeGraph, FramesWithoutTimes) {
+  struct Case {
+    std::vector<Work> works;
+    const char* title;
+  } cases[] = {
+      {{}, "Select A Job With Frames"},
+      {{{0, 0}, {-1, -1, "pending", -1}}, "No Valid Frame Times"},
+  };
+  for (const Case& c : cases) {
+    TimeGraphWidget graph;
+    show(graph, job(8, {{0, 10}}));
+    ASSERT_FALSE(graph.frameScene()->items().isEmpty());
+    show(graph, job(7, c.works));
+    EXPECT_EQ(title(graph, "frameTitleText"), c.title);
+    EXPECT_FALSE(frameControls(graph));
+    EXPECT_TRUE(graph.frameScene()->items().isEmpty());
+  }
+}
+
+TEST_F(GuiTimeGraph, FrameDurations) {
+  TimeGraphWidget graph;
+  // A running frame runs to the job's last update; an end before the start counts as none.
+  graph.setJob(job(7, {{0, -1, "running"}, {20, 10, "complete"}, {0, 30}}, 40));
+  ASSERT_EQ(graph.frameTimes().size(), 3);
+  EXPECT_EQ(graph.frameTimes()[0].duration, 40);
+  EXPECT_EQ(graph.frameTimes()[1].duration, 0);
+  EXPECT_EQ(graph.frameTimes()[2].duration, 30);
+  graph.initGraphs();
+  EXPECT_EQ(bars(graph.frameScene())[0].first.height(), 400);
+  EXPECT_TRUE(texts(graph.frameScene()).contains("40.00"));
+}
+
+TEST_F(GuiTimeGraph, TheSameJobIsNotReadAgain) {
+  TimeGraphWidget graph;
+  graph.setJob(job(7, {{0, 10}}));
+  graph.setJob(job(7, {{0, 10}, {0, 20}}));
+  EXPECT_EQ(graph.frameTimes().size(), 1);
+  graph.setJob(job(8, {}));
+  EXPECT_TRUE(graph.frameTimes().isEmpty());
+  graph.setJob(job(7, {{0, 10}, {0, 20}}));
+  EXPECT_EQ(graph.frameTimes().size(), 2);
+}
+
+TEST_F(GuiTimeGraph, EventsReadFromHistoryLines) {
+  TimeGraphWidget graph;
+  QList<QString> lines = history({{0, 0, "subjob state: running"},
+                                  {5, 12, "worker b: subjob submitted: pending"},
+                                  {9, 0, "finished"},
+                                  {50, 0, "subjob state: complete"}});
+  lines.append("[Jan 5, 2024 9:03:07]  7 - subjob state: running");  // no instance
+  lines.append("[Jan 5, 2024 9:03:07]  7.1 - subjob state: ");       // no word
+  std::vector<QString> debug;
+  static std::vector<QString>* sink;
+  sink = &debug;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtDebugMsg) sink->push_back(message);
+      });
+  graph.setHistory(lines);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(std::count(debug.begin(), debug.end(), "Error in regex"), 2);
+
+  const auto& events = graph.instanceEvents();
+  ASSERT_EQ(events.size(), 3);
+  EXPECT_EQ(events[0].instance, 0);
+  EXPECT_EQ(events[0].time, kStart);
+  EXPECT_EQ(events[0].state, "running");
+  EXPECT_EQ(events[1].instance, 12);
+  EXPECT_EQ(events[1].state, "pending");
+  EXPECT_EQ(events[1].time, kStart.addSecs(5));
+  EXPECT_EQ(events[2].state, "complete");
+}
+
+TEST_F(GuiTimeGraph, TimelineRowsFramesAndEvents) {
+  TimeGraphWidget graph;
+  const QList<QString> lines = history({{0, 0, "subjob state: running"},
+                                        {10, 1, "subjob state: running"},
+                                        {50, 0, "subjob state: complete"},
+                                        {-20, 2, "subjob state: pending"},
+                                        {-10, 2, "subjob state: running"},
+                                        {-30, 3, "subjob state: failed"}});
+  show(graph, job(7, {{0, 50, "complete", 0}, {-1, -1, "pending", -1}}, 100, 60), lines);
+  EXPECT_EQ(title(graph, "instanceTitleText"), "Instance Timeline for Job 7");
+  EXPECT_TRUE(timelineControls(graph));
+  const auto& events = graph.instanceEvents();
+  // The next event of the same instance, else the last update when still going, else 1 s.
+  EXPECT_EQ(events[0].duration, 50);
+  EXPECT_EQ(events[1].duration, 90);
+  EXPECT_EQ(events[2].duration, 1);
+  EXPECT_EQ(events[3].duration, 10);
+  EXPECT_EQ(events[4].duration, 110);
+  EXPECT_EQ(events[5].duration, 1);
+
+  // Span 100 s over 400: 4 per second; row r from -(35r + 5) up by 30.
+  const auto drawn = bars(graph.timelineScene());
+  // Instance 2's pending event ends before the job's start and instance 3's one second too:
+  // neither is drawn.
+  const std::vector<std::pair<QRectF, QColor>> expected{
+      {QRectF(0, -97.5, 400, 15), Qt::green},   // instance 2 running, cut at the start
+      {QRectF(0, -35, 200, 30), Qt::blue},      // the frame on instance 0
+      {QRectF(0, -27.5, 200, 15), Qt::green},   // instance 0 running
+      {QRectF(40, -62.5, 360, 15), Qt::green},  // instance 1 running to the update
+      {QRectF(200, -27.5, 6, 15), Qt::blue},    // instance 0 complete: a mark
+  };
+  ASSERT_EQ(drawn.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(drawn[i].first, expected[i].first) << i;
+    EXPECT_EQ(drawn[i].second, expected[i].second) << i;
+  }
+  const QStringList shown = texts(graph.timelineScene());
+  for (const char* text : {"0", "1", "2", "3", "50.00", "100.00", "Start", "Time (Secs)", "End",
+                           "Jan 5, 2024", "9:03:07", "9:04:47"})
+    EXPECT_TRUE(shown.contains(text)) << text;
+  EXPECT_DOUBLE_EQ(textBox(graph.timelineScene(), "3").center().y(), -(3 * 35 + 5 + 15));
+  EXPECT_DOUBLE_EQ(textBox(graph.timelineScene(), "End").center().x(), 400);
+}
+
+TEST_F(GuiTimeGraph, TimelineNeedsEventsAndTimes) {
+  const QList<QString> events = history({{0, 0, "subjob state: running"}});
+  struct Case {
+    const char* name;
+    QList<QString> lines;
+    int completion;
+  } cases[] = {{"no completion", events, -1}, {"no events", history({{0, 0, "other"}}), 60}};
+  for (const Case& c : cases) {
+    TimeGraphWidget graph;
+    show(graph, job(8, {{0, 10}}), events);
+    show(graph, job(7, {{0, 10}}, 0, c.completion), c.lines);
+    EXPECT_EQ(title(graph, "instanceTitleText"), "Unable to graph data") << c.name;
+    EXPECT_FALSE(timelineControls(graph)) << c.name;
+    EXPECT_TRUE(graph.timelineScene()->items().isEmpty()) << c.name;
+  }
+}
+
+TEST_F(GuiTimeGraph, ZeroSpanTimelineStillHasAScale) {
+  TimeGraphWidget graph;
+  show(graph, job(7, {{0, 0}}, 0, 0), history({{0, 0, "subjob state: complete"}}));
+  EXPECT_EQ(title(graph, "instanceTitleText"), "Instance Timeline for Job 7");
+  for (const auto& [rect, colour] : bars(graph.timelineScene())) {
+    EXPECT_TRUE(qIsFinite(rect.x()) && qIsFinite(rect.width()));
+    EXPECT_LE(rect.right(), 400);
+  }
+  EXPECT_TRUE(texts(graph.timelineScene()).contains("1.00"));
+}
+
+TEST(GuiTimeGraphBrush, StatusColours) {
+  const std::pair<const char*, Qt::GlobalColor> table[] = {
+      {"complete", Qt::blue},    {"failed", Qt::red},           {"killed", Qt::black},
+      {"dying", Qt::gray},       {"registering", Qt::darkGray}, {"badlogin", Qt::black},
+      {"running", Qt::green},    {"pending", Qt::darkGray},     {"blocked", Qt::yellow},
+      {"suspended", Qt::yellow}, {"failing", Qt::darkRed},      {"Complete", Qt::magenta},
+      {"", Qt::magenta}};
+  for (const auto& [status, colour] : table) {
+    const QBrush brush = TimeGraphWidget::brushForStatus(status);
+    EXPECT_EQ(brush.color(), QColor(colour)) << status;
+    EXPECT_EQ(brush.style(), Qt::SolidPattern) << status;
+  }
+}
+
+TEST_F(GuiTimeGraph, SceneRectFollowsTheItems) {
+  TimeGraphWidget graph;
+  show(graph, job(7, {{0, 10}, {0, 20}}));
+  QTest::qWait(25);
+  EXPECT_EQ(graph.frameScene()->sceneRect(), graph.frameScene()->itemsBoundingRect());
+  graph.frameScene()->clear();
+  graph.frameScene()->addRect(0, 0, 10, 10, Qt::NoPen);
+  QTest::qWait(25);
+  EXPECT_EQ(graph.frameScene()->sceneRect(), QRectF(0, 1, 10, 9));
+}
+
+// The bars as the view paints them carry their status colours; KILN_TIMEGRAPH_SCREENSHOT names
+// a file for the whole panel (taken on a real display, such as Xvfb).
+TEST_F(GuiTimeGraph, PaintedBarsShowTheStatusColours) {
+  TimeGraphWidget graph;
+  show(graph, job(7, {{0, 10}, {0, 20, "failed"}, {0, 40, "running"}}, 40));
+  graph.show();
+  QTest::qWait(50);
+  auto* view = graph.findChild<QGraphicsView*>("frameChartView");
+  const QImage shown = view->viewport()->grab().toImage();
+  for (const auto& [rect, colour] : bars(graph.frameScene())) {
+    const QPoint inside = view->mapFromScene(rect.center());
+    EXPECT_EQ(shown.pixelColor(inside), colour) << rect.x();
+  }
+  const QString screenshot = qEnvironmentVariable("KILN_TIMEGRAPH_SCREENSHOT");
+  if (!screenshot.isEmpty()) {
+    const QRect area(graph.mapToGlobal(QPoint(0, 0)), graph.size());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(screenshot));
+  }
+}
+
+}  // namespace time_graph_test
