@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int frameCount = 5000;
+// KILN_BENCH_FRAMES changes it for a quick look.
+int frameCount = 5000;
 QStringList* frames = nullptr;
 
 bool writeFrames(const QString& folder) {
@@ -97,7 +98,12 @@ BENCHMARK(BM_SceneAddAndPlaceOnce)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The application's settings of a run of its own, as in the tests: never the user's.
+  QTemporaryDir configHome;
+  if (!configHome.isValid()) return 1;
+  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
   QApplication application(argc, argv);
+  if (const int frames = qEnvironmentVariableIntValue("KILN_BENCH_FRAMES")) frameCount = frames;
   QTemporaryDir dir;
   QStringList paths;
   frames = &paths;

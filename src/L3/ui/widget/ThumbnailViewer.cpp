@@ -78,11 +78,8 @@ ThumbnailViewer::~ThumbnailViewer() {
 
 void ThumbnailViewer::deleteLooseThumbnails() {
   QMutexLocker locker(&itemMutex_);
-  for (const QList<QGraphicsPixmapItem*>& items : std::as_const(_thumbnails)) {
-    for (QGraphicsPixmapItem* item : items) {
-      if (item && !item->scene()) delete item;
-    }
-  }
+  qDeleteAll(_loose);
+  _loose.clear();
 }
 
 void ThumbnailViewer::clear() {
@@ -145,7 +142,9 @@ void ThumbnailViewer::addImage(const QString& path) {
     QList<QGraphicsPixmapItem*>& thumbnails = _thumbnails[directory];
     entry = int(thumbnails.size());
     if (exists) {
-      thumbnails.append(thumbnailItem(mapped));
+      QGraphicsPixmapItem* thumbnail = thumbnailItem(mapped);
+      _loose.insert(thumbnail);
+      thumbnails.append(thumbnail);
       _itemIndex[mapped].append(entry);
     } else {
       thumbnails.append(nullptr);
@@ -276,10 +275,9 @@ void ThumbnailViewer::imageLoadedInBackground(const QString& category, const QSt
     for (int entry : std::as_const(entries)) {
       if (entry >= thumbnails.size()) continue;
       QGraphicsPixmapItem* loaded = thumbnailItem(path);
-      if (QGraphicsPixmapItem* old = thumbnails[entry]) {
-        if (old->scene()) old->scene()->removeItem(old);
-        delete old;
-      }
+      QGraphicsPixmapItem* old = thumbnails[entry];
+      if (!_loose.remove(old) && old->scene()) old->scene()->removeItem(old);
+      delete old;
       thumbnails[entry] = loaded;
       scene()->addItem(loaded);
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 class QGraphicsPixmapItem;
@@ -61,6 +62,9 @@ class ThumbnailViewer : public QGraphicsView {
   QMap<QString, QList<QGraphicsTextItem*>> _captions;
   QMap<QString, QGraphicsTextItem*> _headings;
   QMap<QString, QString> _directoryNames;
+  // The thumbnails not yet in a scene: the viewer's to delete. Those in the scene are the
+  // scene's, which may go first.
+  QSet<QGraphicsPixmapItem*> _loose;
   QString _category;
   int _columnCount = -1;
   int _thumbnailWidth = 200;

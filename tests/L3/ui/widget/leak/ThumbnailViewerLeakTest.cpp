@@ -53,4 +53,23 @@ TEST(ThumbnailViewerItems, RefreshesAndClearFreeEveryItem) {
 #endif
 }
 
+// The main window's scene goes before its viewer: the viewer then frees only what it still owns.
+TEST(ThumbnailViewerItems, SceneGoingFirstLeavesTheViewerItsOwnItems) {
+  {
+    ThumbnailGrid grid(650);
+    auto scene = std::make_unique<QGraphicsScene>();
+    auto viewer = std::make_unique<ui::widget::ThumbnailViewer>();
+    viewer->setScene(scene.get());
+    viewer->addImage(grid.frame("a", QStringLiteral("loaded.png"), Qt::red));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene->items().size() == 3; }, 10000));
+    kilntest::PoolBlock block(image::ImageManager::poolName(QStringLiteral("Thumbnailer")));
+    viewer->addImage(grid.frame("a", QStringLiteral("waiting.png"), Qt::red));
+    scene.reset();
+    viewer.reset();
+  }
+#ifdef KILN_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
 }  // namespace thumbnail_viewer_leak_test
