@@ -99,4 +99,16 @@ TEST(FuturisticImageManager, FailedTaskLeavesPendingAndIsTriedAgain) {
   EXPECT_EQ(FuturisticImageManager::tasksStarted(), tasks + 1);
 }
 
+// Tasks that end before their completion step is attached: the step still runs later, on this
+// thread, and never inside read.
+TEST(FuturisticImageManager, TasksFinishingAtOnceStillComplete) {
+  ScopedThumbnailMaker instant(
+      [](const QString&) { return QImage(200, 10, QImage::Format_RGB32); });
+  const QString base = QStringLiteral("/nonexistent/instant/%1.exr");
+  QList<QFuture<QImage>> futures;
+  for (int i = 0; i < 200; ++i) futures << FuturisticImageManager::read(base.arg(i));
+  FuturisticImageManager::flush();
+  for (QFuture<QImage>& future : futures) EXPECT_EQ(finished(future).height(), 10);
+}
+
 }  // namespace futuristic_image_manager_test

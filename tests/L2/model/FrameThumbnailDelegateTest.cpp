@@ -86,6 +86,22 @@ TEST(FrameThumbnailDelegate, RowsOfOnePathShareOneTask) {
   EXPECT_EQ(rows.paint(1).pixelColor(10, 10), QColor(Qt::blue));
 }
 
+// The manager hands a finished future for a known path: the new row still gets its thumbnail.
+TEST(FrameThumbnailDelegate, PathAlreadyMadeForAnotherTreeArrivesToo) {
+  ImageFiles files;
+  const QString path = files.png(QStringLiteral("frame.png"), 400, 300, Qt::blue);
+  Rows first({path});
+  QSignalSpy firstUpdates(&first.delegate, &FrameThumbnailDelegate::updateRequired);
+  first.paint(0);
+  ASSERT_TRUE(firstUpdates.wait(10000));
+
+  Rows second({path});
+  QSignalSpy updates(&second.delegate, &FrameThumbnailDelegate::updateRequired);
+  EXPECT_TRUE(isPlaceholder(second.paint(0)));
+  ASSERT_TRUE(updates.wait(10000));
+  EXPECT_EQ(second.paint(0).pixelColor(5, 5), QColor(Qt::blue));
+}
+
 TEST(FrameThumbnailDelegate, EmptyPathPaintsNothing) {
   Rows rows({QString()});
   const int tasks = FuturisticImageManager::tasksStarted();
