@@ -1,5 +1,6 @@
 // A full-size read of a 4096 x 2160 half-float RGBA EXR converted from "linear" to "sRGB", beside
-// oiiotool doing the same read, conversion and 8-bit reduction on the same file.
+// oiiotool doing the same read, conversion and 8-bit reduction on the same file; and a 200-pixel
+// thumbnail of that file (the frames tree's task) beside oiiotool converting and resizing it.
 
 #include <OpenImageIO/imagebuf.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "FixtureOcioConfig.h"
+#include "image/FuturisticImageManager.h"
 #include "image/ImageData.h"
 #include "image/ImageManager.h"
 
@@ -68,6 +70,28 @@ void BM_OiiotoolLinearToSrgb(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OiiotoolLinearToSrgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ThumbnailLinearToSrgb(benchmark::State& state) {
+  image::ImageManager::setColorSpace(QStringLiteral("Default"), QStringLiteral("linear"));
+  for (auto _ : state) {
+    const QImage thumbnail = image::FuturisticImageManager::thumbnail(benchFile("frame.exr"));
+    if (thumbnail.size() != QSize(200, 105)) state.SkipWithError("bad thumbnail");
+    benchmark::DoNotOptimize(thumbnail.constBits());
+  }
+}
+BENCHMARK(BM_ThumbnailLinearToSrgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OiiotoolThumbnailLinearToSrgb(benchmark::State& state) {
+  const QStringList arguments = {benchFile("frame.exr"),     QStringLiteral("--colorconvert"),
+                                 QStringLiteral("linear"),   QStringLiteral("sRGB"),
+                                 QStringLiteral("--resize"), QStringLiteral("200x0"),
+                                 QStringLiteral("-o"),       benchFile("thumbnail.png")};
+  for (auto _ : state) {
+    if (QProcess::execute(QStringLiteral("oiiotool"), arguments) != 0)
+      state.SkipWithError("oiiotool failed or is not installed");
+  }
+}
+BENCHMARK(BM_OiiotoolThumbnailLinearToSrgb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,0 +1,116 @@
+// A thumbnail viewer refresh of 5000 frames (empty the category, clear, add each frame with the
+// events after it, lay out), beside adding the same 5000 thumbnails and captions to a scene and
+// placing them once.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include "config/InternalConfigManager.h"
+#include "image/ImageManager.h"
+#include "ui/widget/ThumbnailViewer.h"
+
+namespace {
+
+// KILN_BENCH_FRAMES changes it for a quick look.
+int frameCount = 5000;
+QStringList* frames = nullptr;
+
+bool writeFrames(const QString& folder) {
+  QImage image(64, 36, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  const QString first = folder + QStringLiteral("/frame.0000.png");
+  if (!image.save(first)) return false;
+  for (int i = 0; i < frameCount; ++i) {
+    const QString path = folder + QStringLiteral("/frame.%1.png").arg(i, 4, 10, QLatin1Char('0'));
+    if (i > 0 && !QFile::copy(first, path)) return false;
+    frames->append(path);
+  }
+  return true;
+}
+
+void BM_ThumbnailViewerRefresh(benchmark::State& state) {
+  QGraphicsScene scene;
+  ui::widget::ThumbnailViewer viewer;
+  viewer.setScene(&scene);
+  viewer.resize(1280, 800);
+  const QString category = QStringLiteral("Thumbnailer");
+  for (auto _ : state) {
+    image::ImageManager::clearCache(category, false);
+    viewer.clear();
+    for (const QString& path : std::as_const(*frames)) {
+      viewer.addImage(path);
+      QCoreApplication::processEvents();
+    }
+    viewer.layoutThumbnails(true);
+    state.PauseTiming();
+    // Loads still running belong to this refresh.
+    while (scene.items().size() < 2 * frameCount + 1) QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  viewer.clear();
+}
+BENCHMARK(BM_ThumbnailViewerRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SceneAddAndPlaceOnce(benchmark::State& state) {
+  QGraphicsScene scene;
+  const QPixmap thumbnail =
+      QPixmap::fromImage(QImage(frames->first()).scaledToWidth(200, Qt::SmoothTransformation));
+  QFont font = config::InternalConfigManager::font();
+  font.setPointSize(10);
+  for (auto _ : state) {
+    scene.clear();
+    QList<QGraphicsPixmapItem*> items;
+    QList<QGraphicsTextItem*> captions;
+    for (const QString& path : std::as_const(*frames)) {
+      items << scene.addPixmap(thumbnail);
+      auto* caption = new QGraphicsTextItem(QFileInfo(path).fileName());
+      caption->setDefaultTextColor(Qt::white);
+      caption->setTextWidth(200);
+      scene.addItem(caption);
+      captions << caption;
+    }
+    const int columns = 1280 / 210;
+    int top = 0;
+    for (int i = 0; i < frameCount; i += columns) {
+      int rowHeight = 0;
+      for (int j = i; j < qMin(frameCount, i + columns); ++j) {
+        const int x = (j - i) * 210;
+        items[j]->setPos(x, top);
+        const int h = int(items[j]->pixmap().height());
+        captions[j]->setPos(x, top + h - 3);
+        captions[j]->setFont(font);
+        rowHeight = qMax(rowHeight, h + int(captions[j]->sceneBoundingRect().height() + 0.5));
+      }
+      top += rowHeight + 5;
+    }
+    scene.setSceneRect(0, 0, columns * 210, top);
+  }
+}
+BENCHMARK(BM_SceneAddAndPlaceOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The application's settings of a run of its own, as in the tests: never the user's.
+  QTemporaryDir configHome;
+  if (!configHome.isValid()) return 1;
+  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  QApplication application(argc, argv);
+  if (const int frames = qEnvironmentVariableIntValue("KILN_BENCH_FRAMES")) frameCount = frames;
+  QTemporaryDir dir;
+  QStringList paths;
+  frames = &paths;
+  if (!dir.isValid() || !writeFrames(dir.path())) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,294 @@
+#include "ui/widget/ThumbnailViewer.h"
+
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "config/Constants.h"
+#include "config/InternalConfigManager.h"
+#include "exception/EbzAssert.h"
+#include "image/ImageManager.h"
+#include "util/Paths.h"
+
+namespace ui::widget {
+
+namespace {
+
+constexpr int captionOverlap = 3;
+constexpr int rowGap = 5;
+constexpr int headingGap = 50;
+constexpr qreal labelZ = 10000;
+
+int roundHalfUp(qreal value) {
+  return int(value + 0.5);
+}
+
+// Setting a font lays the text out again; most layouts keep it.
+void useFont(QGraphicsTextItem* item, const QFont& font) {
+  if (item->font() != font) item->setFont(font);
+}
+
+QFont labelFont() {
+  QFont font = config::InternalConfigManager::font();
+  font.setPointSize(10);
+  return font;
+}
+
+QGraphicsTextItem* captionItem(const QString& path, bool exists, int width) {
+  auto* caption = new QGraphicsTextItem;
+  QTextCursor cursor(caption->document());
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  cursor.select(QTextCursor::Document);
+  cursor.mergeBlockFormat(centred);
+  if (exists) {
+    cursor.insertText(QFileInfo(path).fileName());
+  } else {
+    cursor.insertText(QStringLiteral("Missing artwork\n"));
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    cursor.insertBlock(left);
+    cursor.insertText(path);
+    caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  caption->setDefaultTextColor(Qt::white);
+  caption->setTextWidth(width);
+  return caption;
+}
+
+}  // namespace
+
+QMutex ThumbnailViewer::itemMutex_;
+
+ThumbnailViewer::ThumbnailViewer(QWidget* parent)
+    : QGraphicsView(parent), _category(config::constants::imageCategoryThumbnailer) {
+  setRenderHints(renderHints() | QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  setBackgroundBrush(QBrush(QColor(20, 20, 20), Qt::SolidPattern));
+  connect(image::ImageManager::self(), &image::ImageManager::imageLoadedInBackground, this,
+          &ThumbnailViewer::imageLoadedInBackground, Qt::QueuedConnection);
+}
+
+ThumbnailViewer::~ThumbnailViewer() {
+  deleteLooseThumbnails();
+}
+
+void ThumbnailViewer::deleteLooseThumbnails() {
+  QMutexLocker locker(&itemMutex_);
+  qDeleteAll(_loose);
+  _loose.clear();
+}
+
+void ThumbnailViewer::clear() {
+  // The scene deletes what it holds; the thumbnails still waiting for their load are ours.
+  deleteLooseThumbnails();
+  if (scene()) scene()->clear();
+  {
+    QMutexLocker locker(&itemMutex_);
+    _itemIndex.clear();
+    _thumbnails.clear();
+    _captions.clear();
+    _headings.clear();
+    _directoryNames.clear();
+    _placements.clear();
+    _columnCount = -1;
+  }
+  image::ImageManager::clearImageThreadPool(_category);
+}
+
+void ThumbnailViewer::setThumbnailWidth(int width) {
+  _thumbnailWidth = width;
+}
+
+int ThumbnailViewer::thumbnailWidth() const {
+  return _thumbnailWidth;
+}
+
+QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) const {
+  const QPixmap pixmap = QPixmap::fromImage(
+      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false));
+  EBZ_ASSERT(!pixmap.isNull(),
+             QStringLiteral("Could not create pixmap from image %1 in category %2 at width %3")
+                 .arg(path, _category)
+                 .arg(_thumbnailWidth));
+  auto* item = new QGraphicsPixmapItem(pixmap);
+  item->setScale(qreal(_thumbnailWidth) / pixmap.width());
+  return item;
+}
+
+void ThumbnailViewer::addImage(const QString& path) {
+  const QString mapped = util::mapPath(path);
+  const QFileInfo info(mapped);
+  const QString directory = info.path();
+  const bool exists = info.exists();
+  int entry = 0;
+  {
+    QMutexLocker locker(&itemMutex_);
+    if (!_headings.contains(directory)) {
+      QList<QString> directories = _directoryNames.keys();
+      directories.append(directory);
+      const QList<QString> names = util::uniqueDirectories(directories);
+      _directoryNames.clear();
+      for (int i = 0; i < directories.size(); ++i) _directoryNames.insert(directories[i], names[i]);
+      auto* heading = new QGraphicsTextItem(_directoryNames.value(directory) + QLatin1Char(':'));
+      heading->setDefaultTextColor(Qt::white);
+      _headings.insert(directory, heading);
+      scene()->addItem(heading);
+      heading->setVisible(false);
+    }
+    QList<QGraphicsPixmapItem*>& thumbnails = _thumbnails[directory];
+    entry = int(thumbnails.size());
+    if (exists) {
+      QGraphicsPixmapItem* thumbnail = thumbnailItem(mapped);
+      _loose.insert(thumbnail);
+      thumbnails.append(thumbnail);
+      _itemIndex[mapped].append(entry);
+    } else {
+      thumbnails.append(nullptr);
+    }
+    QGraphicsTextItem* caption = captionItem(mapped, exists, _thumbnailWidth);
+    _captions[directory].append(caption);
+    scene()->addItem(caption);
+  }
+  placeEntry(directory, entry);
+}
+
+int ThumbnailViewer::columnsForWidth() const {
+  return qMax(1, width() / (_thumbnailWidth + _spacing));
+}
+
+void ThumbnailViewer::layoutThumbnails(bool force) {
+  QString first;
+  {
+    QMutexLocker locker(&itemMutex_);
+    if (_thumbnails.isEmpty()) return;
+    first = _thumbnails.firstKey();
+  }
+  const int columns = columnsForWidth();
+  if (!force && columns == _columnCount) return;
+  _columnCount = columns;
+  _placedWidth = _thumbnailWidth;
+  _placements.clear();
+  place(first, 0, false);
+}
+
+void ThumbnailViewer::placeEntry(const QString& directory, int entry) {
+  // A new directory moves the headings of every directory after it; the column count follows
+  // the view's width at every addition, as a full layout would.
+  if (_columnCount < 1 || _placedWidth != _thumbnailWidth || !_placements.contains(directory) ||
+      columnsForWidth() != _columnCount) {
+    layoutThumbnails(true);
+    return;
+  }
+  place(directory, entry / _columnCount, true);
+}
+
+void ThumbnailViewer::place(const QString& directory, int firstRow, bool settle) {
+  const int cell = _thumbnailWidth + _spacing;
+  const int columns = _columnCount;
+  const QFont font = labelFont();
+  QList<QString> directories;
+  bool withHeadings = false;
+  {
+    QMutexLocker locker(&itemMutex_);
+    directories = _thumbnails.keys();
+    withHeadings = _headings.size() >= 2;
+  }
+  const int start = int(directories.indexOf(directory));
+  if (start < 0) return;
+
+  int y = 0;
+  for (int d = start; d < directories.size(); ++d) {
+    const QString& name = directories[d];
+    QList<QGraphicsPixmapItem*> thumbnails;
+    QList<QGraphicsTextItem*> captions;
+    QGraphicsTextItem* heading = nullptr;
+    {
+      QMutexLocker locker(&itemMutex_);
+      thumbnails = _thumbnails.value(name);
+      captions = _captions.value(name);
+      heading = _headings.value(name);
+    }
+    Placement& placed = _placements[name];
+    const int rows = thumbnails.isEmpty() ? 0 : (int(thumbnails.size()) - 1) / columns + 1;
+    const int row = d == start ? firstRow : 0;
+    if (row == 0) {
+      y = d == 0 ? 0 : _placements.value(directories[d - 1]).end;
+      if (withHeadings && heading) {
+        heading->setDefaultTextColor(Qt::white);
+        useFont(heading, font);
+        heading->setZValue(labelZ);
+        const int top = d == 0 ? y : y + headingGap;
+        heading->setPos(0, top);
+        y = top + roundHalfUp(heading->sceneBoundingRect().height());
+      }
+    } else if (row < placed.rowTops.size()) {
+      y = placed.rowTops[row];
+    } else {
+      y = placed.rowTops[row - 1] + placed.rowHeights[row - 1] + rowGap;
+    }
+
+    const int before = int(placed.rowTops.size());
+    placed.rowTops.resize(rows);
+    placed.rowHeights.resize(rows);
+    for (int r = row; r < rows; ++r) {
+      const bool known = r < before;
+      const int oldTop = known ? placed.rowTops[r] : -1;
+      const int oldHeight = known ? placed.rowHeights[r] : -1;
+      int rowHeight = 0;
+      const int last = qMin(int(thumbnails.size()), (r + 1) * columns);
+      for (int i = r * columns, x = 0; i < last; ++i, x += cell) {
+        int h = 0;
+        if (QGraphicsPixmapItem* thumbnail = thumbnails[i]) {
+          thumbnail->setPos(x, y);
+          h = int(thumbnail->scale() * thumbnail->pixmap().height());
+        }
+        QGraphicsTextItem* caption = captions[i];
+        caption->setPos(x, y + h - captionOverlap);
+        useFont(caption, font);
+        h += roundHalfUp(caption->sceneBoundingRect().height());
+        rowHeight = qMax(rowHeight, h);
+      }
+      placed.rowTops[r] = y;
+      placed.rowHeights[r] = rowHeight;
+      if (settle && d == start && r == row && known && oldTop == y && oldHeight == rowHeight)
+        return;
+      y += rowHeight + rowGap;
+    }
+    placed.end = y;
+  }
+  scene()->setSceneRect(0, 0, columns * cell, y);
+}
+
+void ThumbnailViewer::imageLoadedInBackground(const QString& category, const QString& path) {
+  if (category != _category) return;
+  QList<int> entries;
+  const QString directory = QFileInfo(path).path();
+  {
+    QMutexLocker locker(&itemMutex_);
+    entries = _itemIndex.value(path);
+    if (entries.isEmpty()) return;
+    QList<QGraphicsPixmapItem*>& thumbnails = _thumbnails[directory];
+    for (int entry : std::as_const(entries)) {
+      if (entry >= thumbnails.size()) continue;
+      QGraphicsPixmapItem* loaded = thumbnailItem(path);
+      QGraphicsPixmapItem* old = thumbnails[entry];
+      if (!_loose.remove(old) && old->scene()) old->scene()->removeItem(old);
+      delete old;
+      thumbnails[entry] = loaded;
+      scene()->addItem(loaded);
+    }
+  }
+  for (int entry : std::as_const(entries)) placeEntry(directory, entry);
+}
+
+void ThumbnailViewer::resizeEvent(QResizeEvent* event) {
+  // The base keeps the scroll bars in step with the new size.
+  QGraphicsView::resizeEvent(event);
+  layoutThumbnails(false);
+}
+
+}  // namespace ui::widget
