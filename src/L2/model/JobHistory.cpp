@@ -1,39 +1,110 @@
 #include "model/JobHistory.h"
 
-#include <QRegularExpression>
+#include <QMessageBox>
+#include <cstring>
 
-#include "ZxHistory.h"
+#include "exception/EbzAssert.h"
 
 namespace model {
 
 namespace {
 
-const QRegularExpression& workStartedOnInstance() {
-  static const QRegularExpression pattern(QStringLiteral("running subjob: \\d+\\.(\\d+) "));
-  return pattern;
+QString utf8(const ZxString& text) {
+  return QString::fromUtf8(text.value(), text.length());
+}
+
+// The pattern starts with this text: most comments are passed over without decoding them.
+constexpr char kStartedPhrase[] = "running subjob: ";
+
+bool mayHaveStarted(const ZxString& comment) {
+  return memmem(comment.value(), comment.length(), kStartedPhrase, sizeof kStartedPhrase - 1);
 }
 
 }  // namespace
 
 JobHistory::JobHistory(const ZxHistoryList& list) {
+  auto records = std::make_shared<std::vector<ZxHistory>>();
+  records->reserve(list.length());
+  const QRegularExpression started = workStartedOnInstanceRegex();
   for (int i = 0; i < list.length(); ++i) {
     const ZxHistory* record = list.get(i);
-    if (!record || !record->workid().length()) continue;
-    const QString work = QString::fromUtf8(record->workid().value(), record->workid().length());
-    ++_workRecordCounts[work];
-    const QString comment =
-        QString::fromUtf8(record->comment().value(), record->comment().length());
-    const QRegularExpressionMatch match = workStartedOnInstance().match(comment);
-    if (match.hasMatch()) _workRanOnInstance[work].append(match.captured(1).toInt());
+    EBZ_ASSERT(record, QStringLiteral("Invalid Kiln history"));
+    records->push_back(*record);
+    const int index = static_cast<int>(records->size()) - 1;
+    if (record->workid().length() > 0) {
+      const QString work = utf8(record->workid());
+      _workHistory[work].append(index);
+      if (!mayHaveStarted(record->comment())) continue;
+      const QString comment = utf8(record->comment());
+      const QRegularExpressionMatch match = started.match(comment);
+      if (!match.hasMatch()) continue;
+      bool fits = false;
+      int instance = match.capturedView(1).toInt(&fits);
+      if (!fits) instance = 0;
+      EBZ_ASSERT(
+          instance >= 0,
+          QStringLiteral("Invalid instance id %1 in comment '%2'").arg(instance).arg(comment));
+      _workRanOnInstance[work].append(instance);
+    } else if (record->subid() >= 0) {
+      _instanceHistory[record->subid()].append(index);
+    }
   }
+  _history = std::move(records);
+}
+
+QString JobHistory::line(const ZxHistory& record) {
+  const QString time = QStringLiteral("[%1]").arg(utf8(record.stamp().ascii()));
+  QString id;
+  if (record.workid().length() > 0)
+    id = QStringLiteral("%1:%2 - %3")
+             .arg(QString::number(record.jobid()), utf8(record.workid()), utf8(record.comment()));
+  else if (record.subid() >= 0)
+    id = QStringLiteral("%1.%2 - %3")
+             .arg(QString::number(record.jobid()), QString::number(record.subid()),
+                  utf8(record.comment()));
+  else
+    id = QStringLiteral("%1 - %2").arg(QString::number(record.jobid()), utf8(record.comment()));
+  return time + QStringLiteral("  ") + id;
+}
+
+QStringList JobHistory::lines(const QList<int>& records) const {
+  QStringList out;
+  out.reserve(records.size());
+  for (int index : records) out.append(line((*_history)[index]));
+  return out;
+}
+
+QStringList JobHistory::jobHistory() const {
+  QStringList out;
+  if (!_history) return out;
+  out.reserve(static_cast<qsizetype>(_history->size()));
+  for (const ZxHistory& record : *_history) out.append(line(record));
+  return out;
+}
+
+QStringList JobHistory::instanceHistory(int instance) const {
+  const auto found = _instanceHistory.constFind(instance);
+  if (found == _instanceHistory.cend()) {
+    QMessageBox::warning(nullptr, QStringLiteral("Could not find log on server"),
+                         QStringLiteral("Kiln could not find the appropriate log on the server, "
+                                        "please notify your systems administrator."));
+    return {};
+  }
+  return lines(*found);
 }
 
 QStringList JobHistory::workNames() const {
-  return _workRecordCounts.keys();
+  return _workHistory.keys();
 }
 
-QMap<QString, QList<int>> JobHistory::workRanOnInstanceHistory() const {
-  return _workRanOnInstance;
+QList<int> JobHistory::workRanOnInstanceHistory(const QString& work) const {
+  static const QList<int> unknown{-1};
+  return _workRanOnInstance.value(work, unknown);
+}
+
+QRegularExpression JobHistory::workStartedOnInstanceRegex() {
+  static const QRegularExpression pattern(QStringLiteral("running subjob: \\d+\\.(\\d+) "));
+  return pattern;
 }
 
 }  // namespace model

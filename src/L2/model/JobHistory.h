@@ -2,30 +2,45 @@
 
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
-class ZxHistoryList;
+#include "ZxHistory.h"
 
 namespace model {
 
-// A job's history as the log cache reads it: the works that have records, and the instances
-// each was started on.
+// The history records of one job, filed once by work and by instance so that the detail panels
+// and the log panes read them without another pass. Complete once built; no lock of its own.
 class JobHistory {
  public:
-  JobHistory() = default;
+  JobHistory() = default;  // as built from an empty list
   explicit JobHistory(const ZxHistoryList& list);
-  virtual ~JobHistory() = default;
   JobHistory(const JobHistory&) = default;
   JobHistory& operator=(const JobHistory&) = default;
+  virtual ~JobHistory() = default;
 
-  // The work ids that have records, in key order.
+  QStringList jobHistory() const;
+  // Shows a warning box when the instance has no records: GUI thread only.
+  QStringList instanceHistory(int instance) const;
   QStringList workNames() const;
-  // Per work id, the instance numbers read from its records' comments, in record order.
-  QMap<QString, QList<int>> workRanOnInstanceHistory() const;
+  QMap<QString, QList<int>> workRanOnInstanceHistory() const { return _workRanOnInstance; }
+  // Never empty: {-1} when no instance is known, so callers may always read the last entry.
+  QList<int> workRanOnInstanceHistory(const QString& work) const;
+
+  static QRegularExpression workStartedOnInstanceRegex();
+  // "[time]  id - comment", the id as job:work, job.instance or job alone.
+  static QString line(const ZxHistory& record);
 
  private:
-  QMap<QString, int> _workRecordCounts;
+  QStringList lines(const QList<int>& records) const;
+
+  // Every record once, shared between copies; the tables file positions in it.
+  std::shared_ptr<const std::vector<ZxHistory>> _history;
+  QMap<QString, QList<int>> _workHistory;
+  QMap<int, QList<int>> _instanceHistory;
   QMap<QString, QList<int>> _workRanOnInstance;
 };
 
