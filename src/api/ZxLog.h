@@ -76,6 +76,7 @@ class ZxLog : public ZxPack {
   int cls() const { return _cls; }
   void cls(int v) { _cls = v; }
   int64_t fullsize() const { return _fullsize; }
+  void fullsize(int64_t v) { _fullsize = v; }
   void append(const ZxString& text) { _data += text; }
 
   // Appends len bytes from byte pos of the file to data.

@@ -594,7 +594,7 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case kQueueTally:
       return answer(kOk, new ZxDataTableList);
     case kDuties:
-      return answer(kOk, new ZxDutyList);
+      return dutyReply();
     case kResources:
       return answer(kOk, new ZxResourceList);
     case kFarmInfo: {
@@ -734,7 +734,7 @@ std::unique_ptr<ZxMessage> Farm::logReply(ZxMessage& request, int kind) {
     const ZxField* v = f ? f->fields().get(0) : nullptr;
     if (!v) continue;
     if (str(f->name()) == "pos") pos = std::max(0, v->value().integervalue());
-    if (str(f->name()) == "len") len = std::max(0, v->value().integervalue());
+    if (str(f->name()) == "len") len = v->value().integervalue();
   }
   auto* list = new ZxLogList;
   for (int i = 0; i < c->jobids().length(); ++i) {
@@ -747,6 +747,7 @@ std::unique_ptr<ZxMessage> Farm::logReply(ZxMessage& request, int kind) {
       log->jobid(id->id());
       log->subid(subid);
       log->logtype(kind);
+      log->fullsize(static_cast<int64_t>(text.size()));
       if (pos < static_cast<long long>(text.size())) {
         const std::string slice = text.substr(
             static_cast<size_t>(pos), len < 0 ? std::string::npos : static_cast<size_t>(len));
@@ -820,13 +821,44 @@ std::unique_ptr<ZxMessage> Farm::jobQuery(ZxMessage& request, bool ordered) {
   return answer(kOk, list);
 }
 
+// One duty per running instance: its job, the instance and the worker it runs on.
+std::unique_ptr<ZxMessage> Farm::dutyReply() {
+  auto* list = new ZxDutyList;
+  for (const auto& [id, run] : _runs) {
+    auto jr = _jobs.find(run.job);
+    if (jr == _jobs.end()) continue;
+    auto* duty = new ZxDuty;
+    ZxJob& job = *jr->second.job;
+    duty->job() = job;
+    for (int i = 0; i < job.subjobs().length(); ++i)
+      if (const ZxSubjob* s = job.subjobs().get(i); s && s->id() == run.subid) duty->subjob() = *s;
+    hostView(run.worker, duty->host());
+    list->append(duty);
+  }
+  return answer(kOk, list);
+}
+
+std::vector<InstanceRow> Farm::instances() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  std::vector<InstanceRow> rows;
+  for (const auto& [id, r] : _jobs)
+    for (int i = 0; i < r.job->subjobs().length(); ++i)
+      if (const ZxSubjob* s = r.job->subjobs().get(i))
+        rows.push_back(
+            {id, s->id(), static_cast<int>(s->address().value()), s->status().integervalue()});
+  return rows;
+}
+
 void Farm::hostView(int wi, ZxHost& out) {
   const Worker& w = _workers[static_cast<size_t>(wi)];
   out = w.host;
   int used = 0;
   for (int run : w.slotRun) used += run >= 0;
-  char res[64];
-  std::snprintf(res, sizeof res, "host.processors=%d/%d", used, w.slots);
+  // Each busy slot holds an equal share of the memory and one core, as "used/total".
+  constexpr int memoryMb = 16384;
+  char res[160];
+  std::snprintf(res, sizeof res, "host.processors=%d/%d,host.memory=%d/%d,host.cores=%d/%d", used,
+                w.slots, memoryMb / w.slots * used, memoryMb, used, w.slots);
   out.resources(res);
   out.state(ZxState(w.down ? 257 : 1));
   std::string locks;
