@@ -169,6 +169,7 @@ void zxPackageToKilnPackages(const ZxPackage& node, QList<type::KilnPackage>& in
 
 QMap<QString, QString> keyValueStringToMap(const QString& text) {
   QMap<QString, QString> map;
+  if (text.isEmpty()) return map;
   for (const QStringView part : QStringView(text).split(QLatin1Char(','))) {
     const QList<QStringView> pieces = part.split(QLatin1Char('='));
     const QStringView key = pieces.first();
@@ -179,6 +180,7 @@ QMap<QString, QString> keyValueStringToMap(const QString& text) {
 }
 
 QStringList fieldStringToList(const QString& text, const QString& separator) {
+  if (text.isEmpty()) return {};  // most jobs name no hosts or groups: no allocation for them
   QString compact = text;
   compact.remove(QLatin1Char(' '));
   QStringList parts = compact.split(separator);
