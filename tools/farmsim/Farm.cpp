@@ -442,6 +442,9 @@ void Farm::finishRun(int runId, long long at) {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
   }
+  // As a worker's runtime does between items: what ends the item's part of the log.
+  r.out[run.subid] +=
+      "requesting work for: " + std::to_string(run.job) + "." + std::to_string(run.subid) + "\n";
   // The instance takes the job's next item on the same slot when it may; otherwise it ends.
   const int next = pendingItem(r);
   const bool slotFree = !w.down && !w.banned && !w.lockedAll && !w.lockedSlots.count(run.slot);
