@@ -68,10 +68,12 @@ TEST_F(FarmsimTest, HistoryAndLogsOfAJobComeBackAsRecords) {
   EXPECT_EQ(itemEvents, 4);  // started and complete, two items
 
   // Standard output of the one instance, whole and in slices by "pos" and "len".
-  const std::string whole = "got work: " + std::to_string(id) +
-                            ":1 - running\nrendering frame 1 on sim-w01\n" +
-                            "frame 1 complete\ngot work: " + std::to_string(id) +
-                            ":2 - running\nrendering frame 2 on sim-w01\nframe 2 complete\n";
+  const std::string job = std::to_string(id);
+  const std::string whole = "got work: " + job + ":1 - running\nrendering frame 1 on sim-w01\n" +
+                            "frame 1 complete\nrequesting work for: " + job +
+                            ".0\ngot work: " + job +
+                            ":2 - running\nrendering frame 2 on sim-w01\nframe 2 complete\n" +
+                            "requesting work for: " + job + ".0\n";
   struct Case {
     const char* pos;
     const char* len;
@@ -79,7 +81,9 @@ TEST_F(FarmsimTest, HistoryAndLogsOfAJobComeBackAsRecords) {
   } cases[] = {{nullptr, nullptr, whole},
                {"10", "5", whole.substr(10, 5)},
                {"100000", "5", ""},
-               {"-3", nullptr, whole}};
+               {"-3", nullptr, whole},
+               {"0", "-1", whole},  // a negative length reads to the end
+               {"0", "0", ""}};     // sizes only
   for (const Case& k : cases) {
     auto* out = new ZxCommand;
     out->jobids().append(new ZxJobId(id));
@@ -92,6 +96,7 @@ TEST_F(FarmsimTest, HistoryAndLogsOfAJobComeBackAsRecords) {
     ASSERT_EQ(logs->length(), 1);
     EXPECT_EQ(logs->get(0)->jobid(), id);
     EXPECT_EQ(logs->get(0)->subid(), 0);
+    EXPECT_EQ(logs->get(0)->fullsize(), static_cast<int64_t>(whole.size()));
     EXPECT_EQ(std::string(logs->get(0)->data().value(), logs->get(0)->data().length()), k.expected)
         << (k.pos ? k.pos : "-") << " " << (k.len ? k.len : "-");
   }
@@ -161,7 +166,8 @@ TEST_F(FarmsimTest, KilledJobReadsKilledAndFreesItsSlots) {
   for (int w = 0; w < farm->workerCount(); ++w) {
     std::unique_ptr<ZxHost> h = host(farm->workerName(w).value());
     ASSERT_TRUE(h);
-    EXPECT_EQ(std::string(h->resources().value()), "host.processors=0/2");
+    EXPECT_EQ(std::string(h->resources().value()),
+              "host.processors=0/2,host.memory=0/16384,host.cores=0/2");
     EXPECT_EQ(h->subjobs().length(), 0);
   }
 }

@@ -1,9 +1,12 @@
 // Workers of the simulated farm: locks and orders through the supervisor, and each worker's
 // own daemon.
 
+#include <set>
+
 #include "FarmsimFixture.h"
 #include "ZxConnection.h"
 #include "ZxDomain.h"
+#include "ZxDuty.h"
 #include "ZxError.h"
 #include "ZxHostname.h"
 #include "ZxIntro.h"
@@ -80,9 +83,40 @@ TEST_F(FarmsimTest, LockedSlotStaysIdle) {
   advance(10);
   std::unique_ptr<ZxHost> h = host("sim-w01");
   ASSERT_TRUE(h);
-  EXPECT_EQ(std::string(h->resources().value()), "host.processors=1/2");
+  EXPECT_EQ(std::string(h->resources().value()),
+            "host.processors=1/2,host.memory=8192/16384,host.cores=1/2");
   EXPECT_EQ(h->subjobs().length(), 1);
   EXPECT_EQ(std::string(h->locks().value()), "host.processor_1=1");
+}
+
+// The duty query lists what runs now: one duty per running instance, with its job, the
+// instance and the worker.
+TEST_F(FarmsimTest, DutiesAreTheRunningInstances) {
+  options.workers = 2;
+  options.frameMinSec = options.frameMaxSec = 100;
+  start();
+  std::unique_ptr<ZxMessage> reply = ask(112);
+  ASSERT_TRUE(reply);
+  ZxDutyList* none = as<ZxDutyList>(*reply, zxtype::ZxDutyList);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->length(), 0);
+
+  const std::vector<int> ids = submit({job("a", 3, 2)});
+  advance(1);
+  reply = ask(112);
+  ASSERT_TRUE(reply);
+  ZxDutyList* duties = as<ZxDutyList>(*reply, zxtype::ZxDutyList);
+  ASSERT_TRUE(duties);
+  ASSERT_EQ(duties->length(), 2);
+  std::set<std::string> seen;
+  for (int i = 0; i < duties->length(); ++i) {
+    const ZxDuty* d = duties->get(i);
+    EXPECT_EQ(d->job().id(), ids[0]);
+    EXPECT_TRUE(d->subjob().running());
+    EXPECT_EQ(std::string(d->subjob().host().value()), d->host().name().value());
+    seen.insert(std::to_string(d->subjob().id()) + "@" + d->host().name().value());
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"0@sim-w01", "1@sim-w02"}));
 }
 
 TEST_F(FarmsimTest, OrdersForNoKnownWorkerAreAnError) {

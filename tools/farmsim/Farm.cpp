@@ -442,6 +442,9 @@ void Farm::finishRun(int runId, long long at) {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
   }
+  // As a worker's runtime does between items: what ends the item's part of the log.
+  r.out[run.subid] +=
+      "requesting work for: " + std::to_string(run.job) + "." + std::to_string(run.subid) + "\n";
   // The instance takes the job's next item on the same slot when it may; otherwise it ends.
   const int next = pendingItem(r);
   const bool slotFree = !w.down && !w.banned && !w.lockedAll && !w.lockedSlots.count(run.slot);
@@ -594,7 +597,7 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case kQueueTally:
       return answer(kOk, new ZxDataTableList);
     case kDuties:
-      return answer(kOk, new ZxDutyList);
+      return dutyReply();
     case kResources:
       return answer(kOk, new ZxResourceList);
     case kFarmInfo: {
@@ -821,13 +824,44 @@ std::unique_ptr<ZxMessage> Farm::jobQuery(ZxMessage& request, bool ordered) {
   return answer(kOk, list);
 }
 
+// One duty per running instance: its job, the instance and the worker it runs on.
+std::unique_ptr<ZxMessage> Farm::dutyReply() {
+  auto* list = new ZxDutyList;
+  for (const auto& [id, run] : _runs) {
+    auto jr = _jobs.find(run.job);
+    if (jr == _jobs.end()) continue;
+    auto* duty = new ZxDuty;
+    ZxJob& job = *jr->second.job;
+    duty->job() = job;
+    for (int i = 0; i < job.subjobs().length(); ++i)
+      if (const ZxSubjob* s = job.subjobs().get(i); s && s->id() == run.subid) duty->subjob() = *s;
+    hostView(run.worker, duty->host());
+    list->append(duty);
+  }
+  return answer(kOk, list);
+}
+
+std::vector<InstanceRow> Farm::instances() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  std::vector<InstanceRow> rows;
+  for (const auto& [id, r] : _jobs)
+    for (int i = 0; i < r.job->subjobs().length(); ++i)
+      if (const ZxSubjob* s = r.job->subjobs().get(i))
+        rows.push_back(
+            {id, s->id(), static_cast<int>(s->address().value()), s->status().integervalue()});
+  return rows;
+}
+
 void Farm::hostView(int wi, ZxHost& out) {
   const Worker& w = _workers[static_cast<size_t>(wi)];
   out = w.host;
   int used = 0;
   for (int run : w.slotRun) used += run >= 0;
-  char res[64];
-  std::snprintf(res, sizeof res, "host.processors=%d/%d", used, w.slots);
+  // Each busy slot holds an equal share of the memory and one core, as "used/total".
+  constexpr int memoryMb = 16384;
+  char res[160];
+  std::snprintf(res, sizeof res, "host.processors=%d/%d,host.memory=%d/%d,host.cores=%d/%d", used,
+                w.slots, memoryMb / w.slots * used, memoryMb, used, w.slots);
   out.resources(res);
   out.state(ZxState(w.down ? 257 : 1));
   std::string locks;

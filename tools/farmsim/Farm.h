@@ -38,6 +38,15 @@ struct FarmOptions {
   std::optional<std::string> supervisorFlags = std::string("0");
 };
 
+// One instance as the farm database lists it.
+struct InstanceRow {
+  int jobid = 0;
+  int id = 0;
+  int address = 0;  // the worker's 32-bit address value, read as signed
+  int status = 0;
+  bool operator==(const InstanceRow&) const = default;
+};
+
 // Which daemon a request reached.
 enum class Role { kSupervisor, kSubPort, kWorker };
 
@@ -89,6 +98,8 @@ class Farm {
   // Agenda items handed to worker i so far (for tests and the summary line).
   int dispatchedTo(int i);
   std::vector<HistoryEntry> history(int jobid);
+  // Every instance of every job, by job and instance.
+  std::vector<InstanceRow> instances();
 
  private:
   struct Run {
@@ -129,6 +140,7 @@ class Farm {
   Reply historyReply(ZxMessage& request);
   Reply logReply(ZxMessage& request, int kind);
   Reply hostQuery(ZxMessage& request, bool banned);
+  Reply dutyReply();
   Reply submitReply(ZxMessage& request, const ZxString& user);
   Reply jobCommand(int action, ZxMessage& request);
   Reply workCommand(int action, ZxMessage& request);

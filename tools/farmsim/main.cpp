@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Farm.h"
+#include "FarmDbWriter.h"
 #include "FarmSeed.h"
 #include "FarmServer.h"
 
@@ -34,7 +36,9 @@ const char kUsage[] =
     "  --fail-rate R       share of agenda items that fail, 0 to 1 (0.05)\n"
     "  --seed N            random seed, for runs that repeat (1)\n"
     "  --domain NAME       farm domain answered to discovery (none: any)\n"
-    "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n";
+    "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n"
+    "  --farm-db CONNINFO  keep the farm database's kiln.subjob rows current (a libpq\n"
+    "                      connection string)\n";
 
 bool number(const char* text, long lo, long hi, long& out) {
   char* end = nullptr;
@@ -55,7 +59,7 @@ int fail(const std::string& what) {
 int main(int argc, char** argv) {
   farmsim::FarmOptions farm;
   farmsim::ServerOptions server;
-  std::string jobsFile, writeSample;
+  std::string jobsFile, writeSample, farmDb;
   long sample = 0;
   double speed = 1;
   for (int i = 1; i < argc; ++i) {
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
     } else if (opt == "--seed") {
       if (!number(val, 0, 0x7fffffff, n)) return fail("bad seed: " + std::string(val));
       farm.seed = static_cast<unsigned>(n);
+    } else if (opt == "--farm-db") {
+      farmDb = val;
     } else if (opt == "--domain") {
       farm.domain = val;
     } else if (opt == "--version") {
@@ -148,6 +154,17 @@ int main(int argc, char** argv) {
   farmsim::sampleJobs(static_cast<int>(sample), seed);
   sim.submit(seed, "farmsim", nullptr);
 
+  std::unique_ptr<farmsim::FarmDbWriter> farmDatabase;
+  if (!farmDb.empty()) {
+    farmDatabase = std::make_unique<farmsim::FarmDbWriter>(farmDb);
+    std::string error;
+    if (!farmDatabase->connect(error)) {
+      std::fprintf(stderr, "farmsim: farm database: %s", error.c_str());
+      return 1;
+    }
+    farmDatabase->start(sim, 50);
+  }
+
   farmsim::FarmServer daemons(sim, server);
   std::string error;
   if (!daemons.start(error)) {
@@ -162,6 +179,7 @@ int main(int argc, char** argv) {
   int signal = 0;
   sigwait(&stopSignals, &signal);
   daemons.stop();
+  if (farmDatabase) farmDatabase->stop();
   std::printf("farmsim stopped: %lld connections served, %lld turned away\n", daemons.served(),
               daemons.turnedAway());
   return 0;

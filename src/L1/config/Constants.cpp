@@ -398,6 +398,12 @@ const QString configInternalPreferencesDatabasePasswordFile =
     QStringLiteral("EBZ_PREFERENCES_DB_PASSWORD_FILE");
 const QString configInternalPreferencesDatabaseConnectTimeout =
     QStringLiteral("EBZ_PREFERENCES_DB_CONNECT_TIMEOUT");
+const QString configInternalFarmDatabasePort = QStringLiteral("EBZ_FARM_DB_PORT");
+const QString configInternalFarmDatabaseUser = QStringLiteral("EBZ_FARM_DB_USER");
+const QString configInternalFarmDatabasePasswordFile = QStringLiteral("EBZ_FARM_DB_PASSWORD_FILE");
+const QString configInternalFarmDatabaseConnectTimeout =
+    QStringLiteral("EBZ_FARM_DB_CONNECT_TIMEOUT");
+const QString configInternalFarmDatabaseAttempts = QStringLiteral("EBZ_FARM_DB_ATTEMPTS");
 
 const QString pluginTypeSubmission = QStringLiteral("submission");
 const QString pluginTypeJobContextMenu = QStringLiteral("job");

@@ -197,6 +197,14 @@ extern const QString configInternalPreferencesDatabasePort;
 extern const QString configInternalPreferencesDatabaseUser;
 extern const QString configInternalPreferencesDatabasePasswordFile;
 extern const QString configInternalPreferencesDatabaseConnectTimeout;
+// Process settings of the farm database (read only), each also read from the environment variable
+// of its own name: port (50055), user ("kiln"), the owner-only file holding its password, the
+// connect time-out in seconds and the number of attempts to connect or to run a query.
+extern const QString configInternalFarmDatabasePort;
+extern const QString configInternalFarmDatabaseUser;
+extern const QString configInternalFarmDatabasePasswordFile;
+extern const QString configInternalFarmDatabaseConnectTimeout;
+extern const QString configInternalFarmDatabaseAttempts;
 
 extern const QString pluginTypeSubmission;
 extern const QString pluginTypeJobContextMenu;

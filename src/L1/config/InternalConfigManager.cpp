@@ -72,6 +72,14 @@ InternalConfigManager::InternalConfigManager() {
                       .arg(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                            constants::applicationOrganizationName));
   fromEnvironment(constants::configInternalPreferencesDatabaseConnectTimeout, QStringLiteral("5"));
+  fromEnvironment(constants::configInternalFarmDatabasePort, QStringLiteral("50055"));
+  fromEnvironment(constants::configInternalFarmDatabaseUser, QStringLiteral("kiln"));
+  fromEnvironment(constants::configInternalFarmDatabasePasswordFile,
+                  QStringLiteral("%1/%2/farmDatabase.secret")
+                      .arg(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                           constants::applicationOrganizationName));
+  fromEnvironment(constants::configInternalFarmDatabaseConnectTimeout, QStringLiteral("5"));
+  fromEnvironment(constants::configInternalFarmDatabaseAttempts, QStringLiteral("3"));
   _parser.setApplicationDescription(constants::applicationDescription);
   _parser.addHelpOption();
   _parser.addVersionOption();

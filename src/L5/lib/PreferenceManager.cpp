@@ -16,6 +16,7 @@
 #include "exception/EbzAssert.h"
 #include "exception/MakeShared.h"
 #include "logging/LogManager.h"
+#include "util/SecretFile.h"
 #include "util/SourcePath.h"
 #include "util/StoredText.h"
 #include "util/Strings.h"
@@ -43,26 +44,6 @@ QString notNull(const QString& text) {
 
 QString withoutQuotes(QString key) {
   return key.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-}
-
-// The password of the database user: the first line of the file the setting names, used only
-// when the file belongs to the process's account and nobody else may read or write it. Never
-// logged.
-QString databasePassword() {
-  const QString path =
-      config::InternalConfigManager::config(c::configInternalPreferencesDatabasePasswordFile);
-  struct stat status {};
-  if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0) return {};
-  if (status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-    KILN_LOG(c::logLevelWarning,
-             QStringLiteral("The preferences database password file '%1' is not used: it must "
-                            "belong to you and be readable by you alone")
-                 .arg(path));
-    return {};
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readLine()).trimmed();
 }
 
 // Hands the central configuration entries to the store.
@@ -102,7 +83,9 @@ PreferenceManager::PreferenceManager() : _currentUser(util::username()) {
       QString user =
           config::InternalConfigManager::config(c::configInternalPreferencesDatabaseUser);
       _connection.setUserName(user.isEmpty() ? _currentUser : user);
-      const QString password = databasePassword();
+      const QString password = util::readOwnerOnlySecret(
+          config::InternalConfigManager::config(c::configInternalPreferencesDatabasePasswordFile),
+          QStringLiteral("preferences database"));
       if (!password.isEmpty()) _connection.setPassword(password);
       _connection.setConnectOptions(
           QStringLiteral("connect_timeout=%1")

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "ListRows.h"
+#include "config/Constants.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
 #include "model/LevelOrderFunctions.h"

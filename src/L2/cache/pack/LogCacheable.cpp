@@ -27,6 +27,15 @@ ZxFilter* windowFilter(const char* name, qint64 value) {
   return new ZxFilter(ZxString(name), ZxString(static_cast<long long>(value)));
 }
 
+int requestLogs(LogType type, ZxCommand& command, ZxLogList& logs) {
+  return type == StandardOutput ? zxstdout(command, logs) : zxstderr(command, logs);
+}
+
+LogCacheable::Fetch& fetchFunction() {
+  static LogCacheable::Fetch fetch = requestLogs;
+  return fetch;
+}
+
 }  // namespace
 
 LogCacheable::LogCacheable(const std::shared_ptr<type::KilnJob>& job,
@@ -110,7 +119,11 @@ void LogCacheable::free_() {
 }
 
 bool LogCacheable::fetch_(ZxCommand& command, ZxLogList& logs) {
-  return (_type == StandardOutput ? zxstdout(command, logs) : zxstderr(command, logs)) != 0;
+  return fetchFunction()(_type, command, logs) != 0;
+}
+
+void LogCacheable::setFetch(Fetch fetch) {
+  fetchFunction() = fetch ? std::move(fetch) : Fetch(requestLogs);
 }
 
 void LogCacheable::addInstances(ZxCommand& command, const QList<int>& instances) const {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,12 @@ class LogCacheable : public ICacheable {
   // The lines of one work item's log on the instance, or none.
   QStringList logText(const QString& workName, int instance);
   void updateJobHistory(const model::JobHistory& history);
+  // The private folder of the instance files.
+  QString folder() const { return _folder.path(); }
+
+  // One log request, appending to `logs`; zxstdout or zxstderr unless a test puts its own.
+  using Fetch = std::function<int(LogType type, ZxCommand& command, ZxLogList& logs)>;
+  static void setFetch(Fetch fetch);
 
  protected:
   void update_() override;
@@ -57,8 +64,7 @@ class LogCacheable : public ICacheable {
   int buildZxCommandForAllSubids_(std::vector<std::unique_ptr<ZxCommand>>& commands);
   void initializeWorkLogOffsetMap_();
   void parseInstanceLogs_(const ZxLogList& logs);
-  // One log request; appends to `logs`.
-  virtual bool fetch_(ZxCommand& command, ZxLogList& logs);
+  bool fetch_(ZxCommand& command, ZxLogList& logs);
 
  private:
   void addInstances(ZxCommand& command, const QList<int>& instances) const;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "ZxQuery.h"
+#include "cache/LoneCache.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
+
+// The application's reads of the farm's jobs and workers through the client library. Each
+// blocks for one conversation with the supervisor: call them off the GUI thread.
+namespace util {
+
+using KilnJobList = QList<std::shared_ptr<type::KilnJob>>;
+using KilnWorkerList = QList<std::shared_ptr<type::KilnWorker>>;
+
+// One cached job query: the list its builder made and the query it runs again when freed.
+struct JobInfoCacheEntry {
+  std::shared_ptr<cache::LoneCache<KilnJobList>> cache;
+  ZxQuery query;
+};
+
+// The field values, then each filter's name and values, run together: "idnameid42". Signs,
+// limit and order are not part of it.
+QString jobQueryKey(const ZxQuery& query);
+
+// The query's jobs or workers, replacing the list; nothing happens while the client time-out is
+// below 2 ms. A job count that does not match after conversion throws std::runtime_error.
+void runFullZxjobinfo(ZxQuery& query, KilnJobList& jobs);
+// The workers' running instances come from the farm database in one query for the whole load.
+void runFullZxhostinfo(ZxQuery& query, KilnWorkerList& workers);
+// The job query through a process-wide cache keyed by jobQueryKey: a call within the time-out
+// of the entry's last build shares its records. The first call of a key sets its time-out; an
+// empty key is answered by one entry built once. Not locked: one thread at a time.
+void runZxjobinfo(ZxQuery& query, KilnJobList& jobs, int cacheTimeoutMs);
+// Adds the configured limits: the number of jobs (limit and order), and their age in days, by
+// last update or by submission.
+void applyGlobalJobFilters(ZxQuery& query);
+
+}  // namespace util
