@@ -95,8 +95,9 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
     Program writer({"--write-sample", seed, "--sample", "3"});
     EXPECT_EQ(writer.finish(0), 0);
   }
-  Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "3", "--jobs",
-               seed, "--sample", "2", "--seed", "9", "--speed", "2", "--version", "9.2-3"});
+  Program sim({"--port",    "0",     "--sub-port",   "0", "--worker-port",   "0", "--workers", "3",
+               "--jobs",    seed,    "--sample",     "2", "--seed",          "9", "--speed",   "2",
+               "--version", "9.2-3", "--proxy-port", "0", "--catch-up-port", "0"});
   const std::string ready = sim.line();
   ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
   EXPECT_EQ(field(ready, "workers"), 3);
@@ -141,11 +142,12 @@ TEST_F(FarmsimTest, ProgramRefusesBadOptionsAndTakenPorts) {
   Program noSeed({"--jobs", tmp / "missing.xml", "--port", "0"});
   EXPECT_EQ(noSeed.finish(0), 1);
 
-  Program first({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1"});
+  Program first(
+      {"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1", "--no-proxy"});
   const std::string ready = first.line();
   ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
   Program second({"--port", std::to_string(field(ready, "port")), "--sub-port", "0",
-                  "--worker-port", "0", "--workers", "1"});
+                  "--worker-port", "0", "--workers", "1", "--no-proxy"});
   EXPECT_NE(second.line().find("is in use"), std::string::npos);
   EXPECT_EQ(second.finish(0), 1);
   EXPECT_EQ(first.finish(SIGINT), 0);
@@ -157,7 +159,8 @@ TEST_F(FarmsimTest, ProgramStartsAgainAtOnceAfterBeingKilledWithClientsConnected
   std::vector<std::string> ports;
   std::vector<int> clients;
   {
-    Program first({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1"});
+    Program first(
+        {"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1", "--no-proxy"});
     const std::string ready = first.line();
     ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
     for (const char* name : {"port", "sub-port", "worker-port"})
@@ -169,8 +172,8 @@ TEST_F(FarmsimTest, ProgramStartsAgainAtOnceAfterBeingKilledWithClientsConnected
     first.finish(SIGKILL);
   }
   for (int fd : clients) EXPECT_GE(fd, 0);
-  Program again(
-      {"--port", ports[0], "--sub-port", ports[1], "--worker-port", ports[2], "--workers", "1"});
+  Program again({"--port", ports[0], "--sub-port", ports[1], "--worker-port", ports[2], "--workers",
+                 "1", "--no-proxy"});
   const std::string ready = again.line();
   EXPECT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
   for (int fd : clients)

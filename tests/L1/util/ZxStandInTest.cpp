@@ -21,8 +21,9 @@ QVariant eval(const PythonQtObjectPtr& context, const QString& expression) {
 class Farmsim {
  public:
   Farmsim() {
-    _process.start(QStringLiteral(KILN_FARMSIM), {"--port", "0", "--sub-port", "0", "--worker-port",
-                                                  "0", "--workers", "2", "--sample", "3"});
+    _process.start(QStringLiteral(KILN_FARMSIM),
+                   {"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "2",
+                    "--sample", "3", "--no-proxy"});
     while (_process.waitForReadyRead(30000) && !_process.canReadLine()) {
     }
     const QString line = QString::fromUtf8(_process.readLine());
