@@ -109,8 +109,7 @@ class Farmsim:
 
     def __init__(self, *options):
         self.proc = subprocess.Popen(
-            [FARMSIM, "--port", "0", "--sub-port", "0", "--worker-port", "0", "--no-proxy",
-             *options],
+            [FARMSIM, "--port", "0", "--sub-port", "0", "--worker-port", "0", *options],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         ready, _, _ = select.select([self.proc.stdout], [], [], 60)
         line = self.proc.stdout.readline() if ready else ""

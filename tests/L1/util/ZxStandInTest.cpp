@@ -21,9 +21,8 @@ QVariant eval(const PythonQtObjectPtr& context, const QString& expression) {
 class Farmsim {
  public:
   Farmsim() {
-    _process.start(QStringLiteral(KILN_FARMSIM),
-                   {"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "2",
-                    "--sample", "3", "--no-proxy"});
+    _process.start(QStringLiteral(KILN_FARMSIM), {"--port", "0", "--sub-port", "0", "--worker-port",
+                                                  "0", "--workers", "2", "--sample", "3"});
     while (_process.waitForReadyRead(30000) && !_process.canReadLine()) {
     }
     const QString line = QString::fromUtf8(_process.readLine());
