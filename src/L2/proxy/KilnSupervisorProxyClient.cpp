@@ -48,6 +48,25 @@ struct KilnSupervisorProxyClient::State {
     for (auto it = pending.lowerBound(from); it != pending.cend() && it.key() <= last; ++it) ++here;
     return last - from + 1 - here;
   }
+
+  // In a range given up on: dispatch goes on after it, or at the first message that came
+  // within it. Ranges wholly passed are dropped on the way.
+  bool skipGivenUp(quint64 next) {
+    for (auto range = skipped.upper_bound(next); range != skipped.begin();) {
+      --range;
+      if (range->second < next) {
+        range = skipped.erase(range);
+        continue;
+      }
+      quint64 end = range->second;
+      const auto later = pending.lowerBound(next);
+      if (later != pending.end() && later.key() <= end) end = later.key() - 1;
+      lastDispatched = end;
+      if (end >= range->second) skipped.erase(range);
+      return true;
+    }
+    return false;
+  }
 };
 
 // One catch-up exchange: connect, send the wanted range, read the reply as one transaction.
@@ -384,16 +403,7 @@ void KilnSupervisorProxyClient::dispatch() {
       locker.relock();
       continue;
     }
-    // In a range given up on: go on after it, or at the first message that came within it.
-    auto range = s.skipped.upper_bound(next);
-    if (range != s.skipped.begin() && (--range)->second >= next) {
-      quint64 end = range->second;
-      const auto later = s.pending.lowerBound(next);
-      if (later != s.pending.end() && later.key() <= end) end = later.key() - 1;
-      s.lastDispatched = end;
-      if (end >= range->second) s.skipped.erase(range);
-      continue;
-    }
+    if (s.skipGivenUp(next)) continue;
     s.wake.wait(&s.lock);
   }
 }

@@ -1,12 +1,11 @@
 #include "KilnFarmTest.h"
 // After the farm, whose field "slots" Qt would take for a keyword.
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "ProxyFeed.h"
 #include "ProxyFixture.h"
 #include "QtPrinters.h"
+#include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
 #include "util/PythonContext.h"
 #include "util/python/PythonQt.h"
@@ -37,46 +36,19 @@ class FarmFeed : public kilntest::FarmTest {
         QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service->port())), clientOptions);
     recorder = std::make_unique<Recorder>(*client);
     ASSERT_TRUE(waitFor([this] { return service->clients() == 1; }));
-    pointPythonAtTheFarm();
+    python = util::createNewKilnPythonContext();
+    ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.path(), server->port(), server->subPort(),
+                                        server->workerPort(0)));
   }
 
   void TearDown() override {
-    if (!python.isNull())
-      python.evalScript(QStringLiteral("seams.zxpy_seam_reset()\nzx.setsupervisor('')"));
+    if (!python.isNull()) kilntest::releaseZx(python);
     client->stop();
     recorder.reset();
     client.reset();
     feed.reset();
     service.reset();
     FarmTest::TearDown();
-  }
-
-  // The module _zx under the stand-in zx, talking to this farm through its own copy of the
-  // client library, with the built-in files under a folder of the test's own.
-  void pointPythonAtTheFarm() {
-    QDir().mkpath(root.path() + "/etc");
-    QDir().mkpath(root.path() + "/tmp");
-    QFile conf(root.path() + "/etc/zx.conf");
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write(QStringLiteral("supervisor_host = 127.0.0.1\nsupervisor_port = %1\n")
-                   .arg(server->port())
-                   .toUtf8());
-    conf.close();
-    python = util::createNewKilnPythonContext();
-    python.addVariable(QStringLiteral("seams_path"), QStringLiteral(KILN_ZXPY_SEAMS));
-    python.addVariable(QStringLiteral("root"), root.path());
-    python.addVariable(QStringLiteral("ports"),
-                       QVariantList{server->port(), server->subPort(), server->workerPort(0)});
-    python.evalScript(
-        QStringLiteral("import ctypes, _zx\n"
-                       "ctypes.CDLL(_zx.__file__, mode=os.RTLD_GLOBAL | os.RTLD_NOLOAD)\n"
-                       "seams = ctypes.CDLL(seams_path)\n"
-                       "seams.zxpy_seam_defaults_root.argtypes = [ctypes.c_char_p]\n"
-                       "seams.zxpy_seam_defaults_root(root.encode())\n"
-                       "seams.zxpy_seam_local()\n"
-                       "seams.zxpy_seam_ports(*ports)\n"
-                       "zx.setsupervisor('127.0.0.1')\n"));
-    ASSERT_FALSE(PythonQt::self()->hadError());
   }
 
   // The index of the first item handed on after `from` that updates the row `key` and passes

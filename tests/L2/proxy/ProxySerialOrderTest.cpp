@@ -186,24 +186,21 @@ TEST_F(SerialOrder, GapThatCannotBeFilledEndsInOneReloadCue) {
 
 // The request and the reply of a catch-up, against bytes written by hand: a plain TCP peer
 // takes the service's place on the catch-up port.
-TEST(ProxyCatchUpWire, RequestIsSixteenBytesAndTheReplyAListOfMessages) {
-  farmsim::ProxyOptions options;
-  options.port = 0;
-  options.catchUpPort = 0;
-  farmsim::ProxyService service(options);
-  QString error;
-  ASSERT_TRUE(service.start(error));
+class Wire : public ProxyTest {
+ protected:
+  void SetUp() override { startService(); }
+};
+
+TEST_F(Wire, CatchUpRequestIsSixteenBytesAndTheReplyAListOfMessages) {
   QTcpServer peer;
   ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
-  KilnSupervisorProxyClient::Options clientOptions;
-  clientOptions.catchUpPort = peer.serverPort();
-  KilnSupervisorProxyClient client(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service.port())),
-                                   clientOptions);
-  Recorder recorder(client);
-  ASSERT_TRUE(waitFor([&] { return service.clients() == 1; }));
+  auto options = fastOptions();
+  options.catchUpPort = peer.serverPort();
+  options.catchUpTimeoutMs = 30000;
+  startClient(options);
 
-  service.sendRaw(pushed(0x100000001ull));
-  service.sendRaw(pushed(0x100000003ull));
+  service->sendRaw(pushed(0x100000001ull));
+  service->sendRaw(pushed(0x100000003ull));
   ASSERT_TRUE(waitFor([&] { return peer.hasPendingConnections(); }));
   QTcpSocket* socket = peer.nextPendingConnection();
   ASSERT_TRUE(waitFor([&] { return socket->bytesAvailable() >= 16; }));
@@ -212,32 +209,22 @@ TEST(ProxyCatchUpWire, RequestIsSixteenBytesAndTheReplyAListOfMessages) {
   // One message: serial, type 1 (job removals), no updates, ids 42 and "x". Sent in two parts.
   const QByteArray reply = join(
       {count(1), i64(0x100000002ll), i32(1), count(0), count(2), variantInt(42), variantStr(u"x")});
-  ASSERT_TRUE(waitFor([&] { return recorder.items.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return recorder->items.size() == 1; }));
   socket->write(reply.left(13));
   socket->flush();
   QTest::qWait(30);
-  EXPECT_EQ(recorder.items, QStringList{"jobs 4294967297"}) << "the rest waits";
+  EXPECT_EQ(recorder->items, QStringList{"jobs 4294967297"}) << "the rest waits";
   socket->write(reply.mid(13));
   socket->flush();
-  ASSERT_TRUE(waitFor([&] { return recorder.items.size() == 3; }));
-  EXPECT_EQ(recorder.items, QStringList({"jobs 4294967297", "jobs- 42,x", "jobs 4294967299"}));
+  ASSERT_TRUE(waitFor([&] { return recorder->items.size() == 3; }));
+  EXPECT_EQ(recorder->items, QStringList({"jobs 4294967297", "jobs- 42,x", "jobs 4294967299"}));
   ASSERT_TRUE(waitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; }))
       << "the client closes once it has the reply";
-  client.stop();
 }
 
 // Pushed messages written by hand reach the signal of their type with their contents.
-TEST(ProxyPushWire, EachTypeReachesItsSignal) {
-  farmsim::ProxyOptions options;
-  options.port = 0;
-  options.catchUpPort = 0;
-  farmsim::ProxyService service(options);
-  QString error;
-  ASSERT_TRUE(service.start(error));
-  KilnSupervisorProxyClient client(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service.port())),
-                                   KilnSupervisorProxyClient::Options());
-  Recorder recorder(client);
-  ASSERT_TRUE(waitFor([&] { return service.clients() == 1; }));
+TEST_F(Wire, EachPushedTypeReachesItsSignal) {
+  startClient(fastOptions());
 
   // A row of kind 5 carries no record: kind, no columns.
   const QList<QByteArray> pushes{
@@ -247,15 +234,14 @@ TEST(ProxyPushWire, EachTypeReachesItsSignal) {
       join({i64(3), i32(2), count(1), str(u"w1"), i32(5), count(1), i32(3), variantStr(u"idle")}),
       join({i64(4), i32(3), count(2), variantStr(u"w1"), variantStr(u"w2")}),
   };
-  for (const QByteArray& bytes : pushes) service.sendRaw(bytes);
-  ASSERT_TRUE(waitFor([&] { return recorder.items.size() == 4; }));
-  EXPECT_EQ(recorder.items,
+  for (const QByteArray& bytes : pushes) service->sendRaw(bytes);
+  ASSERT_TRUE(waitFor([&] { return recorder->items.size() == 4; }));
+  EXPECT_EQ(recorder->items,
             QStringList({"jobs 11,12", "jobs- 12", "workers w1", "workers- w1,w2"}));
-  ASSERT_EQ(recorder.updates.size(), 2);
-  EXPECT_EQ(recorder.updates[0]["12"].columns.value(0), QVariant(12));
-  EXPECT_TRUE(recorder.updates[0]["11"].columns.isEmpty());
-  EXPECT_EQ(recorder.updates[1]["w1"].columns.value(3), QVariant(QStringLiteral("idle")));
-  client.stop();
+  ASSERT_EQ(recorder->updates.size(), 2);
+  EXPECT_EQ(recorder->updates[0]["12"].columns.value(0), QVariant(12));
+  EXPECT_TRUE(recorder->updates[0]["11"].columns.isEmpty());
+  EXPECT_EQ(recorder->updates[1]["w1"].columns.value(3), QVariant(QStringLiteral("idle")));
 }
 
 }  // namespace proxy_serial_order_test
