@@ -98,9 +98,13 @@ class KilnSupervisorProxyClient::CatchUp : public QObject {
       read(client);  // a reply the service sent before closing is still whole
       client->catchUpFailed(this, _socket.errorString());
     });
-    _timer.start(client->_options.catchUpTimeoutMs);
-    _socket.connectToHost(client->_url.host(QUrl::FullyDecoded),
-                          quint16(client->_options.catchUpPort));
+  }
+
+  // Apart from construction: a failure reported at once finds the exchange already listed.
+  void start(const KilnSupervisorProxyClient& client) {
+    _timer.start(client._options.catchUpTimeoutMs);
+    _socket.connectToHost(client._url.host(QUrl::FullyDecoded),
+                          quint16(client._options.catchUpPort));
   }
 
   // Stops every signal of the exchange; the object goes later.
@@ -307,7 +311,9 @@ void KilnSupervisorProxyClient::requestMissingMessages(quint64 first, quint64 la
     QMutexLocker locker(&_state->lock);
     epoch = _state->epoch;
   }
-  _catchUps.append(new CatchUp(this, first, last, attempt, epoch));
+  auto* catchUp = new CatchUp(this, first, last, attempt, epoch);
+  _catchUps.append(catchUp);
+  catchUp->start(*this);
 }
 
 void KilnSupervisorProxyClient::catchUpDone(CatchUp* catchUp, QList<NetworkMessage> messages) {
