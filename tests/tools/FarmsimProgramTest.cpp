@@ -19,7 +19,7 @@ namespace {
 // farmsim in a process of its own, its standard output and error read back.
 class Program {
  public:
-  explicit Program(std::vector<std::string> args) {
+  explicit Program(std::vector<std::string> args, std::string program = FARMSIM_PROGRAM) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     _pid = fork();
@@ -27,7 +27,6 @@ class Program {
       dup2(out[1], 1);
       dup2(out[1], 2);
       std::vector<char*> argv;
-      static std::string program = FARMSIM_PROGRAM;
       argv.push_back(program.data());
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -176,6 +175,33 @@ TEST_F(FarmsimTest, ProgramStartsAgainAtOnceAfterBeingKilledWithClientsConnected
   for (int fd : clients)
     if (fd >= 0) ::close(fd);
   EXPECT_EQ(again.finish(SIGTERM), 0);
+}
+
+// The build with the proxy service: it listens on its two ports and answers a catch-up request
+// for the first serial with the farm's seed jobs, published as it started.
+TEST_F(FarmsimTest, ProxyProgramServesTheChangesOfItsFarm) {
+  Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "2", "--sample",
+               "2", "--proxy-port", "0", "--catch-up-port", "0"},
+              FARMSIM_PROXY_PROGRAM);
+  const std::string ready = sim.line(60000);
+  ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  EXPECT_GT(field(ready, "proxy-port"), 0);
+  const int push = connectTo(field(ready, "proxy-port"));
+  EXPECT_GE(push, 0);
+  const int catchUp = connectTo(field(ready, "catch-up-port"));
+  ASSERT_GE(catchUp, 0);
+  const unsigned char request[16] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_EQ(::write(catchUp, request, sizeof request), 16);
+  std::string reply;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(catchUp, chunk, sizeof chunk)) > 0;) reply.append(chunk, size_t(n));
+  // One message: serial 1, type 0 (job updates).
+  ASSERT_GE(reply.size(), 16u);
+  EXPECT_EQ(reply.substr(0, 16), std::string("\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0\0", 16));
+  ::close(catchUp);
+  if (push >= 0) ::close(push);
+  EXPECT_EQ(sim.finish(SIGTERM), 0);
+  EXPECT_EQ(sim.line().rfind("farmsim stopped: ", 0), 0u);
 }
 
 }  // namespace

@@ -380,6 +380,7 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
   const int id = _nextRun++;
   _runs[id] = run;
   w.slotRun[static_cast<size_t>(slot)] = id;
+  changed(FarmChange::Kind::kWorkerChanged, wi);
   ++w.dispatched;
 
   const ZxTime start(farmAt(now));
@@ -424,6 +425,7 @@ void Farm::finishRun(int runId, long long at) {
   _runs.erase(it);
   Worker& w = _workers[static_cast<size_t>(run.worker)];
   w.slotRun[static_cast<size_t>(run.slot)] = -1;
+  changed(FarmChange::Kind::kWorkerChanged, run.worker);
   auto jr = _jobs.find(run.job);
   if (jr == _jobs.end()) return;
   JobRec& r = jr->second;
@@ -469,6 +471,7 @@ void Farm::stopRun(int runId, int status, int instanceStatus, const char* why) {
   const Run run = it->second;
   _runs.erase(it);
   _workers[static_cast<size_t>(run.worker)].slotRun[static_cast<size_t>(run.slot)] = -1;
+  changed(FarmChange::Kind::kWorkerChanged, run.worker);
   auto jr = _jobs.find(run.job);
   if (jr == _jobs.end()) return;
   JobRec& r = jr->second;
@@ -494,6 +497,7 @@ void Farm::stopJobRuns(JobRec& r, int status, int instanceStatus, const char* wh
 
 void Farm::refresh(JobRec& r) {
   ZxJob& job = *r.job;
+  changed(FarmChange::Kind::kJobChanged, job.id());
   ZxStatusTally todo, cpus;
   for (int i = 0; i < job.agenda().length(); ++i)
     if (const ZxWork* w = job.agenda().get(i)) todo.add(w->status().integervalue(), 1);
@@ -531,6 +535,49 @@ void Farm::refresh(JobRec& r) {
   } else if (!done) {
     job.timecomplete(ZxTime(0));
   }
+}
+
+// ---- the change feed ----------------------------------------------------------------------
+
+void Farm::changed(FarmChange::Kind kind, int id) {
+  _changes.note(kind, id);
+  if (_onChange) _onChange();
+}
+
+void Farm::onChange(std::function<void()> listener) {
+  std::lock_guard<std::mutex> g(_mutex);
+  _onChange = std::move(listener);
+}
+
+std::vector<FarmChange> Farm::takeChanges() {
+  std::lock_guard<std::mutex> g(_mutex);
+  std::vector<FarmChange> out;
+  for (const auto& [kind, id] : _changes.take()) {
+    FarmChange change;
+    change.kind = kind;
+    switch (kind) {
+      case FarmChange::Kind::kJobChanged: {
+        const auto it = _jobs.find(id);
+        if (it == _jobs.end()) continue;
+        change.jobid = id;
+        change.job = std::make_unique<ZxJob>(*it->second.job);
+        break;
+      }
+      case FarmChange::Kind::kJobRemoved:
+        change.jobid = id;
+        break;
+      case FarmChange::Kind::kWorkerChanged:
+        change.host = std::make_unique<ZxHost>();
+        hostView(id, *change.host);
+        change.worker = str(change.host->name());
+        break;
+      case FarmChange::Kind::kWorkerRemoved:
+        change.worker = str(_workers[static_cast<size_t>(id)].host.name());
+        break;
+    }
+    out.push_back(std::move(change));
+  }
+  return out;
 }
 
 // ---- requests -----------------------------------------------------------------------------
@@ -1009,6 +1056,7 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
         note(id->id(), -1, "", "job removed");
         result->jobids().append(new ZxJobId(id->id()));
         _jobs.erase(it);
+        changed(FarmChange::Kind::kJobRemoved, id->id());
         continue;
       case 207:                  // kill
       case 226:                  // fail
@@ -1322,6 +1370,7 @@ std::unique_ptr<ZxMessage> Farm::workerOrder(int tag, ZxMessage& request) {
       requeueRuns(w, tag == kWorkerReboot ? "requeued: worker rebooted" : "requeued: worker down");
       w.down = tag == kWorkerShutdown;
     }
+    changed(FarmChange::Kind::kWorkerChanged, wi);
     result->hostnames().append(new ZxHostname(w.host.name()));
   }
   dispatch(_lastMs);
@@ -1335,10 +1384,13 @@ std::unique_ptr<ZxMessage> Farm::workerNames(int tag, ZxMessage& request) {
   for (int i = 0; i < names->length(); ++i) {
     const ZxString* n = names->get(i);
     if (!n) continue;
-    for (Worker& w : _workers) {
+    for (int wi = 0; wi < workerCount(); ++wi) {
+      Worker& w = _workers[static_cast<size_t>(wi)];
       if (!(w.host.name() == *n)) continue;
       w.banned = tag == kWorkerDelete;
       if (w.banned) requeueRuns(w, "requeued: worker removed");
+      // The lists show the farm's workers; a removed one leaves them until it is restored.
+      changed(w.banned ? FarmChange::Kind::kWorkerRemoved : FarmChange::Kind::kWorkerChanged, wi);
     }
   }
   dispatch(_lastMs);

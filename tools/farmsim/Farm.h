@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FarmChanges.h"
 #include "FarmClock.h"
 #include "ZxAddress.h"
 #include "ZxHost.h"
@@ -101,6 +103,13 @@ class Farm {
   // Every instance of every job, by job and instance.
   std::vector<InstanceRow> instances();
 
+  // The change feed: jobs and workers changed or removed since the last call, in order, with
+  // their records as they are now (ChangeLog says how repeated changes fold).
+  std::vector<FarmChange> takeChanges();
+  // Called whenever something changes, with the farm locked: it may only take note (and must
+  // not call the farm). Null stops the calls; once this returns none is running.
+  void onChange(std::function<void()> listener);
+
  private:
   struct Run {
     int job = -1;
@@ -169,6 +178,7 @@ class Farm {
   std::vector<int> matchWorkers(const ZxFilterList& filters);
   bool applyLock(Worker& w, const ZxString& lock);
   int farmAt(long long ms) const;
+  void changed(FarmChange::Kind kind, int id);
 
   FarmOptions _options;
   FarmClock& _clock;
@@ -186,6 +196,8 @@ class Farm {
   std::vector<HistoryEntry> _history;
   std::set<std::string> _users;
   std::set<std::string> _admins;
+  ChangeLog _changes;
+  std::function<void()> _onChange;
 };
 
 }  // namespace farmsim

@@ -2,6 +2,10 @@
 // desktop application without a farm. It plays the supervisor, its sub-port and a set of
 // workers with the farm's own framing and request tags, and renders nothing: agenda items run
 // for a few simulated seconds and complete, or fail now and then.
+//
+// Built twice: farmsim, plain C++ and quick to start for the tests that run it, and
+// farmsim-proxy, which also serves the supervisor proxy service that pushes the changes of the
+// farm's jobs and workers to the desktop application (Qt and the application's records).
 
 #include <signal.h>
 
@@ -15,6 +19,17 @@
 #include "FarmDbWriter.h"
 #include "FarmSeed.h"
 #include "FarmServer.h"
+
+#ifdef FARMSIM_PROXY
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <thread>
+
+#include "ProxyFeed.h"
+#include "ProxyService.h"
+// The farm names a field after a word Qt takes as a keyword; this file needs no Qt keywords.
+#undef slots
+#endif
 
 namespace {
 
@@ -38,7 +53,15 @@ const char kUsage[] =
     "  --domain NAME       farm domain answered to discovery (none: any)\n"
     "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n"
     "  --farm-db CONNINFO  keep the farm database's kiln.subjob rows current (a libpq\n"
-    "                      connection string)\n";
+    "                      connection string)\n"
+#ifdef FARMSIM_PROXY
+    "  --proxy-port N      the proxy service's WebSocket port (50555; 0: any free one)\n"
+    "  --catch-up-port N   the proxy service's catch-up port (50556; 0: any free one)\n"
+    "  --scramble-key KEY  scramble what the proxy service pushes with KEY\n"
+    "  --proxy-cert FILE   serve the proxy over TLS (wss) with this certificate (PEM)\n"
+    "  --proxy-cert-key FILE  and this RSA key (PEM, no pass phrase)\n"
+#endif
+    ;
 
 bool number(const char* text, long lo, long hi, long& out) {
   char* end = nullptr;
@@ -59,6 +82,9 @@ int fail(const std::string& what) {
 int main(int argc, char** argv) {
   farmsim::FarmOptions farm;
   farmsim::ServerOptions server;
+#ifdef FARMSIM_PROXY
+  farmsim::ProxyOptions proxy;
+#endif
   std::string jobsFile, writeSample, farmDb;
   long sample = 0;
   double speed = 1;
@@ -75,6 +101,19 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return fail("missing value of " + opt);
     const char* val = argv[++i];
     long n = 0;
+#ifdef FARMSIM_PROXY
+    if (opt == "--proxy-port" || opt == "--catch-up-port") {
+      if (!number(val, 0, 65535, n)) return fail("bad port: " + std::string(val));
+      (opt == "--proxy-port" ? proxy.port : proxy.catchUpPort) = static_cast<int>(n);
+      continue;
+    }
+    if (opt == "--scramble-key" || opt == "--proxy-cert" || opt == "--proxy-cert-key") {
+      (opt == "--scramble-key" ? proxy.key
+       : opt == "--proxy-cert" ? proxy.certificateFile
+                               : proxy.keyFile) = QString::fromLocal8Bit(val);
+      continue;
+    }
+#endif
     if (opt == "--port" || opt == "--sub-port" || opt == "--worker-port") {
       if (!number(val, 0, 65535, n)) return fail("bad port: " + std::string(val));
       (opt == "--port"       ? server.port
@@ -144,6 +183,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+#ifdef FARMSIM_PROXY
+  // The proxy service runs on this thread's event loop; another thread waits for the signals.
+  int qtArgc = 1;
+  QCoreApplication app(qtArgc, argv);
+#endif
+
   farmsim::ScaledClock clock(speed);
   farmsim::Farm sim(farm, clock);
   ZxJobList seed;
@@ -171,13 +216,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "farmsim: %s\n", error.c_str());
     return 1;
   }
-  std::printf("farmsim ready port=%d sub-port=%d worker-port=%d workers=%d layout=%s\n",
+#ifdef FARMSIM_PROXY
+  farmsim::ProxyService proxyService(proxy);
+  QString why;
+  if (!proxyService.start(why)) {
+    std::fprintf(stderr, "farmsim: %s\n", why.toLocal8Bit().constData());
+    daemons.stop();
+    return 1;
+  }
+  auto feed = std::make_unique<farmsim::ProxyFeed>(sim, proxyService);
+#endif
+  std::printf("farmsim ready port=%d sub-port=%d worker-port=%d workers=%d layout=%s",
               daemons.port(), daemons.subPort(), daemons.workerPort(0), sim.workerCount(),
               server.workerPerPort ? "ports" : "addresses");
+#ifdef FARMSIM_PROXY
+  std::printf(" proxy-port=%d catch-up-port=%d\n", proxyService.port(), proxyService.catchUpPort());
   std::fflush(stdout);
-
+  std::thread waiter([&stopSignals, &app] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
+  app.exec();
+  waiter.join();
+  feed.reset();
+#else
+  std::printf("\n");
+  std::fflush(stdout);
   int signal = 0;
   sigwait(&stopSignals, &signal);
+#endif
   daemons.stop();
   if (farmDatabase) farmDatabase->stop();
   std::printf("farmsim stopped: %lld connections served, %lld turned away\n", daemons.served(),

@@ -225,6 +225,19 @@ const type::ConfigDetail configKilnPythonApiPath = catalogueEntry(configKilnArea
     "KILN_PYTHON_API_PATH", "Farm Python package folder",
     "The folder holding the farm's Python package zx and its companion zxUtils",
     QStringLiteral("/usr/local/ebz/kiln/api/python"), 100, false);
+const type::ConfigDetail configKilnProxyUseSSL = catalogueEntry(configKilnArea, "Proxy",
+    "KILN_PROXY_USE_SSL", "Secure proxy connection",
+    "Reach the supervisor proxy service over TLS (wss)", false, 0, false);
+const type::ConfigDetail configKilnProxyCAFile = catalogueEntry(configKilnArea, "Proxy",
+    "KILN_PROXY_CA_FILE", "Proxy CA certificates",
+    "PEM file of the certificates the proxy service's certificate must chain to", noText, 1,
+    false);
+const type::ConfigDetail configKilnProxyUseEncryption = catalogueEntry(configKilnArea, "Proxy",
+    "KILN_PROXY_USE_ENCRYPTION", "Scrambled proxy messages",
+    "The proxy service scrambles its messages with the shared key", false, 2, false);
+const type::ConfigDetail configKilnProxyEncryptionKey = catalogueEntry(configKilnArea, "Proxy",
+    "KILN_PROXY_ENCRYPTION_KEY", "Proxy scrambling key", "Must equal the proxy service's key",
+    QStringLiteral("k1Ln"), 3, false);
 // clang-format on
 
 const QList<type::ConfigDetail> enabledPluginsDetails{
@@ -430,8 +443,6 @@ const QString imageCategoryThumbnailer = QStringLiteral("Thumbnailer");
 const QString urlDocumentationKilnUI = QStringLiteral("https://docs.emberlane.example/kilnui/");
 const QString urlDocumentationKiln = QStringLiteral("https://docs.emberlane.example/kiln/");
 const QString supportEmailAddress = QStringLiteral("kiln-support@localhost");
-
-const QString webSocketEncryptionKey = QStringLiteral("k1Ln");
 
 #undef KILN_EXPERT_WARNING
 

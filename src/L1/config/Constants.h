@@ -78,6 +78,13 @@ extern const type::ConfigDetail configSecAutomaticallyAddUnknownUsers;
 // Besides the catalogue's table, not shown: the folder of the farm's Python package (zx and
 // zxUtils) that every Python context imports.
 extern const type::ConfigDetail configKilnPythonApiPath;
+// Also not shown: the supervisor proxy connection. The key of the optional scrambling must equal
+// the proxy service's; with TLS (wss) the service's certificate is checked against the CA file,
+// or against the system's certificates while that is empty.
+extern const type::ConfigDetail configKilnProxyUseSSL;
+extern const type::ConfigDetail configKilnProxyCAFile;
+extern const type::ConfigDetail configKilnProxyUseEncryption;
+extern const type::ConfigDetail configKilnProxyEncryptionKey;
 
 // The six plug-in enablement entries: submission, job, host, frame, instance, panel.
 extern const QList<type::ConfigDetail> enabledPluginsDetails;
@@ -236,10 +243,6 @@ extern const QString supportEmailAddress;
 
 constexpr int webSocketPort = 50555;
 constexpr int proxyCatchUpPort = 50556;
-constexpr bool webSocketUseEncryption = false;
-// Must equal the proxy service's key.
-extern const QString webSocketEncryptionKey;
-constexpr bool webSocketUseSSL = false;
 constexpr int proxyClientLastUpdateCheckTimeInSeconds = 60;
 constexpr int proxyClientLastUpdateCheckBufferInSeconds = 30;
 

@@ -437,8 +437,9 @@ void KilnUIMainWindow::menuActionPending(const QString& name) {
 std::shared_ptr<proxy::KilnSupervisorProxyClient> KilnUIMainWindow::webSocketClient() {
   std::lock_guard lock(clientMutex);
   if (!sharedClient) {
-    const QString scheme =
-        constants::webSocketUseSSL ? QStringLiteral("wss") : QStringLiteral("ws");
+    const QString scheme = setting(constants::configKilnProxyUseSSL).toBool()
+                               ? QStringLiteral("wss")
+                               : QStringLiteral("ws");
     const QUrl url(QStringLiteral("%1://%2:%3")
                        .arg(scheme, config::InternalConfigManager::supervisorAddress(),
                             QString::number(constants::webSocketPort)));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 
 #include "config/Constants.h"
 #include "config/pack/MemoryConfig.h"
@@ -141,7 +142,11 @@ TEST(Constants, CommandLineOptionsAndFixedValues) {
             QStringList({"boolean", "text", "stringlist", "stringmap", "integer", "real"}));
   EXPECT_EQ(configMenuPluginContexts,
             QStringList({"submission", "job", "host", "frame", "instance"}));
-  EXPECT_EQ(webSocketEncryptionKey.size(), 4);
+  EXPECT_EQ(configKilnProxyEncryptionKey.defaultValue, QVariant(QStringLiteral("k1Ln")));
+  EXPECT_TRUE(
+      std::none_of(configCatalogue.cbegin(), configCatalogue.cend(),
+                   [](const type::ConfigDetail& d) { return d.key.startsWith("KILN_PROXY"); }))
+      << "not shown";
 }
 
 }  // namespace catalogue_test

@@ -326,6 +326,110 @@ TEST(RecordStream, InflatedCountsFailTheMessageWhole) {
   }
 }
 
+// ---- the pushed form -------------------------------------------------------------------------
+
+// Serial 9, worker updates: keys "w2" and "w1", then the rows in the order of the keys with no
+// count of their own: "w2" a row of another kind (no record), "w1" the worker.
+const QByteArray kPushedWorkers =
+    join({i64(9), i32(2), count(2), str(u"w2"), str(u"w1"), i32(5), count(0), i32(2), count(1),
+          i32(0), variantStr(u"w1"), kWorkerBytes});
+const QByteArray kPushedJobRemovals =
+    join({i64(0x100000000ll), i32(1), count(2), variantInt(42), variantInt(43)});
+
+TEST(PushedMessage, UpdatesAreKeysThenOneRowPerKey) {
+  NetworkMessage message;
+  ASSERT_TRUE(type::fromPushed(kPushedWorkers, message));
+  EXPECT_EQ(message.serial, 9u);
+  EXPECT_EQ(message.type, NetworkMessage::workerUpdates);
+  EXPECT_TRUE(message.ids.isEmpty());
+  ASSERT_EQ(message.updates.keys(), QStringList({"w1", "w2"}));
+  EXPECT_EQ(message.updates["w2"].kind, 5);
+  EXPECT_FALSE(message.updates["w2"].element);
+  const KilnItemData& w1 = message.updates["w1"];
+  EXPECT_EQ(w1.columns.value(0), QVariant(QStringLiteral("w1")));
+  ASSERT_TRUE(w1.element && w1.element->asWorker());
+  EXPECT_EQ(w1.element->asWorker()->memory, 32000);
+
+  // Written back, the keys come in the map's order.
+  const QByteArray sorted =
+      join({i64(9), i32(2), count(2), str(u"w1"), str(u"w2"), i32(2), count(1), i32(0),
+            variantStr(u"w1"), kWorkerBytes, i32(5), count(0)});
+  EXPECT_EQ(type::toPushed(message), sorted);
+}
+
+TEST(PushedMessage, RemovalsAreTheIdsAlone) {
+  NetworkMessage message;
+  ASSERT_TRUE(type::fromPushed(kPushedJobRemovals, message));
+  EXPECT_EQ(message.serial, 0x100000000ull);
+  EXPECT_EQ(message.type, NetworkMessage::jobRemovals);
+  EXPECT_EQ(message.ids, (QList<QVariant>{42, 43}));
+  EXPECT_TRUE(message.updates.isEmpty());
+  EXPECT_EQ(type::toPushed(message), kPushedJobRemovals);
+}
+
+TEST(PushedMessage, KeyGivenTwiceKeepsItsLaterRow) {
+  const QByteArray twice = join({i64(1), i32(0), count(2), str(u"7"), str(u"7"), i32(1), count(1),
+                                 i32(0), variantInt(1), i32(1), count(1), i32(0), variantInt(2)});
+  NetworkMessage message;
+  ASSERT_TRUE(type::fromPushed(twice, message));
+  ASSERT_EQ(message.updates.size(), 1);
+  EXPECT_EQ(message.updates["7"].columns.value(0), QVariant(2));
+}
+
+// A type outside the four has no known payload: its serial and type are all there is.
+TEST(PushedMessage, UnknownTypeReadsAsSerialAndType) {
+  NetworkMessage message;
+  ASSERT_TRUE(type::fromPushed(join({i64(5), i32(9), QByteArray("whatever")}), message));
+  EXPECT_EQ(message.serial, 5u);
+  EXPECT_EQ(message.type, 9);
+  EXPECT_EQ(type::toPushed(message), join({i64(5), i32(9)}));
+}
+
+// Cut anywhere or with a count the bytes cannot hold, a message is not read at all.
+TEST(PushedMessage, MalformedMessageLeavesTheTargetAlone) {
+  QList<QByteArray> malformed;
+  for (const QByteArray& whole : {kPushedWorkers, kPushedJobRemovals})
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) malformed.append(whole.left(cut));
+  malformed.append(join({i64(9), i32(2), count(0x7FFFFFFF), str(u"w1")}));
+  malformed.append(join({i64(9), i32(1), u32(0xFFFFFFFFu)}));
+  malformed.append(join({i64(9), i32(0), count(3), str(u"1"), str(u"2"), str(u"3"), i32(1),
+                         count(0)}));  // three keys, one row
+  for (const QByteArray& bytes : malformed) {
+    NetworkMessage message;
+    message.serial = 77;
+    message.ids = {QStringLiteral("kept")};
+    ASSERT_FALSE(type::fromPushed(bytes, message)) << bytes.toHex().toStdString();
+    ASSERT_EQ(message.serial, 77u);
+    ASSERT_EQ(message.ids, QList<QVariant>{QStringLiteral("kept")});
+  }
+}
+
+TEST(PushedMessage, ScramblingTakesTheKeysLatin1UnitsInTurn) {
+  struct Case {
+    const char* what;
+    QString key;
+    QByteArray in;
+    QByteArray out;
+  };
+  const QList<Case> cases{
+      {"four-letter key, wrapping", QStringLiteral("k1Ln"),
+       QByteArray("\x00\x00\x00\x00\x00\xff", 6), QByteArray("k1Lnk\xce", 6)},
+      {"Latin-1 unit", QStringLiteral("\u00e9"), QByteArray("\x01\x02", 2),
+       QByteArray("\xe8\xeb", 2)},
+      {"unit above U+00FF counts as 0", QStringLiteral("A\u0141"), QByteArray("\x10\x10\x10", 3),
+       QByteArray("\x51\x10\x51", 3)},
+      {"empty key", QString(), QByteArray("abc"), QByteArray("abc")},
+      {"empty message", QStringLiteral("k1Ln"), QByteArray(), QByteArray()},
+  };
+  for (const Case& c : cases) {
+    QByteArray bytes = c.in;
+    type::scramble(bytes, c.key);
+    EXPECT_EQ(bytes.toHex(), c.out.toHex()) << c.what;
+    type::scramble(bytes, c.key);
+    EXPECT_EQ(bytes, c.in) << c.what << ": its own inverse";
+  }
+}
+
 TEST(RecordStream, MetaTypesByNameCarryTheirStreamOperators) {
   type::registerMetaTypes();
   for (const char* name :

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "PythonOutput.h"
+#include "ZxPythonAtFarm.h"
 #include "config/InternalConfigManager.h"
 #include "util/PythonContext.h"
 #include "util/python/PythonQt.h"
@@ -43,39 +44,16 @@ class Farmsim {
   QProcess _process;
 };
 
-// Points the module _zx (under the stand-in zx) at the farm through the test seams of its own
-// copy of the client library, with the built-in files under a folder of the test's own.
+// The module _zx under the stand-in zx, pointed at the farm.
 class ZxStandIn : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(farm.ports.size(), 3) << "farmsim did not start";
-    QDir().mkpath(root.path() + "/etc");
-    QDir().mkpath(root.path() + "/tmp");
-    QFile conf(root.path() + "/etc/zx.conf");
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write(QStringLiteral("supervisor_host = 127.0.0.1\nsupervisor_port = %1\n")
-                   .arg(farm.ports[0])
-                   .toUtf8());
-    conf.close();
     context = util::createNewKilnPythonContext();
-    context.addVariable(QStringLiteral("seams_path"), QStringLiteral(KILN_ZXPY_SEAMS));
-    context.addVariable(QStringLiteral("root"), root.path());
-    context.addVariable(QStringLiteral("ports"),
-                        QVariantList{farm.ports[0], farm.ports[1], farm.ports[2]});
-    context.evalScript(
-        QStringLiteral("import ctypes, _zx\n"
-                       "ctypes.CDLL(_zx.__file__, mode=os.RTLD_GLOBAL | os.RTLD_NOLOAD)\n"
-                       "seams = ctypes.CDLL(seams_path)\n"
-                       "seams.zxpy_seam_defaults_root.argtypes = [ctypes.c_char_p]\n"
-                       "seams.zxpy_seam_defaults_root(root.encode())\n"
-                       "seams.zxpy_seam_local()\n"
-                       "seams.zxpy_seam_ports(*ports)\n"
-                       "zx.setsupervisor('127.0.0.1')\n"));
-    ASSERT_FALSE(PythonQt::self()->hadError());
+    ASSERT_TRUE(
+        kilntest::pointZxAtFarm(context, root.path(), farm.ports[0], farm.ports[1], farm.ports[2]));
   }
-  void TearDown() override {
-    context.evalScript(QStringLiteral("seams.zxpy_seam_reset()\nzx.setsupervisor('')"));
-  }
+  void TearDown() override { kilntest::releaseZx(context); }
 
   Farmsim farm;
   QTemporaryDir root;

@@ -6,16 +6,12 @@
 #include <memory>
 #include <ostream>
 
+#include "QtPrinters.h"
 #include "model/GetLevelKeyFunction.h"
 #include "type/KilnItemData.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
 #include "type/UpdateDetail.h"
-
-// Texts in test failures as texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 // Rows of the live lists as the farm-data layer hands them over, and a watch on the model
 // tester's findings.

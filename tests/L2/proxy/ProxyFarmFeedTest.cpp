@@ -1,0 +1,134 @@
+#include "KilnFarmTest.h"
+// After the farm, whose field "slots" Qt would take for a keyword.
+#include <QTemporaryDir>
+
+#include "ProxyFeed.h"
+#include "ProxyFixture.h"
+#include "QtPrinters.h"
+#include "ZxPythonAtFarm.h"
+#include "ZxStringList.h"
+#include "util/PythonContext.h"
+#include "util/python/PythonQt.h"
+#include "zxadmin.h"
+
+// The farm's changes reach the client through the simulator's proxy service as the
+// application's records: a job submitted through the farm's Python module, its kill, a
+// worker taking work and a worker removed.
+
+namespace proxy_farm_feed_test {
+
+using namespace proxytest;
+
+class FarmFeed : public kilntest::FarmTest {
+ protected:
+  void SetUp() override {
+    FarmTest::SetUp();
+    farmsim::ProxyOptions options;
+    options.port = 0;
+    options.catchUpPort = 0;
+    service = std::make_unique<farmsim::ProxyService>(options);
+    QString error;
+    ASSERT_TRUE(service->start(error)) << error.toStdString();
+    feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service);
+    KilnSupervisorProxyClient::Options clientOptions;
+    clientOptions.catchUpPort = service->catchUpPort();
+    client = std::make_unique<KilnSupervisorProxyClient>(
+        QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service->port())), clientOptions);
+    recorder = std::make_unique<Recorder>(*client);
+    ASSERT_TRUE(waitFor([this] { return service->clients() == 1; }));
+    python = util::createNewKilnPythonContext();
+    ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.path(), server->port(), server->subPort(),
+                                        server->workerPort(0)));
+  }
+
+  void TearDown() override {
+    if (!python.isNull()) kilntest::releaseZx(python);
+    client->stop();
+    recorder.reset();
+    client.reset();
+    feed.reset();
+    service.reset();
+    FarmTest::TearDown();
+  }
+
+  // The index of the first item handed on after `from` that updates the row `key` and passes
+  // `test`; -1 when none comes.
+  int awaitUpdate(const QString& key, const std::function<bool(const type::KilnItemData&)>& test,
+                  int from = 0) {
+    int found = -1;
+    waitFor([&] {
+      for (int i = from; i < recorder->updates.size(); ++i) {
+        const auto row = recorder->updates[i].constFind(key);
+        if (row != recorder->updates[i].cend() && row->element && test(*row)) {
+          found = i;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+
+  std::unique_ptr<farmsim::ProxyService> service;
+  std::unique_ptr<farmsim::ProxyFeed> feed;
+  std::unique_ptr<KilnSupervisorProxyClient> client;
+  std::unique_ptr<Recorder> recorder;
+  QTemporaryDir root;
+  PythonQtObjectPtr python;
+};
+
+TEST_F(FarmFeed, JobSubmittedThroughTheModuleArrivesAsAJobAndItsKillFollows) {
+  const QVariant id = python.evalScript(
+      QStringLiteral("zx.submit([{'name': 'proxy job', 'cpus': 2, 'priority': 77, "
+                     "'agenda': [{'name': '1'}, {'name': '2'}, {'name': '3'}]}], False)[0]['id']"),
+      PythonQtObjectPtr::evalInput);
+  ASSERT_GT(id.toInt(), 0);
+  const QString key = id.toString();
+
+  const int submitted = awaitUpdate(
+      key, [](const type::KilnItemData& row) { return row.element->asJob() != nullptr; });
+  ASSERT_GE(submitted, 0) << recorder->items.join(" | ").toStdString();
+  const type::KilnItemData& row = recorder->updates[submitted][key];
+  EXPECT_EQ(row.kind, type::KilnItemData::jobKind);
+  EXPECT_EQ(row.columns.value(0), id);
+  const type::KilnJob& job = *row.element->asJob();
+  EXPECT_EQ(job.id, id.toInt());
+  EXPECT_EQ(job.name, QStringLiteral("proxy job"));
+  EXPECT_EQ(job.cpus, 2);
+  EXPECT_EQ(job.priority, 77);
+  EXPECT_EQ(job.agenda.size(), 3);
+  EXPECT_TRUE(job.status == "pending" || job.status == "running") << job.status.toStdString();
+
+  python.evalScript(QStringLiteral("zx.kill(%1)").arg(key));
+  ASSERT_FALSE(PythonQt::self()->hadError());
+  const int killed = awaitUpdate(
+      key,
+      [](const type::KilnItemData& r) {
+        return r.element->asJob() && r.element->asJob()->status == QStringLiteral("killed");
+      },
+      submitted + 1);
+  EXPECT_GT(killed, submitted) << recorder->items.join(" | ").toStdString();
+}
+
+TEST_F(FarmFeed, WorkerTakingWorkIsUpdatedAndARemovedWorkerArrivesInWorkersRemoved) {
+  python.evalScript(
+      QStringLiteral("zx.submit([{'name': 'busy', 'cpus': 1, 'agenda': [{'name': '1'}]}], False)"));
+  advance(1);
+  farm->tick();
+  const QString first = QString::fromUtf8(farm->workerName(0).value());
+  const int busy = awaitUpdate(first, [](const type::KilnItemData& r) {
+    return r.element->asWorker() && r.element->asWorker()->slot.startsWith(QLatin1String("1/"));
+  });
+  ASSERT_GE(busy, 0) << recorder->items.join(" | ").toStdString();
+  EXPECT_EQ(recorder->updates[busy][first].kind, type::KilnItemData::workerKind);
+  EXPECT_EQ(recorder->updates[busy][first].element->asWorker()->name, first);
+
+  const QString second = QString::fromUtf8(farm->workerName(1).value());
+  ZxStringList names;
+  names.append(new ZxString(second.toUtf8().constData()));
+  ASSERT_TRUE(zxremovehost(names));
+  ASSERT_TRUE(waitFor([&] { return recorder->items.contains("workers- " + second); }))
+      << recorder->items.join(" | ").toStdString();
+}
+
+}  // namespace proxy_farm_feed_test
