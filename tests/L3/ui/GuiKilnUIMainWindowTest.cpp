@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
+#include "ProxyService.h"
 #include "QtPrinters.h"
 #include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"
@@ -354,6 +357,50 @@ TEST(GuiKilnUIMainWindow, ProxyClientIsSharedAndDrivesTheErrorBar) {
   emit client->connected();
   EXPECT_EQ(window.errorBarMessage(), QStringLiteral("Central preferences unavailable"))
       << "another message stays";
+}
+
+// The red pixels the status bar shows in a picture of the window.
+int redPixelsOfTheStatusBar(KilnUIMainWindow& window) {
+  const QImage shot = window.grab().toImage();
+  const QRect bar = window.statusBar()->geometry();
+  int red = 0;
+  for (int y = bar.top(); y <= bar.bottom(); ++y)
+    for (int x = bar.left(); x <= bar.right(); ++x)
+      if (shot.pixelColor(x, y) == QColor(0xFF, 0, 0)) ++red;
+  return red;
+}
+
+// Against the simulator's proxy service, on the port the window's client uses.
+TEST(GuiKilnUIMainWindow, StoppingTheProxyServiceShowsTheRedBarUntilItIsBack) {
+  farmsim::ProxyOptions options;
+  options.catchUpPort = 0;
+  auto service = std::make_unique<farmsim::ProxyService>(options);
+  QString error;
+  if (!service->start(error)) GTEST_SKIP() << "proxy port taken: " << error.toStdString();
+  config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
+  KilnUIMainWindow window;
+  window.resize(800, 600);
+  window.show();
+  KilnUIMainWindow::webSocketClient();
+  QTRY_COMPARE_WITH_TIMEOUT(service->clients(), 1, 10000);
+  QTRY_VERIFY(window.errorBarMessage().isEmpty());
+  EXPECT_EQ(redPixelsOfTheStatusBar(window), 0);
+
+  service.reset();
+  QTRY_COMPARE_WITH_TIMEOUT(window.errorBarMessage(),
+                            QStringLiteral("Disconnected from supervisor proxy"), 10000);
+  ASSERT_NE(window.errorLabel(), nullptr);
+  EXPECT_TRUE(window.errorLabel()->isVisible());
+  EXPECT_TRUE(window.statusBar()->geometry().contains(
+      window.errorLabel()->mapTo(&window, window.errorLabel()->rect().center())));
+  const QRect bar = window.statusBar()->geometry();
+  EXPECT_GT(redPixelsOfTheStatusBar(window), bar.width() * bar.height() / 2);
+
+  service = std::make_unique<farmsim::ProxyService>(options);
+  ASSERT_TRUE(service->start(error)) << error.toStdString();
+  // The client tries again after its reconnection delay.
+  QTRY_VERIFY_WITH_TIMEOUT(window.errorBarMessage().isEmpty(), 15000);
+  EXPECT_EQ(redPixelsOfTheStatusBar(window), 0);
 }
 
 // ---- themes of the plug-in roots, tab positions ---------------------------------------------
