@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <limits>
@@ -86,6 +87,8 @@ struct Linked {
   std::unique_ptr<QFrame> frame;
   std::unique_ptr<Widget> linked;
 };
+
+const QStringList numbered{"0: Low", "1: Medium", "2: High"};
 
 TEST(GuiScalarEditors, IntegerEditorStartsFromItsPresetsAndKeys) {
   const struct {
@@ -341,8 +344,6 @@ TEST_F(GuiDateTimeEditor, WritesAlwaysReportAChange) {
   }
 }
 
-const QStringList numbered{"0: Low", "1: Medium", "2: High"};
-
 TEST(GuiComboEditor, WritesSelectByValueThenByPosition) {
   const QVariantMap plain{{"items", numbered}};
   const QVariantMap valued{{"items", QStringList{"Low", "High"}},
@@ -424,6 +425,34 @@ TEST(GuiComboEditor, AShownTextOutsideTheItemsReadsAsShown) {
   EXPECT_EQ(WidgetBuilder::widgetValue(typed.get(), "combo"), QVariant(QStringLiteral("7")));
   EXPECT_EQ(build<ComboWidget>("combo")->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(build<ComboWidget>("combo")->lineEdit(), nullptr);
+}
+
+TEST(GuiScalarEditors, WritesBringAHiddenPageForwardWhereTheyCanChangeIt) {
+  const struct {
+    const char* type;
+    const char* text;
+    bool present, forward;
+  } rows[] = {
+      {"int", "4", true, true},
+      {"int", "0", true, false},
+      // A text ticks or unticks without looking for the page; an absent value does look.
+      {"bool", "1", true, false},
+      {"bool", "", true, true},
+      {"bool", "", false, false},
+      {"datetime", "not a date", true, true},
+      {"combo", "1", true, true},
+      {"combo", "0: Low", true, false},
+  };
+  for (const auto& row : rows) {
+    QStackedWidget stack;
+    auto* front = new QWidget(&stack);
+    auto* page = new Widget(&stack);
+    stack.addWidget(front);
+    stack.addWidget(page);
+    Widget* editor = WidgetBuilder::buildWidget(row.type, argument({{"items", numbered}}), page);
+    WidgetBuilder::setValue(row.type, editor, row.text, row.present);
+    EXPECT_EQ(stack.currentWidget(), row.forward ? page : front) << row.type << " " << row.text;
+  }
 }
 
 TEST(GuiScalarEditors, RefusalsNameTheFactory) {
