@@ -1,5 +1,6 @@
 #include "ui/widget/ComboWidgetFactory.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
 
 #include "ui/widget/ComboWidget.h"
@@ -34,10 +35,10 @@ QVariant ComboWidgetFactory::value_(const Widget* editor) const {
 void ComboWidgetFactory::linkWidgets_(Widget* to, Widget* from, plugin::Argument* argument) const {
   auto* target = checked<ComboWidget>(to, QStringLiteral("Trying to link to invalid widget"));
   auto* source = checked<ComboWidget>(from, QStringLiteral("Trying to link from invalid widget"));
-  // By position both ways: copying the current text would give a value where an entry is meant.
+  // The shown entry both ways: copying currentText() would give a value where an entry is meant.
   linkEditors<ComboWidget>(target, source, argument, &ComboWidget::currentIndexChanged,
                            [](ComboWidget* destination, const ComboWidget* origin) {
-                             destination->setCurrentIndex(origin->currentIndex());
+                             destination->setCurrentText(origin->comboBox()->currentText());
                            });
 }
 

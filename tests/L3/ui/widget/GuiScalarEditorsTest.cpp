@@ -578,6 +578,16 @@ TEST(GuiLinkedScalarEditors, CombosMirrorKeysAndWheel) {
   QTest::keyClick(valued.other<ComboWidget>()->comboBox(), Qt::Key_Up);
   EXPECT_EQ(valued.own<ComboWidget>()->currentIndex(), 0);
   EXPECT_EQ(valued.argument->stringValue(), "lo");
+
+  // Linking copies the shown entry: an editable combo does not come to show a value.
+  Linked typed({{"type", "combo"},
+                {"editable", true},
+                {"items", QStringList{"Low", "High"}},
+                {"values", QStringList{"lo", "hi"}},
+                {"default", "High"}});
+  EXPECT_EQ(typed.own<ComboWidget>()->comboBox()->currentText(), "High");
+  EXPECT_EQ(typed.other<ComboWidget>()->comboBox()->currentText(), "High");
+  EXPECT_EQ(typed.argument->stringValue(), "hi");
 }
 
 TEST(GuiScalarEditors, FormRendersAndRightClicksReachTheEditorsMenu) {
