@@ -6,6 +6,11 @@
 #include "exception/MakeShared.h"
 #include "plugin/Argument.h"
 #include "ui/IWidgetFactory.h"
+#include "ui/widget/BoolWidgetFactory.h"
+#include "ui/widget/ComboWidgetFactory.h"
+#include "ui/widget/DateTimeWidgetFactory.h"
+#include "ui/widget/FloatWidgetFactory.h"
+#include "ui/widget/IntWidgetFactory.h"
 #include "ui/widget/StringWidgetFactory.h"
 #include "ui/widget/TextWidgetFactory.h"
 #include "util/SourcePath.h"
@@ -21,13 +26,24 @@ const QString invalidType = QStringLiteral("Invalid widget type");
 }  // namespace
 
 WidgetBuilder::WidgetBuilder() {
-  // Names sharing an editor share one factory object. The number, boolean, date and choice
-  // editors, the list, table and path editors and the farm-text editors join this table with
-  // their rows.
+  // Names sharing an editor share one factory object. The list, table and path editors and the
+  // farm-text editors join this table with their rows.
+  _factories.insert(c::stringTypeInt, exception::makeShared<widget::IntWidgetFactory>());
+  // No argument declares "ChoiceValue"; it keeps the floating-point editor it always had.
+  const auto number = exception::makeShared<widget::FloatWidgetFactory>();
+  _factories.insert(c::stringTypeFloat, number);
+  _factories.insert(c::stringTypeChoiceValue, number);
+  _factories.insert(QStringLiteral("combo"), exception::makeShared<widget::ComboWidgetFactory>());
   const auto string = exception::makeShared<widget::StringWidgetFactory>();
   _factories.insert(c::stringTypeString, string);
   _factories.insert(QStringLiteral("name"), string);
   _factories.insert(c::stringTypeText, exception::makeShared<widget::TextWidgetFactory>());
+  const auto check = exception::makeShared<widget::BoolWidgetFactory>();
+  _factories.insert(c::stringTypeBool, check);
+  _factories.insert(c::stringTypeBoolean, check);
+  _factories.insert(QStringLiteral("flag"), check);
+  _factories.insert(QStringLiteral("datetime"),
+                    exception::makeShared<widget::DateTimeWidgetFactory>());
 }
 
 std::shared_ptr<WidgetBuilder> WidgetBuilder::me() {

@@ -44,6 +44,14 @@ TEST(GuiWidgetBuilder, EachTypeNameGivesItsEditorAndLabelAlignment) {
       {"string", "ui::widget::StringWidget", Qt::AlignVCenter},
       {"name", "ui::widget::StringWidget", Qt::AlignVCenter},
       {"text", "ui::widget::TextWidget", Qt::AlignTop},
+      {"int", "ui::widget::IntWidget", Qt::AlignVCenter},
+      {"float", "ui::widget::FloatWidget", Qt::AlignVCenter},
+      {"ChoiceValue", "ui::widget::FloatWidget", Qt::AlignVCenter},
+      {"bool", "ui::widget::BoolWidget", Qt::AlignVCenter},
+      {"boolean", "ui::widget::BoolWidget", Qt::AlignVCenter},
+      {"flag", "ui::widget::BoolWidget", Qt::AlignVCenter},
+      {"datetime", "ui::widget::DateTimeWidget", Qt::AlignVCenter},
+      {"combo", "ui::widget::ComboWidget", Qt::AlignVCenter},
   };
   for (const auto& row : rows) {
     std::unique_ptr<QWidget> editor(WidgetBuilder::buildWidget(row.type, argument(), nullptr));

@@ -78,6 +78,11 @@ void Widget::addControl(QHBoxLayout* layout, QWidget* control, const QString& ob
   layout->addWidget(control);
 }
 
+void Widget::addSpacer(QHBoxLayout* layout, const QSize& size) {
+  layout->addItem(
+      new QSpacerItem(size.width(), size.height(), QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
 void Widget::setMenuRunner(const MenuRunner& runner) {
   menuRunner() = runner;
 }

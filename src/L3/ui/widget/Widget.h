@@ -62,6 +62,8 @@ class Widget : public QWidget {
   // with addControl leaves right clicks to the editor's menu.
   QHBoxLayout* buildForm(const QString& objectName, const QSize& size, const QString& title);
   static void addControl(QHBoxLayout* layout, QWidget* control, const QString& objectName);
+  // A spacer behind the control that takes the width left over.
+  static void addSpacer(QHBoxLayout* layout, const QSize& size);
 
  private:
   void clearMark();
