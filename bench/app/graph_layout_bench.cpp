@@ -1,0 +1,85 @@
+// The dependency graph's layout on 2000-node graphs (a chain, one or two random dependencies per
+// node, a fan one -> 1998 -> one) beside the dot program laying out the same graph: the counter
+// "ratio" is the calculator's CPU time over the program's.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "BenchMeasure.h"
+#include "GraphFixtures.h"
+#include "ui/widget/util/graphLayout/LayoutCalculator.h"
+
+namespace {
+
+using ui::widget::util::graphLayout::LayoutCalculator;
+
+constexpr int nodeCount = 2000;
+
+kilntest::GraphEdges graphOf(int kind) {
+  switch (kind) {
+    case 0:
+      return kilntest::chainGraph(nodeCount);
+    case 1:
+      return kilntest::randomGraph(nodeCount, 1);
+    default:
+      return kilntest::fanGraph(nodeCount);
+  }
+}
+
+QByteArray dotText(const kilntest::GraphEdges& edges) {
+  QByteArray text = "digraph g {\nnode [fixedsize=true, height=1, width=2, shape=rect];\n";
+  for (int i = 0; i < nodeCount; ++i) text += QByteArray::number(i) + ";\n";
+  for (const auto& [head, tail] : edges) {
+    text += QByteArray::number(tail) + " -> " + QByteArray::number(head) + " [minlen=2];\n";
+  }
+  return text + "}\n";
+}
+
+double childCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void BM_GraphLayout(benchmark::State& state) {
+  const auto edges = graphOf(int(state.range(0)));
+  const QByteArray text = dotText(edges);
+  double calculator = 0, program = 0;
+  for (auto _ : state) {
+    const double start = zxbench::cpuSeconds();
+    const LayoutCalculator layout(edges, nodeCount);
+    benchmark::DoNotOptimize(layout.positions().size());
+    calculator += zxbench::cpuSeconds() - start;
+
+    const double childStart = childCpuSeconds();
+    QProcess dot;
+    dot.start(QStringLiteral("dot"), {QStringLiteral("-Tplain")});
+    dot.write(text);
+    dot.closeWriteChannel();
+    if (!dot.waitForFinished(-1) || dot.exitCode() != 0) {
+      state.SkipWithError("the dot program did not run");
+      return;
+    }
+    program += childCpuSeconds() - childStart;
+  }
+  const double runs = double(state.iterations());
+  state.counters["calculator_s"] = calculator / runs;
+  state.counters["dot_s"] = program / runs;
+  state.counters["ratio"] = program > 0 ? calculator / program : 0;
+  state.SetLabel(state.range(0) == 0 ? "chain" : state.range(0) == 1 ? "random" : "fan");
+}
+
+}  // namespace
+
+BENCHMARK(BM_GraphLayout)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
