@@ -28,15 +28,6 @@ kilntest::GraphEdges graphOf(int kind) {
   }
 }
 
-QByteArray dotText(const kilntest::GraphEdges& edges) {
-  QByteArray text = "digraph g {\nnode [fixedsize=true, height=1, width=2, shape=rect];\n";
-  for (int i = 0; i < nodeCount; ++i) text += QByteArray::number(i) + ";\n";
-  for (const auto& [head, tail] : edges) {
-    text += QByteArray::number(tail) + " -> " + QByteArray::number(head) + " [minlen=2];\n";
-  }
-  return text + "}\n";
-}
-
 double childCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
@@ -46,7 +37,7 @@ double childCpuSeconds() {
 
 void BM_GraphLayout(benchmark::State& state) {
   const auto edges = graphOf(int(state.range(0)));
-  const QByteArray text = dotText(edges);
+  const QByteArray text = kilntest::dotText(edges, nodeCount);
   double calculator = 0, program = 0;
   for (auto _ : state) {
     const double start = zxbench::cpuSeconds();

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
@@ -65,6 +67,23 @@ inline bool queryJobs(const std::string& ids, ZxJobList& out) {
   return zxjobinfo(query, out) != 0;
 }
 
+// The jobs' ids as a frame-range text, runs of consecutive ids as "first-last": "1-12,15".
+inline std::string idRanges(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
+  std::vector<int> ids;
+  for (const auto& job : jobs) ids.push_back(job->id);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::string text;
+  for (size_t i = 0; i < ids.size();) {
+    size_t last = i;
+    while (last + 1 < ids.size() && ids[last + 1] == ids[last] + 1) ++last;
+    text += (text.empty() ? "" : ",") + std::to_string(ids[i]);
+    if (last > i) text += "-" + std::to_string(ids[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
 class FarmsimMainWindow : public ui::IMainWindow {
  public:
   void selectJob(int id) override { selected.append(id); }
@@ -77,11 +96,9 @@ class FarmsimMainWindow : public ui::IMainWindow {
     }
   }
   void refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) override {
-    std::string ids;
-    for (const auto& job : jobs) ids += (ids.empty() ? "" : ",") + std::to_string(job->id);
     ZxJobList found;
     ++requests;
-    if (!queryJobs(ids, found)) return;
+    if (!queryJobs(idRanges(jobs), found)) return;
     QHash<int, type::KilnJob*> byId;
     for (const auto& job : jobs) byId.insert(job->id, job.get());
     for (int i = 0; i < found.length(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,16 @@ inline GraphEdges randomGraph(int nodeCount, unsigned seed) {
     for (int k = 0; k < count; ++k) edges.emplace_back(int(random() % unsigned(i)), i);
   }
   return edges;
+}
+
+// The graph as a dot file with the graph layout's node and edge attributes.
+inline QByteArray dotText(const GraphEdges& edges, int nodeCount) {
+  QByteArray text = "digraph g {\nnode [fixedsize=true, height=1, width=2, shape=rect];\n";
+  for (int i = 0; i < nodeCount; ++i) text += QByteArray::number(i) + ";\n";
+  for (const auto& [head, tail] : edges) {
+    text += QByteArray::number(tail) + " -> " + QByteArray::number(head) + " [minlen=2];\n";
+  }
+  return text + "}\n";
 }
 
 }  // namespace kilntest

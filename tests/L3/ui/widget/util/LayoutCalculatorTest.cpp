@@ -17,22 +17,12 @@ using ui::widget::util::graphLayout::LayoutCalculator;
 
 namespace {
 
-// The calculator's graph written as a dot file.
-QByteArray dotText(const LayoutCalculator::Edges& edges, int nodeCount) {
-  QByteArray text = "digraph g {\nnode [fixedsize=true, height=1, width=2, shape=rect];\n";
-  for (int i = 0; i < nodeCount; ++i) text += QByteArray::number(i) + ";\n";
-  for (const auto& [head, tail] : edges) {
-    text += QByteArray::number(tail) + " -> " + QByteArray::number(head) + " [minlen=2];\n";
-  }
-  return text + "}\n";
-}
-
 // Node number -> the "pos" text that `dot -Tdot` gives it.
 std::map<int, QString> dotPositions(const LayoutCalculator::Edges& edges, int nodeCount) {
   QProcess dot;
   dot.start(QStringLiteral("dot"), {QStringLiteral("-Tdot")});
   EXPECT_TRUE(dot.waitForStarted()) << "the dot program of graphviz is needed";
-  dot.write(dotText(edges, nodeCount));
+  dot.write(kilntest::dotText(edges, nodeCount));
   dot.closeWriteChannel();
   EXPECT_TRUE(dot.waitForFinished(120000));
   const QString out = QString::fromUtf8(dot.readAllStandardOutput());
