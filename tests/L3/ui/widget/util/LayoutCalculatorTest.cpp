@@ -11,7 +11,10 @@
 #include <random>
 #include <thread>
 
+#include <graphviz/cgraph.h>
+
 #include "GraphFixtures.h"
+#include "RecordingLogger.h"
 
 using ui::widget::util::graphLayout::LayoutCalculator;
 
@@ -109,6 +112,15 @@ TEST(LayoutCalculator, WideGroupsKeepFullPrecision) {
     // Boxes of 144 points with graphviz's 18-point gap between them.
     ASSERT_EQ(xs[i] - xs[i - 1], 162.0f) << "between " << xs[i - 1] << " and " << xs[i];
   }
+}
+
+TEST(LayoutCalculator, GraphvizMessagesGoToTheLogAsWarnings) {
+  kilntest::RecordingLog log({QStringLiteral("WARNING")});
+  const LayoutCalculator layout({}, 1);
+  agerr(AGWARN, "%s\n", "node 0 too small");
+  ASSERT_EQ(log->lines().size(), 1) << log->messages().join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(log->lines()[0].level, QStringLiteral("WARNING"));
+  EXPECT_EQ(log->lines()[0].message, QStringLiteral("graphviz: Warning: node 0 too small"));
 }
 
 // graphviz keeps global state: layouts started on several threads at once take turns.

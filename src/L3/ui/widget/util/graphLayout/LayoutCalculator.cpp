@@ -23,10 +23,20 @@ std::mutex& graphvizLock() {
   return lock;
 }
 
-int logGraphvizMessage(char* message) {
-  const QString text = QString::fromLocal8Bit(message).trimmed();
-  if (!text.isEmpty())
-    KILN_LOG(QStringLiteral("WARNING"), QStringLiteral("graphviz: %1").arg(text));
+// graphviz hands a message over in pieces ("Warning", ": ", the text): one log line per line.
+int logGraphvizMessage(char* piece) {
+  static std::mutex lock;
+  static QString pending;
+  std::lock_guard guard(lock);
+  pending += QString::fromLocal8Bit(piece);
+  qsizetype end;
+  while ((end = pending.indexOf(QLatin1Char('\n'))) >= 0) {
+    const QString line = pending.left(end).trimmed();
+    pending.remove(0, end + 1);
+    if (!line.isEmpty()) {
+      KILN_LOG(QStringLiteral("WARNING"), QStringLiteral("graphviz: %1").arg(line));
+    }
+  }
   return 0;
 }
 
