@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
@@ -112,6 +113,17 @@ TEST(LayoutCalculator, WideGroupsKeepFullPrecision) {
     // Boxes of 144 points with graphviz's 18-point gap between them.
     ASSERT_EQ(xs[i] - xs[i - 1], 162.0f) << "between " << xs[i - 1] << " and " << xs[i];
   }
+}
+
+// graphviz's text layout plug-in reads a font name freed with the previous context: layouts
+// must not load it (boxes of a fixed size need no text metrics).
+TEST(LayoutCalculator, LayoutsLoadNoTextLayoutPlugin) {
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(LayoutCalculator({{0, 1}}, 2).positions().size(), 2u);
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray loaded = maps.readAll();
+  EXPECT_TRUE(loaded.contains("gvplugin_dot_layout"));
+  EXPECT_FALSE(loaded.contains("gvplugin_pango"));
 }
 
 TEST(LayoutCalculator, GraphvizMessagesGoToTheLogAsWarnings) {

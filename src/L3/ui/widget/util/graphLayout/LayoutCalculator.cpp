@@ -59,7 +59,10 @@ LayoutCalculator::LayoutCalculator(const Edges& edges, int nodeCount) : _edges(e
   std::lock_guard guard(graphvizLock());
   agseterrf(logGraphvizMessage);
 
-  std::unique_ptr<GVC_t, ContextFree> context(gvContext());
+  // No plug-ins from graphviz's configuration, only the dot layout: its text layout plug-in
+  // keeps a font name of the previous context after that context freed it (a use after free
+  // from the second layout of a process on), and boxes of a fixed size need no text metrics.
+  std::unique_ptr<GVC_t, ContextFree> context(gvContextPlugins(nullptr, 0));
   gvAddLibrary(context.get(), &gvplugin_dot_layout_LTX_library);
   std::unique_ptr<Agraph_t, GraphClose> graph(agopen(text("g"), Agdirected, nullptr));
 
