@@ -35,26 +35,33 @@ double childCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// CPU seconds of the dot program laying out the graph; negative when it did not run.
+double runDot(const QByteArray& text) {
+  const double start = childCpuSeconds();
+  QProcess dot;
+  dot.start(QStringLiteral("dot"), {QStringLiteral("-Tplain")});
+  dot.write(text);
+  dot.closeWriteChannel();
+  if (!dot.waitForFinished(-1) || dot.exitCode() != 0) return -1;
+  return childCpuSeconds() - start;
+}
+
 void BM_GraphLayout(benchmark::State& state) {
   const auto edges = graphOf(int(state.range(0)));
   const QByteArray text = kilntest::dotText(edges, nodeCount);
+  // The two take turns at going first, so a change of machine load mid-run favours neither.
+  static int turn = 0;
   double calculator = 0, program = 0;
   for (auto _ : state) {
+    const bool dotFirst = turn++ % 2 == 1;
+    double dot = dotFirst ? runDot(text) : 0;
     const double start = zxbench::cpuSeconds();
     const LayoutCalculator layout(edges, nodeCount);
     benchmark::DoNotOptimize(layout.positions().size());
     calculator += zxbench::cpuSeconds() - start;
-
-    const double childStart = childCpuSeconds();
-    QProcess dot;
-    dot.start(QStringLiteral("dot"), {QStringLiteral("-Tplain")});
-    dot.write(text);
-    dot.closeWriteChannel();
-    if (!dot.waitForFinished(-1) || dot.exitCode() != 0) {
-      state.SkipWithError("the dot program did not run");
-      return;
-    }
-    program += childCpuSeconds() - childStart;
+    if (!dotFirst) dot = runDot(text);
+    if (dot < 0) return state.SkipWithError("the dot program did not run");
+    program += dot;
   }
   const double runs = double(state.iterations());
   state.counters["calculator_s"] = calculator / runs;

@@ -23,12 +23,12 @@ std::mutex& graphvizLock() {
   return lock;
 }
 
-// graphviz hands a message over in pieces ("Warning", ": ", the text): one log line per line.
-int logGraphvizMessage(char* piece) {
+// graphviz hands a message over in fragments ("Warning", ": ", the text): one log line per line.
+int logGraphvizMessage(char* fragment) {
   static std::mutex lock;
   static QString pending;
   std::lock_guard guard(lock);
-  pending += QString::fromLocal8Bit(piece);
+  pending += QString::fromLocal8Bit(fragment);
   qsizetype end;
   while ((end = pending.indexOf(QLatin1Char('\n'))) >= 0) {
     const QString line = pending.left(end).trimmed();
