@@ -129,6 +129,12 @@ def main():
         ("  100-row batch, 300-id removal, 1000 new jobs nested (ms)", "%s, %s, %s" % (
             show(f.ms("BM_TreeBatch/100"), "%.2f"), show(f.ms("BM_TreeRemove300"), "%.2f"),
             show(f.ms("BM_TreeNewJobsNested/1000"), "%.2f")), "well under 16"),
+        ("graph layout, 2000 nodes, CPU / the dot program: chain, random, fan", ", ".join(
+            show(f.values("BM_GraphLayout/%d/iterations:1" % k, "ratio"), "%.2f")
+            for k in range(3)), "<= 1.0"),
+        ("group refresh, 2000 jobs: one query per job, one for the group (ms)", "%s, %s" % (
+            show(f.ms("BM_GroupRefresh/0/real_time"), "%.0f"),
+            show(f.ms("BM_GroupRefresh/1/real_time"), "%.0f")), ""),
     ]
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)

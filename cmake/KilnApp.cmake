@@ -93,6 +93,19 @@ file(GLOB_RECURSE kiln_icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/i
 qt_add_resources(kiln_L2 kiln_L2_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${kiln_icons})
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
+  # The dependency graph's layout: graphviz's libraries through pkg-config, and the dot layout
+  # plug-in, which lives in graphviz's plug-in folder and is registered by hand, not loaded.
+  pkg_check_modules(Graphviz REQUIRED IMPORTED_TARGET libgvc libcgraph)
+  pkg_get_variable(GRAPHVIZ_LIBDIR libgvc libdir)
+  find_library(GRAPHVIZ_DOT_LAYOUT NAMES gvplugin_dot_layout libgvplugin_dot_layout.so.6
+    PATHS ${GRAPHVIZ_LIBDIR}/graphviz NO_DEFAULT_PATH REQUIRED)
+  target_link_libraries(kiln_L3 PUBLIC PkgConfig::Graphviz ${GRAPHVIZ_DOT_LAYOUT})
+  # Its namespace ui::widget::util would capture the unqualified util:: of the layer's other
+  # widget files batched after it.
+  set_source_files_properties(
+    ${KILN_SRC}/L3/ui/widget/util/graphLayout/LayoutCalculator.cpp
+    ${KILN_SRC}/L3/ui/widget/DependencyGraphWidget.cpp
+    TARGET_DIRECTORY kiln_L3 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # The preview panel's transport icons, at ":/resources/icons/...".
   file(GLOB KILN_MEDIA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons/media_*.png)
   qt_add_resources(kiln_L3 kiln_L3_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${KILN_MEDIA_ICONS})

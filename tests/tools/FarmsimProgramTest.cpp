@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "FarmsimFixture.h"
 #include "ZxIntro.h"
@@ -124,6 +126,36 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
 
   EXPECT_EQ(sim.finish(SIGTERM), 0);
   EXPECT_EQ(sim.line().rfind("farmsim stopped: ", 0), 0u);
+}
+
+TEST_F(FarmsimTest, ProgramAddsAProcessGroupWaitingOnItselfAfterTheOtherJobs) {
+  Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "2", "--sample",
+               "2", "--dependency-group"});
+  const std::string ready = sim.line();
+  ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  zxseam::setPorts(field(ready, "port"), field(ready, "sub-port"), field(ready, "worker-port"));
+  std::unique_ptr<ZxMessage> reply = ask(100, new ZxQuery);
+  ASSERT_TRUE(reply);
+  ZxJobList* jobs = as<ZxJobList>(*reply, zxtype::ZxJobList);
+  ASSERT_TRUE(jobs);
+  ASSERT_EQ(jobs->length(), 14);
+  std::map<int, const ZxJob*> byId;
+  for (int i = 0; i < jobs->length(); ++i) byId[jobs->get(i)->id()] = jobs->get(i);
+  // Jobs submitted without a process group are groups of their own.
+  EXPECT_EQ(byId.at(1)->pgrp(), 1);
+  EXPECT_EQ(byId.at(2)->pgrp(), 2);
+  auto triggers = [&](int id) {
+    const ZxCallbackList& callbacks = byId.at(id)->callbacks();
+    return callbacks.length() ? std::string(callbacks.get(0)->triggers().value()) : "";
+  };
+  for (int id = 3; id <= 14; ++id) EXPECT_EQ(byId.at(id)->pgrp(), 3) << id;
+  EXPECT_EQ(std::string(byId.at(3)->label().value()), "plate");
+  EXPECT_EQ(triggers(3), "");
+  EXPECT_EQ(triggers(4), "done-job-3");
+  EXPECT_EQ(triggers(5), "complete-work-plate");
+  EXPECT_EQ(triggers(11), "done-job-light done-work-10 killed-job-fx");
+  EXPECT_EQ(triggers(14), "complete-job-grade done-job-comp done-job-self");
+  EXPECT_EQ(sim.finish(SIGTERM), 0);
 }
 
 TEST_F(FarmsimTest, ProgramRefusesBadOptionsAndTakenPorts) {

@@ -972,6 +972,8 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
     r.job = std::make_unique<ZxJob>(*in);
     ZxJob& j = *r.job;
     j.id(_nextJob++);
+    // A job submitted without a process group is a group of its own.
+    if (j.pgrp() <= 0) j.pgrp(j.id());
     j.password(ZxString());  // never kept
     if (j.user().length() == 0) j.user(user.length() ? user : ZxString("farmsim"));
     if (j.name().length() == 0) j.name(ZxString(("job " + std::to_string(j.id())).c_str()));

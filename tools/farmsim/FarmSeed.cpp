@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ZxCallback.h"
+
 namespace farmsim {
 
 namespace {
@@ -58,6 +60,62 @@ void sampleJobs(int count, ZxJobList& out) {
       j->agenda().append(w);
     }
     out.append(j);
+  }
+}
+
+void dependencyGroup(int firstId, ZxJobList& out) {
+  struct Step {
+    const char* label;
+    // Callback triggers; "#n" becomes the id of the group's n-th job.
+    const char* triggers;
+  };
+  static const Step kSteps[] = {
+      {"plate", ""},
+      {"track", "done-job-#0"},
+      {"roto", "complete-work-plate"},
+      {"paint", "done-job-#2 complete-job-#1"},
+      {"anim", "done-job-track"},
+      {"fx", "complete-subjob-anim done-job-#1"},
+      {"light", "done-job-#4 failed-job-#5"},
+      {"lookdev", "complete-job-anim"},
+      {"render", "done-job-light done-work-#7 killed-job-fx"},
+      {"comp", "done-job-render complete-work-#3"},
+      {"grade", "done-job-#9"},
+      {"deliver", "complete-job-grade done-job-comp done-job-self"},
+  };
+  int index = 0;
+  for (const Step& step : kSteps) {
+    auto* j = new ZxJob;
+    j->name(ZxString(("orchard sh40 " + std::string(step.label)).c_str()));
+    j->label(ZxString(step.label));
+    j->user("farmsim");
+    j->prototype("cmdrange");
+    j->prod_show("orchard");
+    j->prod_shot("sh40");
+    j->pgrp(firstId);
+    j->priority(50);
+    j->cpus(1);
+    const int frames = 2 + index % 4;
+    j->range(ZxString(("1-" + std::to_string(frames)).c_str()));
+    std::string triggers;
+    for (const char* c = step.triggers; *c; ++c) {
+      if (*c == '#') {
+        int n = 0;
+        while (c[1] >= '0' && c[1] <= '9') n = n * 10 + (*++c - '0');
+        triggers += std::to_string(firstId + n);
+      } else {
+        triggers += *c;
+      }
+    }
+    if (!triggers.empty()) {
+      auto* callback = new ZxCallback;
+      callback->triggers(ZxString(triggers.c_str()));
+      callback->code("pass");
+      callback->languagestring("python");
+      j->callbacks().append(callback);
+    }
+    out.append(j);
+    ++index;
   }
 }
 

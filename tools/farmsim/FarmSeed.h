@@ -13,4 +13,9 @@ bool loadSeed(const std::string& path, ZxJobList& out);
 // A handful of demonstration jobs: frame ranges of a few shows, two instances each.
 void sampleJobs(int count, ZxJobList& out);
 
+// A process group of 12 jobs of one shot whose callbacks wait on each other, naming the awaited
+// job by id or by label. Their ids are firstId, firstId + 1, ...: the caller submits them as
+// the farm's next jobs.
+void dependencyGroup(int firstId, ZxJobList& out);
+
 }  // namespace farmsim

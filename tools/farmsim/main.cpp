@@ -45,6 +45,7 @@ const char kUsage[] =
     "  --slots N           processor slots per worker (2)\n"
     "  --jobs FILE         seed jobs: a job list or job, binary or XML archive\n"
     "  --sample N          add N demonstration jobs\n"
+    "  --dependency-group  add a process group of 12 jobs whose callbacks wait on each other\n"
     "  --write-sample FILE write the demonstration jobs as an XML seed file and exit\n"
     "  --speed F           simulated seconds per real second (1)\n"
     "  --frame-seconds A-B simulated seconds an agenda item runs (3-8)\n"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   std::string jobsFile, writeSample, farmDb;
   long sample = 0;
   double speed = 1;
+  bool dependencyGroup = false;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
     if (opt == "-h" || opt == "--help") {
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
     }
     if (opt == "--worker-ports") {
       server.workerPerPort = true;
+      continue;
+    }
+    if (opt == "--dependency-group") {
+      dependencyGroup = true;
       continue;
     }
     if (i + 1 >= argc) return fail("missing value of " + opt);
@@ -197,6 +203,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   farmsim::sampleJobs(static_cast<int>(sample), seed);
+  // Ids are handed out in list order from the first: the group's follow the others'.
+  if (dependencyGroup) farmsim::dependencyGroup(1 + seed.length(), seed);
   sim.submit(seed, "farmsim", nullptr);
 
   std::unique_ptr<farmsim::FarmDbWriter> farmDatabase;

@@ -3,6 +3,9 @@
 #include <QDockWidget>
 #include <QSize>
 #include <QTreeView>
+#include <memory>
+
+#include "type/KilnItem.h"
 
 namespace ui::widget {
 
@@ -17,9 +20,13 @@ class CustomModelViewDock : public QDockWidget {
   }
   QTreeView* treeView() const { return _tree; }
   QSize standardButtonSize() const { return {32, 32}; }
+  // Every item of the list, in the list's order; the stand-in holds what it was given.
+  QList<std::shared_ptr<type::KilnItem>> items() const { return _items; }
+  void setItems(QList<std::shared_ptr<type::KilnItem>> items) { _items = std::move(items); }
 
  private:
   QTreeView* _tree;
+  QList<std::shared_ptr<type::KilnItem>> _items;
 };
 
 }  // namespace ui::widget
