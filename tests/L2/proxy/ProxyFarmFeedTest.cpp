@@ -5,6 +5,8 @@
 #include "ProxyFeed.h"
 #include "ProxyFixture.h"
 #include "QtPrinters.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
 #include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
 #include "util/PythonContext.h"
