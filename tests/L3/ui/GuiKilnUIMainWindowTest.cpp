@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "QtPrinters.h"
 #include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"
+#include "XvfbScreen.h"
 #include "config/Constants.h"
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
@@ -359,9 +361,11 @@ TEST(GuiKilnUIMainWindow, ProxyClientIsSharedAndDrivesTheErrorBar) {
       << "another message stays";
 }
 
-// The red pixels the status bar shows in a picture of the window.
+// The red pixels of the status bar in a screenshot of the window.
 int redPixelsOfTheStatusBar(KilnUIMainWindow& window) {
-  const QImage shot = window.grab().toImage();
+  QCoreApplication::processEvents();
+  QTest::qWait(200);  // the X server draws what the window sent
+  const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
   const QRect bar = window.statusBar()->geometry();
   int red = 0;
   for (int y = bar.top(); y <= bar.bottom(); ++y)
@@ -370,8 +374,9 @@ int redPixelsOfTheStatusBar(KilnUIMainWindow& window) {
   return red;
 }
 
-// Against the simulator's proxy service, on the port the window's client uses.
-TEST(GuiKilnUIMainWindow, StoppingTheProxyServiceShowsTheRedBarUntilItIsBack) {
+// Against the simulator's proxy service, on the port the window's client uses, on an X display.
+TEST(GuiKilnUIMainWindowScreen, StoppingTheProxyServiceShowsTheRedBarUntilItIsBack) {
+  KILN_ON_XVFB_SCREEN("KILN_MAIN_WINDOW_SCREEN", "GuiKilnUIMainWindowScreen.*");
   farmsim::ProxyOptions options;
   options.catchUpPort = 0;
   auto service = std::make_unique<farmsim::ProxyService>(options);
@@ -381,6 +386,7 @@ TEST(GuiKilnUIMainWindow, StoppingTheProxyServiceShowsTheRedBarUntilItIsBack) {
   KilnUIMainWindow window;
   window.resize(800, 600);
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   KilnUIMainWindow::webSocketClient();
   QTRY_COMPARE_WITH_TIMEOUT(service->clients(), 1, 10000);
   QTRY_VERIFY(window.errorBarMessage().isEmpty());

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include "PoolBlock.h"
 #include "ThumbnailGrid.h"
+#include "XvfbScreen.h"
 
 namespace thumbnail_viewer_test {
 
@@ -191,25 +190,7 @@ TEST(GuiThumbnailViewer, PlacingAsItemsComeEqualsAFullLayout) {
 // The 12 frames of two folders on a real X display: each thumbnail's colour on the screen where
 // its item lies. Runs itself again under xvfb-run on the xcb platform.
 TEST(GuiThumbnailViewerScreen, ThumbnailsShowAtTheirComputedPositions) {
-  if (qEnvironmentVariable("KILN_THUMBNAIL_SCREEN") != QLatin1String("1")) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KILN_THUMBNAIL_SCREEN"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1024x900x24"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=GuiThumbnailViewerScreen.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
-    return;
-  }
+  KILN_ON_XVFB_SCREEN("KILN_THUMBNAIL_SCREEN", "GuiThumbnailViewerScreen.*");
 
   ThumbnailGrid grid(340, 760);
   grid.viewer.setThumbnailWidth(100);

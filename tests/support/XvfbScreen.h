@@ -1,0 +1,44 @@
+#pragma once
+
+// Tests that look at pixels on a real X display: the test runs its binary again under xvfb-run
+// on the xcb platform, filtered to itself, and the child does the looking.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace kilntest {
+
+// In the parent: runs the binary again under xvfb-run with marker set to 1 and only the tests
+// of filter, and checks it passed; skips without xvfb-run.
+inline void runUnderXvfb(const char* marker, const QString& filter) {
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(
+      xvfbRun,
+      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x900x24"),
+       QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ]"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QLatin1String("[  FAILED  ]"))) << output.toStdString();
+}
+
+}  // namespace kilntest
+
+// The first line of such a test: in the parent it runs the child and returns.
+#define KILN_ON_XVFB_SCREEN(marker, filter)                   \
+  if (qEnvironmentVariable(marker) != QLatin1String("1")) {   \
+    ::kilntest::runUnderXvfb(marker, QStringLiteral(filter)); \
+    return;                                                   \
+  }
