@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "OwnSettings.h"
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/CustomTreeFieldFilterProxyModel.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
@@ -165,11 +166,8 @@ BENCHMARK(BM_RecordProxySortNumeric)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The filter codes come from the settings: defaults from an empty folder, never the user's.
   QTemporaryDir configHome;
-  if (!configHome.isValid()) return 2;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  if (!useOwnSettings(configHome)) return 2;
   QApplication application(argc, argv);
   Lists built;
   lists = &built;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include "OwnSettings.h"
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
 #include "ui/widget/BookmarkText.h"
@@ -199,10 +200,8 @@ BENCHMARK(BM_TimelineReadAndDraw)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir configHome;
-  if (!configHome.isValid()) return 1;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  if (!useOwnSettings(configHome)) return 1;
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

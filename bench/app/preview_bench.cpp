@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "FixtureOcioConfig.h"
+#include "OwnSettings.h"
 #include "image/ImageManager.h"
 #include "platform/PreviewView.h"
 #include "platform/PreviewWindow.h"
@@ -93,11 +94,8 @@ BENCHMARK(BM_PreviewStepUncached)->Arg(100)->Arg(50)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_QPainterSmoothScale)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Settings of the run's own, as in the tests: the user's are never read or written.
   QTemporaryDir configHome;
-  if (!configHome.isValid()) return 1;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  if (!useOwnSettings(configHome)) return 1;
   QApplication application(argc, argv);
   QTemporaryDir dir;
   folder = &dir;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include "OwnSettings.h"
 #include "config/InternalConfigManager.h"
 #include "image/ImageManager.h"
 #include "ui/widget/ThumbnailViewer.h"
@@ -97,11 +98,8 @@ BENCHMARK(BM_SceneAddAndPlaceOnce)->Unit(benchmark::kMillisecond)->UseRealTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The application's settings of a run of its own, as in the tests: never the user's.
   QTemporaryDir configHome;
-  if (!configHome.isValid()) return 1;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  if (!useOwnSettings(configHome)) return 1;
   QApplication application(argc, argv);
   if (const int frames = qEnvironmentVariableIntValue("KILN_BENCH_FRAMES")) frameCount = frames;
   QTemporaryDir dir;

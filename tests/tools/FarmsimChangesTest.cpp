@@ -59,7 +59,8 @@ TEST_F(FarmsimTest, ChangeFeedCarriesJobsAndWorkersAsTheyAreNow) {
   EXPECT_EQ(changes[1].kind, Kind::kWorkerChanged);
   EXPECT_EQ(changes[1].worker, "sim-w01");
   ASSERT_TRUE(changes[1].host);
-  EXPECT_EQ(std::string(changes[1].host->resources().value()), "host.processors=1/1");
+  EXPECT_EQ(std::string(changes[1].host->resources().value()),
+            "host.processors=1/1,host.memory=16384/16384,host.cores=1/1");
   EXPECT_TRUE(farm->takeChanges().empty());
 
   ASSERT_TRUE(command(201, {ZxJobId(id)}));  // removed while running
