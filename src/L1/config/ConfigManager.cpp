@@ -59,6 +59,11 @@ std::shared_ptr<IConfig> makeAdminEntry() {
 }  // namespace
 
 ConfigManager::ConfigManager(QObject* parent) : QObject(parent) {
+  _synchroniseTimer = new QTimer(this);
+  _synchroniseTimer->setSingleShot(true);
+  _synchroniseTimer->setTimerType(Qt::PreciseTimer);
+  _synchroniseTimer->setInterval(100);
+  connect(_synchroniseTimer, &QTimer::timeout, this, &ConfigManager::synchronise);
   internalInit();
 }
 
@@ -105,7 +110,7 @@ void ConfigManager::init() {
     self->_prototype = exception::makeShared<pack::LocalConfig>();
   }
   self->addConfigs();
-  QTimer::singleShot(100, Qt::PreciseTimer, &ConfigManager::synchronise);
+  self->_synchroniseTimer->start();
 }
 
 std::shared_ptr<IConfig> ConfigManager::add(const type::ConfigDetail& detail) {
@@ -180,6 +185,10 @@ void ConfigManager::kilnSpecificInit() {
 void ConfigManager::addKilnConfigs() {
   _kilnConfigs = true;
   addConfig(makeAdminEntry());
+}
+
+void ConfigManager::cancelSynchronise() {
+  me()->_synchroniseTimer->stop();
 }
 
 void ConfigManager::synchronise() {

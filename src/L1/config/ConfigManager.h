@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "config/IConfig.h"
@@ -32,6 +33,9 @@ class ConfigManager : public QObject {
   // The registered entry; a catalogue entry with a default is registered first when missing.
   static std::shared_ptr<IConfig>& config(const type::ConfigDetail& detail);
   static Catalog& catalog();
+  // Drops the synchronisation init() scheduled, for tests whose stores must stay as they made
+  // them: a registry rebuilt in one test would otherwise write into the next one's tables.
+  static void cancelSynchronise();
 
   void checkConfig(const type::ConfigDetail& detail, const QString& file, int line);
 
@@ -48,6 +52,8 @@ class ConfigManager : public QObject {
   Catalog _catalog;
   std::shared_ptr<IConfig> _prototype;
   bool _kilnConfigs = false;
+  // One pending synchronisation at most, 100 ms after the latest init().
+  QTimer* _synchroniseTimer = nullptr;
 };
 
 }  // namespace config

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PreferenceDatabase.h"
+#include "config/ConfigManager.h"
 #include "config/InternalConfigManager.h"
 #include "lib/PreferenceManager.h"
 #include "zxsettings.h"
@@ -22,6 +23,9 @@ class PgStoreTest : public testing::Test {
     PreferenceManager::installAsConfigStore();
     PreferenceManager::release();
     centralOn();
+    // Switching central preferences on rebuilt the registry; its later synchronisation would
+    // define and seed entries in this test's fresh tables.
+    config::ConfigManager::cancelSynchronise();
   }
   void TearDown() override { PreferenceManager::release(); }
 
