@@ -9,8 +9,12 @@
 #include "ui/widget/BoolWidgetFactory.h"
 #include "ui/widget/ComboWidgetFactory.h"
 #include "ui/widget/DateTimeWidgetFactory.h"
+#include "ui/widget/DependencyWidgetFactory.h"
 #include "ui/widget/FloatWidgetFactory.h"
 #include "ui/widget/IntWidgetFactory.h"
+#include "ui/widget/RequirementsWidgetFactory.h"
+#include "ui/widget/ReservationsWidgetFactory.h"
+#include "ui/widget/SelectorStringWidgetFactory.h"
 #include "ui/widget/StringWidgetFactory.h"
 #include "ui/widget/TextWidgetFactory.h"
 #include "util/SourcePath.h"
@@ -28,6 +32,14 @@ const QString invalidType = QStringLiteral("Invalid widget type");
 WidgetBuilder::WidgetBuilder() {
   // Names sharing an editor share one factory object. The list, table and path editors and the
   // farm-text editors join this table with their rows.
+  _factories.insert(QStringLiteral("dependency"),
+                    exception::makeShared<widget::DependencyWidgetFactory>());
+  _factories.insert(QStringLiteral("requirements"),
+                    exception::makeShared<widget::RequirementsWidgetFactory>());
+  _factories.insert(QStringLiteral("reservations"),
+                    exception::makeShared<widget::ReservationsWidgetFactory>());
+  _factories.insert(QStringLiteral("selectorString"),
+                    exception::makeShared<widget::SelectorStringWidgetFactory>());
   _factories.insert(c::stringTypeInt, exception::makeShared<widget::IntWidgetFactory>());
   // No argument declares "ChoiceValue"; it keeps the floating-point editor it always had.
   const auto number = exception::makeShared<widget::FloatWidgetFactory>();
