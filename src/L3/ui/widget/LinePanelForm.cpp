@@ -1,6 +1,9 @@
 #include "ui/widget/LinePanelForm.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -54,6 +57,22 @@ void LinePanelForm::toggle(const std::function<void()>& open) const {
 void LinePanelForm::connectButton(QObject* context, const std::function<void()>& open) const {
   QObject::connect(_selectButton, &QToolButton::released, context,
                    [form = *this, open] { form.toggle(open); });
+}
+
+QFrame* LinePanelForm::gridPanel(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setFrameShadow(QFrame::Raised);
+  auto* grid = new QGridLayout(panel);
+  grid->setObjectName(QStringLiteral("gridLayout"));
+  return panel;
+}
+
+void LinePanelForm::addLabel(QGridLayout* grid, const QString& name, const QString& text, int row,
+                             int column) {
+  auto* label = new QLabel(text, grid->parentWidget());
+  label->setObjectName(name);
+  grid->addWidget(label, row, column);
 }
 
 }  // namespace ui::widget

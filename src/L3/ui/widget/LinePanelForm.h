@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QObject;
@@ -28,6 +30,11 @@ class LinePanelForm {
   void toggle(const std::function<void()>& open) const;
   // toggle(open) on every release of the button.
   void connectButton(QObject* context, const std::function<void()>& open) const;
+
+  // A panel of controls: a raised frame holding a grid, and the grid's named labels.
+  static QFrame* gridPanel(QWidget* parent);
+  static void addLabel(QGridLayout* grid, const QString& name, const QString& text, int row,
+                       int column);
 
  private:
   QWidget* _panel;

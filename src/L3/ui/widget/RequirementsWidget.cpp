@@ -21,38 +21,26 @@ QString withoutWhiteSpace(QString text) {
   return text.remove(space);
 }
 
-QFrame* requirementsPanel(QWidget* parent) {
-  auto* panel = new QFrame(parent);
-  panel->setFrameShape(QFrame::StyledPanel);
-  panel->setFrameShadow(QFrame::Raised);
-  return panel;
-}
-
 }  // namespace
 
 RequirementsWidget::RequirementsWidget(QWidget* parent)
     : Widget(parent),
       _form(this, buildForm(QStringLiteral("RequirementsWidget"), QSize(400, 20), tr("Form")),
-            requirementsPanel(this), QStringLiteral("requirementsFrame")) {
+            LinePanelForm::gridPanel(this), QStringLiteral("requirementsFrame")) {
   QWidget* panel = _form.panel();
-  auto* grid = new QGridLayout(panel);
-  grid->setObjectName(QStringLiteral("gridLayout"));
-  const auto label = [panel, grid](const QString& name, const QString& text, int row) {
-    auto* made = new QLabel(text, panel);
-    made->setObjectName(name);
-    grid->addWidget(made, row, 0);
-  };
-  label(QStringLiteral("label"), tr("host.os"), 0);
+  auto* grid = static_cast<QGridLayout*>(panel->layout());
+  LinePanelForm::addLabel(grid, QStringLiteral("label"), tr("host.os"), 0, 0);
   _hostOsCombo = new QComboBox(panel);
   _hostOsCombo->setObjectName(QStringLiteral("hostOsCombo"));
   _hostOsCombo->addItems(
       {QString(), QStringLiteral("winnt"), QStringLiteral("osx"), QStringLiteral("linux")});
   grid->addWidget(_hostOsCombo, 0, 1);
-  label(QStringLiteral("label_2"), tr("Only 1 of a \"kind\" job"), 1);
+  LinePanelForm::addLabel(grid, QStringLiteral("label_2"), tr("Only 1 of a \"kind\" job"), 1, 0);
   _oneOfAKindCheck = new QCheckBox(panel);
   _oneOfAKindCheck->setObjectName(QStringLiteral("oneOfAKindCheck"));
   grid->addWidget(_oneOfAKindCheck, 1, 1);
-  label(QStringLiteral("label_3"), tr("Only start on an empty worker"), 2);
+  LinePanelForm::addLabel(grid, QStringLiteral("label_3"), tr("Only start on an empty worker"), 2,
+                          0);
   _onlyStartOnEmptyWorkerCheck = new QCheckBox(panel);
   _onlyStartOnEmptyWorkerCheck->setObjectName(QStringLiteral("onlyStartOnEmptyWorkerCheck"));
   grid->addWidget(_onlyStartOnEmptyWorkerCheck, 2, 1);

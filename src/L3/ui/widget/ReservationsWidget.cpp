@@ -14,13 +14,6 @@ namespace ui::widget {
 
 namespace {
 
-QFrame* reservationsPanel(QWidget* parent) {
-  auto* panel = new QFrame(parent);
-  panel->setFrameShape(QFrame::StyledPanel);
-  panel->setFrameShadow(QFrame::Raised);
-  return panel;
-}
-
 QSpinBox* reservationSpin(QWidget* parent, const QString& name) {
   auto* spin = new QSpinBox(parent);
   spin->setObjectName(name);
@@ -41,22 +34,16 @@ int reservedNumber(const QRegularExpressionMatch& match) {
 ReservationsWidget::ReservationsWidget(QWidget* parent)
     : Widget(parent),
       _form(this, buildForm(QStringLiteral("ReservationsWidget"), QSize(400, 20), tr("Form")),
-            reservationsPanel(this), QStringLiteral("reservationsFrame")) {
+            LinePanelForm::gridPanel(this), QStringLiteral("reservationsFrame")) {
   QWidget* panel = _form.panel();
-  auto* grid = new QGridLayout(panel);
-  grid->setObjectName(QStringLiteral("gridLayout"));
+  auto* grid = static_cast<QGridLayout*>(panel->layout());
   grid->setHorizontalSpacing(1);
   grid->setVerticalSpacing(2);
-  const auto label = [panel, grid](const QString& name, const QString& text, int row, int column) {
-    auto* made = new QLabel(text, panel);
-    made->setObjectName(name);
-    grid->addWidget(made, row, column);
-  };
-  label(QStringLiteral("label"), tr("host.memory"), 0, 0);
+  LinePanelForm::addLabel(grid, QStringLiteral("label"), tr("host.memory"), 0, 0);
   _hostMemorySpin = reservationSpin(panel, QStringLiteral("hostMemorySpin"));
   grid->addWidget(_hostMemorySpin, 0, 1);
-  label(QStringLiteral("label_3"), tr("MB"), 0, 2);
-  label(QStringLiteral("label_2"), tr("host.processors "), 1, 0);
+  LinePanelForm::addLabel(grid, QStringLiteral("label_3"), tr("MB"), 0, 2);
+  LinePanelForm::addLabel(grid, QStringLiteral("label_2"), tr("host.processors "), 1, 0);
   _hostProcessorsSpin = reservationSpin(panel, QStringLiteral("hostProcessorsSpin"));
   grid->addWidget(_hostProcessorsSpin, 1, 1);
   _allProcessorsCheck = new QCheckBox(tr("All"), panel);

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "ui/IWidgetFactory.h"
+#include "ui/widget/StringWidget.h"
+#include "ui/widget/TextEditorFactory.h"
 
 namespace ui::widget {
 
 // Single-line text editors, for the types "string" and "name".
-class StringWidgetFactory : public IWidgetFactory {
+class StringWidgetFactory : public TextEditorFactory<StringWidget> {
+ public:
+  StringWidgetFactory() : TextEditorFactory("StringWidgetFactory") {}
+
  protected:
   Widget* create_(const std::shared_ptr<plugin::Argument>& argument,
                   QWidget* parent) const override;
-  QVariant value_(const Widget* editor) const override;
-  void linkWidgets_(Widget* to, Widget* from, plugin::Argument* argument) const override;
-  void connect_(plugin::Argument* argument, const Widget* editor) const override;
-  bool setValue_(Widget* editor, const QString& text, bool present) const override;
 };
 
 }  // namespace ui::widget
