@@ -749,8 +749,8 @@ void CustomModelViewDock::updateLevelState() {
 
 void CustomModelViewDock::rebuildLevels() {
   if (!_treeModel) return;
+  // The tree keeps the levels it has until level names map to level functions.
   const ScopedBusyCursor busy(QStringLiteral(__FILE__), __LINE__);
-  _treeModel->resetLevels();
   _treeModel->build();
 }
 
