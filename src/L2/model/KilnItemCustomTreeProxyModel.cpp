@@ -1,6 +1,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -181,6 +182,7 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
       for (const auto& place : _shown[idOf(*item)].places) applyProcessGroupOrClearChildren(place);
     }
   }
+  refreshAllLastUpdates();
   endResetModel();
 }
 
@@ -316,6 +318,7 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
     if (!_shownLevels.isEmpty()) moveLevelsIfNeeded(id);
   }
   if (!fresh.isEmpty()) insertNewItems(fresh);
+  for (const type::KilnItemData* row : rows) refreshLastUpdate(idOf(*row));
 
   if (_groupByProcessGroup) {
     const QSet<QString> changed = std::exchange(_groupChanges, {});
@@ -487,6 +490,7 @@ void KilnItemCustomTreeProxyModel::removeIds(const QList<QVariant>& ids) {
       removeNode(place);
     }
     _shown.remove(id);
+    refreshLastUpdate(id);
     for (const Item& group : left) prune(group);
   }
   announceChangesBelow();
@@ -495,24 +499,50 @@ void KilnItemCustomTreeProxyModel::removeIds(const QList<QVariant>& ids) {
 QList<QVariant> KilnItemCustomTreeProxyModel::checkLastUpdates(
     const QMap<QString, qint64>& stamps) const {
   QList<QVariant> stale;
+  const QMutexLocker lock(&_lastUpdatesLock);
   for (auto stamp = stamps.cbegin(); stamp != stamps.cend(); ++stamp) {
-    const auto shown = _shown.constFind(stamp.key());
-    bool again = shown == _shown.cend();
-    if (!again) {
-      for (const Item& node : QList<Item>{shown->item} + shown->places + shown->copies) {
-        const auto element = node->element();
-        if (!element) continue;
-        // A record without a time is as old as can be.
-        const qint64 farmTime =
-            element->lastUpdate.isValid()
-                ? element->lastUpdate.toSecsSinceEpoch() - config::constants::kilnEpochOffset
-                : std::numeric_limits<qint64>::min();
-        again = again || farmTime < *stamp;
-      }
-    }
-    if (again) stale.append(stamp.key());
+    const auto shown = _lastUpdates.constFind(stamp.key());
+    if (shown == _lastUpdates.cend() || *shown < *stamp) stale.append(stamp.key());
   }
   return stale;
+}
+
+qint64 KilnItemCustomTreeProxyModel::lastUpdateOf(const Shown& shown) const {
+  qint64 oldest = std::numeric_limits<qint64>::max();
+  const auto consider = [&oldest](const Item& node) {
+    const auto element = node ? node->element() : nullptr;
+    if (!element) return;
+    // A record without a time is as old as can be.
+    oldest = std::min(
+        oldest, element->lastUpdate.isValid()
+                    ? element->lastUpdate.toSecsSinceEpoch() - config::constants::kilnEpochOffset
+                    : std::numeric_limits<qint64>::min());
+  };
+  consider(shown.item);
+  for (const Item& node : shown.places) consider(node);
+  for (const Item& node : shown.copies) consider(node);
+  return oldest;
+}
+
+void KilnItemCustomTreeProxyModel::refreshLastUpdate(const QString& id) {
+  const auto shown = _shown.constFind(id);
+  const qint64 time = shown == _shown.cend() ? 0 : lastUpdateOf(*shown);
+  const QMutexLocker lock(&_lastUpdatesLock);
+  if (shown == _shown.cend()) {
+    _lastUpdates.remove(id);
+  } else {
+    _lastUpdates.insert(id, time);
+  }
+}
+
+void KilnItemCustomTreeProxyModel::refreshAllLastUpdates() {
+  QHash<QString, qint64> times;
+  times.reserve(_shown.size());
+  for (auto shown = _shown.cbegin(); shown != _shown.cend(); ++shown) {
+    times.insert(shown.key(), lastUpdateOf(*shown));
+  }
+  const QMutexLocker lock(&_lastUpdatesLock);
+  _lastUpdates.swap(times);
 }
 
 // Bookkeeping
@@ -523,6 +553,7 @@ void KilnItemCustomTreeProxyModel::forget(const Item& node) {
   } else {
     const auto shown = _shown.find(idOf(*node));
     if (shown != _shown.end() && !shown->places.removeOne(node)) shown->copies.removeOne(node);
+    refreshLastUpdate(idOf(*node));
   }
   for (int row = 0; row < node->childCount(); ++row) forget(node->child(row));
 }

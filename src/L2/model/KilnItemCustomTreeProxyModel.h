@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -57,7 +58,9 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   // left empty go. Ids as numbers or texts, matched by their text.
   void removeIds(const QList<QVariant>& ids);
   // The ids, of the given (id -> farm seconds of the record's last change), that the tree does
-  // not show or shows with an older record: the ones to query again. Sorted by text.
+  // not show or shows with an older record: the ones to query again. Sorted by text. Safe on
+  // any thread while the GUI thread changes the tree: it reads only the last-change times,
+  // which are kept apart under a lock.
   QList<QVariant> checkLastUpdates(const QMap<QString, qint64>& stamps) const;
 
   // The item's own value, without the label of level rows and without a copy; an empty value
@@ -130,6 +133,11 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   QModelIndex indexOf(const Item& node, int column = 0) const;
   Item nodeOf(const QModelIndex& index) const;
   Item makeLevelRow(const QString& name) const;
+  // The farm seconds of the oldest record the tree shows of an id.
+  qint64 lastUpdateOf(const Shown& shown) const;
+  // After the id's rows changed or went.
+  void refreshLastUpdate(const QString& id);
+  void refreshAllLastUpdates();
 
   QHash<QString, Shown> _shown;
   // The level rows by path.
@@ -148,6 +156,10 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   // Within one batch: ids whose process-group copies need a look, and the rows to announce again.
   QSet<QString> _groupChanges;
   QHash<type::KilnItem*, Item> _changedBelow;
+  // What checkLastUpdates reads off the GUI thread: written on the GUI thread under the lock,
+  // never read there.
+  mutable QMutex _lastUpdatesLock;
+  QHash<QString, qint64> _lastUpdates;
 };
 
 }  // namespace model

@@ -1,32 +1,199 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
 #include <QSize>
-#include <QTreeView>
+#include <QString>
+#include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "type/KilnItem.h"
+#include "type/KilnItemData.h"
+#include "type/UpdateDetail.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QSpacerItem;
+class QToolButton;
+class QTreeView;
+class QVBoxLayout;
+
+namespace model {
+class CustomTreeFieldFilterProxyModel;
+class KilnItemCustomTreeProxyModel;
+class KilnItemModel;
+}  // namespace model
+
+namespace util {
+class CatchUpFarm;
+class JobListCatchUp;
+}  // namespace util
 
 namespace ui::widget {
 
-// Stands in until its own work lands: only what the main window's form needs of it.
+class AdvancedFilterWidget;
+class LightToolButton;
+
+// The dockable list of jobs or of workers: a flat item model, a grouping tree over it and a
+// search and status filter over the tree, shown in a tree view, with status filter buttons,
+// a search field with its advanced-filter popup and a button limiting a job list to the
+// user's own jobs. It knows nothing of jobs or workers itself: init hands it a name, a kind,
+// the columns, a pull function and a background-role function; pushed rows and removals come
+// in through updateData and removeItems. A job list also runs the catch-up of job changes
+// that were never pushed (util::JobListCatchUp).
 class CustomModelViewDock : public QDockWidget {
   Q_OBJECT
 
  public:
-  explicit CustomModelViewDock(QWidget* parent = nullptr)
-      : QDockWidget(parent), _tree(new QTreeView(this)) {
-    setWidget(_tree);
-  }
-  QTreeView* treeView() const { return _tree; }
-  QSize standardButtonSize() const { return {32, 32}; }
-  // Every item of the list, in the list's order; the stand-in holds what it was given.
-  QList<std::shared_ptr<type::KilnItem>> items() const { return _items; }
-  void setItems(QList<std::shared_ptr<type::KilnItem>> items) { _items = std::move(items); }
+  using Item = std::shared_ptr<type::KilnItem>;
+  using Items = QList<Item>;
+  using PullFunction = std::function<type::KilnItemModelData()>;
+  using BackgroundFunction = std::function<QVariant(const Item&)>;
+  using SelectionCallback = std::function<void(const Items&)>;
+  using ColumnFunction = std::function<void(
+      const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& tree, const QModelIndex& index)>;
+  using ColumnFunctions = QMap<int, ColumnFunction>;
+
+  // Removals of more ids than this rebuild the tree once instead of removing row by row.
+  static constexpr int maxRowByRowRemovals = 300;
+
+  explicit CustomModelViewDock(QWidget* parent = nullptr);
+  ~CustomModelViewDock() override;
+
+  // Set-up, in the order the main window calls it. init runs once per dock and loads the list.
+  void init(const QString& name, const QString& kind, const QList<QString>& columns,
+            const PullFunction& pull, const BackgroundFunction& background);
+  // One filter button per non-empty name, in order; the checked ones filter the column.
+  void setStatuses(int column, const QList<QString>& statuses);
+  void setSelectionCallback(const SelectionCallback& callback);
+  void setColumnFunctions(const ColumnFunctions& functions);
+  // The names of the grouping levels. Until user-defined levels exist the dock keeps the list
+  // and rebuilds the tree in full.
+  void setLevelState(const QList<QString>& levels);
+  QList<QString> levelState() const;
+  void setIsRemovable(bool removable);
+  // Makes the other dock a copy of this one: init with this dock's name, kind, columns and
+  // functions, its levels and statuses. Selection callback and column functions stay apart.
+  void link(CustomModelViewDock* other);
+  // Replaces the stored name only: title and scroll-bar names keep the one given to init.
+  void setName(const QString& name);
+  QString name() const;
+
+  // A batch of pushed rows: the tree first, keeping the selection without a callback, then the
+  // item model.
+  void updateData(const type::KilnItemModelData& rows);
+  // Rows by id (numbers or texts).
+  void removeItems(const QList<QVariant>& ids);
+  // Every item of the item model, in its order; empty before init.
+  Items items() const;
+  // Replaces the rows by the items' values and records (the rows of other ids go); nothing
+  // before init.
+  void setItems(const Items& items);
+  Items selectedItems() const;
+  // Selects the rows of the items; the first becomes current.
+  void setSelection(const Items& items);
+  // Selects the row whose column shows the value, expanding its parent; nothing before init.
+  void selectByColumn(int column, const QVariant& value, QItemSelectionModel::SelectionFlags flags,
+                      bool scroll);
+  void setFilter(const QString& text);
+  QString type() const;
+  QTreeView* treeView() const;
+  // Square, as high as the preset combo box.
+  QSize standardButtonSize() const;
+  void fitColumns();
+  void updateIconColor();
+  void toggleAdvancedSearch();
+
+  // The model chain, null before init: item model -> tree model -> filter model -> view.
+  std::shared_ptr<model::KilnItemModel> itemModel() const;
+  std::shared_ptr<model::KilnItemCustomTreeProxyModel> treeModel() const;
+  model::CustomTreeFieldFilterProxyModel* filterModel() const;
+  AdvancedFilterWidget* advancedFilter() const;
+  QMap<QString, LightToolButton*> statusButtons() const;
+  int statusColumn() const;
+  QList<QString> statuses() const;
+  // Farm seconds up to which job changes are known.
+  int lastCheckStamp() const;
+  // Where the catch-up and the load read the farm's time and jobs; before init.
+  void setCatchUpFarm(const std::shared_ptr<::util::CatchUpFarm>& farm);
+
+ public slots:
+  // Reloads the list in full and re-creates the levels.
+  void resetModels();
+  void searchChanged(const QString& text);
+  void itemSelected(const QModelIndex& current, const QModelIndex& previous);
+  void addPresetForCurrentStructure();
+  void presetChanged(int index);
+
+ signals:
+  void removeDockRequested(QString name);
+  // From the load and from the catch-up task; applied on the GUI thread.
+  void updateReady(type::UpdateDetail detail);
+  void doubleClicked();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
-  QTreeView* _tree;
-  QList<std::shared_ptr<type::KilnItem>> _items;
+  void buildForm();
+  void initModels();
+  void applyUpdate(const type::UpdateDetail& detail);
+  void applyStatusFilter();
+  void runColumnFunctions(const QModelIndex& mapped);
+  // The tree model's index of a view index.
+  QModelIndex toTree(const QModelIndex& index) const;
+  Item itemAt(const QModelIndex& treeIndex) const;
+  // The view's row of an id found through the tree; invalid where a search must do.
+  QModelIndex shownRowOf(int column, const QVariant& value) const;
+  // Grouping levels: kept as names until user-defined levels exist.
+  void buildLevelFunctions();
+  void createLevels(const QList<QString>& levels);
+  void updateLevelState();
+  void rebuildLevels();
+  void updatePresets();
+
+  QString _name;
+  QString _kind;
+  QString _userName;
+  QList<QString> _columns;
+  PullFunction _pull = [] { return type::KilnItemModelData(); };
+  BackgroundFunction _background = [](const Item&) { return QVariant(); };
+  SelectionCallback _selectionCallback = [](const Items&) {};
+  std::function<void()> _load = [] {};
+  ColumnFunctions _columnFunctions;
+  int _statusColumn = -1;
+  QList<QString> _statuses;
+  QMap<QString, LightToolButton*> _statusButtons;
+  QList<QString> _levelState;
+  std::shared_ptr<model::KilnItemModel> _itemModel;
+  std::shared_ptr<model::KilnItemCustomTreeProxyModel> _treeModel;
+  model::CustomTreeFieldFilterProxyModel* _filterModel = nullptr;
+  std::shared_ptr<AdvancedFilterWidget> _advancedFilter;
+  std::shared_ptr<::util::CatchUpFarm> _farm;
+  std::unique_ptr<::util::JobListCatchUp> _catchUp;
+  bool _selectionGuard = false;
+
+  // The form.
+  QWidget* _contents = nullptr;
+  QVBoxLayout* _statusButtonLayout = nullptr;
+  QSpacerItem* _statusSpacer = nullptr;
+  QHBoxLayout* _levelChoiceLayout = nullptr;
+  LightToolButton* _onlyUsersJobsButton = nullptr;
+  QLineEdit* _searchText = nullptr;
+  QToolButton* _advancedSearchButton = nullptr;
+  QToolButton* _resetButton = nullptr;
+  QToolButton* _removeDockButton = nullptr;
+  QToolButton* _addLevelButton = nullptr;
+  QToolButton* _clearLevelsButton = nullptr;
+  QComboBox* _presetCombo = nullptr;
+  QToolButton* _addPresetButton = nullptr;
+  QToolButton* _configureButton = nullptr;
+  QTreeView* _view = nullptr;
 };
 
 }  // namespace ui::widget

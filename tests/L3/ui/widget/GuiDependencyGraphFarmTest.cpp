@@ -13,6 +13,7 @@
 #include "FarmSeed.h"
 #include "FarmsimMainWindow.h"
 #include "KilnFarmTest.h"
+#include "config/Constants.h"
 #include "type/KilnItem.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
@@ -49,6 +50,8 @@ class GuiDependencyGraphFarm : public kilntest::FarmTest {
       item->setElement(listed);
       items.append(item);
     }
+    dock.init(QStringLiteral("Jobs"), config::constants::modelListWorker, {QStringLiteral("ID")},
+              {}, {});
     dock.setItems(items);
     graph.setMainWindow(&window);
   }

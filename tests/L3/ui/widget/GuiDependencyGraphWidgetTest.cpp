@@ -15,6 +15,7 @@
 
 #include "FakeMainWindow.h"
 #include "GraphFixtures.h"
+#include "config/Constants.h"
 #include "type/KilnItem.h"
 #include "type/KilnWorker.h"
 #include "ui/widget/CustomModelViewDock.h"
@@ -52,7 +53,12 @@ QList<T*> itemsOf(const QGraphicsScene& scene) {
 
 class GuiDependencyGraph : public testing::Test {
  protected:
-  GuiDependencyGraph() { graph.setMainWindow(&window); }
+  GuiDependencyGraph() {
+    graph.setMainWindow(&window);
+    dock.init(QStringLiteral("Jobs"), config::constants::modelListWorker, {QStringLiteral("ID")},
+              {}, {});
+    QCoreApplication::processEvents();
+  }
 
   // The job list holds these jobs (and a worker, which the graph must pass over).
   void hold(const QList<Job>& jobs) {

@@ -1,0 +1,36 @@
+#include "farm/JobListRow.h"
+
+#include <QList>
+#include <QVariant>
+
+namespace util {
+
+QString jobProgressText(const type::KilnJob& job) {
+  const type::KilnStatusTally& tally = job.todoTally;
+  if (tally.total <= 0) return QStringLiteral("100%");
+  // The job's count of agenda items is the measure; a record that lacks it falls back on the
+  // tally's own total rather than dividing by zero.
+  const int items = job.todo > 0 ? job.todo : tally.total;
+  const int percent = static_cast<int>(static_cast<double>(tally.complete) / items * 100.0);
+  return QStringLiteral("%1%").arg(percent);
+}
+
+QString jobSlotsText(const type::KilnJob& job) {
+  return QStringLiteral("%1/%2").arg(job.todoTally.running).arg(job.cpus);
+}
+
+type::KilnItemData jobListRow(const std::shared_ptr<type::KilnJob>& job) {
+  type::KilnItemData row;
+  row.kind = type::KilnItemData::jobKind;
+  row.element = job;
+  if (!job) return row;
+  const QList<QVariant> values{job->id,           job->pgrp,         jobProgressText(*job),
+                               job->status,       job->name,         job->cluster,
+                               job->priority,     job->user,         job->eta,
+                               job->timeSubmit,   job->timeStart,    QStringLiteral("--"),
+                               job->timeComplete, jobSlotsText(*job)};
+  for (int column = 0; column < values.size(); ++column) row.columns.insert(column, values[column]);
+  return row;
+}
+
+}  // namespace util

@@ -1,0 +1,765 @@
+#include "ui/widget/CustomModelViewDock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaType>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "farm/JobListCatchUp.h"
+#include "image/ButtonIcon.h"
+#include "model/CustomTreeFieldFilterProxyModel.h"
+#include "model/KilnItemCustomTreeProxyModel.h"
+#include "model/KilnItemModel.h"
+#include "model/SpacedItemDelegate.h"
+#include "plugin/PluginManager.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/ScopedBusyCursor.h"
+#include "ui/ThemeManager.h"
+#include "ui/widget/AdvancedFilterWidget.h"
+#include "ui/widget/LightToolButton.h"
+#include "ui/widget/RemovableComboBox.h"
+#include "util/Username.h"
+
+namespace ui::widget {
+
+namespace {
+
+namespace constants = config::constants;
+
+constexpr int userColumn = 7;
+constexpr int firstColumnWidth = 50;
+
+// The value of a catalogued entry, when the catalogue has it.
+QVariant entryValue(const type::ConfigDetail& detail, const QVariant& otherwise = QVariant()) {
+  if (!config::ConfigManager::contains(detail)) return otherwise;
+  return config::ConfigManager::config(detail)->value();
+}
+
+QToolButton* toolButton(const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QIcon resourceIcon(const QString& path) {
+  return QIcon(path);
+}
+
+const int updateDetailType = [] {
+  return qRegisterMetaType<type::UpdateDetail>("type::UpdateDetail");
+}();
+
+}  // namespace
+
+CustomModelViewDock::CustomModelViewDock(QWidget* parent)
+    : QDockWidget(parent), _farm(std::make_shared<::util::CatchUpFarm>()) {
+  static_cast<void>(updateDetailType);
+  buildForm();
+  connect(this, &CustomModelViewDock::updateReady, this, &CustomModelViewDock::applyUpdate,
+          Qt::QueuedConnection);
+  connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible) fitColumns();
+  });
+}
+
+CustomModelViewDock::~CustomModelViewDock() {
+  // The catch-up task first, then the chain from the top, so no model outlives its source.
+  if (_catchUp) _catchUp->stop();
+  if (_view) _view->setModel(nullptr);
+  delete _filterModel;
+  _filterModel = nullptr;
+  _treeModel.reset();
+  _itemModel.reset();
+  _advancedFilter.reset();
+}
+
+void CustomModelViewDock::buildForm() {
+  setObjectName(QStringLiteral("CustomModelViewDock"));
+  resize(678, 471);
+  setWindowTitle(QStringLiteral("CustomView"));
+
+  _contents = new QWidget(this);
+  _contents->setObjectName(QStringLiteral("dockWidgetContents"));
+  auto* vertical = new QVBoxLayout(_contents);
+  vertical->setObjectName(QStringLiteral("verticalLayout"));
+  vertical->setSpacing(0);
+  vertical->setContentsMargins(0, 6, 0, 0);
+  auto* grid = new QGridLayout();
+  grid->setObjectName(QStringLiteral("gridLayout"));
+  grid->setSpacing(0);
+  vertical->addLayout(grid);
+
+  _onlyUsersJobsButton = new LightToolButton(_contents);
+  _onlyUsersJobsButton->setObjectName(QStringLiteral("onlyUsersJobsButton"));
+  _onlyUsersJobsButton->setCheckable(true);
+  _onlyUsersJobsButton->setText(QStringLiteral("..."));
+  _onlyUsersJobsButton->setIcon(
+      resourceIcon(QStringLiteral(":/resources/icons/jobList/jobListUser_64x64.png")));
+  grid->addWidget(_onlyUsersJobsButton, 0, 0, 3, 1, Qt::AlignBottom);
+
+  auto* controls = new QHBoxLayout();
+  controls->setObjectName(QStringLiteral("controlsLayout"));
+  controls->setSpacing(0);
+  controls->setContentsMargins(0, 0, 0, 0);
+  _searchText = new QLineEdit(_contents);
+  _searchText->setObjectName(QStringLiteral("searchText"));
+  _searchText->setClearButtonEnabled(true);
+  _searchText->setPlaceholderText(QStringLiteral("Search..."));
+  controls->addWidget(_searchText);
+  _advancedSearchButton = toolButton(QStringLiteral("advancedSearchButton"), _contents);
+  _advancedSearchButton->setText(QStringLiteral("..."));
+  _advancedSearchButton->setIcon(resourceIcon(QStringLiteral(":/down_arrow.png")));
+  _advancedSearchButton->setIconSize(QSize(12, 12));
+  _advancedSearchButton->setCheckable(true);
+  controls->addWidget(_advancedSearchButton);
+  _resetButton = toolButton(QStringLiteral("resetButton"), _contents);
+  _resetButton->setIcon(
+      resourceIcon(QStringLiteral(":/resources/icons/jobList/jobListRefresh_64x64.png")));
+  controls->addWidget(_resetButton);
+  _removeDockButton = toolButton(QStringLiteral("removeDockButton"), _contents);
+  _removeDockButton->setIcon(resourceIcon(QStringLiteral(":/resources/icons/bin.png")));
+  controls->addWidget(_removeDockButton);
+  grid->addLayout(controls, 0, 1);
+
+  auto* levels = new QHBoxLayout();
+  levels->setObjectName(QStringLiteral("levelLayout"));
+  levels->setSpacing(0);
+  levels->setContentsMargins(0, 4, 0, 0);
+  _levelChoiceLayout = new QHBoxLayout();
+  _levelChoiceLayout->setObjectName(QStringLiteral("levelChoiceLayout"));
+  _levelChoiceLayout->setSpacing(0);
+  levels->addLayout(_levelChoiceLayout);
+  _addLevelButton = toolButton(QStringLiteral("addLevelButton"), _contents);
+  _addLevelButton->setFixedSize(22, 22);
+  _addLevelButton->setIcon(resourceIcon(QStringLiteral(":/resources/icons/add.png")));
+  _addLevelButton->setIconSize(QSize(12, 12));
+  levels->addWidget(_addLevelButton);
+  _clearLevelsButton = toolButton(QStringLiteral("clearLevelsButton"), _contents);
+  _clearLevelsButton->setText(QStringLiteral("..."));
+  _clearLevelsButton->setIcon(resourceIcon(QStringLiteral(":/resources/icons/clear.png")));
+  levels->addWidget(_clearLevelsButton);
+  levels->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  auto* presets = new QHBoxLayout();
+  presets->setObjectName(QStringLiteral("presetLayout"));
+  presets->setSpacing(0);
+  auto* presetsLabel = new QLabel(QStringLiteral("Presets"), _contents);
+  presetsLabel->setObjectName(QStringLiteral("presetsLabel"));
+  presets->addWidget(presetsLabel);
+  _presetCombo = new QComboBox(_contents);
+  _presetCombo->setObjectName(QStringLiteral("presetCombo"));
+  _presetCombo->setMinimumWidth(150);
+  presets->addWidget(_presetCombo);
+  _addPresetButton = toolButton(QStringLiteral("addPresetButton"), _contents);
+  _addPresetButton->setFixedSize(22, 22);
+  _addPresetButton->setText(QStringLiteral("+"));
+  _addPresetButton->setIcon(resourceIcon(QStringLiteral(":/resources/icons/add.png")));
+  _addPresetButton->setIconSize(QSize(12, 12));
+  presets->addWidget(_addPresetButton);
+  _configureButton = toolButton(QStringLiteral("configureButton"), _contents);
+  _configureButton->setFixedSize(22, 22);
+  _configureButton->setText(QStringLiteral("..."));
+  _configureButton->setIcon(resourceIcon(QStringLiteral(":/resources/icons/gear.png")));
+  _configureButton->setIconSize(QSize(12, 12));
+  presets->addWidget(_configureButton);
+  levels->addLayout(presets);
+  grid->addLayout(levels, 2, 1);
+
+  _statusButtonLayout = new QVBoxLayout();
+  _statusButtonLayout->setObjectName(QStringLiteral("statusButtonLayout"));
+  _statusButtonLayout->setSpacing(0);
+  _statusSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  _statusButtonLayout->addItem(_statusSpacer);
+  grid->addLayout(_statusButtonLayout, 3, 0);
+
+  _view = new QTreeView(_contents);
+  _view->setObjectName(QStringLiteral("modelTreeView"));
+  _view->setFrameShape(QFrame::NoFrame);
+  _view->setFrameShadow(QFrame::Plain);
+  _view->setLineWidth(0);
+  _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  _view->setProperty("showDropIndicator", false);
+  _view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  _view->setUniformRowHeights(true);
+  _view->setSortingEnabled(true);
+  _view->setAllColumnsShowFocus(true);
+  _view->setWordWrap(false);
+  _view->header()->setCascadingSectionResizes(false);
+  _view->header()->setHighlightSections(true);
+  grid->addWidget(_view, 3, 1);
+
+  setWidget(_contents);
+}
+
+void CustomModelViewDock::init(const QString& name, const QString& kind,
+                               const QList<QString>& columns, const PullFunction& pull,
+                               const BackgroundFunction& background) {
+  // 1-2
+  _view->setItemDelegate(new model::SpacedItemDelegate(_view));
+  _removeDockButton->hide();
+  _name = name;
+  _kind = kind;
+  _columns = columns;
+  if (pull) _pull = pull;
+  if (background) _background = background;
+  _userName = ::util::username().toLower();
+
+  // 3: the task starts now and finds the tree model once step 12 made it.
+  _catchUp = std::make_unique<::util::JobListCatchUp>(
+      [this](const type::UpdateDetail& rows) { emit updateReady(rows); }, _farm);
+  if (_kind == constants::modelListJob) _catchUp->start();
+
+  // 4-6
+  _view->horizontalScrollBar()->setObjectName(QStringLiteral("%1_hScroll").arg(name));
+  _view->verticalScrollBar()->setObjectName(QStringLiteral("%1_vScroll").arg(name));
+  buildLevelFunctions();
+  setWindowTitle(name);
+  _view->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  // 7
+  _load = [this] {
+    const ScopedBusyCursor busy(QStringLiteral(__FILE__), __LINE__);
+    _resetButton->setEnabled(false);
+    _view->setEnabled(false);
+    _catchUp->setStamp(_farm->farmNow());
+    emit updateReady(type::UpdateDetail(_pull()));
+  };
+
+  // 8
+  connect(_resetButton, &QToolButton::released, this, &CustomModelViewDock::resetModels);
+  connect(_removeDockButton, &QToolButton::released, this,
+          [this] { emit removeDockRequested(_name); });
+  connect(_view, &QTreeView::expanded, this, &CustomModelViewDock::fitColumns);
+  connect(_view, &QTreeView::collapsed, this, [this] {
+    fitColumns();
+    if (QItemSelectionModel* selection = _view->selectionModel()) selection->clear();
+  });
+  connect(_view, &QWidget::customContextMenuRequested, this, &QWidget::customContextMenuRequested);
+  connect(_addPresetButton, &QToolButton::released, this,
+          &CustomModelViewDock::addPresetForCurrentStructure);
+  _searchText->setAttribute(Qt::WA_MacShowFocusRect, false);
+  _searchText->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(_searchText, &QLineEdit::textChanged, this, &CustomModelViewDock::searchChanged);
+
+  // 9
+  _advancedFilter = std::make_shared<AdvancedFilterWidget>();
+  AdvancedFilterWidget* popup = _advancedFilter.get();
+  connect(_searchText, &QLineEdit::textEdited, popup, [popup](const QString& text) {
+    const QSignalBlocker quiet(popup);
+    popup->setSearchString(text);
+  });
+  connect(popup, &AdvancedFilterWidget::closed, this, [this] {
+    const QSignalBlocker quiet(_advancedSearchButton);
+    _advancedSearchButton->setChecked(false);
+  });
+  connect(_searchText, &QWidget::customContextMenuRequested, this,
+          &CustomModelViewDock::toggleAdvancedSearch);
+  connect(_advancedSearchButton, &QToolButton::released, this,
+          &CustomModelViewDock::toggleAdvancedSearch);
+  popup->hide();
+  connect(popup, &AdvancedFilterWidget::searchUpdated, _searchText, &QLineEdit::setText);
+  const int side = _searchText->sizeHint().height() - 2;
+  _advancedSearchButton->setFixedSize(side, side);
+
+  // 10
+  connect(ThemeManager::self(), &ThemeManager::themeChanged, this,
+          &CustomModelViewDock::updateIconColor);
+  connect(_presetCombo, &QComboBox::currentIndexChanged, this, &CustomModelViewDock::presetChanged);
+  connect(_presetCombo, &QComboBox::activated, this, &CustomModelViewDock::presetChanged);
+
+  // 11-12
+  _view->setColumnWidth(0, firstColumnWidth);
+  _itemModel = std::make_shared<model::KilnItemModel>(columns);
+  popup->setModel(_itemModel);
+  _treeModel = std::make_shared<model::KilnItemCustomTreeProxyModel>();
+  _treeModel->setSourceModel(_itemModel.get());
+  const bool jobs = _kind == constants::modelListJob;
+  QList<int> searched;
+  for (int column = 0; column <= (jobs ? 6 : 10); ++column) searched.append(column);
+  _filterModel = new model::CustomTreeFieldFilterProxyModel(searched, this);
+  for (const int column : jobs ? QList<int>{0, 1, 6} : QList<int>{2, 7, 8}) {
+    _filterModel->setNumericalSorting(column);
+  }
+  _filterModel->setSourceModel(_treeModel.get());
+  _view->setModel(_filterModel);
+  _catchUp->setTreeModel(_treeModel.get());
+
+  // 13
+  if (config::ConfigManager::contains(constants::configUIJobListAsTree)) {
+    connect(config::ConfigManager::config(constants::configUIJobListAsTree).get(),
+            &config::IConfig::valueChanged, this, [this](const QVariant& value) {
+              if (_treeModel) _treeModel->setGroupByProcessGroup(value.toBool());
+            });
+  }
+
+  // 14
+  connect(_onlyUsersJobsButton, &QToolButton::toggled, this, [this](bool checked) {
+    if (!_filterModel) return;
+    if (checked) {
+      _filterModel->forceExcludeNotMatchedOnColumn(userColumn, _userName);
+    } else {
+      _filterModel->forceExcludeNotMatchedOnColumn(-1, QString());
+    }
+  });
+
+  // 15-16
+  initModels();
+  connect(_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection&) {
+            if (!selected.indexes().isEmpty()) itemSelected(selected.indexes().first(), {});
+          });
+  connect(_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+    emit doubleClicked();
+    runColumnFunctions(toTree(index));
+  });
+  updateLevelState();
+}
+
+void CustomModelViewDock::initModels() {
+  _treeModel->reset();
+  _treeModel->setBackgroundRoleFunction(_background);
+  if (config::ConfigManager::contains(constants::configUIJobListAsTree)) {
+    _treeModel->setGroupByProcessGroup(entryValue(constants::configUIJobListAsTree).toBool());
+  }
+  _load();
+  if (_kind != constants::modelListJob) _onlyUsersJobsButton->hide();
+  updatePresets();
+  fitColumns();
+}
+
+void CustomModelViewDock::applyUpdate(const type::UpdateDetail& detail) {
+  if (!_treeModel) return;
+  _itemModel->update(detail);
+  _treeModel->update(detail);
+  fitColumns();
+  // The load's wait cursor ended with the load itself; only the controls wait for the rows.
+  _resetButton->setEnabled(true);
+  _view->setEnabled(true);
+}
+
+void CustomModelViewDock::resetModels() {
+  if (!_treeModel) return;
+  initModels();
+  _advancedFilter->setModel(_itemModel);
+  setUpdatesEnabled(false);
+  createLevels(_levelState);
+  setUpdatesEnabled(true);
+}
+
+void CustomModelViewDock::setStatuses(int column, const QList<QString>& statuses) {
+  _statusColumn = column;
+  _statuses = statuses;
+  for (const QString& status : statuses) {
+    if (status.isEmpty()) continue;
+    auto* button = new LightToolButton(this);
+    ThemeManager::configureStatusButton(button, _kind, status, QString());
+    connect(button, &QToolButton::toggled, this, &CustomModelViewDock::applyStatusFilter);
+    // Above the spacer, in list order.
+    _statusButtonLayout->insertWidget(_statusButtonLayout->count() - 1, button);
+    _statusButtons.insert(status, button);
+  }
+}
+
+void CustomModelViewDock::applyStatusFilter() {
+  if (!_filterModel) return;
+  QList<QString> checked;  // a QMap's keys come in ascending order
+  for (auto button = _statusButtons.cbegin(); button != _statusButtons.cend(); ++button) {
+    if (button.value()->isChecked()) checked.append(button.key());
+  }
+  _filterModel->setStatuses(_statusColumn, checked);
+}
+
+void CustomModelViewDock::setSelectionCallback(const SelectionCallback& callback) {
+  _selectionCallback = callback ? callback : [](const Items&) {};
+}
+
+void CustomModelViewDock::setColumnFunctions(const ColumnFunctions& functions) {
+  _columnFunctions = functions;
+}
+
+void CustomModelViewDock::setLevelState(const QList<QString>& levels) {
+  setUpdatesEnabled(false);
+  createLevels(levels);
+  setUpdatesEnabled(true);
+}
+
+QList<QString> CustomModelViewDock::levelState() const {
+  return _levelState;
+}
+
+void CustomModelViewDock::setIsRemovable(bool removable) {
+  _removeDockButton->setVisible(removable);
+}
+
+void CustomModelViewDock::link(CustomModelViewDock* other) {
+  if (!other || other == this) return;
+  other->init(_name, _kind, _columns, _pull, _background);
+  other->setUpdatesEnabled(false);
+  other->createLevels(_levelState);
+  other->setUpdatesEnabled(true);
+  other->setStatuses(_statusColumn, _statuses);
+}
+
+void CustomModelViewDock::setName(const QString& name) {
+  _name = name;
+}
+
+QString CustomModelViewDock::name() const {
+  return _name;
+}
+
+void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
+  _view->setUpdatesEnabled(false);
+  const type::UpdateDetail detail(rows);
+  if (_treeModel) {
+    const Items selected = selectedItems();
+    _treeModel->update(detail);
+    _selectionGuard = true;
+    setSelection(selected);
+    _selectionGuard = false;
+  }
+  if (_itemModel) _itemModel->update(detail);
+  _view->viewport()->update();
+  _view->setUpdatesEnabled(true);
+}
+
+void CustomModelViewDock::removeItems(const QList<QVariant>& ids) {
+  if (ids.isEmpty() || !_itemModel) return;
+  const Items selected = selectedItems();
+  QSet<QString> gone;
+  for (const QVariant& id : ids) gone.insert(id.toString());
+  if (QItemSelectionModel* selection = _view->selectionModel()) {
+    for (const QModelIndex& row : selection->selectedRows(0)) {
+      if (gone.contains(row.data(Qt::DisplayRole).toString())) {
+        selection->select(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+      }
+    }
+  }
+  const bool rowByRow = ids.size() <= maxRowByRowRemovals;
+  if (_treeModel && rowByRow) _treeModel->removeIds(ids);
+  _itemModel->removeIds(ids);
+  if (!rowByRow) {
+    updateLevelState();
+    rebuildLevels();
+    fitColumns();
+  }
+  // Without the guard: a change of the current row reaches the callback.
+  Items surviving;
+  for (const Item& item : selected) {
+    if (item && !gone.contains(item->data(constants::genericListMainColumn).toString())) {
+      surviving.append(item);
+    }
+  }
+  setSelection(surviving);
+}
+
+CustomModelViewDock::Items CustomModelViewDock::items() const {
+  return _itemModel ? _itemModel->items() : Items();
+}
+
+void CustomModelViewDock::setItems(const Items& items) {
+  if (!_itemModel) return;
+  QList<QVariant> held;
+  for (const Item& item : _itemModel->items()) {
+    held.append(item->data(constants::genericListMainColumn));
+  }
+  removeItems(held);
+  // One batch per item: a batch adds its new rows in key order, single ones keep the items'.
+  for (const Item& item : items) {
+    if (!item) continue;
+    type::KilnItemData row;
+    for (int column = 0; column < item->columnCount(); ++column) {
+      row.columns.insert(column, item->data(column));
+    }
+    row.element = item->element();
+    row.kind = row.element && row.element->asJob() ? type::KilnItemData::jobKind
+                                                   : type::KilnItemData::workerKind;
+    updateData({{item->data(constants::genericListMainColumn).toString(), row}});
+  }
+}
+
+CustomModelViewDock::Items CustomModelViewDock::selectedItems() const {
+  Items items;
+  const QItemSelectionModel* selection = _view->selectionModel();
+  if (!selection || !_treeModel) return items;
+  for (const QModelIndex& row : selection->selectedRows(0)) {
+    if (Item item = itemAt(toTree(row))) items.append(item);
+  }
+  return items;
+}
+
+void CustomModelViewDock::setSelection(const Items& items) {
+  const QSignalBlocker quiet(_view);
+  if (QItemSelectionModel* selection = _view->selectionModel()) selection->clear();
+  bool first = true;
+  for (const Item& item : items) {
+    if (!item) continue;
+    selectByColumn(constants::genericListMainColumn, item->data(constants::genericListMainColumn),
+                   first ? QItemSelectionModel::Select | QItemSelectionModel::Current
+                         : QItemSelectionModel::Select,
+                   false);
+    first = false;
+  }
+}
+
+void CustomModelViewDock::selectByColumn(int column, const QVariant& value,
+                                         QItemSelectionModel::SelectionFlags flags, bool scroll) {
+  if (!_filterModel) return;
+  QAbstractItemModel* shown = _view->model();
+  if (!shown || shown->rowCount() == 0) return;
+  QModelIndex index = shownRowOf(column, value);
+  if (!index.isValid()) {
+    const QModelIndexList found =
+        shown->match(shown->index(0, column), Qt::DisplayRole, value, 1,
+                     Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap);
+    if (found.isEmpty() || !found.first().isValid()) return;
+    index = found.first();
+  }
+  if (index.parent().isValid() && !_view->isExpanded(index.parent())) {
+    _view->expand(index.parent());
+  }
+  QItemSelectionModel* selection = _view->selectionModel();
+  if (flags.testFlag(QItemSelectionModel::Current)) {
+    selection->setCurrentIndex(index, flags | QItemSelectionModel::Rows);
+  } else {
+    selection->select(index, flags | QItemSelectionModel::Rows);
+  }
+  if (scroll) _view->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+QModelIndex CustomModelViewDock::shownRowOf(int column, const QVariant& value) const {
+  // The tree knows the rows of an id: no search through every row of a long list.
+  if (column != constants::genericListMainColumn || !_treeModel || _view->model() != _filterModel) {
+    return {};
+  }
+  for (const Item& node : _treeModel->itemsOf(value.toString())) {
+    if (node->data(column) != value) continue;
+    QList<Item> chain;  // the node and its level rows, up to the root
+    for (Item up = node; up && up->parent(); up = up->parent()) chain.prepend(up);
+    QModelIndex index;
+    for (const Item& step : chain) index = _treeModel->index(step->childNumber(), 0, index);
+    const QModelIndex mapped = _filterModel->mapFromSource(index);
+    if (mapped.isValid()) return mapped;
+  }
+  return {};
+}
+
+void CustomModelViewDock::itemSelected(const QModelIndex& current, const QModelIndex& previous) {
+  static_cast<void>(previous);
+  if (!current.isValid()) return;
+  const QModelIndex mapped = toTree(current);
+  if (mapped.isValid() && !_selectionGuard) {
+    if (Item item = itemAt(mapped)) _selectionCallback({item});
+  }
+  runColumnFunctions(mapped);
+}
+
+void CustomModelViewDock::runColumnFunctions(const QModelIndex& mapped) {
+  if (!mapped.isValid()) return;
+  for (auto function = _columnFunctions.cbegin(); function != _columnFunctions.cend(); ++function) {
+    if (!function.value()) continue;
+    const QModelIndex cell =
+        function.key() == mapped.column() ? mapped : mapped.siblingAtColumn(function.key());
+    function.value()(_treeModel, cell);
+  }
+}
+
+QModelIndex CustomModelViewDock::toTree(const QModelIndex& index) const {
+  if (index.isValid() && _filterModel && index.model() == _filterModel) {
+    return _filterModel->mapToSource(index);
+  }
+  return index;
+}
+
+CustomModelViewDock::Item CustomModelViewDock::itemAt(const QModelIndex& treeIndex) const {
+  if (!treeIndex.isValid() || !treeIndex.internalPointer()) return nullptr;
+  return static_cast<type::KilnItem*>(treeIndex.internalPointer())->shared();
+}
+
+void CustomModelViewDock::searchChanged(const QString& text) {
+  if (!_filterModel) return;
+  const QString separator =
+      entryValue(constants::configUIFilterTermSeparator, QStringLiteral(",")).toString();
+  // Blanks before the first term and after the last go too: a term never means them.
+  QString search = text.trimmed();
+  // An empty separator would match between any two characters and eat every blank.
+  if (!separator.isEmpty()) {
+    search.replace(
+        QRegularExpression(QStringLiteral("\\s*%1\\s*").arg(QRegularExpression::escape(separator))),
+        separator);
+  }
+  _filterModel->setSearch(search);
+}
+
+void CustomModelViewDock::setFilter(const QString& text) {
+  _searchText->setText(text);
+}
+
+QString CustomModelViewDock::type() const {
+  return _kind;
+}
+
+QTreeView* CustomModelViewDock::treeView() const {
+  return _view;
+}
+
+QSize CustomModelViewDock::standardButtonSize() const {
+  const int height = _presetCombo->height();
+  return {height, height};
+}
+
+void CustomModelViewDock::fitColumns() {
+  _view->resizeColumnToContents(0);
+  _view->setColumnWidth(0, _view->columnWidth(0) + 10);
+}
+
+void CustomModelViewDock::toggleAdvancedSearch() {
+  if (!_advancedFilter) return;
+  if (_advancedFilter->isVisible()) {
+    _advancedFilter->hide();
+  } else {
+    _advancedFilter->move(QCursor::pos() - QPoint(50, 20));
+    _advancedFilter->open();
+  }
+  const QSignalBlocker quiet(_advancedSearchButton);
+  _advancedSearchButton->setChecked(_advancedFilter->isVisible());
+}
+
+void CustomModelViewDock::updateIconColor() {
+  const bool labels = entryValue(constants::configUIStatusButtonShowLabels).toBool();
+  const bool icons = entryValue(constants::configUIStatusButtonShowIcons).toBool();
+  if (!labels && !icons) {
+    _statusSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+  } else {
+    _statusSpacer->changeSize(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  }
+  _statusButtonLayout->invalidate();
+
+  const QWidget* window = plugin::PluginManager::mainWindow();
+  const QPalette palette = window ? window->palette() : QApplication::palette();
+  const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
+  const int h = _presetCombo->height();
+  const QSize button(h, h);
+  image::buildButtonIcon(_configureButton, QStringLiteral("gear.png"), button, QSize(h - 8, h - 8),
+                         colour, colour);
+  image::buildButtonIcon(_addLevelButton, QStringLiteral("add.png"), button, QSize(h - 8, h - 8),
+                         colour, colour);
+  image::buildButtonIcon(_addPresetButton, QStringLiteral("add.png"), button, QSize(h - 8, h - 8),
+                         colour, colour);
+  image::buildButtonIcon(_clearLevelsButton, QStringLiteral("clear.png"), button,
+                         QSize(h - 6, h - 6), colour, colour);
+  image::buildButtonIcon(_resetButton, QStringLiteral("jobList/jobListRefresh_64x64.png"), button,
+                         QSize(h - 6, h - 6), colour, colour);
+
+  for (auto status = _statusButtons.cbegin(); status != _statusButtons.cend(); ++status) {
+    ThemeManager::configureStatusButton(status.value(), _kind, status.key(), QString());
+  }
+  ThemeManager::configureStatusButton(_onlyUsersJobsButton, _kind, _userName,
+                                      QStringLiteral("jobList/jobListUser_64x64.png"));
+  if (_kind != constants::modelListJob) _onlyUsersJobsButton->hide();
+
+  for (int i = 0; i < _levelChoiceLayout->count(); ++i) {
+    if (auto* combo = qobject_cast<RemovableComboBox*>(_levelChoiceLayout->itemAt(i)->widget())) {
+      combo->updateButton();
+    }
+  }
+}
+
+void CustomModelViewDock::showEvent(QShowEvent* event) {
+  QDockWidget::showEvent(event);
+  const QSize square = standardButtonSize();
+  _addPresetButton->setFixedSize(square);
+  _configureButton->setFixedSize(square);
+  _addLevelButton->setFixedSize(square);
+  _clearLevelsButton->setFixedSize(square);
+  updateIconColor();
+}
+
+std::shared_ptr<model::KilnItemModel> CustomModelViewDock::itemModel() const {
+  return _itemModel;
+}
+
+std::shared_ptr<model::KilnItemCustomTreeProxyModel> CustomModelViewDock::treeModel() const {
+  return _treeModel;
+}
+
+model::CustomTreeFieldFilterProxyModel* CustomModelViewDock::filterModel() const {
+  return _filterModel;
+}
+
+AdvancedFilterWidget* CustomModelViewDock::advancedFilter() const {
+  return _advancedFilter.get();
+}
+
+QMap<QString, LightToolButton*> CustomModelViewDock::statusButtons() const {
+  return _statusButtons;
+}
+
+int CustomModelViewDock::statusColumn() const {
+  return _statusColumn;
+}
+
+QList<QString> CustomModelViewDock::statuses() const {
+  return _statuses;
+}
+
+int CustomModelViewDock::lastCheckStamp() const {
+  return _catchUp ? _catchUp->stamp() : 0;
+}
+
+void CustomModelViewDock::setCatchUpFarm(const std::shared_ptr<::util::CatchUpFarm>& farm) {
+  if (farm && !_catchUp) _farm = farm;
+}
+
+// Grouping levels. Until user-defined levels exist the level state is only kept, and a rebuild
+// is a full build of the tree.
+
+void CustomModelViewDock::buildLevelFunctions() {}
+
+void CustomModelViewDock::createLevels(const QList<QString>& levels) {
+  _levelState = levels;
+  updateLevelState();
+  rebuildLevels();
+  fitColumns();
+}
+
+void CustomModelViewDock::updateLevelState() {
+  _clearLevelsButton->setHidden(_levelState.isEmpty());
+  _addPresetButton->setEnabled(!_levelState.isEmpty());
+  if (QItemSelectionModel* selection = _view->selectionModel()) {
+    connect(selection, &QItemSelectionModel::currentRowChanged, this,
+            &CustomModelViewDock::itemSelected, Qt::UniqueConnection);
+  }
+  _view->setSortingEnabled(true);
+}
+
+void CustomModelViewDock::rebuildLevels() {
+  if (!_treeModel) return;
+  // The tree keeps the levels it has until level names map to level functions.
+  const ScopedBusyCursor busy(QStringLiteral(__FILE__), __LINE__);
+  _treeModel->build();
+}
+
+void CustomModelViewDock::updatePresets() {}
+
+void CustomModelViewDock::addPresetForCurrentStructure() {}
+
+void CustomModelViewDock::presetChanged(int index) {
+  static_cast<void>(index);
+}
+
+}  // namespace ui::widget
