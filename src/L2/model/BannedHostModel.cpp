@@ -30,12 +30,4 @@ void BannedHostModel::setupModelData(const std::shared_ptr<BannedHostItem>& pare
   }
 }
 
-void BannedHostModel::update() {
-  refill([this] { setupModelData(rootItem()); });
-}
-
-QVariant BannedHostModel::data(const QModelIndex& index, int role) const {
-  return _indexer->plainData(index, role);
-}
-
 }  // namespace model

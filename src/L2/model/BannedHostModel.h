@@ -17,9 +17,6 @@ class BannedHostModel : public RecordModel<BannedHostModel, BannedHostItem> {
 
   // One farm request (blocking); a failed one gives no rows.
   void setupModelData(const std::shared_ptr<BannedHostItem>& parent);
-  void update();
-
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
 }  // namespace model

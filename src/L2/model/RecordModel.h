@@ -32,6 +32,15 @@ class RecordModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     return index.isValid() ? QAbstractItemModel::flags(index) : Qt::NoItemFlags;
   }
+  // Display and edit roles give the cell.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+    return _indexer->plainData(index, role);
+  }
+
+  // Reads the rows again (the model's setupModelData) inside one reset.
+  void update() {
+    refill([this] { static_cast<Model*>(this)->setupModelData(_rootItem); });
+  }
 
  protected:
   // `self` is the model being made; the root holds the column titles.

@@ -56,12 +56,4 @@ void RunningInstanceModel::setupModelData(const std::shared_ptr<RunningInstanceI
   }
 }
 
-void RunningInstanceModel::update() {
-  refill([this] { setupModelData(rootItem()); });
-}
-
-QVariant RunningInstanceModel::data(const QModelIndex& index, int role) const {
-  return _indexer->plainData(index, role);
-}
-
 }  // namespace model

@@ -18,9 +18,6 @@ class RunningInstanceModel : public RecordModel<RunningInstanceModel, RunningIns
 
   // One farm request (blocking); a failed one gives no rows.
   void setupModelData(const std::shared_ptr<RunningInstanceItem>& parent);
-  void update();
-
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   // The slots a reservations text asks for ("host.processors=N"): N, or 0 without one or when
   // N does not fit an int.

@@ -79,10 +79,6 @@ void UserModel::setupModelData(const std::shared_ptr<UserItem>& parent) {
   }
 }
 
-void UserModel::update() {
-  refill([this] { setupModelData(rootItem()); });
-}
-
 QVariant UserModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   switch (role) {

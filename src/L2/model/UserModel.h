@@ -19,7 +19,6 @@ class UserModel : public RecordModel<UserModel, UserItem> {
   explicit UserModel(QObject* parent = nullptr);
 
   void setupModelData(const std::shared_ptr<UserItem>& parent);
-  void update();
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Grants (non-zero value) or revokes the column's permission, then reloads; false when the

@@ -8,6 +8,7 @@
 
 #include "AssertionText.h"
 #include "KilnFarmTest.h"
+#include "ListRows.h"
 #include "QtPrinters.h"
 #include "ZxStringList.h"
 #include "model/BannedHostModel.h"
@@ -44,11 +45,8 @@ class DataModels : public kilntest::FarmTest {};
 TEST_F(DataModels, NamedModelsCarryTheListTitles) {
   const auto titles = [](const QString& name) {
     const std::shared_ptr<QAbstractItemModel>& model = DataModelManager::model(name);
-    QStringList out;
-    for (int c = 0; c < model->columnCount(); ++c)
-      out.append(model->headerData(c, Qt::Horizontal).toString());
     EXPECT_EQ(model->rowCount(), 0);
-    return out;
+    return listrows::horizontalTitles(*model);
   };
   EXPECT_EQ(titles("JobModel"),
             QStringList({"ID", "Pgrp", "Progress", "Status", "Name", "Cluster", "Priority", "User",

@@ -25,18 +25,8 @@ using model::BannedHostItem;
 using model::BannedHostModel;
 using model::RunningInstanceModel;
 
-QStringList headers(const QAbstractItemModel& model) {
-  QStringList titles;
-  for (int c = 0; c < model.columnCount(); ++c)
-    titles.append(model.headerData(c, Qt::Horizontal).toString());
-  return titles;
-}
-
-QVariantList row(const QAbstractItemModel& model, int r) {
-  QVariantList values;
-  for (int c = 0; c < model.columnCount(); ++c) values.append(model.index(r, c).data());
-  return values;
-}
+using listrows::horizontalTitles;
+using listrows::rowValues;
 
 // ---- row items
 
@@ -131,7 +121,7 @@ TEST_F(FarmRecordModels, BannedHostsShowNameAddressAndMac) {
   listrows::TesterFindings findings;
   BannedHostModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-  EXPECT_EQ(headers(model), QStringList({"Name", "IP Address", "MAC"}));
+  EXPECT_EQ(horizontalTitles(model), QStringList({"Name", "IP Address", "MAC"}));
   EXPECT_EQ(model.rowCount(), 0);
 
   ZxStringList names;
@@ -139,9 +129,10 @@ TEST_F(FarmRecordModels, BannedHostsShowNameAddressAndMac) {
   ASSERT_TRUE(zxworkerdelete(names));
   model.update();
   ASSERT_EQ(model.rowCount(), 1);
-  EXPECT_EQ(row(model, 0), QVariantList({QString(farm->workerName(2).value()),
-                                         QString(farm->workerAddress(2).stringvalue().value()),
-                                         QString(farm->workerMac(2).value().value())}));
+  EXPECT_EQ(rowValues(model, 0),
+            QVariantList({QString(farm->workerName(2).value()),
+                          QString(farm->workerAddress(2).stringvalue().value()),
+                          QString(farm->workerMac(2).value().value())}));
   EXPECT_EQ(model.index(0, 0).data(Qt::EditRole), model.index(0, 0).data());
   EXPECT_EQ(QString(BannedHostModel::staticMetaObject.className()), "model::BannedHostModel");
   EXPECT_TRUE(findings.findings().isEmpty()) << findings.findings().join('\n').toStdString();
@@ -153,13 +144,13 @@ TEST_F(FarmRecordModels, RunningInstancesShowEveryColumnOfTheDuty) {
   listrows::TesterFindings findings;
   RunningInstanceModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-  EXPECT_EQ(headers(model),
+  EXPECT_EQ(horizontalTitles(model),
             QStringList({"Job ID", "Instance ID", "Worker", "Slots Requested", "Slots Allocated",
                          "Instance Run Time", "Job User", "Job Name", "Work Complete"}));
   ASSERT_GT(model.rowCount(), 0);
   QSet<int> instances;
   for (int r = 0; r < model.rowCount(); ++r) {
-    const QVariantList values = row(model, r);
+    const QVariantList values = rowValues(model, r);
     EXPECT_EQ(values[0], QVariant(job->id()));
     instances.insert(values[1].toInt());
     EXPECT_TRUE(values[2].toString().startsWith("sim-w")) << values[2].toString().toStdString();

@@ -25,10 +25,17 @@ using model::InstanceModel;
 // Noon of a fixed day, so dates format with their day.
 const QDateTime noon(QDate(2026, 3, 2), QTime(12, 0, 0));
 
-QVariantList row(const QAbstractItemModel& model, int r) {
-  QVariantList values;
-  for (int c = 0; c < model.columnCount(); ++c) values.append(model.index(r, c).data());
-  return values;
+using listrows::rowValues;
+
+// Started `startAgo` seconds before noon (none at 0); done after `ranFor` seconds, or still
+// running with the farm's zero time as completion when negative.
+template <class Record>
+void setTimes(Record& record, int startAgo, int ranFor) {
+  record.timeStart = startAgo > 0 ? noon.addSecs(-startAgo) : QDateTime::fromMSecsSinceEpoch(0);
+  record.done = ranFor >= 0;
+  record.timeComplete = record.done
+                            ? record.timeStart.addSecs(ranFor)
+                            : QDateTime::fromSecsSinceEpoch(config::constants::kilnEpochOffset);
 }
 
 type::KilnWork work(int id, const QString& status, int startAgo = 0, int ranFor = -1) {
@@ -38,16 +45,7 @@ type::KilnWork work(int id, const QString& status, int startAgo = 0, int ranFor 
   w.status = status;
   w.host = "sim-w01";
   w.subId = id % 2;
-  if (startAgo > 0)
-    w.timeStart = noon.addSecs(-startAgo);
-  else
-    w.timeStart = QDateTime::fromMSecsSinceEpoch(0);
-  if (ranFor >= 0) {
-    w.timeComplete = w.timeStart.addSecs(ranFor);
-    w.done = true;
-  } else {
-    w.timeComplete = QDateTime::fromSecsSinceEpoch(config::constants::kilnEpochOffset);
-  }
+  setTimes(w, startAgo, ranFor);
   return w;
 }
 
@@ -74,14 +72,14 @@ TEST(FrameModel, CellsOfPendingRunningAndDoneItems) {
 
   const QString empty;
   ASSERT_EQ(model.rowCount(), 4);
-  EXPECT_EQ(row(model, 0),
+  EXPECT_EQ(rowValues(model, 0),
             QVariantList({empty, 7, 1, "1", "pending", empty, empty, empty, empty, empty}));
-  EXPECT_EQ(row(model, 1), QVariantList({empty, 7, 2, "2", "running", "11:58:59 am", "01:01", "--",
-                                         0, "sim-w01"}));
-  EXPECT_EQ(row(model, 2), QVariantList({"/out/3.exr", 7, 3, "3", "complete", "10:00:00 am",
-                                         "01:01:01", "11:01:01 am", empty, "sim-w01"}));
+  EXPECT_EQ(rowValues(model, 1), QVariantList({empty, 7, 2, "2", "running", "11:58:59 am", "01:01",
+                                               "--", 0, "sim-w01"}));
+  EXPECT_EQ(rowValues(model, 2), QVariantList({"/out/3.exr", 7, 3, "3", "complete", "10:00:00 am",
+                                               "01:01:01", "11:01:01 am", empty, "sim-w01"}));
   // The farm's zero time is no start.
-  EXPECT_EQ(row(model, 3),
+  EXPECT_EQ(rowValues(model, 3),
             QVariantList({empty, 7, 4, "4", "waiting", empty, empty, empty, empty, empty}));
   EXPECT_EQ(model.rootItem()->child(2)->imagePath(), "/out/3.exr,/out/3b.exr");
   EXPECT_EQ(model.framePaths(), QStringList({"/out/3.exr", "/out/3b.exr"}));
@@ -175,13 +173,7 @@ type::KilnSubJob instance(int id, const QString& status, int startAgo, int ranFo
   s.status = status;
   s.host = "sim-w02";
   s.allocations = "host.processors=2";
-  s.timeStart = startAgo > 0 ? noon.addSecs(-startAgo) : QDateTime::fromMSecsSinceEpoch(0);
-  if (ranFor >= 0) {
-    s.timeComplete = s.timeStart.addSecs(ranFor);
-    s.done = true;
-  } else {
-    s.timeComplete = QDateTime::fromSecsSinceEpoch(config::constants::kilnEpochOffset);
-  }
+  setTimes(s, startAgo, ranFor);
   return s;
 }
 
@@ -196,12 +188,12 @@ TEST(InstanceModel, CellsOfPendingRunningAndDoneInstances) {
   model.update(job);
   const QString empty;
   ASSERT_EQ(model.rowCount(), 3);
-  EXPECT_EQ(row(model, 0),
+  EXPECT_EQ(rowValues(model, 0),
             QVariantList({"12", "0", "pending", "sim-w02", "2", empty, empty, empty}));
-  EXPECT_EQ(row(model, 1),
+  EXPECT_EQ(rowValues(model, 1),
             QVariantList({"12", "1", "running", "sim-w02", empty, "11:59:01 am", "59s", "--"}));
-  EXPECT_EQ(row(model, 2), QVariantList({"12", "2", "complete", "sim-w02", "2", "10:53:20 am",
-                                         "01:01", "10:54:21 am"}));
+  EXPECT_EQ(rowValues(model, 2), QVariantList({"12", "2", "complete", "sim-w02", "2", "10:53:20 am",
+                                               "01:01", "10:54:21 am"}));
   EXPECT_EQ(model.rootItem()->child(2)->id(), 2);
   EXPECT_EQ(model.rootItem()->id(), 0);
   EXPECT_EQ(InstanceModel::modelDataMap()[12].keys(), QList<int>({0, 1, 2}));
@@ -262,6 +254,8 @@ TEST_F(FarmJobModels, FarmJobGivesDoneRunningAndPendingRows) {
     EXPECT_TRUE(path.endsWith(".exr")) << path.toStdString();
 
   InstanceModel instances;
+  QAbstractItemModelTester instanceTester(&instances,
+                                          QAbstractItemModelTester::FailureReportingMode::Warning);
   instances.update(job);
   ASSERT_GE(instances.rowCount(), 1);
   EXPECT_EQ(instances.index(0, 0).data().toString(), QString::number(ids[0]));
