@@ -2,44 +2,17 @@
 // job fields): one query per job beside one query for the whole group.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <memory>
-#include <string>
-
-// The farm names a field after a word Qt takes as a keyword.
-#pragma push_macro("slots")
-#undef slots
-#include "Farm.h"
-#include "FarmServer.h"
-#pragma pop_macro("slots")
 #include "FarmsimMainWindow.h"
-#include "ZxSeams.h"
-#include "zxsettings.h"
+#include "app/LoopbackFarm.h"
 
 namespace {
 
 constexpr int groupSize = 2000;
 
-// farmsim on free loopback ports holding one group of 2000 jobs; a private defaults root so the
-// real "/etc/zx.conf" is never read.
-struct Farm {
-  Farm() {
-    char folder[] = "/tmp/kiln_group_refresh_bench_XXXXXX";
-    root = mkdtemp(folder) ? folder : "";
-    zxseam::setDefaultsRoot(root.c_str());
-    farmsim::FarmOptions options;
-    options.workers = 2;
-    farm = std::make_unique<farmsim::Farm>(options, clock);
-    farmsim::ServerOptions serverOptions;
-    serverOptions.port = serverOptions.subPort = serverOptions.workerPort = 0;
-    serverOptions.autoTick = false;
-    server = std::make_unique<farmsim::FarmServer>(*farm, serverOptions);
-    std::string error;
-    started = server->start(error);
-    zxseam::setPorts(server->port(), server->subPort(), server->workerPort(0));
-    zxsetsupervisor("127.0.0.1");
+// farmsim holding one group of 2000 jobs.
+struct Farm : kilnbench::LoopbackFarm {
+  Farm() : LoopbackFarm(options()) {
     ZxJobList jobs;
     for (int i = 0; i < groupSize; ++i) {
       auto* job = new ZxJob;
@@ -53,12 +26,10 @@ struct Farm {
     }
     farm->submit(jobs, "farmsim", nullptr);
   }
-  ~Farm() {
-    server->stop();
-    zxsetsupervisor(ZxString());
-    zxseam::resetClientSeams();
-    zxseam::setDefaultsRoot(ZxString());
-    if (!root.empty()) rmdir((root + "/tmp").c_str()), rmdir(root.c_str());
+  static farmsim::FarmOptions options() {
+    farmsim::FarmOptions options;
+    options.workers = 2;
+    return options;
   }
   QList<std::shared_ptr<type::KilnJob>> group() const {
     QList<std::shared_ptr<type::KilnJob>> jobs;
@@ -69,12 +40,6 @@ struct Farm {
     }
     return jobs;
   }
-
-  std::string root;
-  farmsim::ManualClock clock;
-  std::unique_ptr<farmsim::Farm> farm;
-  std::unique_ptr<farmsim::FarmServer> server;
-  bool started = false;
 };
 
 void BM_GroupRefresh(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
 #include "image/ButtonIcon.h"
+#include "model/JobStatusColor.h"
 #include "plugin/PluginManager.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
@@ -54,6 +55,9 @@ ThemeManager::ThemeManager(QApplication* application) : _application(application
   for (const char* status : {"locked", "idle", "running", "down", "panic", "registering", ""}) {
     _workerStatusColors.insert(QString::fromLatin1(status), QColor(Qt::transparent));
   }
+  // The record models colour their rows with this theme's job status colours.
+  model::setJobStatusColorLookup(
+      [](const QString& status) { return jobStatusColorMap().value(status); });
 }
 
 std::shared_ptr<ThemeManager> ThemeManager::me() {

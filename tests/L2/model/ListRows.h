@@ -74,6 +74,21 @@ inline QStringList rowLabels(const QAbstractItemModel& model,
   return labels;
 }
 
+// The horizontal header texts of a model.
+inline QStringList horizontalTitles(const QAbstractItemModel& model) {
+  QStringList titles;
+  for (int c = 0; c < model.columnCount(); ++c)
+    titles.append(model.headerData(c, Qt::Horizontal).toString());
+  return titles;
+}
+
+// The display values of one top row.
+inline QVariantList rowValues(const QAbstractItemModel& model, int row) {
+  QVariantList values;
+  for (int c = 0; c < model.columnCount(); ++c) values.append(model.index(row, c).data());
+  return values;
+}
+
 // Collects what QAbstractItemModelTester (and Qt's own checks) report while alive.
 class TesterFindings {
  public:

@@ -11,6 +11,7 @@
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "exception/AssertionFailureError.h"
+#include "model/FrameModel.h"
 #include "ui/ThemeManager.h"
 #include "ui/widget/LightToolButton.h"
 
@@ -230,6 +231,21 @@ TEST(GuiThemeManager, CheckingAStatusButtonLightensItsBackground) {
   button.click();
   EXPECT_FALSE(button.isChecked());
   EXPECT_TRUE(button.styleSheet().contains(QStringLiteral("background-color: #204060;")));
+}
+
+// The frames and instances of the job details take the theme's job status colours.
+TEST(GuiThemeManager, RecordModelsPaintRowsWithTheJobStatusColours) {
+  applied(QStringLiteral("records"), QStringLiteral("* { job-status-color-running: #00ff00; }"));
+  auto job = std::make_shared<type::KilnJob>();
+  for (const char* status : {"running", "unheard-of"}) {
+    type::KilnWork work;
+    work.status = QString::fromLatin1(status);
+    job->agenda.append(work);
+  }
+  model::FrameModel frames;
+  frames.update(job);
+  EXPECT_EQ(frames.index(0, 9).data(Qt::BackgroundRole).value<QColor>(), QColor("#00ff00"));
+  EXPECT_FALSE(frames.index(1, 0).data(Qt::BackgroundRole).value<QColor>().isValid());
 }
 
 }  // namespace
