@@ -106,8 +106,11 @@ if(KILN_GUI_LAYERS)
     ${KILN_SRC}/L3/ui/widget/util/graphLayout/LayoutCalculator.cpp
     ${KILN_SRC}/L3/ui/widget/DependencyGraphWidget.cpp
     TARGET_DIRECTORY kiln_L3 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  # The preview panel's transport icons, at ":/resources/icons/...".
+  # The preview panel's transport icons and the editors' add and remove icons, at
+  # ":/resources/icons/...".
   file(GLOB KILN_MEDIA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons/media_*.png)
+  list(APPEND KILN_MEDIA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons/add.png
+    ${PROJECT_SOURCE_DIR}/resources/icons/remove.png)
   qt_add_resources(kiln_L3 kiln_L3_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${KILN_MEDIA_ICONS})
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
   kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)

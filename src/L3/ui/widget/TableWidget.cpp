@@ -1,0 +1,195 @@
+#include "ui/widget/TableWidget.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSpacerItem>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "config/IConfig.h"
+#include "ui/widget/util/AddRemoveButtons.h"
+#include "util/LiteralReader.h"
+
+namespace ui::widget {
+
+namespace {
+
+const QStringList tableHeadings{QStringLiteral("Key"), QStringLiteral("Value")};
+
+QToolButton* tableButton(QWidget* parent, const QString& name, const QString& icon) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setFixedSize(22, 22);
+  button->setIcon(QIcon(QStringLiteral(":/resources/icons/") + icon));
+  button->setIconSize(QSize(12, 12));
+  return button;
+}
+
+}  // namespace
+
+TableWidget::TableWidget(QWidget* parent) : Widget(parent) {
+  if (objectName().isEmpty()) setObjectName(QStringLiteral("TableWidget"));
+  resize(239, 153);
+  setWindowTitle(tr("Form"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setObjectName(QStringLiteral("verticalLayout"));
+  layout->setSpacing(0);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  _table = new QTableWidget(this);
+  _table->setObjectName(QStringLiteral("tableWidget"));
+  _table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  _table->setMinimumSize(100, 100);
+  _table->setContextMenuPolicy(Qt::NoContextMenu);
+  _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  _table->verticalHeader()->setVisible(false);
+  _table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  _table->horizontalHeader()->setVisible(true);
+  _table->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(_table);
+
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("buttonFrame"));
+  frame->setFrameShape(QFrame::NoFrame);
+  frame->setFrameShadow(QFrame::Plain);
+  frame->setLineWidth(0);
+  auto* buttons = new QHBoxLayout(frame);
+  buttons->setObjectName(QStringLiteral("horizontalLayout"));
+  buttons->setSpacing(0);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  _spacer = new QSpacerItem(192, 5, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  buttons->addItem(_spacer);
+  _addButton = tableButton(frame, QStringLiteral("addItemButton"), QStringLiteral("add.png"));
+  _removeButton =
+      tableButton(frame, QStringLiteral("removeItemButton"), QStringLiteral("remove.png"));
+  buttons->addWidget(_addButton);
+  buttons->addWidget(_removeButton);
+  layout->addWidget(frame);
+  util::dressAddRemoveButtons(_addButton, _removeButton);
+
+  _syncTimer.setSingleShot(true);
+  _syncTimer.setInterval(250);
+  connect(&_syncTimer, &QTimer::timeout, this, [this] { syncValues(); });
+  connect(_addButton, &QToolButton::released, this,
+          [this] { _table->insertRow(_table->currentRow() + 1); });
+  connect(_removeButton, &QToolButton::released, this, [this] {
+    if (_table->currentRow() >= 0) _table->removeRow(_table->currentRow());
+    announce();
+  });
+  connect(_table, &QTableWidget::itemChanged, this, [this] { announce(); });
+}
+
+void TableWidget::announce() {
+  // Rebuilding the value for every cell of a fill is what makes fills slow: only for listeners.
+  if (!signalsBlocked() && isSignalConnected(QMetaMethod::fromSignal(&TableWidget::valueChanged)))
+    emit valueChanged(value());
+  valueDidChange();
+}
+
+void TableWidget::hideAddRemoveRows() {
+  _addButton->hide();
+  _removeButton->hide();
+  _spacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+  if (QLayout* buttons = _addButton->parentWidget()->layout()) buttons->invalidate();
+}
+
+void TableWidget::setRows(int rows) {
+  _table->setRowCount(rows);
+  _table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void TableWidget::setColumns(int columns) {
+  _table->setColumnCount(columns);
+  _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  if (columns == 2) _table->setHorizontalHeaderLabels(tableHeadings);
+  _table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void TableWidget::setDimensions(int rows, int columns) {
+  setRows(rows);
+  setColumns(columns);
+}
+
+void TableWidget::setValue(const type::Table& rows) {
+  {
+    // One announcement for the whole fill instead of one per cell.
+    const QSignalBlocker blocker(_table);
+    _table->clear();
+    _table->setRowCount(0);
+    _table->setColumnCount(2);
+    _table->setHorizontalHeaderLabels(tableHeadings);
+    if (!rows.isEmpty()) {
+      qsizetype columns = 2;
+      for (const QList<QString>& row : rows) columns = std::max(columns, row.size());
+      _table->setRowCount(int(rows.size()));
+      _table->setColumnCount(int(columns));
+      for (int row = 0; row < rows.size(); ++row) {
+        const QList<QString>& texts = rows.at(row);
+        for (int column = 0; column < texts.size(); ++column)
+          _table->setItem(row, column, new QTableWidgetItem(texts.at(column)));
+      }
+      _table->horizontalHeader()->setStretchLastSection(true);
+    }
+  }
+  announce();
+}
+
+void TableWidget::setAsVariantMap(const QVariantMap& map) {
+  type::Table rows;
+  rows.reserve(map.size());
+  for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
+    rows.append({entry.key(), ::util::LiteralReader::text(entry.value())});
+  setValue(rows);
+}
+
+type::Table TableWidget::value() const {
+  const int rows = _table->rowCount();
+  const int columns = _table->columnCount();
+  type::Table table;
+  table.reserve(rows);
+  for (int row = 0; row < rows; ++row) {
+    QList<QString> texts;
+    texts.reserve(columns);
+    for (int column = 0; column < columns; ++column) texts.append(cellText(row, column));
+    table.append(std::move(texts));
+  }
+  return table;
+}
+
+StringMap TableWidget::asStringMap() const {
+  StringMap pairs;
+  if (_table->columnCount() < 2) return pairs;
+  const int rows = _table->rowCount();
+  pairs.reserve(rows);
+  for (int row = 0; row < rows; ++row) pairs.append({cellText(row, 0), cellText(row, 1)});
+  return pairs;
+}
+
+QString TableWidget::cellText(int row, int column) const {
+  const QTableWidgetItem* item = _table->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void TableWidget::sync(const std::shared_ptr<config::IConfig>& config) {
+  _syncTimer.stop();
+  _syncConfig = config;
+  _syncTimer.start();
+}
+
+void TableWidget::syncValues() {
+  QVariantMap ticks;
+  for (int row = 0; row < _table->rowCount(); ++row) {
+    const auto* check = qobject_cast<const QCheckBox*>(_table->cellWidget(row, 0));
+    const auto* label = qobject_cast<const QLabel*>(_table->cellWidget(row, 1));
+    if (check && label) ticks.insert(label->text(), check->isChecked());
+  }
+  if (_syncConfig) _syncConfig->setValue(ticks, false);
+}
+
+}  // namespace ui::widget
