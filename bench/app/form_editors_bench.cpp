@@ -44,15 +44,20 @@ void BM_TableFill10k(benchmark::State& state) {
   QObject::connect(&editor, &ui::widget::TableWidget::valueChanged,
                    [&heard](const type::Table& value) { heard += value.size(); });
   QTableWidget bare;
+  // Shown, with the layouts both views put off to the event loop inside the timings.
+  editor.show();
+  bare.show();
   double editorMs = 0;
   double bareMs = 0;
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     editor.setValue(rows);
+    QCoreApplication::processEvents();
     editorMs += double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
     fillBare(bare, rows);
+    QCoreApplication::processEvents();
     bareMs += double(clock.nsecsElapsed()) / 1e6;
   }
   const double runs = double(state.iterations());

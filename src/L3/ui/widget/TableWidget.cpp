@@ -136,8 +136,26 @@ void TableWidget::setValue(const type::Table& rows) {
       }
       _table->horizontalHeader()->setStretchLastSection(true);
     }
+    fitRowHeights(rows);
   }
   announce();
+}
+
+void TableWidget::fitRowHeights(const type::Table& rows) {
+  QHeaderView* header = _table->verticalHeader();
+  const bool multiLine = std::any_of(rows.cbegin(), rows.cend(), [](const QList<QString>& row) {
+    return std::any_of(row.cbegin(), row.cend(), [](const QString& text) {
+      return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    });
+  });
+  if (multiLine || rows.isEmpty()) {
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return;
+  }
+  // Sizing every row to its contents measures every cell of a large table; rows of one line
+  // share the height of the first.
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setDefaultSectionSize(static_cast<const QAbstractItemView*>(_table)->sizeHintForRow(0));
 }
 
 void TableWidget::setAsVariantMap(const QVariantMap& map) {

@@ -51,6 +51,8 @@ class TableWidget : public Widget {
 
  private:
   void announce();
+  // Rows as high as their contents; measured once when every text is one line.
+  void fitRowHeights(const type::Table& rows);
   QString cellText(int row, int column) const;
 
   QTableWidget* _table;

@@ -106,6 +106,20 @@ TEST(GuiTableEditor, RowsOfAnyLengthReadBackPadded) {
   EXPECT_EQ(editor.value(), type::Table({{"a", "1.5"}, {"b", "true"}, {"c", ""}}));
 }
 
+TEST(GuiTableEditor, RowsAreAsHighAsTheirLines) {
+  TableWidget editor;
+  editor.show();
+  QTableWidget* table = editor.tableWidget();
+  editor.setValue({{"a", "1"}, {"b", "2"}});
+  const int line = table->rowHeight(0);
+  EXPECT_GT(line, 0);
+  EXPECT_EQ(table->rowHeight(1), line);
+  editor.setValue({{"a", "1"}, {"b", "two\nlines\nhere"}});
+  QCoreApplication::processEvents();  // the header sizes its rows when the event loop runs
+  EXPECT_EQ(table->rowHeight(0), line);
+  EXPECT_GT(table->rowHeight(1), line);
+}
+
 TEST(GuiTableEditor, TextsAreReadAsDictLiteralsOnly) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
