@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "OwnSettings.h"
 #include "ui/WidgetBuilder.h"
@@ -17,6 +17,13 @@
 namespace {
 
 constexpr int entries = 10000;
+
+// CPU time of this thread: the ratio stays readable on a machine busy with other work.
+double threadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 type::Table tableRows() {
   type::Table rows;
@@ -50,15 +57,14 @@ void BM_TableFill10k(benchmark::State& state) {
   double editorMs = 0;
   double bareMs = 0;
   for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
+    double start = threadMs();
     editor.setValue(rows);
     QCoreApplication::processEvents();
-    editorMs += double(clock.nsecsElapsed()) / 1e6;
-    clock.restart();
+    editorMs += threadMs() - start;
+    start = threadMs();
     fillBare(bare, rows);
     QCoreApplication::processEvents();
-    bareMs += double(clock.nsecsElapsed()) / 1e6;
+    bareMs += threadMs() - start;
   }
   const double runs = double(state.iterations());
   state.counters["editor_ms"] = editorMs / runs;
