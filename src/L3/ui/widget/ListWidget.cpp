@@ -1,11 +1,8 @@
 #include "ui/widget/ListWidget.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QItemSelection>
 #include <QListWidget>
 #include <QSet>
-#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,13 +27,8 @@ bool isBlank(const QString& text) {
 }  // namespace
 
 ListWidget::ListWidget(QWidget* parent, bool editable) : Widget(parent), _editable(editable) {
-  if (objectName().isEmpty()) setObjectName(QStringLiteral("ListWidget"));
-  resize(400, 158);
-  setWindowTitle(tr("Form"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setObjectName(QStringLiteral("verticalLayout"));
-  layout->setSpacing(0);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* layout =
+      util::verticalForm(this, QStringLiteral("ListWidget"), QSize(400, 158), tr("Form"));
 
   _list = new QListWidget(this);
   _list->setObjectName(QStringLiteral("listWidget"));
@@ -47,29 +39,12 @@ ListWidget::ListWidget(QWidget* parent, bool editable) : Widget(parent), _editab
   _list->setContextMenuPolicy(Qt::NoContextMenu);
   layout->addWidget(_list);
 
-  auto* frame = new QFrame(this);
-  frame->setObjectName(QStringLiteral("buttonFrame"));
-  frame->setFrameShape(QFrame::NoFrame);
-  frame->setFrameShadow(QFrame::Plain);
-  frame->setLineWidth(0);
-  auto* buttons = new QHBoxLayout(frame);
-  buttons->setObjectName(QStringLiteral("horizontalLayout"));
-  buttons->setSpacing(0);
-  buttons->setContentsMargins(0, 0, 0, 0);
-  buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  auto* add = new QToolButton(frame);
-  add->setObjectName(QStringLiteral("addItemButton"));
-  add->setText(QStringLiteral("+"));
-  auto* remove = new QToolButton(frame);
-  remove->setObjectName(QStringLiteral("removeItemButton"));
-  remove->setText(QStringLiteral("-"));
-  buttons->addWidget(add);
-  buttons->addWidget(remove);
-  layout->addWidget(frame);
-  frame->setVisible(editable);
-  util::dressAddRemoveButtons(add, remove);
+  const util::AddRemoveRow buttons = util::addRemoveRow(this, layout, QSize(40, 20));
+  buttons.add->setText(QStringLiteral("+"));
+  buttons.remove->setText(QStringLiteral("-"));
+  buttons.frame->setVisible(editable);
 
-  connect(add, &QToolButton::released, this, [this] {
+  connect(buttons.add, &QToolButton::released, this, [this] {
     // Flags set on a listed item count as an edit, which would clean the blank item away.
     auto* item = new QListWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -77,7 +52,7 @@ ListWidget::ListWidget(QWidget* parent, bool editable) : Widget(parent), _editab
     _list->setCurrentItem(item);
     _list->editItem(item);
   });
-  connect(remove, &QToolButton::released, this, [this] {
+  connect(buttons.remove, &QToolButton::released, this, [this] {
     qDeleteAll(_list->selectedItems());
     emit valueChanged();
   });

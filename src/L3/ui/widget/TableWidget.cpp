@@ -1,8 +1,6 @@
 #include "ui/widget/TableWidget.h"
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaMethod>
@@ -22,25 +20,11 @@ namespace {
 
 const QStringList tableHeadings{QStringLiteral("Key"), QStringLiteral("Value")};
 
-QToolButton* tableButton(QWidget* parent, const QString& name, const QString& icon) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setFixedSize(22, 22);
-  button->setIcon(QIcon(QStringLiteral(":/resources/icons/") + icon));
-  button->setIconSize(QSize(12, 12));
-  return button;
-}
-
 }  // namespace
 
 TableWidget::TableWidget(QWidget* parent) : Widget(parent) {
-  if (objectName().isEmpty()) setObjectName(QStringLiteral("TableWidget"));
-  resize(239, 153);
-  setWindowTitle(tr("Form"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setObjectName(QStringLiteral("verticalLayout"));
-  layout->setSpacing(0);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* layout =
+      util::verticalForm(this, QStringLiteral("TableWidget"), QSize(239, 153), tr("Form"));
 
   _table = new QTableWidget(this);
   _table->setObjectName(QStringLiteral("tableWidget"));
@@ -54,24 +38,10 @@ TableWidget::TableWidget(QWidget* parent) : Widget(parent) {
   _table->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(_table);
 
-  auto* frame = new QFrame(this);
-  frame->setObjectName(QStringLiteral("buttonFrame"));
-  frame->setFrameShape(QFrame::NoFrame);
-  frame->setFrameShadow(QFrame::Plain);
-  frame->setLineWidth(0);
-  auto* buttons = new QHBoxLayout(frame);
-  buttons->setObjectName(QStringLiteral("horizontalLayout"));
-  buttons->setSpacing(0);
-  buttons->setContentsMargins(0, 0, 0, 0);
-  _spacer = new QSpacerItem(192, 5, QSizePolicy::Expanding, QSizePolicy::Minimum);
-  buttons->addItem(_spacer);
-  _addButton = tableButton(frame, QStringLiteral("addItemButton"), QStringLiteral("add.png"));
-  _removeButton =
-      tableButton(frame, QStringLiteral("removeItemButton"), QStringLiteral("remove.png"));
-  buttons->addWidget(_addButton);
-  buttons->addWidget(_removeButton);
-  layout->addWidget(frame);
-  util::dressAddRemoveButtons(_addButton, _removeButton);
+  const util::AddRemoveRow buttons = util::addRemoveRow(this, layout, QSize(192, 5));
+  _addButton = buttons.add;
+  _removeButton = buttons.remove;
+  _spacer = buttons.spacer;
 
   _syncTimer.setSingleShot(true);
   _syncTimer.setInterval(250);
