@@ -109,9 +109,6 @@ if(KILN_GUI_LAYERS)
     ${KILN_SRC}/L3/ui/widget/util/graphLayout/LayoutCalculator.cpp
     ${KILN_SRC}/L3/ui/widget/DependencyGraphWidget.cpp
     TARGET_DIRECTORY kiln_L3 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  # The preview panel's transport icons, at ":/resources/icons/...".
-  file(GLOB KILN_MEDIA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons/media_*.png)
-  qt_add_resources(kiln_L3 kiln_L3_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${KILN_MEDIA_ICONS})
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
   kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)
   # The security database, built from its SQL seed beside the program (bin/resources/data) and

@@ -7,8 +7,21 @@
 
 namespace platform {
 
+namespace {
+
+QString& namedOs() {
+  static QString os;
+  return os;
+}
+
+}  // namespace
+
 const QString& SystemInfo::os() {
-  return config::constants::stringPlatformLinux;
+  return namedOs().isEmpty() ? config::constants::stringPlatformLinux : namedOs();
+}
+
+void SystemInfo::setOs(const QString& os) {
+  namedOs() = os;
 }
 
 bool SystemInfo::isUnix() {

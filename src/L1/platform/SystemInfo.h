@@ -9,6 +9,8 @@ namespace platform {
 class SystemInfo {
  public:
   static const QString& os();
+  // Tests name another platform; the empty text gives this one back.
+  static void setOs(const QString& os);
   static bool isUnix();
   // File-dialog filter when choosing an executable: none, executables have no suffix here.
   static QString executablesFilter();

@@ -72,10 +72,12 @@ class IWidgetFactory {
 
   // Keeps to (a second editor of the argument) and from (the argument's own) in step: to takes
   // the argument's value, from takes to's, and a change in either is copied into the other.
-  // copy(destination, source) writes source's value into destination.
+  // copy(destination, source) writes source's value into destination; text(to) is what the
+  // argument receives, value_(to) as a text when not given.
   template <typename Editor, typename Signal>
   void linkEditors(Editor* to, Editor* from, plugin::Argument* argument, Signal changed,
-                   const std::function<void(Editor*, const Editor*)>& copy) const {
+                   const std::function<void(Editor*, const Editor*)>& copy,
+                   const std::function<QString(const Editor*)>& text = {}) const {
     to->dropConnections();
     from->dropConnections();
     connect(argument, from);
@@ -91,8 +93,8 @@ class IWidgetFactory {
       }
       argument->updateValue();
     });
-    QObject::connect(to, changed, from, [this, to, argument] {
-      argument->setStringValue(value_(to).toString(), true);
+    QObject::connect(to, changed, from, [this, to, argument, text] {
+      argument->setStringValue(text ? text(to) : value_(to).toString(), true);
       argument->updateValue();
     });
   }

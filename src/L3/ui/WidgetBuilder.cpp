@@ -12,10 +12,13 @@
 #include "ui/widget/DependencyWidgetFactory.h"
 #include "ui/widget/FloatWidgetFactory.h"
 #include "ui/widget/IntWidgetFactory.h"
+#include "ui/widget/ListWidgetFactory.h"
+#include "ui/widget/PathWidgetFactory.h"
 #include "ui/widget/RequirementsWidgetFactory.h"
 #include "ui/widget/ReservationsWidgetFactory.h"
 #include "ui/widget/SelectorStringWidgetFactory.h"
 #include "ui/widget/StringWidgetFactory.h"
+#include "ui/widget/TableWidgetFactory.h"
 #include "ui/widget/TextWidgetFactory.h"
 #include "util/SourcePath.h"
 
@@ -56,6 +59,14 @@ WidgetBuilder::WidgetBuilder() {
   _factories.insert(QStringLiteral("flag"), check);
   _factories.insert(QStringLiteral("datetime"),
                     exception::makeShared<widget::DateTimeWidgetFactory>());
+  _factories.insert(QStringLiteral("list"), exception::makeShared<widget::ListWidgetFactory>());
+  _factories.insert(c::stringTypeTable, exception::makeShared<widget::TableWidgetFactory>());
+  const auto directory = exception::makeShared<widget::PathWidgetFactory>(false);
+  _factories.insert(QStringLiteral("path"), directory);
+  _factories.insert(QStringLiteral("combo_path"), directory);
+  const auto file = exception::makeShared<widget::PathWidgetFactory>(true);
+  _factories.insert(QStringLiteral("filename"), file);
+  _factories.insert(QStringLiteral("combo_file"), file);
 }
 
 std::shared_ptr<WidgetBuilder> WidgetBuilder::me() {

@@ -120,7 +120,7 @@ QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) const {
 }
 
 void ThumbnailViewer::addImage(const QString& path) {
-  const QString mapped = util::mapPath(path);
+  const QString mapped = ::util::mapPath(path);
   const QFileInfo info(mapped);
   const QString directory = info.path();
   const bool exists = info.exists();
@@ -130,7 +130,7 @@ void ThumbnailViewer::addImage(const QString& path) {
     if (!_headings.contains(directory)) {
       QList<QString> directories = _directoryNames.keys();
       directories.append(directory);
-      const QList<QString> names = util::uniqueDirectories(directories);
+      const QList<QString> names = ::util::uniqueDirectories(directories);
       _directoryNames.clear();
       for (int i = 0; i < directories.size(); ++i) _directoryNames.insert(directories[i], names[i]);
       auto* heading = new QGraphicsTextItem(_directoryNames.value(directory) + QLatin1Char(':'));

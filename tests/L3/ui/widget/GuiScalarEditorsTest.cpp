@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "AssertionText.h"
+#include "EditorFixtures.h"
 #include "ScopedAdministrator.h"
 #include "plugin/Argument.h"
 #include "ui/WidgetBuilder.h"
@@ -41,17 +42,12 @@ using ui::widget::IntWidget;
 using ui::widget::Widget;
 
 std::shared_ptr<Argument> argument(const QVariantMap& config = {}) {
-  auto made = std::make_shared<Argument>(QStringLiteral("arg"), QStringLiteral("Test_arg"), config);
-  made->fromConfig();
-  return made;
+  return kilntest::editorArgument(config);
 }
 
 template <typename Editor>
 std::unique_ptr<Editor> build(const char* type, const QVariantMap& config = {}) {
-  Widget* made = WidgetBuilder::buildWidget(type, argument(config), nullptr);
-  auto* own = qobject_cast<Editor*>(made);
-  EXPECT_NE(own, nullptr) << type;
-  return std::unique_ptr<Editor>(own);
+  return kilntest::buildEditor<Editor>(type, config);
 }
 
 void wheel(QWidget* target, int steps) {
@@ -61,32 +57,7 @@ void wheel(QWidget* target, int steps) {
   QApplication::sendEvent(target, &event);
 }
 
-// An argument of the type with its own editor shown in its frame and a second, linked editor.
-struct Linked {
-  explicit Linked(const QVariantMap& config)
-      : argument(
-            std::make_shared<Argument>(QStringLiteral("arg"), QStringLiteral("Test_arg"), config)) {
-    argument->configure();
-    frame.reset(argument->container());
-    linked.reset(WidgetBuilder::buildWidget(config.value("type").toString(), argument, nullptr));
-    argument->setLinkedWidget(linked.get());
-    frame->show();
-    linked->show();
-  }
-  ~Linked() { argument->unlinkWidget(); }
-  template <typename Editor>
-  Editor* own() const {
-    return qobject_cast<Editor*>(argument->widget());
-  }
-  template <typename Editor>
-  Editor* other() const {
-    return qobject_cast<Editor*>(linked.get());
-  }
-
-  std::shared_ptr<Argument> argument;
-  std::unique_ptr<QFrame> frame;
-  std::unique_ptr<Widget> linked;
-};
+using Linked = kilntest::LinkedEditors;
 
 const QStringList numbered{"0: Low", "1: Medium", "2: High"};
 

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ui::widget {
+class TableWidget;
+}
+
+namespace ui::widget::util {
+
+// The destination takes every row of the source.
+void syncTables(const TableWidget* source, TableWidget* destination);
+
+}  // namespace ui::widget::util
