@@ -16,10 +16,14 @@
 
 namespace util {
 
+QString zxText(const ZxString& bytes) {
+  return bytes.length() ? QString::fromUtf8(bytes.value(), bytes.length()) : QString();
+}
+
 namespace {
 
 QString text(const ZxString& bytes) {
-  return bytes.length() ? QString::fromUtf8(bytes.value(), bytes.length()) : QString();
+  return zxText(bytes);
 }
 
 QDateTime moment(const ZxTime& time) {

@@ -17,10 +17,14 @@ class ZxHost;
 class ZxSubjob;
 class ZxStatusTally;
 class ZxPackage;
+class ZxString;
 
 // Farm records (byte strings, packed sets, farm times) into the application's value records.
 // Every conversion makes a new record; a null farm record gives one with default fields.
 namespace util {
+
+// The farm's byte string as UTF-8 text; an empty one gives the null text.
+QString zxText(const ZxString& bytes);
 
 std::shared_ptr<type::KilnJob> zxJobToKilnJob(const ZxJob* job);
 // Everything but `runningJobs`, which comes from the farm database for a whole load at once

@@ -4,12 +4,15 @@
 
 namespace model {
 
-// Stands in until its own work lands: only what the main window's form needs of it.
+// Gives the rows of a list view room: 20 pixels wider and 6 taller than the plain delegate.
 class SpacedItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  explicit SpacedItemDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+  // The view is the delegate's Qt parent.
+  explicit SpacedItemDelegate(QObject* view = nullptr);
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 }  // namespace model

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QModelIndex>
+#include <QVariant>
+#include <memory>
+
+#include "exception/EbzAssert.h"
+#include "model/JobStatusColor.h"
+
+namespace model {
+
+// Index arithmetic shared by the record models. The model exposes `rootItem()` and makes this
+// class its friend, so that it can make indexes; an index's internal pointer is its row item.
+template <class Model, class Item>
+class KilnModel {
+ public:
+  explicit KilnModel(const Model* model) : itemModel(model) {
+    EBZ_ASSERT(model, QStringLiteral("Invalid model"));
+  }
+
+  // The row item behind a valid index.
+  static std::shared_ptr<Item> item(const QModelIndex& index) {
+    return static_cast<Item*>(index.internalPointer())->shared_from_this();
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent) const {
+    if (!itemModel->hasIndex(row, column, parent)) return {};
+    const std::shared_ptr<Item> parentItem = parent.isValid() ? item(parent) : root();
+    const std::shared_ptr<Item>& child = parentItem->child(row);
+    return child ? itemModel->createIndex(row, column, child.get()) : QModelIndex();
+  }
+
+  QModelIndex parent(const QModelIndex& index) const {
+    if (!index.isValid()) return {};
+    const std::shared_ptr<Item> parentItem = item(index)->parentItem();
+    if (!parentItem || parentItem == root()) return {};
+    return itemModel->createIndex(parentItem->row(), 0, parentItem.get());
+  }
+
+  int rowCount(const QModelIndex& parent) const {
+    if (parent.column() > 0) return 0;
+    return parent.isValid() ? item(parent)->childCount() : root()->childCount();
+  }
+
+  int columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? item(parent)->columnCount() : root()->columnCount();
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return root()->data(section);
+  }
+
+  // Display and edit roles give the cell; the background of every cell is its row's job status
+  // colour, read from the status column.
+  QVariant coloredData(const QModelIndex& index, int role, int statusColumn) const {
+    if (!index.isValid()) return {};
+    switch (role) {
+      case Qt::BackgroundRole:
+        return jobStatusColor(item(index)->data(statusColumn).toString());
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return item(index)->data(index.column());
+      default:
+        return {};
+    }
+  }
+
+  // Display and edit roles only.
+  QVariant plainData(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return item(index)->data(index.column());
+  }
+
+  const Model* itemModel;
+
+ private:
+  const std::shared_ptr<Item>& root() const { return itemModel->rootItem(); }
+};
+
+}  // namespace model
