@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -44,23 +45,27 @@ TEST_F(GuiScopedBusyCursor, NestedGuardsRestoreInReverseOrder) {
 }
 
 TEST_F(GuiScopedBusyCursor, PendingEventsRunWhenTheCursorChanges) {
+  QObject scope;  // drops the timer with the test
   int ran = 0;
-  QTimer::singleShot(0, [&ran] { ++ran; });
+  QTimer::singleShot(0, &scope, [&ran] { ++ran; });
   ScopedBusyCursor busy(__FILE__, __LINE__);
   EXPECT_EQ(ran, 1) << "so the cursor shows before the long work";
 }
 
 TEST_F(GuiScopedBusyCursor, SwitchedOffAGuardTouchesNothingAlsoWhenSwitchedOnMeanwhile) {
   QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+  QObject scope;
   int ran = 0;
   {
     ScopedBusyCursor::enabled_ = false;
-    QTimer::singleShot(0, [&ran] { ++ran; });
+    QTimer::singleShot(0, &scope, [&ran] { ++ran; });
     ScopedBusyCursor inert(__FILE__, __LINE__);
     EXPECT_EQ(topCursor(), Qt::CrossCursor);
     ScopedBusyCursor::enabled_ = true;
   }
   EXPECT_EQ(ran, 0) << "no events processed, neither made nor destroyed";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 1) << "the event was pending all along";
   EXPECT_EQ(topCursor(), Qt::CrossCursor) << "the destructor popped nothing";
   QGuiApplication::restoreOverrideCursor();
   EXPECT_EQ(topCursor(), -1);

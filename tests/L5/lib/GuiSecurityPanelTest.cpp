@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "SecuritySeedTestEnv.h"
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
 #include "lib/SecurityManager.h"
@@ -20,25 +19,17 @@ namespace {
 
 using ui::widget::SecurityWidget;
 
-class GuiSecurityPanel : public testing::Test {
+class GuiSecurityPanel : public kilntest::SecuritySeedTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(_folder.isValid());
-    const QString file = _folder.filePath("securityLib.sqlite");
-    ASSERT_TRUE(QFile::copy(":/data/securityLib.sqlite", file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    SecurityManager::setDatabaseFile(file);
-    SecurityManager::release();
-    config::InternalConfigManager::overrideSupportsSecurity(true);
+    SecuritySeedTest::SetUp();
     SecurityManager::installAsSecurityStore();
     _panel = std::make_unique<SecurityWidget>();
   }
   void TearDown() override {
     _panel.reset();
     config::ISecurityStore::install(nullptr);
-    SecurityManager::release();
-    SecurityManager::setDatabaseFile(QString());
-    config::InternalConfigManager::overrideSupportsSecurity(false);
+    SecuritySeedTest::TearDown();
   }
 
   // The texts a list shows, in its column.
@@ -74,7 +65,6 @@ class GuiSecurityPanel : public testing::Test {
     return onto->model()->dropMimeData(data.get(), Qt::CopyAction, -1, -1, {});
   }
 
-  QTemporaryDir _folder;
   std::unique_ptr<SecurityWidget> _panel;
 };
 

@@ -28,7 +28,8 @@ struct Outcome {
 // Answers the question with the steps once it shows; records whether it showed at all.
 Outcome ask(const QList<Step>& steps) {
   Outcome outcome;
-  QTimer::singleShot(0, [&outcome, steps] {
+  QObject scope;  // drops the timer on return
+  QTimer::singleShot(0, &scope, [&outcome, steps] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     outcome.asked = true;

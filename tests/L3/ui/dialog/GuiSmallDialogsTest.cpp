@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "config/IPreferenceStore.h"
+#include "NoPreferenceStore.h"
 #include "ui/dialog/RemoveLayoutDialog.h"
 #include "ui/dialog/ScopedMessageDialog.h"
 #include "util/Username.h"
@@ -23,11 +23,11 @@ using ui::dialog::RemoveLayoutDialog;
 using ui::dialog::ScopedMessageDialog;
 
 TEST(GuiScopedMessageDialog, ShownForTheScopeWithItsMessage) {
-  QWidget owner;
+  QWidget owner;  // also drops pending timers with the test
   int ran = 0;
   QPointer<ScopedMessageDialog> seen;
   {
-    QTimer::singleShot(0, [&ran] { ++ran; });
+    QTimer::singleShot(0, &owner, [&ran] { ++ran; });
     ScopedMessageDialog wait("Loading the farm...", &owner);
     seen = &wait;
     EXPECT_EQ(ran, 1) << "pending events ran so that it paints";
@@ -39,28 +39,15 @@ TEST(GuiScopedMessageDialog, ShownForTheScopeWithItsMessage) {
     EXPECT_EQ(wait.messageText()->text(), "Loading the farm...");
     EXPECT_EQ(wait.messageText()->alignment(), Qt::AlignCenter);
     EXPECT_NE(wait.findChild<QVBoxLayout*>("verticalLayout"), nullptr);
-    QTimer::singleShot(0, [&ran] { ++ran; });
+    QTimer::singleShot(0, &owner, [&ran] { ++ran; });
   }
   EXPECT_EQ(ran, 2) << "and ran again after closing";
   EXPECT_TRUE(seen.isNull());
 }
 
 // Layouts of one user; records who was asked.
-class LayoutStore : public config::IPreferenceStore {
+class LayoutStore : public kilntest::NoPreferenceStore {
  public:
-  std::shared_ptr<preference::Preference> preferenceForUser(const QString&, const QString&,
-                                                            const QVariant&) override {
-    return nullptr;
-  }
-  void createPreference(const QString&, const QString&, const QString&, int, int) override {}
-  bool setValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {
-    return false;
-  }
-  void removeValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {}
-  bool preferenceExistsForUser(const std::shared_ptr<preference::Preference>&) override {
-    return false;
-  }
-  QStringList levels() override { return {}; }
   QStringList layoutNamesForUser(const QString& user) override {
     askedFor = user;
     return {"main", "review", "compact"};
@@ -80,7 +67,7 @@ class GuiRemoveLayoutDialog : public testing::Test {
   static QStringList pick(const QList<int>& rows, QDialogButtonBox::StandardButton button,
                           int* result) {
     RemoveLayoutDialog dialog;
-    QTimer::singleShot(0, [&dialog, rows, button] {
+    QTimer::singleShot(0, &dialog, [&dialog, rows, button] {
       for (int row : rows) dialog.layoutList()->item(row)->setSelected(true);
       dialog.buttonBox()->button(button)->click();
     });
