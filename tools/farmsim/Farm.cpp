@@ -36,6 +36,7 @@
 #include "ZxTime.h"
 #include "ZxValue.h"
 #include "ZxWorkId.h"
+#include "FarmText.h"
 
 namespace farmsim {
 
@@ -93,16 +94,13 @@ constexpr int kRejectSubmit = 0x1;
 constexpr int kStopActivity = 0x2;
 
 // Codes of the error table.
+constexpr int kAccessDenied = 2054;
 constexpr int kMessageInvalid = 3055;
 constexpr int kNoJobs = 3056;
 constexpr int kNotAccepting = 3057;
 constexpr int kNoHosts = 3061;
 constexpr int kNoSuchJob = 3063;
 constexpr int kText = 100000;
-
-std::string str(const ZxString& s) {
-  return std::string(s.value() ? s.value() : "", static_cast<size_t>(s.length()));
-}
 
 std::unique_ptr<ZxMessage> answer(int tag, ZxPack* content = nullptr) {
   auto m = std::make_unique<ZxMessage>(tag);
@@ -212,7 +210,6 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
                   w.slots);
     w.host.properties(props);
   }
-  _admins.insert("root");
 }
 
 Farm::~Farm() = default;
@@ -443,6 +440,10 @@ void Farm::finishRun(int runId, long long at) {
   } else {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
+    // As a render's runtime reports the images it wrote.
+    const std::string result = "exit 0 (outputPaths=/farmsim/output/" + std::to_string(run.job) +
+                               "/" + name + ".exr)";
+    work->result(ZxString(result.c_str()));
   }
   // As a worker's runtime does between items: what ends the item's part of the log.
   r.out[run.subid] +=
@@ -663,7 +664,7 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case kIsAdmin: {
       auto* names = contentAs<ZxStringList>(request, zxtype::ZxStringList);
       const ZxString* who = names && names->length() ? names->get(0) : nullptr;
-      return answer(kOk, new ZxValue(who && _admins.count(str(*who)) ? "1" : "0"));
+      return answer(kOk, new ZxValue(who && _users.isAdmin(str(*who)) ? "1" : "0"));
     }
     case kTagValues: {
       auto* names = contentAs<ZxStringList>(request, zxtype::ZxStringList);
@@ -687,12 +688,13 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     }
     case kUsers: {
       auto* l = new ZxAccessList;
-      for (const std::string& u : _users) {
-        auto* a = new ZxAccess;
-        a->name(ZxString(u.c_str()));
-        l->append(a);
-      }
+      _users.list(*l);
       return answer(kOk, l);
+    }
+    case kPermissions: {
+      auto* order = contentAs<ZxAdminOrder>(request, zxtype::ZxAdminOrder);
+      if (!order) return failure(kMessageInvalid);
+      return _users.apply(*order, str(user)) ? answer(kOk) : failure(kAccessDenied);
     }
     case kSupervisors: {
       auto* l = new ZxSupeList;
@@ -726,7 +728,6 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     }
     case kAdminOrder:
       return answer(kOk, new ZxAdminResult);
-    case kPermissions:
     case kAdminText:
     case kCallbackRemove:
     case 801:  // callbacks
@@ -888,6 +889,21 @@ std::unique_ptr<ZxMessage> Farm::dutyReply() {
   return answer(kOk, list);
 }
 
+std::vector<PermissionChange> Farm::permissionChanges() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _users.changes();
+}
+
+void Farm::setPermissions(const std::string& user, int word) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  _users.setPermissions(user, word);
+}
+
+void Farm::setAdmin(const std::string& user, bool admin) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  _users.setAdmin(user, admin);
+}
+
 std::vector<InstanceRow> Farm::instances() {
   std::lock_guard<std::mutex> lock(_mutex);
   std::vector<InstanceRow> rows;
@@ -1009,7 +1025,7 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
     j.todo(j.agenda().length());
     if (j.status().blocked()) r.hold = Hold::kBlocked;
     r.order = _nextOrder++;
-    _users.insert(str(j.user()));
+    _users.add(str(j.user()));
     note(j.id(), -1, "", "job submitted (" + str(j.user()) + ")");
     const int id = j.id();
     refresh(r);

@@ -12,6 +12,7 @@
 
 #include "FarmChanges.h"
 #include "FarmClock.h"
+#include "FarmUsers.h"
 #include "ZxAddress.h"
 #include "ZxHost.h"
 #include "ZxJob.h"
@@ -102,6 +103,13 @@ class Farm {
   std::vector<HistoryEntry> history(int jobid);
   // Every instance of every job, by job and instance.
   std::vector<InstanceRow> instances();
+
+  // The permission orders received so far, in order.
+  std::vector<PermissionChange> permissionChanges();
+  // A user's permission word, set as the supervisor holds it (the user becomes known).
+  void setPermissions(const std::string& user, int word);
+  // Whether permission orders and the administrator question of this user are granted.
+  void setAdmin(const std::string& user, bool admin);
 
   // The change feed: jobs and workers changed or removed since the last call, in order, with
   // their records as they are now (ChangeLog says how repeated changes fold).
@@ -194,8 +202,7 @@ class Farm {
   std::map<int, Run> _runs;
   std::vector<Worker> _workers;
   std::vector<HistoryEntry> _history;
-  std::set<std::string> _users;
-  std::set<std::string> _admins;
+  FarmUsers _users;
   ChangeLog _changes;
   std::function<void()> _onChange;
 };

@@ -5,10 +5,12 @@
 #include <QVariant>
 #include <memory>
 
+#include "model/KilnModelItem.h"
+
 namespace model {
 
-// One row of the frames tree: an agenda item of a job. Here only what the preview panel reads.
-class FrameItem {
+// One row of the frames tree: an agenda item of a job.
+class FrameItem : public KilnModelItem<FrameItem> {
  public:
   FrameItem(const QList<QVariant>& values, const QString& name, const QString& imagePath, int jobId,
             const std::shared_ptr<FrameItem>& parent);
@@ -17,13 +19,12 @@ class FrameItem {
   const QString& name() const { return _name; }
   // Every output path of the item, comma-separated; empty when none.
   const QString& imagePath() const { return _imagePath; }
+  int jobId() const { return _jobId; }
 
  private:
-  QList<QVariant> _values;
   QString _name;
   QString _imagePath;
   int _jobId;
-  std::shared_ptr<FrameItem> _parent;
 };
 
 }  // namespace model

@@ -4,10 +4,10 @@ namespace model {
 
 InstanceItem::InstanceItem(const QList<QVariant>& values, int jobId,
                            const std::shared_ptr<InstanceItem>& parent)
-    : _values(values), _jobId(jobId), _parent(parent) {}
+    : KilnModelItem(values, parent), _jobId(jobId) {}
 
 int InstanceItem::id() const {
-  return _values.value(1).toInt();
+  return columnCount() > 1 ? data(1).toInt() : 0;
 }
 
 }  // namespace model

@@ -4,11 +4,12 @@
 #include <QVariant>
 #include <memory>
 
+#include "model/KilnModelItem.h"
+
 namespace model {
 
-// One row of the instances tree: an instance of a job. Stands in until the instance model
-// lands: only what the log panes read of it.
-class InstanceItem {
+// One row of the instances tree: an instance of a job.
+class InstanceItem : public KilnModelItem<InstanceItem> {
  public:
   InstanceItem(const QList<QVariant>& values, int jobId,
                const std::shared_ptr<InstanceItem>& parent = nullptr);
@@ -18,9 +19,7 @@ class InstanceItem {
   int jobId() const { return _jobId; }
 
  private:
-  QList<QVariant> _values;
   int _jobId;
-  std::shared_ptr<InstanceItem> _parent;
 };
 
 }  // namespace model

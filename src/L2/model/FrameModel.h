@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+#include "model/FrameItem.h"
+#include "model/IndexMap.h"
+#include "model/RecordModel.h"
+#include "type/KilnJob.h"
+
+namespace model {
+
+// The frames tree of the job details: one row per agenda item of one job. Other parts read the
+// rows by column: 0 the first image path, 1 the job id, 2 the item id, 4 the status.
+class FrameModel : public RecordModel<FrameModel, FrameItem> {
+  Q_OBJECT
+
+ public:
+  explicit FrameModel(QObject* parent = nullptr);
+
+  // Replaces the rows with the agenda of `job` (none for an empty job) in one reset.
+  void update(const std::shared_ptr<type::KilnJob>& job);
+  void setupModelData(const std::shared_ptr<FrameItem>& parent,
+                      const std::shared_ptr<type::KilnJob>& job);
+
+  // Every output path of every row, in row order.
+  QStringList framePaths() const;
+  QStringList frameNames() const;
+
+  // The rows' item-id cells by job id and item id (as text).
+  static void traverseModel(const FrameModel* model, QModelIndex parent);
+  static const IndexMap<QString>& modelDataMap() { return modelDataMap_; }
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  // The output-path list of a result text ("...(outputPaths=a,b)..."); empty when it has none.
+  static QString outputPaths(const QString& result);
+
+ private:
+  static IndexMap<QString> modelDataMap_;
+};
+
+}  // namespace model
