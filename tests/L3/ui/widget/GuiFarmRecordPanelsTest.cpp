@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -49,6 +50,9 @@ class GuiFarmRecordPanels : public kilntest::FarmTest {
 
 TEST_F(GuiFarmRecordPanels, SelectedBannedHostsHandTheMainWindowTheirMacAddresses) {
   kilntest::ScopedAdministrator admin(true);
+  // The window installs its theme's style sheet; later tests expect the one before.
+  const QString sheet = qApp->styleSheet();
+  std::shared_ptr<void> restore(nullptr, [sheet](void*) { qApp->setStyleSheet(sheet); });
   ui::KilnUIMainWindow window;
   ban({1, 2, 3});
   BannedHostsWidget panel;
