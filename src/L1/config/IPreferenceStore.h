@@ -36,6 +36,12 @@ class IPreferenceStore {
   virtual std::shared_ptr<void> holdConnection() { return nullptr; }
   // The level names in level order; none while central preferences are off.
   virtual QStringList levels() = 0;
+  // The names of the window layouts the user saved, in the store's order; none while central
+  // preferences are off. An empty user is a failed assertion of the store.
+  virtual QStringList layoutNamesForUser(const QString& user) {
+    static_cast<void>(user);
+    return {};
+  }
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;
   // The store is made on first use through the factory; an empty factory removes it.

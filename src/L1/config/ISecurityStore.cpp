@@ -1,5 +1,6 @@
 #include "config/ISecurityStore.h"
 
+#include <QAbstractItemModel>
 #include <mutex>
 
 namespace config {
@@ -17,6 +18,19 @@ std::mutex storeMutex;
 std::shared_ptr<ISecurityStore> installedStore;
 
 }  // namespace
+
+std::shared_ptr<QAbstractItemModel> ISecurityStore::model(Table table) const {
+  static_cast<void>(table);
+  return nullptr;
+}
+
+void ISecurityStore::setCurrentRole(const QString& role) {
+  static_cast<void>(role);
+}
+
+void ISecurityStore::setCurrentUser(const QString& user) {
+  static_cast<void>(user);
+}
 
 std::shared_ptr<ISecurityStore> ISecurityStore::instance() {
   std::lock_guard lock(storeMutex);

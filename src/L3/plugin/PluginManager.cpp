@@ -21,4 +21,9 @@ ui::KilnUIMainWindow* PluginManager::mainWindow() {
 
 void PluginManager::addInternalPlugins() {}
 
+void PluginManager::setupMenu(const QString& context, QMenu* menu) {
+  static_cast<void>(context);
+  static_cast<void>(menu);
+}
+
 }  // namespace plugin

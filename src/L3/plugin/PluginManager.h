@@ -1,5 +1,8 @@
 #pragma once
 
+class QMenu;
+class QString;
+
 namespace ui {
 class KilnUIMainWindow;
 }
@@ -14,6 +17,9 @@ class PluginManager {
   static ui::KilnUIMainWindow* mainWindow();
   // The built-in list actions. Stands in until the plug-in registry lands: adds nothing.
   static void addInternalPlugins();
+  // Appends the menu plug-ins of the context to the menu. Stands in until the plug-in registry
+  // lands: adds nothing.
+  static void setupMenu(const QString& context, QMenu* menu);
 };
 
 }  // namespace plugin

@@ -157,7 +157,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.consoleLayout->addWidget(_console);
 
   // Rows 7 to 14.
-  QListView* runningList = form.runningInstancesWidget->listView();
+  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
   connect(form.framesTree, SIGNAL(doubleClicked(QModelIndex)), this,
           SLOT(frameSelected(QModelIndex)));
   connect(form.framesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
@@ -200,8 +200,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   headerMenu(workerTree->header(), SLOT(displayWorkersTreeHeaderMenu()));
   headerMenu(form.framesTree->header(), SLOT(displayFramesTreeHeaderMenu()));
   headerMenu(form.instancesTree->header(), SLOT(displayInstancesTreeHeaderMenu()));
-  // A list view has no header of its own: its viewport stands in for it.
-  headerMenu(runningList->viewport(), SLOT(displayRunningInstancesTreeHeaderMenu()));
+  headerMenu(runningList->header(), SLOT(displayRunningInstancesTreeHeaderMenu()));
   headerMenu(form.framesTree, SLOT(displayFrameTreeMenu(QPoint)));
   headerMenu(form.instancesTree, SLOT(displayInstanceTreeMenu(QPoint)));
   headerMenu(runningList, SLOT(displayRunningInstanceTreeMenu(QPoint)));

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,11 @@ class KilnUIMainWindow : public QMainWindow {
   QSize standardButtonSize() const;
   const QString& theme() const { return _theme; }
   void setTheme(const QString& name) { _theme = name; }
+
+  // The MAC addresses of the banned hosts selected in the banned-hosts panel, replaced as a
+  // whole whenever that selection changes; the banned-host menu's actions read them.
+  void selectedBannedHosts(const QStringList& hosts) { _selectedBannedHosts = hosts; }
+  const QStringList& getSelectedBannedHosts() const { return _selectedBannedHosts; }
 
   const std::shared_ptr<type::KilnJob>& currentJob() const { return _currentJob; }
   const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
@@ -186,6 +192,7 @@ class KilnUIMainWindow : public QMainWindow {
   model::CustomFieldFilterProxyModel* _instancesProxy = nullptr;
   QString _loginUser;
   QString _windowTitle;
+  QStringList _selectedBannedHosts;
   std::shared_ptr<logging::pack::TextFieldLogger> _textFieldLogger;
   QMenu* _jobTreeMenu = nullptr;
   QMenu* _workerTreeMenu = nullptr;

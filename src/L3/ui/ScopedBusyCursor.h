@@ -1,21 +1,25 @@
 #pragma once
 
-#include <QGuiApplication>
 #include <QString>
 
 namespace ui {
 
-// The wait cursor for the length of a scope. The place names the caller for tracing.
+// The wait cursor for the length of a scope; guards nest, restoring in reverse order. Pending
+// events run once when the cursor changes, so it shows before the long work starts.
 class ScopedBusyCursor {
  public:
-  ScopedBusyCursor(const QString& file, int line) {
-    static_cast<void>(file);
-    static_cast<void>(line);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~ScopedBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  // The caller's place, for tracing; not used.
+  ScopedBusyCursor(const QString& file, int line);
+  ~ScopedBusyCursor();
   ScopedBusyCursor(const ScopedBusyCursor&) = delete;
   ScopedBusyCursor& operator=(const ScopedBusyCursor&) = delete;
+
+  // Off: new guards change nothing (scripted runs, tests). A guard keeps the switch's value at
+  // its construction, so one made while off stays inert when the switch goes on meanwhile.
+  static bool enabled_;
+
+ private:
+  bool _active;
 };
 
 }  // namespace ui

@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QtDebug>
+#include <functional>
 
 #include "config/InternalConfigManager.h"
 #include "exception/EbzAssert.h"
@@ -51,6 +53,72 @@ QString roleFilter(const QSqlDatabase& connection, const QString& role) {
   return QStringLiteral("role = %1").arg(connection.driver()->formatValue(field));
 }
 
+// Rows dragged out of the tables of users, teams and privileges carry their ids (column 0),
+// one per line, under a type naming the table; only a list that takes that table accepts them.
+QString dragType(const QString& table) {
+  return QStringLiteral("application/x-kiln-security-%1").arg(table);
+}
+
+class DragTableModel : public QSqlTableModel {
+ public:
+  DragTableModel(const QSqlDatabase& connection, const QString& table)
+      : QSqlTableModel(nullptr, connection), _type(dragType(table)) {}
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    const Qt::ItemFlags base = QSqlTableModel::flags(index);
+    return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+  }
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+  QStringList mimeTypes() const override { return {_type}; }
+  QMimeData* mimeData(const QModelIndexList& indexes) const override {
+    QList<int> rows;
+    QStringList ids;
+    for (const QModelIndex& index : indexes) {
+      if (!index.isValid() || rows.contains(index.row())) continue;
+      rows.append(index.row());
+      ids.append(index.sibling(index.row(), 0).data().toString());
+    }
+    auto* data = new QMimeData;
+    data->setData(_type, ids.join(QLatin1Char('\n')).toUtf8());
+    return data;
+  }
+
+ private:
+  QString _type;
+};
+
+// A list that takes dropped rows of one table and hands their ids to a store change.
+template <typename Base>
+class DropModel : public Base {
+ public:
+  using Change = std::function<bool(const QVariantList& ids)>;
+  template <typename... Args>
+  DropModel(const QString& table, Change change, Args&&... args)
+      : Base(std::forward<Args>(args)...), _type(dragType(table)), _change(std::move(change)) {}
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return Base::flags(index) | Qt::ItemIsDropEnabled;
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+  QStringList mimeTypes() const override { return {_type}; }
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
+                       const QModelIndex&) const override {
+    return data && data->hasFormat(_type);
+  }
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override {
+    if (!canDropMimeData(data, action, row, column, parent)) return false;
+    QVariantList ids;
+    for (const QString& id : QString::fromUtf8(data->data(_type)).split(QLatin1Char('\n')))
+      if (!id.isEmpty()) ids.append(id.toInt());
+    return !ids.isEmpty() && _change(ids);
+  }
+
+ private:
+  QString _type;
+  Change _change;
+};
+
 QString& chosenFile() {
   static QString file;
   return file;
@@ -72,20 +140,23 @@ SecurityManager::SecurityManager()
   _roleModel = tableModel(QStringLiteral("v_roles"), QSqlTableModel::OnManualSubmit, 1);
   _userModel = tableModel(QStringLiteral("users"), QSqlTableModel::OnRowChange, 1);
   _teamModel = tableModel(QStringLiteral("teams"), QSqlTableModel::OnRowChange, 1);
-  _rolePrivilegesModel = exception::makeShared<QSqlTableModel>(nullptr, _connection);
+  _rolePrivilegesModel = exception::makeShared<DropModel<QSqlTableModel>>(
+      QStringLiteral("privileges"), &SecurityManager::grantPrivileges, nullptr, _connection);
   _rolePrivilegesModel->setTable(QStringLiteral("v_role_privileges"));
   _rolePrivilegesModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
   _rolePrivilegesModel->setSort(2, Qt::AscendingOrder);
   _rolePrivilegesModel->setFilter(roleFilter(_connection, _currentRole));
   _rolePrivilegesModel->select();
-  _userRolesModel = exception::makeShared<QSqlQueryModel>();
-  _userTeamsModel = exception::makeShared<QSqlQueryModel>();
+  _userRolesModel = exception::makeShared<DropModel<QSqlQueryModel>>(
+      QStringLiteral("users"), &SecurityManager::addRoleMembers);
+  _userTeamsModel = exception::makeShared<DropModel<QSqlQueryModel>>(
+      QStringLiteral("teams"), &SecurityManager::addMemberTeams);
 }
 
 std::shared_ptr<QSqlTableModel> SecurityManager::tableModel(const QString& table,
                                                             QSqlTableModel::EditStrategy strategy,
                                                             int sortColumn) {
-  auto model = exception::makeShared<QSqlTableModel>(nullptr, _connection);
+  auto model = exception::makeShared<DragTableModel>(_connection, table);
   model->setTable(table);
   model->setEditStrategy(strategy);
   model->setSort(sortColumn, Qt::AscendingOrder);
@@ -124,6 +195,27 @@ class SecurityStore : public config::ISecurityStore {
   }
   bool userExists(const QString& user) const override { return SecurityManager::userExists(user); }
   void createUser(const QString& user) override { SecurityManager::createUser(user); }
+  std::shared_ptr<QAbstractItemModel> model(Table table) const override {
+    switch (table) {
+      case Table::Roles:
+        return SecurityManager::roleModel();
+      case Table::Teams:
+        return SecurityManager::teamModel();
+      case Table::Users:
+        return SecurityManager::userModel();
+      case Table::Privileges:
+        return SecurityManager::privilegeModel();
+      case Table::RolePrivileges:
+        return SecurityManager::rolePrivilegesModel();
+      case Table::UserRoles:
+        return SecurityManager::userRolesModel();
+      case Table::UserTeams:
+        return SecurityManager::userTeamsModel();
+    }
+    return nullptr;
+  }
+  void setCurrentRole(const QString& role) override { SecurityManager::setCurrentRole(role); }
+  void setCurrentUser(const QString& user) override { SecurityManager::setCurrentUser(user); }
 };
 
 }  // namespace
@@ -309,4 +401,46 @@ void SecurityManager::setCurrentUser(const QString& user) {
       self->_connection,
       QStringLiteral("select distinct team from v_user_roles where role = ? and username = ?"),
       {self->_currentRole, user}));
+}
+
+bool SecurityManager::addRoleMembers(const QVariantList& userIds) {
+  const std::shared_ptr<SecurityManager> self = me();
+  const QString role = self->_currentRole;
+  if (role == noRole) return false;
+  for (const QVariant& user : userIds)
+    run(QStringLiteral("insert or ignore into user_to_team_to_role (user, team, role) values (?, "
+                       "(select id from teams where name = 'global' order by id limit 1), "
+                       "(select id from roles where name = ? order by id limit 1))"),
+        {user, role});
+  setCurrentRole(role);
+  return true;
+}
+
+bool SecurityManager::addMemberTeams(const QVariantList& teamIds) {
+  const std::shared_ptr<SecurityManager> self = me();
+  const QString role = self->_currentRole;
+  const QString user = self->_currentUser;
+  if (role == noRole || user == noUser) return false;
+  for (const QVariant& team : teamIds)
+    run(QStringLiteral("insert or ignore into user_to_team_to_role (user, team, role) values ("
+                       "(select id from users where username = ? order by id limit 1), ?, "
+                       "(select id from roles where name = ? order by id limit 1))"),
+        {user, team, role});
+  setCurrentUser(user);
+  return true;
+}
+
+bool SecurityManager::grantPrivileges(const QVariantList& privilegeIds) {
+  const std::shared_ptr<SecurityManager> self = me();
+  const QString role = self->_currentRole;
+  if (role == noRole) return false;
+  for (const QVariant& privilege : privilegeIds)
+    run(QStringLiteral("insert or ignore into role_privileges (role, trackable, privilege, "
+                       "privilege_level) values ("
+                       "(select id from roles where name = ? order by id limit 1), "
+                       "(select id from trackables where name = 'KilnUI' order by id limit 1), ?, "
+                       "(select id from privilege_levels order by power limit 1))"),
+        {role, privilege});
+  self->_rolePrivilegesModel->select();
+  return true;
 }

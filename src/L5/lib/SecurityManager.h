@@ -63,6 +63,14 @@ class SecurityManager {
   // The role the role-dependent models show; resets the current user.
   static void setCurrentRole(const QString& role);
   static void setCurrentUser(const QString& user);
+  // What a drop on the panel's lists changes (the ids of dragged rows of users, teams and
+  // privileges): the users join the current role in the team "global"; the current user joins
+  // the teams in the current role; the current role is granted the privileges on the
+  // application at the least powerful level. Nothing without a current role (and user), and
+  // what is held already stays as it is. The lists show the change at once.
+  static bool addRoleMembers(const QVariantList& userIds);
+  static bool addMemberTeams(const QVariantList& teamIds);
+  static bool grantPrivileges(const QVariantList& privilegeIds);
 
  private:
   SecurityManager();

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 
 #include "AssertionText.h"
+#include "NoPreferenceStore.h"
 #include "PreferenceDatabase.h"
 #include "RecordingLogger.h"
 #include "config/IPreferenceStore.h"
@@ -23,22 +24,7 @@ const QString here = QStringLiteral("ScopedSqlQueryTest.cpp");
 
 // A store that knows no preference: turning central preferences on then rebuilds the registry
 // without registering general entries, and leaves them on.
-class NoPreferences : public config::IPreferenceStore {
- public:
-  std::shared_ptr<preference::Preference> preferenceForUser(const QString&, const QString&,
-                                                            const QVariant&) override {
-    return nullptr;
-  }
-  void createPreference(const QString&, const QString&, const QString&, int, int) override {}
-  bool setValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {
-    return false;
-  }
-  void removeValueForUserPreference(const std::shared_ptr<preference::Preference>&) override {}
-  bool preferenceExistsForUser(const std::shared_ptr<preference::Preference>&) override {
-    return false;
-  }
-  QStringList levels() override { return {}; }
-};
+using NoPreferences = kilntest::NoPreferenceStore;
 
 class PgScopedSqlQueryTest : public testing::Test {
  protected:

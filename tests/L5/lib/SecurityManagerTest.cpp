@@ -8,36 +8,20 @@
 #include <QTemporaryDir>
 
 #include "AssertionText.h"
+#include "SecuritySeedTestEnv.h"
 #include "config/InternalConfigManager.h"
 #include "lib/SecurityManager.h"
 
 namespace {
 
-class SecurityManagerTest : public testing::Test {
+class SecurityManagerTest : public kilntest::SecuritySeedTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(_folder.isValid());
-    const QString file = _folder.filePath("securityLib.sqlite");
-    ASSERT_TRUE(QFile::copy(":/data/securityLib.sqlite", file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    SecurityManager::setDatabaseFile(file);
-    SecurityManager::release();
-    config::InternalConfigManager::overrideSupportsSecurity(true);
-  }
-  void TearDown() override {
-    SecurityManager::release();
-    SecurityManager::setDatabaseFile(QString());
-    config::InternalConfigManager::overrideSupportsSecurity(false);
-  }
-
   static QStringList column(QAbstractItemModel& model, int column) {
     QStringList values;
     for (int row = 0; row < model.rowCount(); ++row)
       values << model.index(row, column).data().toString();
     return values;
   }
-
-  QTemporaryDir _folder;
 };
 
 TEST_F(SecurityManagerTest, AccessAtALevelOrAMorePowerfulOne) {

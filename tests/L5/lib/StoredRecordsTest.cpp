@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include "AssertionText.h"
 #include "PreferenceStoreTestEnv.h"
 #include "config/Constants.h"
+#include "ui/dialog/RemoveLayoutDialog.h"
 #include "util/Username.h"
 
 namespace {
@@ -31,6 +34,18 @@ TEST_F(PgStoredRecordsTest, LayoutsAreTheUsersInAnyCaseAndSavingANameAgainUpdate
   PreferenceManager::removeLayout("ann", "main");
   EXPECT_EQ(PreferenceManager::layoutsForUser("Ann").size(), 1);
   EXPECT_EQ(PreferenceManager::layoutsForUser("bob").size(), 1);
+}
+
+TEST_F(PgStoredRecordsTest, RemoveLayoutsDialogListsTheLoginUsersLayouts) {
+  PreferenceManager::addLayoutForUser(util::username(), {"main", "g1", "s1"});
+  PreferenceManager::addLayoutForUser(util::username().toUpper(), {"review", "g2", "s2"});
+  PreferenceManager::addLayoutForUser("someone-else", {"theirs", "g3", "s3"});
+  ui::dialog::RemoveLayoutDialog dialog;
+  QStringList names;
+  for (int row = 0; row < dialog.layoutList()->count(); ++row)
+    names << dialog.layoutList()->item(row)->text();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, QStringList({"main", "review"}));
 }
 
 TEST_F(PgStoredRecordsTest, PresetsAreWrittenLowerCasedPerListType) {

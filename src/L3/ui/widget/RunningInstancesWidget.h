@@ -1,26 +1,47 @@
 #pragma once
 
-#include <QListView>
-#include <QVBoxLayout>
+#include <QModelIndexList>
+#include <QString>
 #include <QWidget>
+
+#include "ui/widget/RecordPanelForm.h"
+
+class QLineEdit;
+
+namespace model {
+class RunningInstanceFilterProxyModel;
+}
 
 namespace ui::widget {
 
-// Stands in until its own work lands: only what the main window's form needs of it.
+// The instances running on the farm, over the shared running-instance model,
+// filtered by a case-insensitive expression on the worker's name. The main
+// window gives the tree its menus.
 class RunningInstancesWidget : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RunningInstancesWidget(QWidget* parent = nullptr)
-      : QWidget(parent), _list(new QListView(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_list);
-  }
-  QListView* listView() const { return _list; }
+  explicit RunningInstancesWidget(QWidget* parent = nullptr);
+  ~RunningInstancesWidget() override;
+
+  // Puts the text into the filter field, which filters at once.
+  void setFilter(const QString& text);
+  // Column 0 of the selected rows, in the proxy model.
+  QModelIndexList selectedIndexList() const;
+  QTreeView* runningInstancesList() const { return _form.tree; }
+  model::RunningInstanceFilterProxyModel* runningInstancesModel() const { return _proxy; }
+  QLineEdit* workerFilter() const { return _workerFilter; }
+  QToolButton* refreshButton() const { return _form.refreshButton; }
+
+ public slots:
+  // Asks the farm again (on this thread) and fits the columns.
+  void updateInstances();
+  void filterChanged();
 
  private:
-  QListView* _list;
+  RecordPanelForm _form;
+  QLineEdit* _workerFilter = nullptr;
+  model::RunningInstanceFilterProxyModel* _proxy = nullptr;
 };
 
 }  // namespace ui::widget
