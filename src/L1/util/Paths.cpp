@@ -54,19 +54,30 @@ QList<QString> uniqueDirectories(const QList<QString>& paths) {
 }
 
 QString mapPath(const QString& path) {
-  const StringMap pairs = config::ConfigManager::me()
-                              ->config(config::constants::configUIViewerPathRemapping)
-                              ->value()
-                              .value<StringMap>();
+  return PathMapper().map(path);
+}
+
+PathMapper::PathMapper()
+    : PathMapper(config::ConfigManager::me()
+                     ->config(config::constants::configUIViewerPathRemapping)
+                     ->value()
+                     .value<StringMap>()) {}
+
+PathMapper::PathMapper(const QList<std::pair<QString, QString>>& pairs) {
+  // The from-text is a plain text, not a pattern; the to-text holds no backslash any more, so it
+  // cannot name a capture.
+  for (const auto& [from, to] : pairs)
+    _rules.append({QRegularExpression(
+                       QLatin1Char('^') + QRegularExpression::escape(normalizedSeparators(from)),
+                       QRegularExpression::CaseInsensitiveOption),
+                   normalizedSeparators(to)});
+}
+
+QString PathMapper::map(const QString& path) const {
   QString mapped = path;
-  for (const auto& [from, to] : pairs) {
+  for (const auto& [beginning, to] : _rules) {
     mapped = normalizedSeparators(mapped);
-    // The from-text is a plain text, not a pattern; the to-text holds no backslash any more,
-    // so it cannot name a capture.
-    const QRegularExpression beginning(
-        QLatin1Char('^') + QRegularExpression::escape(normalizedSeparators(from)),
-        QRegularExpression::CaseInsensitiveOption);
-    mapped.replace(beginning, normalizedSeparators(to));
+    mapped.replace(beginning, to);
   }
   return mapped;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 namespace util {
@@ -14,5 +15,17 @@ QList<QString> uniqueDirectories(const QList<QString>& paths);
 // backslashes made slashes and runs of slashes made one in all three, a path that begins with
 // the from-text (whatever its letter case) begins with the to-text instead.
 QString mapPath(const QString& path);
+
+// The remapping as the setting stood when the mapper was made. Reading the setting opens the
+// settings store, so whoever maps a batch of paths (a viewer refresh) keeps one mapper for it.
+class PathMapper {
+ public:
+  PathMapper();
+  explicit PathMapper(const QList<std::pair<QString, QString>>& pairs);
+  QString map(const QString& path) const;
+
+ private:
+  QList<std::pair<QRegularExpression, QString>> _rules;
+};
 
 }  // namespace util

@@ -77,7 +77,7 @@ const QImage& ImageManager::image(const QString& category, const QString& path, 
   if (path.isEmpty() || !QFileInfo::exists(path))
     return *self->_missingArtworkImage->imageData(width, config::constants::imageCategoryDefault)
                 ->image();
-  if (!self->registered(category, path)) self->addImage(category, path);
+  if (!self->registered(category, path)) self->addImage(category, path, width);
   bool ready = false;
   {
     QMutexLocker locker(&mutex_);
@@ -122,7 +122,7 @@ std::shared_ptr<Image> ImageManager::imagePointer(const QString& category, const
   return image ? image : self->_cachingImage;
 }
 
-void ImageManager::addImage(const QString& category, const QString& path) {
+void ImageManager::addImage(const QString& category, const QString& path, unsigned int width) {
   const QString name = cacheName(category, path);
   {
     QMutexLocker locker(&mutex_);
@@ -131,7 +131,8 @@ void ImageManager::addImage(const QString& category, const QString& path) {
   }
   cache::CacheManager::addCache(cacheCategory(), name,
                                 exception::makeShared<cache::pack::ImageCacheable>(nullptr));
-  process::ProcessEngine::processTask(poolName(category), new thread::LoadImage(category, path));
+  process::ProcessEngine::processTask(poolName(category),
+                                      new thread::LoadImage(category, path, width));
 }
 
 void ImageManager::doneImage(const QString& category, const QString& path) {

@@ -44,7 +44,7 @@ class ImageManager : public QObject {
   static std::shared_ptr<Image> imagePointer(const QString& category, const QString& path,
                                              bool background, bool cache);
   // Registers the path with an empty payload and queues its load on the category's pool.
-  void addImage(const QString& category, const QString& path);
+  void addImage(const QString& category, const QString& path, unsigned int width = 0);
   // Marks the path loaded and emits imageLoadedInBackground.
   static void doneImage(const QString& category, const QString& path);
   // A queued load of the path was removed before it ran: the path is no longer registered.

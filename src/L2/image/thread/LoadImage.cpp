@@ -11,8 +11,8 @@
 
 namespace image::thread {
 
-LoadImage::LoadImage(const QString& category, const QString& path)
-    : _category(category), _path(path) {
+LoadImage::LoadImage(const QString& category, const QString& path, unsigned int width)
+    : _category(category), _path(path), _width(width) {
   setAutoDelete(true);
 }
 
@@ -23,6 +23,7 @@ LoadImage::~LoadImage() {
 void LoadImage::run() {
   _ran = true;
   const auto image = exception::makeShared<Image>(_path, config::constants::imageCategoryDefault);
+  if (_width > 0) image->imageData(_width, config::constants::imageCategoryDefault);
   const auto cacheable = util::imageCacheable(ImageManager::cacheCategory(),
                                               ImageManager::cacheName(_category, _path));
   {

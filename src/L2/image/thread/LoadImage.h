@@ -9,7 +9,9 @@ namespace image::thread {
 // here) and stores it into the payload that ImageManager::addImage registered.
 class LoadImage : public QRunnable {
  public:
-  LoadImage(const QString& category, const QString& path);
+  // With a width, the image is also decoded at that width here, so the view asking for it at
+  // that width does not decode on its own thread.
+  LoadImage(const QString& category, const QString& path, unsigned int width = 0);
   // A load removed from its pool before it ran tells the manager, so nothing waits for it.
   ~LoadImage() override;
 
@@ -18,6 +20,7 @@ class LoadImage : public QRunnable {
  private:
   QString _category;
   QString _path;
+  unsigned int _width;
   bool _ran = false;
 };
 

@@ -76,7 +76,8 @@ int Previewer::playbackDelayMs(double fps, qint64 elapsedNs) {
 }
 
 bool Previewer::addImage(const QString& path) {
-  const QString mapped = ::util::mapPath(path);
+  if (!_pathMapper) _pathMapper.emplace();
+  const QString mapped = _pathMapper->map(path);
   if (mapped.isEmpty()) return false;
   const int index = int(_frames.size());
   _frames.insert(index, mapped);
@@ -87,6 +88,7 @@ bool Previewer::addImage(const QString& path) {
 void Previewer::clear() {
   image::ImageManager::clearCache(_category, true);
   _pathIndex.clear();
+  _pathMapper.reset();
   _frames.clear();
   _currentPath.clear();
   _currentFrame = -1;

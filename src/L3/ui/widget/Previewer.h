@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/PreviewInputDelegate.h"
+#include "util/Paths.h"
 
 class QWindow;
 
@@ -104,6 +106,8 @@ class Previewer : public QWidget, public platform::PreviewInputDelegate {
   int lastFrame() const { return int(_frames.size()) - 1; }
 
   QMap<QString, int> _pathIndex;
+  // Read at the first path after a clear, so one fill maps every path alike.
+  std::optional<::util::PathMapper> _pathMapper;
   QMap<int, QString> _frames;
   std::unique_ptr<platform::PreviewView> _view;
   QWindow* _window = nullptr;

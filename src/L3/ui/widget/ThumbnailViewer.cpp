@@ -96,6 +96,8 @@ void ThumbnailViewer::clear() {
     _placements.clear();
     _columnCount = -1;
   }
+  _pathMapper.reset();
+  _pixmaps.clear();
   image::ImageManager::clearImageThreadPool(_category);
 }
 
@@ -107,9 +109,12 @@ int ThumbnailViewer::thumbnailWidth() const {
   return _thumbnailWidth;
 }
 
-QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) const {
-  const QPixmap pixmap = QPixmap::fromImage(
-      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false));
+QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) {
+  const QImage& image =
+      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false);
+  auto at = _pixmaps.find(image.cacheKey());
+  if (at == _pixmaps.end()) at = _pixmaps.insert(image.cacheKey(), QPixmap::fromImage(image));
+  const QPixmap pixmap = *at;
   EBZ_ASSERT(!pixmap.isNull(),
              QStringLiteral("Could not create pixmap from image %1 in category %2 at width %3")
                  .arg(path, _category)
@@ -120,7 +125,8 @@ QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) const {
 }
 
 void ThumbnailViewer::addImage(const QString& path) {
-  const QString mapped = ::util::mapPath(path);
+  if (!_pathMapper) _pathMapper.emplace();
+  const QString mapped = _pathMapper->map(path);
   const QFileInfo info(mapped);
   const QString directory = info.path();
   const bool exists = info.exists();
@@ -153,7 +159,7 @@ void ThumbnailViewer::addImage(const QString& path) {
     _captions[directory].append(caption);
     scene()->addItem(caption);
   }
-  placeEntry(directory, entry);
+  placeEntry(directory, entry, true);
 }
 
 int ThumbnailViewer::columnsForWidth() const {
@@ -175,7 +181,7 @@ void ThumbnailViewer::layoutThumbnails(bool force) {
   place(first, 0, false);
 }
 
-void ThumbnailViewer::placeEntry(const QString& directory, int entry) {
+void ThumbnailViewer::placeEntry(const QString& directory, int entry, bool added) {
   // A new directory moves the headings of every directory after it; the column count follows
   // the view's width at every addition, as a full layout would.
   if (_columnCount < 1 || _placedWidth != _thumbnailWidth || !_placements.contains(directory) ||
@@ -183,7 +189,33 @@ void ThumbnailViewer::placeEntry(const QString& directory, int entry) {
     layoutThumbnails(true);
     return;
   }
+  if (added && placeInRow(directory, entry)) return;
   place(directory, entry / _columnCount, true);
+}
+
+bool ThumbnailViewer::placeInRow(const QString& directory, int entry) {
+  const Placement& placed = _placements[directory];
+  const int row = entry / _columnCount;
+  if (row >= placed.rowTops.size()) return false;
+  QGraphicsPixmapItem* thumbnail = nullptr;
+  QGraphicsTextItem* caption = nullptr;
+  {
+    QMutexLocker locker(&itemMutex_);
+    thumbnail = _thumbnails.value(directory).value(entry);
+    caption = _captions.value(directory).value(entry);
+  }
+  if (!caption) return false;
+  const int x = (entry % _columnCount) * (_thumbnailWidth + _spacing);
+  const int y = placed.rowTops[row];
+  int h = 0;
+  if (thumbnail) {
+    thumbnail->setPos(x, y);
+    h = int(thumbnail->scale() * thumbnail->pixmap().height());
+  }
+  caption->setPos(x, y + h - captionOverlap);
+  useFont(caption, labelFont());
+  h += roundHalfUp(caption->sceneBoundingRect().height());
+  return h <= placed.rowHeights[row];
 }
 
 void ThumbnailViewer::place(const QString& directory, int firstRow, bool settle) {
@@ -282,7 +314,7 @@ void ThumbnailViewer::imageLoadedInBackground(const QString& category, const QSt
       scene()->addItem(loaded);
     }
   }
-  for (int entry : std::as_const(entries)) placeEntry(directory, entry);
+  for (int entry : std::as_const(entries)) placeEntry(directory, entry, false);
 }
 
 void ThumbnailViewer::resizeEvent(QResizeEvent* event) {

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
+#include <optional>
+
+#include "util/Paths.h"
 
 class QGraphicsPixmapItem;
 class QGraphicsTextItem;
@@ -44,13 +49,17 @@ class ThumbnailViewer : public QGraphicsView {
   };
 
   void imageLoadedInBackground(const QString& category, const QString& path);
-  QGraphicsPixmapItem* thumbnailItem(const QString& path) const;
+  QGraphicsPixmapItem* thumbnailItem(const QString& path);
   int columnsForWidth() const;
   // Places from row `firstRow` of `directory` on. With `settle`, stops as soon as that row ends
   // where it did before: only that row has changed, so nothing after it moves.
   void place(const QString& directory, int firstRow, bool settle);
-  // Places an entry's row after it changed, or everything when the grid's shape has changed.
-  void placeEntry(const QString& directory, int entry);
+  // Places an entry's row after it changed (`added`: it was appended), or everything when the
+  // grid's shape has changed.
+  void placeEntry(const QString& directory, int entry, bool added);
+  // Places an entry appended to a row already placed; false when it is taller than the row, so
+  // the row and what follows must move.
+  bool placeInRow(const QString& directory, int entry);
   void deleteLooseThumbnails();
 
   static QMutex itemMutex_;
@@ -67,6 +76,11 @@ class ThumbnailViewer : public QGraphicsView {
   QSet<QGraphicsPixmapItem*> _loose;
   QString _category;
   int _columnCount = -1;
+  // Read at the first path of a refresh, so one refresh maps every path alike.
+  std::optional<::util::PathMapper> _pathMapper;
+  // Pixmaps by image, for one refresh: every thumbnail still loading shows the same placeholder,
+  // converted once.
+  QHash<qint64, QPixmap> _pixmaps;
   int _thumbnailWidth = 200;
   int _spacing = 10;
   // The last layout, for placing only what an addition or a load has moved.

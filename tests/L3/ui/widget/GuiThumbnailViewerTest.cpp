@@ -2,10 +2,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
 
 #include "PoolBlock.h"
+#include "ScopedConfigValue.h"
 #include "ThumbnailGrid.h"
 #include "XvfbScreen.h"
+#include "type/ValueTypes.h"
 
 namespace thumbnail_viewer_test {
 
@@ -86,6 +89,30 @@ TEST(GuiThumbnailViewer, MissingFileTakesItsCellWithTheCaptionOnly) {
   for (QGraphicsPixmapItem* item : grid.thumbnails()) EXPECT_NE(item->pos().x(), 210);
   const int row = qMax(rowHeight(grid.text("f0.png")), roundedHeight(caption)) + 5;
   EXPECT_EQ(grid.scene.sceneRect().height(), row);
+}
+
+// The remapping is read at the first path of a refresh: a change meanwhile waits for the next.
+TEST(GuiThumbnailViewer, ARefreshMapsEveryPathWithTheRemappingItStartedWith) {
+  ThumbnailGrid grid(650);
+  const auto remap = [](const QString& to) {
+    return std::make_unique<kilntest::ScopedConfigValue>(
+        config::constants::configUIViewerPathRemapping,
+        QVariant::fromValue(StringMap{{QStringLiteral("/from"), to}}));
+  };
+  const auto caption = [&](const QString& path) {
+    return grid.text(QStringLiteral("Missing artwork\n\n") + path);
+  };
+  auto remapping = remap(QStringLiteral("/one"));
+  grid.viewer.addImage(QStringLiteral("/from/x.png"));
+  remapping.reset();  // restores before the next one saves
+  remapping = remap(QStringLiteral("/two"));
+  grid.viewer.addImage(QStringLiteral("\\from\\y.png"));
+  EXPECT_TRUE(caption(QStringLiteral("/one/x.png")));
+  EXPECT_TRUE(caption(QStringLiteral("/one/y.png")));
+
+  grid.viewer.clear();
+  grid.viewer.addImage(QStringLiteral("/from/z.png"));
+  EXPECT_TRUE(caption(QStringLiteral("/two/z.png")));
 }
 
 // Each step resizes the shown view; a layout happens only when the column count changes.
