@@ -91,6 +91,9 @@ qt_add_resources(kiln_L2 kiln_L2_images PREFIX / BASE ${PROJECT_SOURCE_DIR} FILE
 # Icons of tool buttons, recoloured by the theme (":/resources/icons/...").
 file(GLOB_RECURSE kiln_icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*.png)
 qt_add_resources(kiln_L2 kiln_L2_icons PREFIX / BASE ${PROJECT_SOURCE_DIR} FILES ${kiln_icons})
+# The list dock's advanced-search arrow, at the root (":/down_arrow.png").
+qt_add_resources(kiln_L2 kiln_L2_root_icons PREFIX / BASE ${PROJECT_SOURCE_DIR}/resources
+  FILES ${PROJECT_SOURCE_DIR}/resources/down_arrow.png)
 if(KILN_GUI_LAYERS)
   kiln_layer(kiln_L3 ${KILN_SRC}/L3 DEPENDS kiln_L2)
   # The dependency graph's layout: graphviz's libraries through pkg-config, and the dot layout

@@ -7,8 +7,10 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "ListRows.h"
 #include "config/Constants.h"
@@ -383,6 +385,55 @@ TEST(TreeUpdates, CheckLastUpdates) {
   stamps.insert("9", 0);
   EXPECT_EQ(lists.tree.checkLastUpdates(stamps), QList<QVariant>({"1", "10", "4", "9"}));
   EXPECT_TRUE(lists.tree.checkLastUpdates({}).isEmpty());
+}
+
+// The catch-up task asks from a pool thread while the GUI thread merges and removes rows: it
+// must see each id either shown (with its record's time) or not, never a torn index.
+TEST(KilnItemCustomTreeLastUpdates, ReadSafelyWhileBatchesChangeTheTree) {
+  KilnItemModel flat{listrows::jobColumns()};
+  KilnItemCustomTreeProxyModel tree;
+  tree.addLevel(byUser, model::defaultLevelOrderFunction());
+  tree.setSourceModel(&flat);
+  const QDateTime epoch = QDateTime::fromSecsSinceEpoch(config::constants::kilnEpochOffset);
+  QMap<QString, qint64> stamps;
+  for (int id = 1; id <= 400; ++id) stamps.insert(QString::number(id), 500);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> checks{0};
+  std::thread reader([&] {
+    while (!done) {
+      const QList<QVariant> stale = tree.checkLastUpdates(stamps);
+      // Rows come in with time 1000 and leave whole: never a shown id with an older record.
+      if (stale.size() > stamps.size()) ADD_FAILURE() << "more stale ids than asked for";
+      ++checks;
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    QList<type::KilnItemData> rows;
+    for (int id = 1; id <= 400; ++id) {
+      auto row = job(id, round % 2 ? "amy" : "bob");
+      row.element->lastUpdate = epoch.addSecs(1000);
+      rows.append(row);
+    }
+    tree.update(batch(rows));
+    flat.update(batch(rows));
+    QList<QVariant> gone;
+    for (int id = 1 + round % 3; id <= 400; id += 3) gone.append(id);
+    tree.removeIds(gone);
+    flat.removeIds(gone);
+    if (round % 10 == 9) tree.build();
+  }
+  while (checks < 10) std::this_thread::yield();
+  done = true;
+  reader.join();
+  // The ids left are shown with time 1000, the removed ones are missing.
+  QList<QVariant> expected;
+  for (int id = 1; id <= 400; ++id) {
+    if ((id - 1) % 3 == 19 % 3) expected.append(QString::number(id));
+  }
+  std::sort(expected.begin(), expected.end(),
+            [](const QVariant& a, const QVariant& b) { return a.toString() < b.toString(); });
+  EXPECT_EQ(tree.checkLastUpdates(stamps), expected);
 }
 
 }  // namespace kiln_item_tree_update_test

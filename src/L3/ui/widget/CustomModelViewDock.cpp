@@ -521,10 +521,14 @@ void CustomModelViewDock::selectByColumn(int column, const QVariant& value,
   if (!_filterModel) return;
   QAbstractItemModel* shown = _view->model();
   if (!shown || shown->rowCount() == 0) return;
-  const QModelIndexList found = shown->match(shown->index(0, column), Qt::DisplayRole, value, 1,
-                                             Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap);
-  if (found.isEmpty() || !found.first().isValid()) return;
-  const QModelIndex index = found.first();
+  QModelIndex index = shownRowOf(column, value);
+  if (!index.isValid()) {
+    const QModelIndexList found =
+        shown->match(shown->index(0, column), Qt::DisplayRole, value, 1,
+                     Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap);
+    if (found.isEmpty() || !found.first().isValid()) return;
+    index = found.first();
+  }
   if (index.parent().isValid() && !_view->isExpanded(index.parent())) {
     _view->expand(index.parent());
   }
@@ -535,6 +539,23 @@ void CustomModelViewDock::selectByColumn(int column, const QVariant& value,
     selection->select(index, flags | QItemSelectionModel::Rows);
   }
   if (scroll) _view->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+QModelIndex CustomModelViewDock::shownRowOf(int column, const QVariant& value) const {
+  // The tree knows the rows of an id: no search through every row of a long list.
+  if (column != constants::genericListMainColumn || !_treeModel || _view->model() != _filterModel) {
+    return {};
+  }
+  for (const Item& node : _treeModel->itemsOf(value.toString())) {
+    if (node->data(column) != value) continue;
+    QList<Item> chain;  // the node and its level rows, up to the root
+    for (Item up = node; up && up->parent(); up = up->parent()) chain.prepend(up);
+    QModelIndex index;
+    for (const Item& step : chain) index = _treeModel->index(step->childNumber(), 0, index);
+    const QModelIndex mapped = _filterModel->mapFromSource(index);
+    if (mapped.isValid()) return mapped;
+  }
+  return {};
 }
 
 void CustomModelViewDock::itemSelected(const QModelIndex& current, const QModelIndex& previous) {

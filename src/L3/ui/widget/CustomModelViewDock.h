@@ -148,6 +148,8 @@ class CustomModelViewDock : public QDockWidget {
   // The tree model's index of a view index.
   QModelIndex toTree(const QModelIndex& index) const;
   Item itemAt(const QModelIndex& treeIndex) const;
+  // The view's row of an id found through the tree; invalid where a search must do.
+  QModelIndex shownRowOf(int column, const QVariant& value) const;
   // Grouping levels: kept as names until user-defined levels exist.
   void buildLevelFunctions();
   void createLevels(const QList<QString>& levels);

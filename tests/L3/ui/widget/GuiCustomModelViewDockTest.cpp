@@ -141,6 +141,11 @@ TEST_F(GuiListDock, FormBeforeAndAfterInit) {
     EXPECT_NE(dock.findChild<QWidget*>(name), nullptr) << name;
   }
   EXPECT_EQ(dock.findChild<QLineEdit*>("searchText")->placeholderText(), "Search...");
+  for (const char* name :
+       {"advancedSearchButton", "resetButton", "removeDockButton", "addLevelButton",
+        "clearLevelsButton", "addPresetButton", "configureButton", "onlyUsersJobsButton"}) {
+    EXPECT_FALSE(dock.findChild<QToolButton*>(name)->icon().pixmap(16).isNull()) << name;
+  }
   EXPECT_EQ(dock.items(), CustomModelViewDock::Items());
   dock.selectByColumn(0, 1, QItemSelectionModel::Select, false);  // nothing before init
   dock.updateData(rowsOf({1}));
