@@ -178,10 +178,14 @@ void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
   if (!hadJob || !job) return;
 
   // The list's own estimate and average outlive a new record; the farm's ETA stays the farm's.
-  job->estimatedSeconds = estimate > 0 ? estimate : 0;
-  job->averageFrameTime = average > 0 ? average : 0;
-  setData(config::constants::jobListETAColumn, util::durationText(estimate));
-  setData(config::constants::jobListAverageColumn, util::durationText(average));
+  if (estimate > 0) {
+    job->estimatedSeconds = estimate;
+    setData(config::constants::jobListETAColumn, util::durationText(estimate));
+  }
+  if (average > 0) {
+    job->averageFrameTime = average;
+    setData(config::constants::jobListAverageColumn, util::durationText(average));
+  }
 }
 
 void KilnItem::refreshColumnCopies() {

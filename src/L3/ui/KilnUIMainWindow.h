@@ -263,6 +263,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void showWorkerMenu(widget::CustomModelViewDock* dock, const QPoint& point);
   void removeCustomDock(const QString& name);
   void connectProxy(widget::CustomModelViewDock* dock, bool jobs);
+  widget::CustomModelViewDock* addCustomDock(const QString& name, bool show, bool jobs);
   // Fills the stream's pane again from the recorded origin; nothing without one.
   void refreshLog(cache::pack::LogType logType);
   widget::BookmarkText* logPane(cache::pack::LogType logType) const;

@@ -243,25 +243,23 @@ void KilnUIMainWindow::removeCustomDock(const QString& name) {
 }
 
 widget::CustomModelViewDock* KilnUIMainWindow::addCustomJobDock(const QString& name, bool show) {
-  auto* dock = new widget::CustomModelViewDock(this);
-  configureCustomJobDock(dock, name);
-  if (show) {
-    dock->setFloating(false);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
-    dock->show();
-  }
-  _form->menuPanels->addAction(dock->toggleViewAction());
-  dock->setIsRemovable(true);
-  _customDocks.insert(name, dock);
-  return dock;
+  return addCustomDock(name, show, true);
 }
 
 widget::CustomModelViewDock* KilnUIMainWindow::addCustomWorkerDock(const QString& name, bool show) {
+  return addCustomDock(name, show, false);
+}
+
+widget::CustomModelViewDock* KilnUIMainWindow::addCustomDock(const QString& name, bool show,
+                                                             bool jobs) {
   auto* dock = new widget::CustomModelViewDock(this);
-  configureCustomWorkerDock(dock, name);
+  if (jobs)
+    configureCustomJobDock(dock, name);
+  else
+    configureCustomWorkerDock(dock, name);
   if (show) {
     dock->setFloating(false);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
+    addDockWidget(jobs ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, dock);
     dock->show();
   }
   _form->menuPanels->addAction(dock->toggleViewAction());
