@@ -13,11 +13,6 @@ const QVariant& noValue() {
   return none;
 }
 
-QString durationText(double seconds) {
-  return seconds > 0 ? util::prettyPrintSecondsAsTime(static_cast<long long>(seconds))
-                     : QStringLiteral("--");
-}
-
 }  // namespace
 
 KilnItem::KilnItem(const QList<QVariant>& data, const std::shared_ptr<KilnItem>& parent)
@@ -171,21 +166,26 @@ std::shared_ptr<KilnElement> KilnItem::element() const {
 }
 
 void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
-  QVariant eta;
+  double estimate = 0;
   double average = 0;
-  if (KilnJob* old = _element ? _element->asJob() : nullptr) {
-    eta = old->eta;
-    average = old->averageFrameTime;
+  const bool hadJob = _element && _element->asJob();
+  if (hadJob) {
+    estimate = _element->asJob()->estimatedSeconds;
+    average = _element->asJob()->averageFrameTime;
   }
   _element = element;
   KilnJob* job = _element ? _element->asJob() : nullptr;
-  if (!eta.isValid() || !job) return;
+  if (!hadJob || !job) return;
 
-  const double seconds = eta.toDouble();
-  setData(config::constants::jobListETAColumn, durationText(seconds));
-  job->eta = seconds > 0 ? eta : QVariant(QStringLiteral("--"));
-  setData(config::constants::jobListAverageColumn, durationText(average));
-  job->averageFrameTime = average > 0 ? average : 0;
+  // The list's own estimate and average outlive a new record; the farm's ETA stays the farm's.
+  if (estimate > 0) {
+    job->estimatedSeconds = estimate;
+    setData(config::constants::jobListETAColumn, util::durationText(estimate));
+  }
+  if (average > 0) {
+    job->averageFrameTime = average;
+    setData(config::constants::jobListAverageColumn, util::durationText(average));
+  }
 }
 
 void KilnItem::refreshColumnCopies() {

@@ -62,8 +62,11 @@ class KilnJob : public KilnElement {
   // A QDateTime, or "--" for the farm's zero time.
   QVariant timeStart;
   QVariant timeComplete;
-  // As above from the farm; the job list may put its own estimate here (seconds, a double).
+  // As above, from the farm.
   QVariant eta;
+  // The job list's estimate of the seconds left (0: none), kept apart from the farm's ETA,
+  // which the grouping and the properties text read as a moment.
+  double estimatedSeconds = 0;
   double averageFrameTime = 0;  // worked out by the job detail panel
   int pgrp = 0;
   int priority = 0;

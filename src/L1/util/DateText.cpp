@@ -76,4 +76,9 @@ QString humanizeDate(const QVariant& value, const QString& fallback) {
   return QString::fromLatin1(past ? "< 1 year ago" : "> 1 year");
 }
 
+QString durationText(double seconds) {
+  return seconds > 0 ? prettyPrintSecondsAsTime(static_cast<long long>(seconds))
+                     : QStringLiteral("--");
+}
+
 }  // namespace util

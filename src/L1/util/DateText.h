@@ -11,6 +11,8 @@ namespace util {
 QString formatDateTimeWithSeconds(const QDateTime& moment);
 // "59s", "01:00", "100:00:00".
 QString prettyPrintSecondsAsTime(const long long& seconds);
+// The pretty form of a positive number of seconds, truncated to whole seconds; "--" otherwise.
+QString durationText(double seconds);
 // A date, a date and time, a month and day of this year or a time of today; invalid when the
 // text is none of them.
 QDateTime stringToDate(const QString& text);

@@ -1,6 +1,7 @@
 #include "ui/KilnUIMainWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
@@ -22,6 +23,7 @@
 #include "config/InternalConfigManager.h"
 #include "exception/KilnUIError.h"
 #include "exception/MakeShared.h"
+#include "farm/FarmQueries.h"
 #include "logging/LogManager.h"
 #include "logging/pack/TextFieldLogger.h"
 #include "model/CustomFieldFilterProxyModel.h"
@@ -38,9 +40,11 @@
 #include "ui/MiniJobsView.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
+#include "ui/list/ListRows.h"
 #include "ui/util/JobLogCache.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/PipelineDock.h"
 #include "ui/widget/PythonConsole.h"
 #include "ui/widget/RunningInstancesWidget.h"
@@ -48,7 +52,9 @@
 #include "util/Clock.h"
 #include "util/PythonContext.h"
 #include "util/SourcePath.h"
+#include "util/Strings.h"
 #include "util/Username.h"
+#include "version/Version.h"
 
 namespace ui {
 
@@ -63,6 +69,11 @@ const QString defaultTheme = QStringLiteral("Blue");
 
 std::mutex clientMutex;
 std::shared_ptr<proxy::KilnSupervisorProxyClient> sharedClient;
+
+KilnUIMainWindow::SettingsDialogFactory& settingsDialogFactory() {
+  static KilnUIMainWindow::SettingsDialogFactory factory;
+  return factory;
+}
 
 std::function<bool(const QWidget*)>& activeWindowTest() {
   static std::function<bool(const QWidget*)> test;
@@ -131,14 +142,14 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
         setWindowTitle(title);
       },
       Qt::QueuedConnection);
-  const auto updateTitle = [this] { menuActionPending(QStringLiteral("updateWindowTitle")); };
+  const auto updateTitle = [this] { updateWindowTitle(); };
   connect(config::ConfigManager::config(constants::configKilnOverrideSupervisor).get(),
           &config::IConfig::valueChanged, this, updateTitle);
   connect(config::ConfigManager::config(constants::configKilnSupervisorInformation).get(),
           &config::IConfig::valueChanged, this, updateTitle);
 
   setWindowTitle(_windowTitle);
-  menuActionPending(QStringLiteral("updateWindowTitle"));
+  updateWindowTitle();
 
   configureTabPositions();
   tabifyDockWidget(form.framesDock, form.instancesDock);
@@ -235,8 +246,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   });
   connect(form.previewDock, &QDockWidget::dockLocationChanged, this,
           [this](Qt::DockWidgetArea) { menuActionPending(QStringLiteral("dropPreview")); });
-  connect(form.preferencesAction, &QAction::triggered, this,
-          [this] { menuActionPending(QStringLiteral("showSettings")); });
+  connect(form.preferencesAction, &QAction::triggered, this, [this] { showSettings(QString()); });
   connect(form.aboutAction, &QAction::triggered, this,
           [this] { menuActionPending(QStringLiteral("about")); });
 
@@ -430,7 +440,165 @@ bool KilnUIMainWindow::isAdministrator() const {
 }
 
 void KilnUIMainWindow::menuActionPending(const QString& name) {
-  static_cast<void>(name);
+  _pendingWork.append(name);
+}
+
+// ---- initialisation, preferences, title ---------------------------------------------------
+
+void KilnUIMainWindow::init() {
+  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  QThreadPool* pool = QThreadPool::globalInstance();
+  if (pool->maxThreadCount() < 9) pool->setMaxThreadCount(8);
+
+  menuActionPending(QStringLiteral("PluginManager::init"));
+  const config::ConfigManager::Catalog catalog = config::ConfigManager::catalog();
+
+  configureCustomJobDock(_mainJobDock, QStringLiteral("Jobs"));
+  configureCustomWorkerDock(_mainWorkerDock, QStringLiteral("Workers"));
+
+  registerConfigurationHooks(catalog);
+
+  QStringList roots{::util::pluginsDirectory()};
+  roots += setting(constants::configAdditionalPluginPaths).toStringList();
+  for (const QString& root : std::as_const(roots)) {
+    if (root.isEmpty()) continue;
+    menuActionPending(QStringLiteral("addPanelPluginsFromDirectory:%1/panels").arg(root));
+  }
+  menuActionPending(QStringLiteral("setupPanels"));
+  menuActionPending(QStringLiteral("loadUIState"));
+  placeListsWhenUnplaced();
+
+  if (config::InternalConfigManager::runSubmitFromCommandLine()) {
+    initPlugins();
+  } else {
+    // The window is the timer's context: a window gone by then loads nothing.
+    QTimer::singleShot(3000, Qt::CoarseTimer, this, [this] { initPlugins(); });
+  }
+
+  const QString shortcut = setting(constants::configUIMiniUIShortcut).toString();
+  if (!shortcut.isEmpty()) {
+    menuActionPending(QStringLiteral("registerGlobalKeyboardShortcut:%1").arg(shortcut));
+  }
+  _miniJobsView->init();
+  showCentralPreferencesWarning();
+  _initialised = true;
+}
+
+void KilnUIMainWindow::placeListsWhenUnplaced() {
+  if (dockWidgetArea(_mainJobDock) != Qt::NoDockWidgetArea) return;
+  addDockWidget(Qt::LeftDockWidgetArea, _mainJobDock);
+  addDockWidget(Qt::LeftDockWidgetArea, _mainWorkerDock);
+  splitDockWidget(_mainJobDock, _mainWorkerDock, Qt::Vertical);
+  _mainJobDock->show();
+  _mainWorkerDock->show();
+}
+
+bool KilnUIMainWindow::saveListScreenshots(const QString& folder, const QString& suffix) const {
+  const bool jobs = _mainJobDock->grab().save(QStringLiteral("%1/jobs-%2.png").arg(folder, suffix));
+  const bool workers =
+      _mainWorkerDock->grab().save(QStringLiteral("%1/workers-%2.png").arg(folder, suffix));
+  return jobs && workers;
+}
+
+void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::Catalog& catalog) {
+  const auto entry = [&catalog](const QString& area,
+                                const QString& key) -> std::shared_ptr<config::IConfig> {
+    return catalog.value(area).value(key);
+  };
+  // The entries outlive the window: a hook of a window that is gone does nothing.
+  const QPointer<KilnUIMainWindow> window(this);
+  const auto hook = [window](const std::shared_ptr<config::IConfig>& config, const QString& name) {
+    config->setOnConfigurationEndCallback([window, name](config::IConfig*) {
+      if (window) window->menuActionPending(QStringLiteral("hook:") + name);
+    });
+  };
+  QStringList contexts = constants::configMenuPluginContexts;
+  contexts.append(QStringLiteral("panel"));
+  const QString& plugins = constants::configPluginArea;
+  for (const QString& context : std::as_const(contexts)) {
+    const QString key = QStringLiteral("UI_ENABLED_%1_PLUGINS").arg(context.toUpper());
+    if (auto config = entry(plugins, key)) hook(config, key);
+  }
+  for (const type::ConfigDetail* detail :
+       {&constants::configKilnAutoRefreshLogs, &constants::configKilnSupervisorTimeout,
+        &constants::configUIPanelTabPosition, &constants::configUIFontSize,
+        &constants::configSubmissionAdditionalPluginPaths}) {
+    if (auto config = entry(detail->area, detail->key)) hook(config, detail->key);
+  }
+  const type::ConfigDetail& viewers = constants::configUIExternalViewers;
+  if (auto config = entry(viewers.area, viewers.key)) {
+    menuActionPending(QStringLiteral("rebuildExternalViewerActions"));
+    hook(config, viewers.key);
+  }
+}
+
+void KilnUIMainWindow::showCentralPreferencesWarning() {
+  if (config::InternalConfigManager::supportsCentralizedPreferences() ||
+      config::InternalConfigManager::centralizedPreferencesDisabledOnSupervisor()) {
+    return;
+  }
+  setErrorBarMessage(
+      QStringLiteral(
+          "Centralized preferences are enabled but not connected, using local preferences."),
+      QStringLiteral(
+          "Centralized Preferences failed to connect. The Kiln UI will use preferences stored on "
+          "this local machine until either the connection is restored or centralized "
+          "preferences are disabled on the Kiln Supervisor.\n\nYou can disable centralized "
+          "preferences by adding the following line to the zx.conf file on the Kiln "
+          "Supervisor:\n\t%1 = %2\n\nIn either case you will need to restart the Kiln UI.\n")
+          .arg(constants::stringSupervisorConfigSupervisorFlags,
+               constants::stringSupervisorConfigDisableCentralizedPreferences));
+}
+
+void KilnUIMainWindow::initPlugins() {
+  menuActionPending(QStringLiteral("initPlugins"));
+  _form->preferencesAction->setEnabled(true);
+}
+
+void KilnUIMainWindow::setSettingsDialogFactory(SettingsDialogFactory factory) {
+  settingsDialogFactory() = std::move(factory);
+}
+
+void KilnUIMainWindow::showSettings(const QString& page) {
+  std::unique_ptr<QDialog> dialog;
+  if (settingsDialogFactory()) dialog.reset(settingsDialogFactory()(this, page));
+  if (dialog) dialog->exec();  // accepted or cancelled, the settings are applied alike
+  updateOutputRegex();
+  emit endSettings();
+  dialog.reset();
+  // Every entry, changed or not, areas and keys in ascending order: each runs its hook.
+  for (const auto& area : std::as_const(config::ConfigManager::catalog())) {
+    for (const auto& entry : area) {
+      if (entry) entry->endConfiguration();
+    }
+  }
+}
+
+void KilnUIMainWindow::updateWindowTitle() {
+  // The window may be gone when the task ends: the title is handed over on the GUI thread,
+  // where the guard is read.
+  const QPointer<KilnUIMainWindow> window(this);
+  QThreadPool::globalInstance()->start([window] {
+    QString title = constants::applicationName;
+    const QString version = version::versionString();
+    if (!version.isEmpty()) title += QStringLiteral(" %1").arg(version);
+    QMetaObject::invokeMethod(
+        qApp,
+        [window, title] {
+          if (window) emit window->titleStringChanged(title);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void KilnUIMainWindow::toggleMiniJobView() {
+  if (_miniJobsView->isVisible()) {
+    _miniJobsView->hide();
+  } else {
+    _miniJobsView->show();
+    _miniJobsView->raise();
+    _miniJobsView->activateWindow();
+  }
 }
 
 std::shared_ptr<proxy::KilnSupervisorProxyClient> KilnUIMainWindow::webSocketClient() {
@@ -487,6 +655,36 @@ void KilnUIMainWindow::refreshJob(const std::shared_ptr<type::KilnJob>& job, boo
   static_cast<void>(force);
   if (!job) return;
   _lastJobRefresh = ::util::Clock::now();
+  updateJobsTree(job);
+}
+
+void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
+  QHash<int, type::KilnJob*> byId;
+  QStringList ids;
+  for (const auto& job : jobs) {
+    if (!job || byId.contains(job->id)) continue;
+    byId.insert(job->id, job.get());
+    ids.append(QString::number(job->id));
+  }
+  if (ids.isEmpty()) return;
+  ZxQuery query;
+  query.filters().append(new ZxFilter(ZxString("id"), ::util::toZxString(ids.join(','))));
+  QStringList fields = list::jobListFields();
+  fields << QStringLiteral("work") << QStringLiteral("subjobs");
+  for (const QString& field : std::as_const(fields))
+    query.fields().append(new ZxField(::util::toZxString(field)));
+  ::util::KilnJobList found;
+  ::util::runFullZxjobinfo(query, found);
+  for (const auto& record : std::as_const(found)) {
+    type::KilnJob* job = record ? byId.value(record->id) : nullptr;
+    if (!job) continue;
+    // What the application works out itself outlives the farm's new record.
+    const double estimate = job->estimatedSeconds;
+    const double average = job->averageFrameTime;
+    *job = *record;
+    job->estimatedSeconds = estimate;
+    job->averageFrameTime = average;
+  }
 }
 
 void KilnUIMainWindow::setConnected(bool connected) {
@@ -617,12 +815,14 @@ QSize KilnUIMainWindow::standardButtonSize() const {
 // ---- slots --------------------------------------------------------------------------------
 
 void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
-  if (jobItem) _currentJob = std::move(jobItem);
+  if (!jobItem) return;
+  _currentJob = std::move(jobItem);
+  // The graph draws the job's group only while it can be seen.
+  if (_form->dependencyGraph && _form->dependencyGraphDock &&
+      _form->dependencyGraphDock->isVisible()) {
+    _form->dependencyGraph->setJob(_currentJob, _activeJobDock);
+  }
 }
-
-void KilnUIMainWindow::updateFramesTree() {}
-
-void KilnUIMainWindow::updateInstancesTree() {}
 
 void KilnUIMainWindow::saveCurrentLayout(bool) {}
 
@@ -643,12 +843,6 @@ void KilnUIMainWindow::runningInstanceSelected(QModelIndex) {}
 void KilnUIMainWindow::frameSelected(QModelIndex, QModelIndex) {}
 
 void KilnUIMainWindow::frameSelected(QModelIndex) {}
-
-void KilnUIMainWindow::displayFrameTreeMenu(QPoint) {}
-
-void KilnUIMainWindow::displayInstanceTreeMenu(QPoint) {}
-
-void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint) {}
 
 void KilnUIMainWindow::refreshJobsUI() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
@@ -781,16 +975,6 @@ void KilnUIMainWindow::updateLogTextOrigin(
   _logOriginInstance = instanceItem;
   _logOriginFrame.reset();
 }
-
-void KilnUIMainWindow::displayJobsTreeHeaderMenu() {}
-
-void KilnUIMainWindow::displayWorkersTreeHeaderMenu() {}
-
-void KilnUIMainWindow::displayFramesTreeHeaderMenu() {}
-
-void KilnUIMainWindow::displayInstancesTreeHeaderMenu() {}
-
-void KilnUIMainWindow::displayRunningInstancesTreeHeaderMenu() {}
 
 void KilnUIMainWindow::on_actionExit_triggered() {
   {

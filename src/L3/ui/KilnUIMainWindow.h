@@ -16,11 +16,19 @@
 
 #include "cache/pack/LogCacheable.h"
 #include "model/JobHistory.h"
+#include "type/KilnItemData.h"
+#include "ui/IMainWindow.h"
 
+class QAbstractItemModel;
+class QDialog;
 class QGraphicsScene;
 class QMenu;
 class QTimer;
+class QTreeView;
 
+namespace config {
+class IConfig;
+}
 namespace logging::pack {
 class TextFieldLogger;
 }
@@ -34,8 +42,12 @@ namespace proxy {
 class KilnSupervisorProxyClient;
 }
 namespace type {
+class KilnItem;
 class KilnJob;
-}
+class KilnSubJob;
+class KilnWork;
+class KilnWorker;
+}  // namespace type
 
 namespace ui {
 
@@ -51,12 +63,74 @@ class PythonConsole;
 // The one main window: docks only, no central widget. The hub through which plug-ins, panels
 // and dialogs reach the current selection. Built in two steps: the constructor (no farm data)
 // and init(), which pulls the lists and restores the saved state.
-class KilnUIMainWindow : public QMainWindow {
+class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   Q_OBJECT
 
  public:
   explicit KilnUIMainWindow(QWidget* parent = nullptr);
   ~KilnUIMainWindow() override;
+
+  // The second construction step, once, before the window is shown: the global pool raised to
+  // at least 8 threads, the lists pulled, the settings hooks of catalogued entries, the panel
+  // plug-ins of every non-empty root, the menu and submission plug-ins (at once when
+  // submitting from the command line, else 3000 ms later), the mini window's hot key.
+  void init();
+  // Opens the Preferences dialog (on the named tab), then applies every entry's settings.
+  void showSettings(const QString& page);
+  // The title task on the global pool; the title arrives through titleStringChanged.
+  void updateWindowTitle();
+  // What makes the Preferences dialog; none (nothing shown) until the dialog exists.
+  using SettingsDialogFactory = std::function<QDialog*(QWidget* parent, const QString& page)>;
+  static void setSettingsDialogFactory(SettingsDialogFactory factory);
+  // Loads the menu and submission plug-ins, then enables "Preferences...".
+  void initPlugins();
+  // Work of later steps of the window (plug-in loading, settings hooks, external viewers, the
+  // system-wide hot key, menu actions, database checks) in the order asked, by name.
+  const QStringList& pendingWork() const { return _pendingWork; }
+
+  // Saves the main job and worker lists as "jobs-<suffix>.png" and "workers-<suffix>.png" in
+  // the folder; false when either could not be written.
+  bool saveListScreenshots(const QString& folder, const QString& suffix) const;
+
+  // Job and worker lists.
+  void configureCustomJobDock(widget::CustomModelViewDock* dock, const QString& name);
+  void configureCustomWorkerDock(widget::CustomModelViewDock* dock, const QString& name);
+  widget::CustomModelViewDock* addCustomJobDock(const QString& name, bool show);
+  widget::CustomModelViewDock* addCustomWorkerDock(const QString& name, bool show);
+  void linkJobDock(widget::CustomModelViewDock* dock) const;
+  void clearJobSelection();
+  void setJobFilter(const QString& text);
+  void setWorkerFilter(const QString& text);
+  void setRunningInstanceFilter(const QString& text);
+  const QMap<QString, widget::CustomModelViewDock*>& customDocks() const { return _customDocks; }
+  widget::CustomModelViewDock* activeJobDock();
+  widget::CustomModelViewDock* activeWorkerDock();
+  void toggleMiniJobView();
+
+  // Selections, as plug-ins, actions and panels read them.
+  QList<std::shared_ptr<type::KilnJob>> selectedJobs();
+  QList<int> selectedJobIds();
+  void copyJobIdsToClipboard();
+  QList<std::shared_ptr<type::KilnWorker>> selectedWorkers();
+  QStringList selectedWorkerNames();
+  QList<QModelIndex> selectedFrameRows() const;
+  QList<type::KilnWork*> selectedFrames();
+  QStringList selectedFrameIds() const;
+  QList<model::InstanceItem*> selectedInstanceItems() const;
+  QList<type::KilnSubJob*> selectedInstances();
+  QList<type::KilnSubJob*> selectedRunningInstanceItems();
+  QStringList selectedInstanceIds(bool running) const;
+  void selectedBannedHosts(const QStringList& hosts) { _bannedHostSelection = hosts; }
+  QStringList getSelectedBannedHosts() const { return _bannedHostSelection; }
+  void selectInstanceByHost(const QString& host);
+  // Fills the menu with one show/hide entry per column of the view, "Thumbnail" for an empty
+  // title; running it is left to the caller.
+  static void fillHeaderMenu(QMenu* menu, QTreeView* view, QAbstractItemModel* model);
+
+  // What panels ask of the window.
+  void selectJob(int id) override;
+  void triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) override;
+  void refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) override;
 
   // The process-wide proxy client, made on first use from the supervisor address known then and
   // bound once to the registered window's setConnected.
@@ -102,7 +176,7 @@ class KilnUIMainWindow : public QMainWindow {
   const std::shared_ptr<type::KilnJob>& currentJob() const { return _currentJob; }
   const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
   // Re-reads the job and refreshes its panels, stamping the refresh time.
-  virtual void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force);
+  void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) override;
 
   // The job history of the current job, replaced as a whole under historyMutex_.
   void setJobHistory(const model::JobHistory& history);
@@ -178,13 +252,32 @@ class KilnUIMainWindow : public QMainWindow {
   void connectMenuActions();
   void fillPanelsMenu();
   bool isAdministrator() const;
-  // Work of later steps of the window (menu actions, database checks): nothing yet.
+  // Work of later steps of the window: recorded in pendingWork, nothing more yet.
   void menuActionPending(const QString& name);
+  void registerConfigurationHooks(
+      const QMap<QString, QMap<QString, std::shared_ptr<config::IConfig>>>& catalog);
+  void showCentralPreferencesWarning();
+  // Until the saved window state is restored: the two lists one above the other on the left.
+  void placeListsWhenUnplaced();
+  // The selection of a job or worker list, whichever dock reported it.
+  void jobSelected(widget::CustomModelViewDock* dock,
+                   const QList<std::shared_ptr<type::KilnItem>>& items);
+  void workerSelected(widget::CustomModelViewDock* dock,
+                      const QList<std::shared_ptr<type::KilnItem>>& items);
+  void jobsUpdated(const type::KilnItemModelData& items);
+  void showJobMenu(widget::CustomModelViewDock* dock, QMenu* menu, const QPoint& globalPoint);
+  void showWorkerMenu(widget::CustomModelViewDock* dock, const QPoint& point);
+  void removeCustomDock(const QString& name);
+  void connectProxy(widget::CustomModelViewDock* dock, bool jobs);
+  widget::CustomModelViewDock* addCustomDock(const QString& name, bool show, bool jobs);
   // Fills the stream's pane again from the recorded origin; nothing without one.
   void refreshLog(cache::pack::LogType logType);
   widget::BookmarkText* logPane(cache::pack::LogType logType) const;
 
   QMap<QString, widget::CustomModelViewDock*> _customDocks;
+  QStringList _pendingWork;
+  QStringList _bannedHostSelection;
+  bool _initialised = false;
   model::JobHistory _jobHistory;
   std::unique_ptr<KilnUIMainWindowForm> _form;
   std::shared_ptr<QGraphicsScene> _thumbnailScene;

@@ -81,7 +81,8 @@ TEST(GuiKilnUIMainWindow, DocksCarryTheirNamesAndPaddedTitles) {
   EXPECT_NE(window.findChild<ui::widget::CustomModelViewDock*>("MainCustomWorkerDock"), nullptr);
   EXPECT_EQ(window.centralWidget(), nullptr);
   EXPECT_EQ(window.objectName(), QStringLiteral("KilnUIMainWindow"));
-  EXPECT_EQ(window.windowTitle(), constants::applicationName);
+  // The version follows from the title task, which may end while the themes load.
+  EXPECT_TRUE(window.windowTitle().startsWith(constants::applicationName));
   EXPECT_EQ(window.dockWidgetArea(window.form()->previewDock), Qt::LeftDockWidgetArea);
   EXPECT_EQ(window.dockWidgetArea(window.form()->logDock), Qt::BottomDockWidgetArea);
   EXPECT_EQ(window.dockWidgetArea(window.form()->hostPropertiesDock), Qt::RightDockWidgetArea);

@@ -1,0 +1,576 @@
+// The job and worker lists of the main window, the selections read from them
+// and the menus over them.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTimer>
+
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "model/DataModelManager.h"
+#include "model/FrameThumbnailDelegate.h"
+#include "model/InstanceItem.h"
+#include "model/KilnItemCustomTreeProxyModel.h"
+#include "proxy/KilnSupervisorProxyClient.h"
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/list/ListRows.h"
+#include "ui/widget/BookmarkText.h"
+#include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/RunningInstancesWidget.h"
+#include "util/DateText.h"
+
+namespace ui {
+
+namespace constants = config::constants;
+using ItemList = QList<std::shared_ptr<type::KilnItem>>;
+
+namespace {
+
+void padTitle(QDockWidget* dock) {
+  dock->setWindowTitle(QStringLiteral("  %1   ").arg(dock->windowTitle()));
+}
+
+type::KilnJob* jobOf(const std::shared_ptr<type::KilnItem>& item) {
+  const auto element = item ? item->element() : nullptr;
+  return element ? element->asJob() : nullptr;
+}
+
+// The row's record through its cell in the main column; null for a level row or
+// a gone item.
+type::KilnJob* jobAt(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model,
+                     const QModelIndex& index) {
+  if (!model || !index.isValid()) return nullptr;
+  const QModelIndex main = index.siblingAtColumn(constants::genericListMainColumn);
+  auto* item = static_cast<type::KilnItem*>(main.internalPointer());
+  if (!item) return nullptr;
+  const auto element = item->element();
+  return element ? element->asJob() : nullptr;
+}
+
+void etaColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model,
+               const QModelIndex& index) {
+  type::KilnJob* job = jobAt(model, index);
+  if (!job) return;
+  const double seconds = list::estimatedSecondsLeft(*job);
+  model->setData(index, ::util::durationText(seconds), Qt::EditRole);
+  job->estimatedSeconds = seconds;
+}
+
+void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model,
+                   const QModelIndex& index) {
+  type::KilnJob* job = jobAt(model, index);
+  if (!job) return;
+  model->setData(index, ::util::durationText(job->averageFrameTime), Qt::EditRole);
+}
+
+// Each visible column of the view fitted to its contents, widened by `extra`
+// pixels.
+void fitColumns(QTreeView* view, int extra) {
+  if (!view->model()) return;
+  for (int column = 0; column < view->model()->columnCount(); ++column) {
+    view->resizeColumnToContents(column);
+    if (extra) view->setColumnWidth(column, view->columnWidth(column) + extra);
+  }
+}
+
+}  // namespace
+
+// ---- job and worker docks
+// -----------------------------------------------------------------
+
+void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
+                                              const QString& name) {
+  dock->init(name, constants::modelListJob, list::jobListHeaders(), &list::pullJobList,
+             &list::jobRowColour);
+  dock->setStatuses(constants::jobListStatusColumn, list::jobStatusNames());
+  dock->setSelectionCallback([this, dock](const ItemList& items) { jobSelected(dock, items); });
+  dock->setColumnFunctions({{constants::jobListETAColumn, &etaColumn},
+                            {constants::jobListAverageColumn, &averageColumn}});
+  QTreeView* view = dock->treeView();
+  connect(
+      view, &QWidget::customContextMenuRequested, view,
+      [this, dock, view](const QPoint& point) {
+        showJobMenu(dock, _jobTreeMenu, view->viewport()->mapToGlobal(point));
+      },
+      Qt::DirectConnection);
+  menuActionPending(QStringLiteral("treeModelPresetsForUser:job"));
+  connectProxy(dock, true);
+  connect(
+      dock, &widget::CustomModelViewDock::removeDockRequested, dock,
+      [this](const QString& removed) { removeCustomDock(removed); }, Qt::DirectConnection);
+  connect(
+      dock, &widget::CustomModelViewDock::doubleClicked, dock,
+      [this] {
+        if (_currentJob) refreshJob(_currentJob, false);
+      },
+      Qt::DirectConnection);
+  padTitle(dock);
+}
+
+void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* dock,
+                                                 const QString& name) {
+  dock->init(name, constants::modelListWorker, list::workerListHeaders(), &list::pullWorkerList,
+             &list::workerRowColour);
+  dock->setStatuses(constants::workerListStateColumn, list::workerStateNames());
+  dock->setSelectionCallback([this, dock](const ItemList& items) { workerSelected(dock, items); });
+  QTreeView* view = dock->treeView();
+  connect(
+      view, &QWidget::customContextMenuRequested, view,
+      [this, dock](const QPoint& point) { showWorkerMenu(dock, point); }, Qt::DirectConnection);
+  menuActionPending(QStringLiteral("treeModelPresetsForUser:worker"));
+  connectProxy(dock, false);
+  connect(
+      dock, &widget::CustomModelViewDock::removeDockRequested, dock,
+      [this](const QString& removed) { removeCustomDock(removed); }, Qt::DirectConnection);
+  padTitle(dock);
+}
+
+void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs) {
+  // The client outlives every window: the dock is the context of each connection, so a dock
+  // that is gone, or removed (its connections cut), receives nothing.
+  const auto client = webSocketClient();
+  using Client = proxy::KilnSupervisorProxyClient;
+  connect(
+      client.get(), &Client::reconnected, dock, [dock] { dock->resetModels(); },
+      Qt::DirectConnection);
+  if (jobs) {
+    connect(
+        client.get(), &Client::jobsUpdated, dock,
+        [this, dock](const type::KilnItemModelData& items) {
+          dock->updateData(items);
+          if (dock == _mainJobDock) jobsUpdated(items);
+        },
+        Qt::QueuedConnection);
+    connect(
+        client.get(), &Client::jobsRemoved, dock,
+        [dock](const QVariantList& ids) { dock->removeItems(ids); }, Qt::QueuedConnection);
+  } else {
+    connect(
+        client.get(), &Client::workersUpdated, dock,
+        [dock](const type::KilnItemModelData& items) { dock->updateData(items); },
+        Qt::QueuedConnection);
+    connect(
+        client.get(), &Client::workersRemoved, dock,
+        [dock](const QVariantList& ids) { dock->removeItems(ids); }, Qt::QueuedConnection);
+  }
+}
+
+void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
+  // One re-read per batch, however many job docks the batch reached.
+  if (_currentJob && items.contains(QString::number(_currentJob->id)))
+    refreshJob(_currentJob, false);
+}
+
+void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const ItemList& items) {
+  if (items.isEmpty()) return;
+  const auto element = items.first() ? items.first()->element() : nullptr;
+  if (!element || !element->asJob()) return;
+  const std::shared_ptr<type::KilnJob> job(element, element->asJob());
+  _activeJobDock = dock;
+  _form->stdoutBookmarkText->seekToTop();
+  _form->stderrBookmarkText->seekToTop();
+  if (_currentJob && _currentJob->id == job->id) return;
+  refreshJob(job, false);
+  menuActionPending(QStringLiteral("DataModelManager::setCurrentJob"));
+  QTimer::singleShot(1, this, [this, job] { emit jobSelectionChanged(job); });
+}
+
+void KilnUIMainWindow::workerSelected(widget::CustomModelViewDock* dock, const ItemList& items) {
+  if (items.isEmpty()) return;
+  const auto element = items.first() ? items.first()->element() : nullptr;
+  if (!element || !element->asWorker()) return;
+  _activeWorkerDock = dock;
+  if (_form->hostPropertiesDock->isVisible()) {
+    // The host panels come with their own work.
+    menuActionPending(QStringLiteral("hostProperties:%1").arg(element->asWorker()->name));
+  }
+  QTimer::singleShot(1, this, [this] { emit workerSelectionChanged(); });
+}
+
+void KilnUIMainWindow::showJobMenu(widget::CustomModelViewDock* dock, QMenu* menu,
+                                   const QPoint& globalPoint) {
+  const ItemList items = dock->selectedItems();
+  if (items.isEmpty()) return;
+  const list::MenuSelection selection = list::jobMenuSelection(items);
+  if (!selection.show) return;
+  if (selection.enableAll) {
+    menuActionPending(QStringLiteral("enableAll:job"));
+  } else {
+    menuActionPending(QStringLiteral("updateEnabled:job:%1:%2")
+                          .arg(selection.statuses.join(','), selection.owners.join(',')));
+  }
+  menu->clear();
+  menuActionPending(QStringLiteral("setupMenu:job"));
+  if (!menu->isEmpty()) menu->popup(globalPoint);
+}
+
+void KilnUIMainWindow::showWorkerMenu(widget::CustomModelViewDock* dock, const QPoint& point) {
+  const ItemList items = dock->selectedItems();
+  if (items.isEmpty()) return;
+  const list::MenuSelection selection = list::workerMenuSelection(items);
+  if (!selection.show) return;
+  menuActionPending(QStringLiteral("updateEnabled:host:%1:").arg(selection.statuses.join(',')));
+  _workerTreeMenu->clear();
+  menuActionPending(QStringLiteral("setupMenu:host"));
+  if (!_workerTreeMenu->isEmpty())
+    _workerTreeMenu->popup(dock->treeView()->viewport()->mapToGlobal(point));
+}
+
+void KilnUIMainWindow::removeCustomDock(const QString& name) {
+  widget::CustomModelViewDock* dock = _customDocks.take(name);
+  if (!dock) return;
+  dock->close();
+  disconnect(this, nullptr, dock, nullptr);
+  dock->disconnect();
+  if (const auto client = webSocketClient()) client->disconnect(dock);
+  removeDockWidget(dock);
+  // A removed dock keeps no list role.
+  if (_activeJobDock == dock) _activeJobDock = _mainJobDock;
+  if (_activeWorkerDock == dock) _activeWorkerDock = _mainWorkerDock;
+  const QString trimmed = name.trimmed();
+  for (QAction* action : _form->menuPanels->actions()) {
+    if (action->text().trimmed() == trimmed) _form->menuPanels->removeAction(action);
+  }
+}
+
+widget::CustomModelViewDock* KilnUIMainWindow::addCustomJobDock(const QString& name, bool show) {
+  return addCustomDock(name, show, true);
+}
+
+widget::CustomModelViewDock* KilnUIMainWindow::addCustomWorkerDock(const QString& name, bool show) {
+  return addCustomDock(name, show, false);
+}
+
+widget::CustomModelViewDock* KilnUIMainWindow::addCustomDock(const QString& name, bool show,
+                                                             bool jobs) {
+  auto* dock = new widget::CustomModelViewDock(this);
+  if (jobs)
+    configureCustomJobDock(dock, name);
+  else
+    configureCustomWorkerDock(dock, name);
+  if (show) {
+    dock->setFloating(false);
+    addDockWidget(jobs ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, dock);
+    dock->show();
+  }
+  _form->menuPanels->addAction(dock->toggleViewAction());
+  dock->setIsRemovable(true);
+  _customDocks.insert(name, dock);
+  return dock;
+}
+
+void KilnUIMainWindow::linkJobDock(widget::CustomModelViewDock* dock) const {
+  _mainJobDock->link(dock);
+}
+
+void KilnUIMainWindow::clearJobSelection() {
+  _mainJobDock->setSelection({});
+  for (widget::CustomModelViewDock* dock : std::as_const(_customDocks)) dock->setSelection({});
+}
+
+void KilnUIMainWindow::setJobFilter(const QString& text) {
+  _mainJobDock->setFilter(text);
+  _mainJobDock->raise();
+}
+
+void KilnUIMainWindow::setWorkerFilter(const QString& text) {
+  _mainWorkerDock->setFilter(text);
+  _mainWorkerDock->raise();
+}
+
+void KilnUIMainWindow::setRunningInstanceFilter(const QString& text) {
+  // The panel's filter comes with the panel's own work.
+  menuActionPending(QStringLiteral("RunningInstancesWidget::setFilter:%1").arg(text));
+  _form->runningInstancesDock->raise();
+}
+
+widget::CustomModelViewDock* KilnUIMainWindow::activeJobDock() {
+  if (!_activeJobDock) _activeJobDock = _mainJobDock;
+  return _activeJobDock;
+}
+
+widget::CustomModelViewDock* KilnUIMainWindow::activeWorkerDock() {
+  if (!_activeWorkerDock) _activeWorkerDock = _mainWorkerDock;
+  return _activeWorkerDock;
+}
+
+// ---- selections
+// ---------------------------------------------------------------------------
+
+QList<std::shared_ptr<type::KilnJob>> KilnUIMainWindow::selectedJobs() {
+  QList<std::shared_ptr<type::KilnJob>> jobs;
+  for (const auto& item : activeJobDock()->selectedItems()) {
+    const auto element = item ? item->element() : nullptr;
+    if (element && element->asJob()) jobs.append({element, element->asJob()});
+  }
+  return jobs;
+}
+
+QList<int> KilnUIMainWindow::selectedJobIds() {
+  QList<int> ids;
+  for (const auto& job : selectedJobs()) ids.append(job->id);
+  return ids;
+}
+
+void KilnUIMainWindow::copyJobIdsToClipboard() {
+  QStringList ids;
+  for (int id : selectedJobIds()) ids.append(QString::number(id));
+  QApplication::clipboard()->setText(ids.join(' '), QClipboard::Clipboard);
+}
+
+QList<std::shared_ptr<type::KilnWorker>> KilnUIMainWindow::selectedWorkers() {
+  QList<std::shared_ptr<type::KilnWorker>> workers;
+  for (const auto& item : activeWorkerDock()->selectedItems()) {
+    const auto element = item ? item->element() : nullptr;
+    if (element && element->asWorker()) workers.append({element, element->asWorker()});
+  }
+  return workers;
+}
+
+QStringList KilnUIMainWindow::selectedWorkerNames() {
+  QStringList names;
+  for (const auto& worker : selectedWorkers()) names.append(worker->name);
+  return names;
+}
+
+namespace {
+
+// The selected rows (column 0) of a view over a filter proxy, as source rows
+// that hold an item, in selection order.
+QList<QModelIndex> selectedSourceRows(QAbstractItemView* view) {
+  QList<QModelIndex> rows;
+  if (!view->selectionModel()) return rows;
+  auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+  for (const QModelIndex& index : view->selectionModel()->selectedRows(0)) {
+    const QModelIndex source = proxy ? proxy->mapToSource(index) : index;
+    if (source.isValid() && source.internalPointer()) rows.append(source);
+  }
+  return rows;
+}
+
+QString pairText(const QModelIndex& row, int role) {
+  return QStringLiteral("%1:%2")
+      .arg(row.siblingAtColumn(0).data(role).toInt())
+      .arg(row.siblingAtColumn(1).data(role).toInt());
+}
+
+// The records' entries whose ids were named, in the record's order, each once.
+template <typename T>
+QList<T*> pick(QList<T>& entries, const QList<int>& ids) {
+  QList<T*> picked;
+  for (T& entry : entries) {
+    if (ids.contains(entry.id)) picked.append(&entry);
+  }
+  return picked;
+}
+
+}  // namespace
+
+QList<QModelIndex> KilnUIMainWindow::selectedFrameRows() const {
+  return selectedSourceRows(_form->framesTree);
+}
+
+QList<type::KilnWork*> KilnUIMainWindow::selectedFrames() {
+  int rowJob = -1;
+  QList<int> ids;
+  for (const QModelIndex& row : selectedFrameRows()) {
+    rowJob = row.siblingAtColumn(1).data().toInt();
+    ids.append(row.siblingAtColumn(2).data().toInt());
+  }
+  for (const auto& job : selectedJobs()) {
+    if (job->id == rowJob) return pick(job->agenda, ids);
+  }
+  return {};
+}
+
+QStringList KilnUIMainWindow::selectedFrameIds() const {
+  QStringList ids;
+  for (const QModelIndex& row : selectedFrameRows()) {
+    ids.append(QStringLiteral("%1:%2")
+                   .arg(row.siblingAtColumn(1).data().toInt())
+                   .arg(row.siblingAtColumn(2).data().toInt()));
+  }
+  return ids;
+}
+
+QList<model::InstanceItem*> KilnUIMainWindow::selectedInstanceItems() const {
+  QList<model::InstanceItem*> items;
+  for (const QModelIndex& row : selectedSourceRows(_form->instancesTree))
+    items.append(static_cast<model::InstanceItem*>(row.internalPointer()));
+  return items;
+}
+
+QList<type::KilnSubJob*> KilnUIMainWindow::selectedInstances() {
+  int rowJob = -1;
+  QList<int> ids;
+  for (model::InstanceItem* item : selectedInstanceItems()) {
+    rowJob = item->jobId();
+    ids.append(item->id());
+  }
+  for (const auto& job : selectedJobs()) {
+    if (job->id == rowJob) return pick(job->subJobs, ids);
+  }
+  return {};
+}
+
+QList<type::KilnSubJob*> KilnUIMainWindow::selectedRunningInstanceItems() {
+  QMap<int, QList<int>> wanted;
+  for (const QModelIndex& row : selectedSourceRows(_form->runningInstancesWidget->listView())) {
+    wanted[row.siblingAtColumn(0).data(Qt::EditRole).toInt()].append(
+        row.siblingAtColumn(1).data(Qt::EditRole).toInt());
+  }
+  QList<type::KilnSubJob*> found;
+  if (wanted.isEmpty()) return found;
+  for (const auto& item : _mainJobDock->items()) {
+    type::KilnJob* job = jobOf(item);
+    if (job && wanted.contains(job->id)) found += pick(job->subJobs, wanted.value(job->id));
+  }
+  return found;
+}
+
+QStringList KilnUIMainWindow::selectedInstanceIds(bool running) const {
+  QStringList ids;
+  QAbstractItemView* view =
+      running ? static_cast<QAbstractItemView*>(_form->runningInstancesWidget->listView())
+              : _form->instancesTree;
+  for (const QModelIndex& row : selectedSourceRows(view))
+    ids.append(pairText(row, running ? Qt::EditRole : Qt::DisplayRole));
+  return ids;
+}
+
+void KilnUIMainWindow::selectJob(int id) {
+  activateWindow();
+  _mainJobDock->selectByColumn(constants::genericListMainColumn, id,
+                               QItemSelectionModel::Select | QItemSelectionModel::Current, true);
+  _mainJobDock->raise();
+}
+
+void KilnUIMainWindow::selectInstanceByHost(const QString& host) {
+  activateWindow();
+  QTreeView* tree = _form->instancesTree;
+  QAbstractItemModel* model = tree->model();
+  const QModelIndexList hits =
+      model && model->rowCount() > 0
+          ? model->match(model->index(0, 3), Qt::DisplayRole, host, 1,
+                         Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap)
+          : QModelIndexList();
+  if (!hits.isEmpty()) {
+    const QModelIndex hit = hits.first();
+    if (hit.parent().isValid() && !tree->isExpanded(hit.parent())) tree->expand(hit.parent());
+    tree->selectionModel()->select(hit, QItemSelectionModel::Select | QItemSelectionModel::Current |
+                                            QItemSelectionModel::Rows);
+    tree->scrollTo(hit);
+  }
+  _form->instancesDock->raise();
+}
+
+// ---- menus
+// --------------------------------------------------------------------------------
+
+void KilnUIMainWindow::fillHeaderMenu(QMenu* menu, QTreeView* view, QAbstractItemModel* model) {
+  menu->clear();
+  QHeaderView* header = view->header();
+  for (int section = 0; section < header->count(); ++section) {
+    QString title = model ? model->headerData(section, Qt::Horizontal).toString() : QString();
+    if (title.isEmpty()) title = QStringLiteral("Thumbnail");
+    const bool hidden = view->isColumnHidden(section);
+    QAction* action = menu->addAction(
+        (hidden ? QStringLiteral("Show %1") : QStringLiteral("Hide %1")).arg(title));
+    QObject::connect(action, &QAction::triggered, view, [view, section] {
+      view->setColumnHidden(section, !view->isColumnHidden(section));
+      view->resizeColumnToContents(section);
+    });
+  }
+}
+
+namespace {
+
+void runHeaderMenu(QMenu* menu, QTreeView* view) {
+  KilnUIMainWindow::fillHeaderMenu(menu, view, view->model());
+  menu->exec(QCursor::pos());
+}
+
+// The row under the point, when it stands for an item.
+bool itemAt(QAbstractItemView* view, const QPoint& point) {
+  const QModelIndex index = view->indexAt(point);
+  if (!index.isValid()) return false;
+  auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+  const QModelIndex source = proxy ? proxy->mapToSource(index) : index;
+  return source.isValid() && source.internalPointer();
+}
+
+}  // namespace
+
+void KilnUIMainWindow::displayJobsTreeHeaderMenu() {
+  runHeaderMenu(_jobTreeHeaderMenu, _mainJobDock->treeView());
+}
+
+void KilnUIMainWindow::displayWorkersTreeHeaderMenu() {
+  runHeaderMenu(_workerTreeHeaderMenu, _mainWorkerDock->treeView());
+}
+
+void KilnUIMainWindow::displayFramesTreeHeaderMenu() {
+  runHeaderMenu(_frameTreeHeaderMenu, _form->framesTree);
+  menuActionPending(QStringLiteral("DataModelManager::updateFrames"));
+}
+
+void KilnUIMainWindow::displayInstancesTreeHeaderMenu() {
+  runHeaderMenu(_instanceTreeHeaderMenu, _form->instancesTree);
+}
+
+void KilnUIMainWindow::displayRunningInstancesTreeHeaderMenu() {
+  // The panel's columns come with the panel's own work.
+  menuActionPending(QStringLiteral("runningInstancesHeaderMenu"));
+}
+
+void KilnUIMainWindow::displayFrameTreeMenu(QPoint point) {
+  if (!itemAt(_form->framesTree, point)) return;
+  _frameTreeMenu->clear();
+  menuActionPending(QStringLiteral("updateMenuEnabled:frame"));
+  if (!_frameTreeMenu->isEmpty())
+    _frameTreeMenu->popup(_form->framesTree->viewport()->mapToGlobal(point));
+}
+
+void KilnUIMainWindow::displayInstanceTreeMenu(QPoint point) {
+  if (!itemAt(_form->instancesTree, point)) return;
+  _instanceTreeMenu->clear();
+  menuActionPending(QStringLiteral("updateMenuEnabled:instance"));
+  if (!_instanceTreeMenu->isEmpty())
+    _instanceTreeMenu->popup(_form->instancesTree->viewport()->mapToGlobal(point));
+}
+
+void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint point) {
+  QListView* list = _form->runningInstancesWidget->listView();
+  if (!itemAt(list, point)) return;
+  _runningInstanceTreeMenu->clear();
+  menuActionPending(QStringLiteral("updateMenuEnabled:runningInstance"));
+  if (!_runningInstanceTreeMenu->isEmpty())
+    _runningInstanceTreeMenu->popup(list->viewport()->mapToGlobal(point));
+}
+
+void KilnUIMainWindow::updateFramesTree() {
+  if (_frameThumbnailDelegate) _frameThumbnailDelegate->resetCache();
+  _form->framesTree->viewport()->update();
+  fitColumns(_form->framesTree, 20);
+}
+
+void KilnUIMainWindow::updateInstancesTree() {
+  _form->instancesTree->viewport()->update();
+  menuActionPending(QStringLiteral("RunningInstancesWidget::updateInstances"));
+  fitColumns(_form->instancesTree, 0);
+}
+
+void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) {
+  showJobMenu(_mainJobDock, _jobTreeMenu, event ? event->screenPos() : QCursor::pos());
+}
+
+}  // namespace ui

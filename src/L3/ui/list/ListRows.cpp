@@ -1,0 +1,211 @@
+#include "ui/list/ListRows.h"
+
+#include <QColor>
+#include <QtDebug>
+
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "farm/FarmQueries.h"
+#include "farm/JobListRow.h"
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
+#include "type/ValueTypes.h"
+#include "ui/ThemeManager.h"
+#include "util/DateText.h"
+#include "util/Strings.h"
+#include "util/Username.h"
+
+namespace ui::list {
+
+namespace constants = config::constants;
+
+namespace {
+
+const QStringList& comparators() {
+  static const QStringList list{QStringLiteral("<"),  QStringLiteral(">"), QStringLiteral("<="),
+                                QStringLiteral(">="), QStringLiteral("="), QStringLiteral("<>"),
+                                QStringLiteral("!=")};
+  return list;
+}
+
+QVariant statusColour(const std::shared_ptr<type::KilnItem>& item, int column,
+                      const QMap<QString, QColor>& colours) {
+  if (item) {
+    const auto found = colours.constFind(item->data(column).toString());
+    if (found != colours.constEnd()) return QVariant::fromValue(*found);
+  }
+  return QVariant::fromValue(QColor());
+}
+
+QVariant setting(const type::ConfigDetail& detail) {
+  return config::ConfigManager::config(detail)->value();
+}
+
+}  // namespace
+
+const QStringList& jobListFields() {
+  static const QStringList fields{
+      "id",           "pid",          "pgrp",         "cluster",      "priority",
+      "status",       "username",     "name",         "label",        "flags",
+      "cpus",         "max_cpus",     "todo",         "data",         "restrictions",
+      "requirements", "reservations", "hosts",        "omithosts",    "groups",
+      "omitgroups",   "env",          "prototype",    "path",         "reason",
+      "cpustally",    "todotally",    "lastupdate",   "timesubmit",   "timestart",
+      "timecomplete", "eta",          "prod_show",    "prod_shot",    "prod_seq",
+      "prod_client",  "prod_dept",    "prod_custom1", "prod_custom2", "prod_custom3",
+      "prod_custom4", "prod_custom5", "dependency",   "callbacks"};
+  return fields;
+}
+
+const QStringList& jobStatusNames() {
+  static const QStringList names{"pending", "running", "failed", "killed", "blocked", "complete"};
+  return names;
+}
+
+const QStringList& workerStateNames() {
+  static const QStringList names{"idle", "running", "panic", "down", "locked"};
+  return names;
+}
+
+const QStringList& jobListHeaders() {
+  static const QStringList headers{"ID",      "Pgrp",     "Progress", "Status", "Name",
+                                   "Cluster", "Priority", "User",     "ETA",    "Submitted",
+                                   "Started", "Average",  "Complete", "Slots"};
+  return headers;
+}
+
+const QStringList& workerListHeaders() {
+  static const QStringList headers{"Name",         "State",   "Slots",       "Memory",
+                                   "OS",           "Cluster", "Groups",      "Version",
+                                   "Running Jobs", "Address", "MAC Address", "Description"};
+  return headers;
+}
+
+ZxQuery jobListQuery(const QStringList& excluded, const QList<QStringList>& filterRows,
+                     const QString& login) {
+  ZxQuery query;
+  for (const QString& field : jobListFields()) {
+    if (!excluded.contains(field)) query.fields().append(new ZxField(::util::toZxString(field)));
+  }
+  for (const QStringList& row : filterRows) {
+    if (row.size() < 3) continue;
+    const QString name = row.at(0).simplified();
+    if (name.isEmpty()) {
+      qWarning().noquote() << "Column name in filter cannot be empty.";
+      continue;
+    }
+    const QString comparator = row.at(1).simplified();
+    if (!comparators().contains(comparator)) {
+      qWarning().noquote() << QStringLiteral("Column comparator in filter must be one of (%1).")
+                                  .arg(comparators().join(QStringLiteral(", ")));
+      continue;
+    }
+    QString value = row.at(2).simplified();
+    if (value.isEmpty()) {
+      qWarning().noquote() << "Column value in filter cannot be empty.";
+      continue;
+    }
+    value.replace(QStringLiteral("USERNAME"), login);
+    query.filters().append(new ZxFilter(::util::toZxString(name), ::util::toZxString(comparator),
+                                        ::util::toZxString(value)));
+  }
+  return query;
+}
+
+QMap<int, QVariant> workerListColumns(const type::KilnWorker& worker) {
+  using namespace constants;
+  return {
+      {workerListNameColumn, worker.name},
+      {workerListStateColumn, worker.state},
+      {workerListSlotsColumn, worker.slot},
+      {workerListMemoryColumn, QStringLiteral("%1/%2").arg(worker.memoryFirst).arg(worker.memory)},
+      {workerListOSColumn, worker.os},
+      {workerListClusterColumn, worker.cluster},
+      {workerListGroupsColumn, worker.groups},
+      {workerListVersionColumn, worker.version},
+      {workerListRunningJobsColumn, worker.runningJobs},
+      {workerListAddressColumn, worker.address},
+      {workerListMACAddressColumn, worker.macAddress},
+      {workerListDescriptionColumn, worker.description}};
+}
+
+type::KilnItemModelData pullJobList() {
+  QList<QStringList> rows;
+  for (const QList<QString>& row :
+       setting(constants::configUIJobColumnFilters).value<type::Table>())
+    rows.append(row);
+  ZxQuery query = jobListQuery(setting(constants::configUIExcludeJobColumns).toStringList(), rows,
+                               ::util::username());
+  ::util::applyGlobalJobFilters(query);
+  ::util::KilnJobList jobs;
+  ::util::runZxjobinfo(query, jobs, 10000);
+  type::KilnItemModelData items;
+  for (const auto& job : jobs) {
+    if (!job) continue;
+    items.insert(QString::number(job->id), ::util::jobListRow(job));
+  }
+  return items;
+}
+
+type::KilnItemModelData pullWorkerList() {
+  ZxQuery query;
+  ::util::KilnWorkerList workers;
+  ::util::runFullZxhostinfo(query, workers);
+  type::KilnItemModelData items;
+  for (const auto& worker : workers) {
+    if (!worker) continue;
+    type::KilnItemData& item = items[worker->name];
+    item.columns = workerListColumns(*worker);
+    item.element = worker;
+    item.kind = type::KilnItemData::workerKind;
+  }
+  return items;
+}
+
+QVariant jobRowColour(const std::shared_ptr<type::KilnItem>& item) {
+  return statusColour(item, constants::jobListStatusColumn, ThemeManager::jobStatusColorMap());
+}
+
+QVariant workerRowColour(const std::shared_ptr<type::KilnItem>& item) {
+  return statusColour(item, constants::workerListStateColumn, ThemeManager::workerStatusColorMap());
+}
+
+double estimatedSecondsLeft(const type::KilnJob& job) {
+  const int running = job.todoTally.running;
+  if (running == 0) return 0;
+  const double seconds =
+      double(job.todoTally.total - job.todoTally.done) / running * job.averageFrameTime;
+  return seconds > 0 ? seconds : 0;
+}
+
+MenuSelection jobMenuSelection(const QList<std::shared_ptr<type::KilnItem>>& items) {
+  MenuSelection selection;
+  if (items.size() > 10) {
+    selection.show = selection.enableAll = true;
+    return selection;
+  }
+  for (const auto& item : items) {
+    const auto element = item ? item->element() : nullptr;
+    const type::KilnJob* job = element ? element->asJob() : nullptr;
+    if (!job) continue;
+    selection.show = true;
+    if (!selection.statuses.contains(job->status)) selection.statuses.append(job->status);
+    if (!selection.owners.contains(job->user)) selection.owners.append(job->user);
+  }
+  return selection;
+}
+
+MenuSelection workerMenuSelection(const QList<std::shared_ptr<type::KilnItem>>& items) {
+  MenuSelection selection;
+  for (const auto& item : items) {
+    const auto element = item ? item->element() : nullptr;
+    const type::KilnWorker* worker = element ? element->asWorker() : nullptr;
+    if (!worker) continue;
+    selection.show = true;
+    if (!selection.statuses.contains(worker->state)) selection.statuses.append(worker->state);
+  }
+  return selection;
+}
+
+}  // namespace ui::list

@@ -1,0 +1,429 @@
+// The main window's second construction step and its lists against the simulated farm: the
+// pool, the settings hooks, the plug-in roots, the title, the job and worker docks, the
+// selections read from them, extra docks, the mini window and the dependency graph.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDialog>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include "FarmSeed.h"
+#include "ListFarmTest.h"
+#include "ScopedAdministrator.h"
+#include "ScopedConfigValue.h"
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "config/InternalConfigManager.h"
+#include "proxy/KilnSupervisorProxyClient.h"
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/MiniJobsView.h"
+#include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/GraphScene.h"
+#include "util/PythonContext.h"
+
+namespace main_window_lists_test {
+
+namespace constants = config::constants;
+using ui::KilnUIMainWindow;
+using ui::widget::CustomModelViewDock;
+
+int count(const QStringList& list, const QString& entry) {
+  return static_cast<int>(list.count(entry));
+}
+
+// Waits until the dock holds n rows.
+::testing::AssertionResult holdsRows(CustomModelViewDock* dock, int n) {
+  for (int i = 0; i < 200 && dock->items().size() != n; ++i) QTest::qWait(25);
+  if (dock->items().size() == n) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << dock->items().size() << " rows, not " << n;
+}
+
+std::shared_ptr<type::KilnItem> rowOf(CustomModelViewDock* dock, int id) {
+  for (const auto& item : dock->items()) {
+    const auto element = item->element();
+    if (element && element->asJob() && element->asJob()->id == id) return item;
+  }
+  return nullptr;
+}
+
+class GuiMainWindowLists : public kilntest::ListFarmTest {
+ protected:
+  void SetUp() override {
+    ListFarmTest::SetUp();
+    config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
+    // No farm database here: the worker list asks once and goes on without running instances.
+    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "1");
+    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseConnectTimeout,
+                                             "1");
+    // The pushes of these tests are the client's signals: no service answers on its port.
+    KilnUIMainWindow::webSocketClient()->stop();
+  }
+  // Jobs 1 .. n of frames each, a little run.
+  void submitJobs(int n, int frames = 4) {
+    std::vector<ZxJob*> jobs;
+    for (int i = 1; i <= n; ++i) jobs.push_back(job("job " + std::to_string(i), frames, 2));
+    ASSERT_EQ(submit(jobs).size(), size_t(n));
+    advance(2);
+  }
+  kilntest::ScopedAdministrator admin{true};
+};
+
+// ---- initialisation -------------------------------------------------------------------------
+
+TEST_F(GuiMainWindowLists, PoolRaisedToEightAtLeast) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int saved = pool->maxThreadCount();
+  for (const auto& [before, after] : {std::pair{4, 8}, {8, 8}, {9, 9}, {12, 12}}) {
+    pool->setMaxThreadCount(before);
+    KilnUIMainWindow window;
+    window.init();
+    EXPECT_EQ(pool->maxThreadCount(), after) << before;
+  }
+  pool->setMaxThreadCount(saved);
+}
+
+TEST_F(GuiMainWindowLists, InitPullsBothListsAndDefersThePlugins) {
+  submitJobs(3);
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(holdsRows(window.mainJobDock(), 3));
+  ASSERT_TRUE(holdsRows(window.mainWorkerDock(), int(options.workers)));
+  EXPECT_EQ(window.mainJobDock()->windowTitle(), QStringLiteral("  Jobs   "));
+  EXPECT_EQ(window.mainWorkerDock()->windowTitle(), QStringLiteral("  Workers   "));
+  EXPECT_NE(window.dockWidgetArea(window.mainJobDock()), Qt::NoDockWidgetArea);
+  // Not submitting from the command line: the menu and submission plug-ins come 3 s later.
+  EXPECT_EQ(count(window.pendingWork(), "initPlugins"), 0);
+  EXPECT_FALSE(window.form()->preferencesAction->isEnabled());
+  // The mini window's list is set up like the main one.
+  EXPECT_TRUE(holdsRows(window.miniJobsView()->jobDock(), 3));
+}
+
+TEST_F(GuiMainWindowLists, PanelPluginsOfEveryNonEmptyRootInOrder) {
+  kilntest::ScopedConfigValue roots(constants::configAdditionalPluginPaths,
+                                    QStringList{"/extra/one", "", "/extra/two"});
+  kilntest::ScopedConfigValue shortcut(constants::configUIMiniUIShortcut, QString());
+  KilnUIMainWindow window;
+  window.init();
+  QStringList read;
+  for (const QString& work : window.pendingWork()) {
+    if (work.startsWith("addPanelPluginsFromDirectory:")) read.append(work.section(':', 1));
+    EXPECT_FALSE(work.startsWith("registerGlobalKeyboardShortcut")) << "empty shortcut";
+  }
+  EXPECT_EQ(read, QStringList({::util::pluginsDirectory() + "/panels", "/extra/one/panels",
+                               "/extra/two/panels"}));
+  EXPECT_LT(window.pendingWork().indexOf("setupPanels"),
+            window.pendingWork().indexOf("loadUIState"));
+}
+
+TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {
+  // An entry the catalogue does not hold gets no hook, and asking for it is no failure.
+  for (const type::ConfigDetail* detail :
+       {&constants::configUIFontSize, &constants::configUIPanelTabPosition,
+        &constants::configUIExternalViewers, &constants::configKilnAutoRefreshLogs}) {
+    config::ConfigManager::config(*detail);  // made on first use
+  }
+  KilnUIMainWindow window;  // its construction reads the font size
+  auto& catalog = config::ConfigManager::catalog();
+  const auto& font = constants::configUIFontSize;
+  const auto removed = catalog[font.area].take(font.key);
+  ASSERT_TRUE(removed);
+  window.init();
+  const auto held = [&catalog](const type::ConfigDetail& detail) {
+    return catalog.value(detail.area).contains(detail.key);
+  };
+  EXPECT_EQ(count(window.pendingWork(), "rebuildExternalViewerActions"),
+            held(constants::configUIExternalViewers) ? 1 : 0);
+
+  // A cancelled dialog applies every entry's settings alike.
+  QStringList seen;
+  KilnUIMainWindow::setSettingsDialogFactory([&seen](QWidget* parent, const QString& page) {
+    seen.append(page);
+    auto* dialog = new QDialog(parent);
+    QTimer::singleShot(0, dialog, &QDialog::reject);
+    return dialog;
+  });
+  QSignalSpy ended(&window, &KilnUIMainWindow::endSettings);
+  window.showSettings(QStringLiteral("Kiln"));
+  KilnUIMainWindow::setSettingsDialogFactory({});
+  catalog[font.area].insert(font.key, removed);
+
+  EXPECT_EQ(seen, QStringList{"Kiln"});
+  EXPECT_EQ(ended.count(), 1);
+  const QStringList& work = window.pendingWork();
+  // One hook per catalogued entry of the list, run once; none for the others.
+  int hooked = 0;
+  QStringList keys{"KILN_AUTO_REFRESH_LOGS", "KILN_SUPERVISOR_TIMEOUT", "UI_PANEL_TAB_POSITION",
+                   "SUBMISSION_ADDITIONAL_PLUGIN_PATHS", "UI_EXTERNAL_VIEWERS"};
+  for (const char* context : {"SUBMISSION", "JOB", "HOST", "FRAME", "INSTANCE", "PANEL"})
+    keys.append(QStringLiteral("UI_ENABLED_%1_PLUGINS").arg(context));
+  for (const QString& key : keys) {
+    bool present = false;
+    for (const auto& area : catalog) present = present || area.contains(key);
+    EXPECT_EQ(count(work, QStringLiteral("hook:") + key), present ? 1 : 0) << key.toStdString();
+    hooked += present;
+  }
+  EXPECT_GE(hooked, 3);
+  EXPECT_EQ(count(work, "hook:UI_FONT_SIZE"), 0);
+}
+
+TEST_F(GuiMainWindowLists, TitleTaskOutlivedByNoWindow) {
+  {
+    auto window = std::make_unique<KilnUIMainWindow>();
+    window->updateWindowTitle();
+  }  // gone before its tasks end: nothing reaches it
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+
+  KilnUIMainWindow window;
+  QSignalSpy titles(&window, &KilnUIMainWindow::titleStringChanged);
+  window.updateWindowTitle();
+  QThreadPool::globalInstance()->waitForDone();
+  ASSERT_TRUE(titles.wait(5000) || titles.count() > 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.windowTitleText().startsWith("Kiln"));
+  EXPECT_EQ(window.windowTitle(), window.windowTitleText());
+}
+
+// ---- selections and refreshes ---------------------------------------------------------------
+
+TEST_F(GuiMainWindowLists, AJobSelectedTwiceIsRefreshedOnce) {
+  submitJobs(3);
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(holdsRows(window.mainJobDock(), 3));
+  QSignalSpy announced(&window, &KilnUIMainWindow::jobSelectionChanged);
+  window.selectJob(2);
+  ASSERT_TRUE(window.currentJob());
+  EXPECT_EQ(window.currentJob()->id, 2);
+  const QDateTime first = window.lastJobRefresh();
+  window.mainJobDock()->setSelection({});
+  window.selectJob(2);
+  EXPECT_EQ(window.lastJobRefresh(), first);
+  EXPECT_EQ(count(window.pendingWork(), "DataModelManager::setCurrentJob"), 1);
+  EXPECT_TRUE(announced.wait(1000));
+  EXPECT_EQ(announced.count(), 1);
+  EXPECT_EQ(window.selectedJobIds(), QList<int>{2});
+}
+
+TEST_F(GuiMainWindowLists, APushHoldingTheCurrentJobRereadsIt) {
+  submitJobs(2);
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(holdsRows(window.mainJobDock(), 2));
+  window.selectJob(1);
+  ASSERT_TRUE(window.currentJob());
+  const auto client = KilnUIMainWindow::webSocketClient();
+  const auto pushed = [](int id) {
+    type::KilnItemModelData rows;
+    auto job = std::make_shared<type::KilnJob>();
+    job->id = id;
+    job->status = QStringLiteral("killed");
+    type::KilnItemData& row = rows[QString::number(id)];
+    row.element = job;
+    row.columns = {{0, id}, {3, QStringLiteral("killed")}};
+    return rows;
+  };
+  util::Clock::fix(util::Clock::now().addSecs(60));
+  const QDateTime before = window.lastJobRefresh();
+  emit client->jobsUpdated(pushed(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.lastJobRefresh(), before) << "another job";
+  emit client->jobsUpdated(pushed(1));
+  QCoreApplication::processEvents();
+  EXPECT_GT(window.lastJobRefresh(), before);
+}
+
+TEST_F(GuiMainWindowLists, JobIdsOnTheClipboardInSelectionOrder) {
+  submitJobs(12, 1);
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(holdsRows(window.mainJobDock(), 12));
+  window.mainJobDock()->setSelection(
+      {rowOf(window.mainJobDock(), 12), rowOf(window.mainJobDock(), 7)});
+  window.copyJobIdsToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12 7"));
+  window.mainJobDock()->setSelection({});
+  window.copyJobIdsToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+TEST_F(GuiMainWindowLists, SelectedFramesOnceEachInAgendaOrder) {
+  submitJobs(2, 5);
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(holdsRows(window.mainJobDock(), 2));
+  auto job = rowOf(window.mainJobDock(), 2)->element()->asJob();
+  job->agenda.clear();
+  for (int id = 1; id <= 5; ++id) {
+    type::KilnWork work;
+    work.id = id;
+    job->agenda.append(work);
+  }
+  // Frame rows: thumbnail, job, agenda id; bottom-up, one named twice.
+  QStandardItemModel frames(0, 3);
+  for (const auto& [jobId, work] : {std::pair{2, 4}, {2, 2}, {2, 4}, {2, 1}}) {
+    frames.appendRow({new QStandardItem(), new QStandardItem(QString::number(jobId)),
+                      new QStandardItem(QString::number(work))});
+  }
+  auto* proxy = qobject_cast<QSortFilterProxyModel*>(window.form()->framesTree->model());
+  ASSERT_NE(proxy, nullptr);
+  proxy->setSourceModel(&frames);
+  QItemSelectionModel* selection = window.form()->framesTree->selectionModel();
+  for (int row = frames.rowCount() - 1; row >= 0; --row)
+    selection->select(proxy->mapFromSource(frames.index(row, 0)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+  EXPECT_TRUE(window.selectedFrames().isEmpty()) << "job 2 is not selected";
+  EXPECT_EQ(window.selectedFrameIds().size(), 4);
+  window.selectJob(2);
+  QList<int> ids;
+  for (type::KilnWork* work : window.selectedFrames()) ids.append(work->id);
+  EXPECT_EQ(ids, QList<int>({1, 2, 4}));
+  proxy->setSourceModel(nullptr);
+}
+
+// ---- extra docks, menus ---------------------------------------------------------------------
+
+TEST_F(GuiMainWindowLists, ExtraDocksHaveTheirOwnSelectionAndGoWithTheirPanelsEntry) {
+  submitJobs(3);
+  KilnUIMainWindow window;
+  window.init();
+  QMenu* panels = window.form()->menuPanels;
+  QAction* unrelated = panels->addAction(QStringLiteral("Mine"));
+  CustomModelViewDock* extra = window.addCustomJobDock(QStringLiteral("Mine"), true);
+  ASSERT_TRUE(holdsRows(extra, 3));
+  EXPECT_EQ(window.customDocks().value("Mine"), extra);
+  EXPECT_EQ(window.activeJobDock(), window.mainJobDock()) << "before any selection";
+  extra->setSelection({rowOf(extra, 3)});
+  EXPECT_EQ(window.activeJobDock(), extra);
+  EXPECT_EQ(window.selectedJobIds(), QList<int>{3});
+
+  const int before = int(panels->actions().size());
+  emit extra->removeDockRequested(QStringLiteral("Mine"));
+  EXPECT_TRUE(window.customDocks().isEmpty());
+  EXPECT_EQ(panels->actions().size(), before - 2) << "the toggle and the other 'Mine'";
+  EXPECT_FALSE(panels->actions().contains(unrelated));
+  emit extra->removeDockRequested(QStringLiteral("Mine"));  // no longer there: nothing
+  EXPECT_EQ(panels->actions().size(), before - 2);
+}
+
+TEST_F(GuiMainWindowLists, HeaderMenuOffersEveryColumnByItsState) {
+  QTreeView view;
+  QStandardItemModel model(1, 3);
+  model.setHorizontalHeaderLabels({"", "Job", "Order"});
+  view.setModel(&model);
+  view.setColumnHidden(2, true);
+  QMenu menu;
+  KilnUIMainWindow::fillHeaderMenu(&menu, &view, &model);
+  QStringList texts;
+  for (QAction* action : menu.actions()) texts.append(action->text());
+  EXPECT_EQ(texts, QStringList({"Hide Thumbnail", "Hide Job", "Show Order"}));
+  menu.actions().at(2)->trigger();
+  EXPECT_FALSE(view.isColumnHidden(2));
+}
+
+// ---- mini window ----------------------------------------------------------------------------
+
+TEST_F(GuiMainWindowLists, HiddenMiniWindowFollowsPushesAndReloadsOnReconnection) {
+  submitJobs(3);
+  KilnUIMainWindow window;
+  window.init();
+  CustomModelViewDock* mini = window.miniJobsView()->jobDock();
+  ASSERT_TRUE(holdsRows(mini, 3));
+  EXPECT_FALSE(window.miniJobsView()->isVisible());
+  EXPECT_EQ(window.miniJobsView()->size(), QSize(933, 438));
+  const auto client = KilnUIMainWindow::webSocketClient();
+  emit client->jobsRemoved({QVariant(2)});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(holdsRows(mini, 2));
+  EXPECT_EQ(rowOf(mini, 2), nullptr);
+  EXPECT_TRUE(holdsRows(window.mainJobDock(), 2));
+
+  // A removal missed during an outage: the reconnection reads the list again.
+  submitJobs(1);
+  util::Clock::fix(util::Clock::now().addSecs(11));  // past the job query's cache
+  emit client->reconnected();
+  EXPECT_TRUE(holdsRows(mini, 4));
+}
+
+TEST_F(GuiMainWindowLists, ClosingTheMiniWindowSavesItsGeometry) {
+  KilnUIMainWindow window;
+  window.init();
+  ui::MiniJobsView* mini = window.miniJobsView();
+  const auto settings = config::InternalConfigManager::settings();
+  settings->remove("mini_geometry");
+  settings->remove("mini_windowState");
+  window.toggleMiniJobView();
+  EXPECT_TRUE(mini->isVisible());
+  window.toggleMiniJobView();
+  EXPECT_FALSE(mini->isVisible());
+  EXPECT_FALSE(settings->contains("mini_geometry")) << "hiding by the hot key saves nothing";
+  window.toggleMiniJobView();
+  mini->resize(700, 300);
+  mini->close();
+  EXPECT_FALSE(mini->isVisible());
+  EXPECT_EQ(settings->value("mini_geometry").toByteArray(), mini->saveGeometry());
+  EXPECT_TRUE(settings->contains("mini_windowState"));
+
+  KilnUIMainWindow next;
+  next.init();
+  EXPECT_EQ(next.miniJobsView()->size(), QSize(700, 300));
+  settings->remove("mini_geometry");
+  settings->remove("mini_windowState");
+}
+
+// ---- the dependency graph in the real window -------------------------------------------------
+
+TEST_F(GuiMainWindowLists, SelectingAGroupJobDrawsItsGraphInTheWindow) {
+  ZxJobList group;
+  farmsim::dependencyGroup(1, group);
+  std::vector<ZxJob*> jobs;
+  while (group.length() > 0) jobs.push_back(group.shift());
+  ASSERT_EQ(submit(jobs).size(), 12u);
+  advance(5);
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(holdsRows(window.mainJobDock(), 12));
+  window.resize(1200, 800);
+  window.show();
+  window.addDockWidget(Qt::RightDockWidgetArea, window.form()->dependencyGraphDock);
+  window.form()->dependencyGraphDock->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  ui::widget::DependencyGraphWidget* graph = window.form()->dependencyGraph;
+  window.selectJob(9);
+  ASSERT_EQ(graph->nodes().size(), 12u);
+  // The graph's records were refreshed from the farm in one request: callbacks and labels.
+  EXPECT_EQ(rowOf(window.mainJobDock(), 12)->element()->asJob()->label, QStringLiteral("deliver"));
+
+  // A click on a box selects that job in the main list through the window.
+  type::KilnJob* clicked = nullptr;
+  for (const auto& node : graph->nodes()) {
+    if (node->id == 5) {
+      QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+      press.setScenePos(node->box->rect().center());
+      press.setButton(Qt::LeftButton);
+      press.setButtons(Qt::LeftButton);
+      QCoreApplication::sendEvent(graph->scene(), &press);
+    }
+  }
+  ASSERT_TRUE(window.currentJob());
+  EXPECT_EQ(window.currentJob()->id, 5);
+  EXPECT_EQ(window.selectedJobIds(), QList<int>{5});
+  static_cast<void>(clicked);
+}
+
+}  // namespace main_window_lists_test
