@@ -1,5 +1,8 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -11,4 +14,16 @@ inline bool useOwnSettings(const QTemporaryDir& configHome) {
   if (!configHome.isValid()) return false;
   qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
   return true;
+}
+
+// The whole main of a widget benchmark that needs nothing but the application object.
+inline int runWidgetBenchmarks(int argc, char** argv) {
+  QTemporaryDir configHome;
+  if (!useOwnSettings(configHome)) return 1;
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -123,12 +123,5 @@ BENCHMARK(BM_TableWriteDictText10k)->Unit(benchmark::kMillisecond)->Iterations(5
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir configHome;
-  if (!useOwnSettings(configHome)) return 1;
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWidgetBenchmarks(argc, argv);
 }

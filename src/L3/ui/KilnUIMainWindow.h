@@ -120,8 +120,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QList<type::KilnSubJob*> selectedInstances();
   QList<type::KilnSubJob*> selectedRunningInstanceItems();
   QStringList selectedInstanceIds(bool running) const;
-  void selectedBannedHosts(const QStringList& hosts) { _bannedHostSelection = hosts; }
-  QStringList getSelectedBannedHosts() const { return _bannedHostSelection; }
   void selectInstanceByHost(const QString& host);
   // Fills the menu with one show/hide entry per column of the view, "Thumbnail" for an empty
   // title; running it is left to the caller.
@@ -276,7 +274,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
 
   QMap<QString, widget::CustomModelViewDock*> _customDocks;
   QStringList _pendingWork;
-  QStringList _bannedHostSelection;
   bool _initialised = false;
   model::JobHistory _jobHistory;
   std::unique_ptr<KilnUIMainWindowForm> _form;

@@ -424,7 +424,8 @@ QList<type::KilnSubJob*> KilnUIMainWindow::selectedInstances() {
 
 QList<type::KilnSubJob*> KilnUIMainWindow::selectedRunningInstanceItems() {
   QMap<int, QList<int>> wanted;
-  for (const QModelIndex& row : selectedSourceRows(_form->runningInstancesWidget->listView())) {
+  for (const QModelIndex& row :
+       selectedSourceRows(_form->runningInstancesWidget->runningInstancesList())) {
     wanted[row.siblingAtColumn(0).data(Qt::EditRole).toInt()].append(
         row.siblingAtColumn(1).data(Qt::EditRole).toInt());
   }
@@ -440,8 +441,9 @@ QList<type::KilnSubJob*> KilnUIMainWindow::selectedRunningInstanceItems() {
 QStringList KilnUIMainWindow::selectedInstanceIds(bool running) const {
   QStringList ids;
   QAbstractItemView* view =
-      running ? static_cast<QAbstractItemView*>(_form->runningInstancesWidget->listView())
-              : _form->instancesTree;
+      running
+          ? static_cast<QAbstractItemView*>(_form->runningInstancesWidget->runningInstancesList())
+          : _form->instancesTree;
   for (const QModelIndex& row : selectedSourceRows(view))
     ids.append(pairText(row, running ? Qt::EditRole : Qt::DisplayRole));
   return ids;
@@ -549,7 +551,7 @@ void KilnUIMainWindow::displayInstanceTreeMenu(QPoint point) {
 }
 
 void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint point) {
-  QListView* list = _form->runningInstancesWidget->listView();
+  QTreeView* list = _form->runningInstancesWidget->runningInstancesList();
   if (!itemAt(list, point)) return;
   _runningInstanceTreeMenu->clear();
   menuActionPending(QStringLiteral("updateMenuEnabled:runningInstance"));

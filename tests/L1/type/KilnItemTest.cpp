@@ -175,36 +175,42 @@ TEST(KilnItem, TreeIsFreedWithItsRoot) {
   EXPECT_TRUE(grandchild.expired());
 }
 
-std::shared_ptr<type::KilnJob> job(const QVariant& eta, double average) {
+std::shared_ptr<type::KilnJob> job(double estimate, double average, const QVariant& eta = {}) {
   auto j = std::make_shared<type::KilnJob>();
-  j->eta = eta;
+  j->estimatedSeconds = estimate;
   j->averageFrameTime = average;
+  j->eta = eta;
   return j;
 }
 
-// A job row keeps the list's own estimate and average across a new record from the farm.
+// A job row keeps the list's own estimate and average across a new record from the farm; the
+// farm's ETA stays the farm's.
 TEST(KilnItem, EtaAndAverageCarriedOverToTheNextJobRecord) {
+  const QDateTime farmEta(QDate(2024, 5, 1), QTime(12, 0));
   const auto row = node(QList<QVariant>(12, QStringLiteral("x")));
-  row->setElement(job(7200.0, 90));
+  row->setElement(job(7200.0, 90, QStringLiteral("--")));
   EXPECT_EQ(row->data(8), QVariant(QStringLiteral("x")));  // nothing to carry yet
 
-  const auto fresh = job(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), 0);
+  const auto fresh = job(0, 0, farmEta);
   row->setElement(fresh);
   EXPECT_EQ(row->element(), fresh);
   EXPECT_EQ(row->data(8), QVariant(QStringLiteral("02:00:00")));
   EXPECT_EQ(row->data(11), QVariant(QStringLiteral("01:30")));
-  EXPECT_EQ(fresh->eta, QVariant(7200.0));
+  EXPECT_EQ(fresh->estimatedSeconds, 7200.0);
   EXPECT_EQ(fresh->averageFrameTime, 90);
+  EXPECT_EQ(fresh->eta, QVariant(farmEta));
 
-  // The farm's "--" (or a date-time) is no estimate of the list's.
+  // Without an estimate or average of the list's, the next record keeps its own and the cells
+  // stay as they were.
   const auto farmRow = node(QList<QVariant>(12, QStringLiteral("x")));
-  farmRow->setElement(job(QStringLiteral("--"), 0));
-  const auto next = job(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), 3);
+  farmRow->setElement(job(0, 0, QStringLiteral("--")));
+  const auto next = job(0, 3, farmEta);
   farmRow->setElement(next);
-  EXPECT_EQ(farmRow->data(8), QVariant(QStringLiteral("--")));
-  EXPECT_EQ(farmRow->data(11), QVariant(QStringLiteral("--")));
-  EXPECT_EQ(next->eta, QVariant(QStringLiteral("--")));
-  EXPECT_EQ(next->averageFrameTime, 0);
+  EXPECT_EQ(farmRow->data(8), QVariant(QStringLiteral("x")));
+  EXPECT_EQ(farmRow->data(11), QVariant(QStringLiteral("x")));
+  EXPECT_EQ(next->estimatedSeconds, 0);
+  EXPECT_EQ(next->averageFrameTime, 3);
+  EXPECT_EQ(next->eta, QVariant(farmEta));
 
   // A worker record, or a job after none, leaves the columns.
   const auto workerRow = node(QList<QVariant>(12, QStringLiteral("w")));

@@ -110,6 +110,12 @@ int ThumbnailViewer::thumbnailWidth() const {
 }
 
 QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) {
+  auto* item = new QGraphicsPixmapItem;
+  showThumbnail(item, path);
+  return item;
+}
+
+void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path) {
   const QImage& image =
       image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false);
   auto at = _pixmaps.find(image.cacheKey());
@@ -119,9 +125,8 @@ QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) {
              QStringLiteral("Could not create pixmap from image %1 in category %2 at width %3")
                  .arg(path, _category)
                  .arg(_thumbnailWidth));
-  auto* item = new QGraphicsPixmapItem(pixmap);
+  item->setPixmap(pixmap);
   item->setScale(qreal(_thumbnailWidth) / pixmap.width());
-  return item;
 }
 
 void ThumbnailViewer::addImage(const QString& path) {
@@ -306,12 +311,10 @@ void ThumbnailViewer::imageLoadedInBackground(const QString& category, const QSt
     QList<QGraphicsPixmapItem*>& thumbnails = _thumbnails[directory];
     for (int entry : std::as_const(entries)) {
       if (entry >= thumbnails.size()) continue;
-      QGraphicsPixmapItem* loaded = thumbnailItem(path);
-      QGraphicsPixmapItem* old = thumbnails[entry];
-      if (!_loose.remove(old) && old->scene()) old->scene()->removeItem(old);
-      delete old;
-      thumbnails[entry] = loaded;
-      scene()->addItem(loaded);
+      // The placeholder item takes the image; it joins the scene at its first load.
+      QGraphicsPixmapItem* item = thumbnails[entry];
+      showThumbnail(item, path);
+      if (_loose.remove(item)) scene()->addItem(item);
     }
   }
   for (int entry : std::as_const(entries)) placeEntry(directory, entry, false);

@@ -50,6 +50,8 @@ class ThumbnailViewer : public QGraphicsView {
 
   void imageLoadedInBackground(const QString& category, const QString& path);
   QGraphicsPixmapItem* thumbnailItem(const QString& path);
+  // Shows the path's image, at the thumbnail width, in the item.
+  void showThumbnail(QGraphicsPixmapItem* item, const QString& path);
   int columnsForWidth() const;
   // Places from row `firstRow` of `directory` on. With `settle`, stops as soon as that row ends
   // where it did before: only that row has changed, so nothing after it moves.
