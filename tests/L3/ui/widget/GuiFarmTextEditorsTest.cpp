@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "AssertionText.h"
+#include "EditorFixtures.h"
 #include "QtPrinters.h"
 #include "ScopedAdministrator.h"
 #include "plugin/Argument.h"
@@ -36,17 +37,12 @@ using ui::widget::SelectorStringWidget;
 using ui::widget::Widget;
 
 std::shared_ptr<Argument> argument(const QVariantMap& config = {}) {
-  auto made = std::make_shared<Argument>(QStringLiteral("arg"), QStringLiteral("Test_arg"), config);
-  made->fromConfig();
-  return made;
+  return kilntest::editorArgument(config);
 }
 
 template <typename Editor>
 std::unique_ptr<Editor> build(const char* type, const QVariantMap& config = {}) {
-  Widget* made = WidgetBuilder::buildWidget(type, argument(config), nullptr);
-  auto* own = qobject_cast<Editor*>(made);
-  EXPECT_NE(own, nullptr) << type;
-  return std::unique_ptr<Editor>(own);
+  return kilntest::buildEditor<Editor>(type, config);
 }
 
 template <typename Control>
@@ -374,8 +370,6 @@ TEST(GuiFarmTextEditors, WritesAreQuietAndOnlyTheDependencyEditorStaysOnItsPage)
 }
 
 TEST(GuiFarmTextEditors, RefusalsNameTheFactory) {
-  const auto arg = argument();
-  std::unique_ptr<Widget> foreign(WidgetBuilder::buildWidget("string", arg, nullptr));
   const struct {
     const char* type;
     const char* factory;
@@ -383,26 +377,7 @@ TEST(GuiFarmTextEditors, RefusalsNameTheFactory) {
               {"requirements", "RequirementsWidgetFactory"},
               {"reservations", "ReservationsWidgetFactory"},
               {"selectorString", "SelectorStringWidgetFactory"}};
-  for (const auto& row : rows) {
-    std::unique_ptr<Widget> own(WidgetBuilder::buildWidget(row.type, arg, nullptr));
-    Widget* other = foreign.get();
-    const struct {
-      std::function<void()> call;
-      QString message;
-    } cases[] = {
-        {[&] { WidgetBuilder::widgetValue(other, row.type); },
-         QStringLiteral("Invalid widget passed to ") + row.factory},
-        {[&] { WidgetBuilder::setValue(row.type, other, "1", true); },
-         "Trying to set an invalid widget"},
-        {[&] { WidgetBuilder::connect(row.type, arg.get(), other); },
-         "Trying to connect an invalid widget"},
-        {[&] { WidgetBuilder::linkWidgets(row.type, other, own.get(), arg.get()); },
-         "Trying to link to invalid widget"},
-        {[&] { WidgetBuilder::linkWidgets(row.type, own.get(), nullptr, arg.get()); },
-         "Trying to link from invalid widget"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(assertionText(c.call), c.message) << row.type;
-  }
+  for (const auto& row : rows) kilntest::expectRefusalsNameTheFactory(row.type, row.factory);
 }
 
 TEST(GuiFarmTextEditors, LinkedEditorsMirrorEachOtherAndTheArgument) {

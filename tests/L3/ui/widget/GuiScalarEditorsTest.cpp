@@ -427,8 +427,6 @@ TEST(GuiScalarEditors, WritesBringAHiddenPageForwardWhereTheyCanChangeIt) {
 }
 
 TEST(GuiScalarEditors, RefusalsNameTheFactory) {
-  const auto arg = argument();
-  std::unique_ptr<Widget> foreign(WidgetBuilder::buildWidget("string", arg, nullptr));
   const struct {
     const char* type;
     const char* factory;
@@ -437,32 +435,14 @@ TEST(GuiScalarEditors, RefusalsNameTheFactory) {
               {"bool", "BoolWidgetFactory"},
               {"datetime", "DateTimeWidgetFactory"},
               {"combo", "ComboWidgetFactory"}};
-  for (const auto& row : rows) {
-    std::unique_ptr<Widget> own(WidgetBuilder::buildWidget(row.type, arg, nullptr));
-    Widget* other = foreign.get();
-    const struct {
-      std::function<void()> call;
-      QString message;
-    } cases[] = {
-        {[&] { WidgetBuilder::widgetValue(other, row.type); },
-         QStringLiteral("Invalid widget passed to ") + row.factory},
-        {[&] { WidgetBuilder::setValue(row.type, other, "1", true); },
-         "Trying to set an invalid widget"},
-        {[&] { WidgetBuilder::connect(row.type, arg.get(), other); },
-         "Trying to connect an invalid widget"},
-        {[&] { WidgetBuilder::linkWidgets(row.type, other, own.get(), arg.get()); },
-         "Trying to link to invalid widget"},
-        {[&] { WidgetBuilder::linkWidgets(row.type, own.get(), nullptr, arg.get()); },
-         "Trying to link from invalid widget"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(assertionText(c.call), c.message) << row.type;
-  }
+  for (const auto& row : rows) kilntest::expectRefusalsNameTheFactory(row.type, row.factory);
   ComboWidget combo;
   combo.addItems({"a", "b", "c"});
   EXPECT_EQ(assertionText([&] { combo.itemText(3); }),
             "The index (3) requested for combo is greater than the number of items (3)");
   EXPECT_EQ(assertionText([&] { combo.itemText(-1); }),
             "The index (-1) requested for combo is greater than the number of items (3)");
+  std::unique_ptr<Widget> foreign(WidgetBuilder::buildWidget("string", argument(), nullptr));
   EXPECT_EQ(
       assertionText([&] { WidgetBuilder::configureWidget("combo", foreign.get(), "items", {}); }),
       "Trying to configure an invalid widget");
