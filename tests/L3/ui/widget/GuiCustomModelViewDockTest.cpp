@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpacerItem>
@@ -27,6 +28,7 @@
 #include "model/CustomTreeFieldFilterProxyModel.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
+#include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
 #include "ui/widget/LightToolButton.h"
 #include "util/Username.h"
@@ -172,6 +174,11 @@ TEST_F(GuiListDock, FormBeforeAndAfterInit) {
 }
 
 TEST_F(GuiListDock, TheLoadFillsTheChainAndStampsTheFarmTime) {
+  // The busy cursor runs pending events when it ends, handing the rows over inside the load;
+  // off, the hand-over waits for the event loop, as it is queued.
+  const bool cursor = ui::ScopedBusyCursor::enabled_;
+  ui::ScopedBusyCursor::enabled_ = false;
+  const auto restore = qScopeGuard([cursor] { ui::ScopedBusyCursor::enabled_ = cursor; });
   rows = rowsOf({3, 1, 2});
   dock.setCatchUpFarm(farm);
   dock.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
