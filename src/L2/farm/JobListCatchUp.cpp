@@ -19,6 +19,7 @@
 #include "config/Constants.h"
 #include "farm/JobListRow.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
+#include "util/PoolTasks.h"
 #include "zxquery.h"
 
 namespace util {
@@ -188,7 +189,7 @@ void JobListCatchUp::start() {
   if (_started || !_state->running) return;
   _started = true;
   std::shared_ptr<State> state = _state;
-  QThreadPool::globalInstance()->start([state] { state->run(); });
+  util::startLongPoolTask([state] { state->run(); });
 }
 
 void JobListCatchUp::stop() {

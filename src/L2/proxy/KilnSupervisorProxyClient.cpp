@@ -14,6 +14,7 @@
 
 #include "config/ConfigManager.h"
 #include "type/stream/DataStream.h"
+#include "util/PoolTasks.h"
 
 namespace proxy {
 
@@ -190,7 +191,7 @@ KilnSupervisorProxyClient::KilnSupervisorProxyClient(const QUrl& url, const Opti
   connect(&_reconnectTimer, &QTimer::timeout, this, &KilnSupervisorProxyClient::open);
   open();
 
-  QThreadPool::globalInstance()->start([state = _state, this] {
+  ::util::startLongPoolTask([state = _state, this] {
     {
       QMutexLocker locker(&state->lock);
       if (!state->running) return;  // stopped or gone before the task got a thread
