@@ -292,8 +292,11 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
     return;
   }
 
+  // Values first, announced only where they changed; then the rows whose keys changed move.
   const int columns = _root->columnCount();
   QList<const type::KilnItemData*> fresh;
+  QList<ChangedCells> changed;
+  QList<std::pair<QString, Misplaced>> moving;
   for (const type::KilnItemData* row : rows) {
     const QString id = idOf(*row);
     const auto known = _shown.find(id);
@@ -306,17 +309,30 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
     if (!known->places.contains(known->item)) applyRow(*known->item, *row, columns);
     for (const QList<Item>* nodes : {&known->places, &known->copies}) {
       for (const Item& node : *nodes) {
-        applyRow(*node, *row, columns);
-        const QModelIndex first = indexOf(node);
-        if (first.isValid() && columns > 0) {
-          emit dataChanged(first, createIndex(first.row(), columns - 1, node.get()), shownRoles());
-          changedBelow(node->parent());
-        }
+        const ChangedCells cells = applyRowNoting(node, *row, columns);
+        if (cells.first <= cells.last) changed.append(cells);
       }
     }
     if (learnProcessGroup(*known->item)) markGroupChange(id);
-    if (!_shownLevels.isEmpty()) moveLevelsIfNeeded(id);
+    if (_shownLevels.isEmpty()) continue;
+    Misplaced misplaced = misplacedOf(id);
+    if (!misplaced.loose.isEmpty() || !misplaced.missing.isEmpty()) {
+      moving.append({id, std::move(misplaced)});
+    }
   }
+
+  const bool asLayout = moving.size() >= _layoutMoves;
+  if (asLayout) {
+    beginLayoutBatch();
+  } else {
+    for (const ChangedCells& cells : changed) {
+      const QModelIndex first = indexOf(cells.node, cells.first);
+      if (!first.isValid()) continue;
+      emit dataChanged(first, createIndex(first.row(), cells.last, cells.node.get()), shownRoles());
+      changedBelow(cells.node->parent());
+    }
+  }
+  for (const auto& [id, misplaced] : moving) movePlaces(id, misplaced);
   if (!fresh.isEmpty()) insertNewItems(fresh);
   for (const type::KilnItemData* row : rows) refreshLastUpdate(idOf(*row));
 
@@ -331,7 +347,11 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
     }
   }
   _groupChanges.clear();
-  announceChangesBelow();
+  if (asLayout) {
+    endLayoutBatch();
+  } else {
+    announceChangesBelow();
+  }
 }
 
 void KilnItemCustomTreeProxyModel::insertNewItems(const QList<const type::KilnItemData*>& rows) {
@@ -352,12 +372,19 @@ void KilnItemCustomTreeProxyModel::insertNewItems(const QList<const type::KilnIt
 }
 
 void KilnItemCustomTreeProxyModel::placeNode(const Item& node, const Path& path) {
-  const Item group = findInRootOrNew(path);
-  const int row = group->childCount();
-  beginInsertRows(indexOf(group), row, row);
-  group->appendChild(node);
+  appendNode(findInRootOrNew(path), node);
+}
+
+void KilnItemCustomTreeProxyModel::appendNode(const Item& parent, const Item& node) {
+  if (_inLayout) {
+    parent->appendChild(node);
+    return;
+  }
+  const int row = parent->childCount();
+  beginInsertRows(indexOf(parent), row, row);
+  parent->appendChild(node);
   endInsertRows();
-  changedBelow(group);
+  changedBelow(parent);
 }
 
 std::shared_ptr<type::KilnItem> KilnItemCustomTreeProxyModel::findInRootOrNew(const Path& path) {
@@ -366,33 +393,58 @@ std::shared_ptr<type::KilnItem> KilnItemCustomTreeProxyModel::findInRootOrNew(co
   if (known != _levelRows.cend()) return *known;
   const Item parent = findInRootOrNew(path.first(path.size() - 1));
   const Item levelRow = makeLevelRow(path.last());
-  const int row = parent->childCount();
-  beginInsertRows(indexOf(parent), row, row);
-  parent->appendChild(levelRow);
-  endInsertRows();
+  if (_inLayout) {
+    parent->appendChild(levelRow);
+    _newLevels.append(levelRow);
+  } else {
+    const int row = parent->childCount();
+    beginInsertRows(indexOf(parent), row, row);
+    parent->appendChild(levelRow);
+    endInsertRows();
+  }
   _levelRows.insert(path, levelRow);
-  emit newLevel(indexOf(levelRow));
+  if (!_inLayout) emit newLevel(indexOf(levelRow));
   return levelRow;
 }
 
-void KilnItemCustomTreeProxyModel::moveLevelsIfNeeded(const QString& id) {
-  const Shown& shown = _shown[id];
-  const Item item = shown.item;
-  QList<Path> missing = placesOf(item);
-  QList<Item> loose;
+KilnItemCustomTreeProxyModel::ChangedCells KilnItemCustomTreeProxyModel::applyRowNoting(
+    const Item& node, const type::KilnItemData& row, int columns) {
+  QList<QVariant> before;
+  before.reserve(columns);
+  for (int column = 0; column < columns; ++column) before.append(node->data(column));
+  applyRow(*node, row, columns);
+  ChangedCells cells{node, columns, -1};
+  for (int column = 0; column < columns; ++column) {
+    if (node->data(column) == before[column]) continue;
+    cells.first = std::min(cells.first, column);
+    cells.last = column;
+  }
+  return cells;
+}
+
+KilnItemCustomTreeProxyModel::Misplaced KilnItemCustomTreeProxyModel::misplacedOf(
+    const QString& id) const {
+  const Shown& shown = *_shown.constFind(id);
+  const Item& item = shown.item;
+  Misplaced misplaced{placesOf(item), {}};
   for (const Item& place : shown.places) {
-    const qsizetype wanted = missing.indexOf(pathOf(place->parent()));
+    const qsizetype wanted = misplaced.missing.indexOf(pathOf(place->parent()));
     if (wanted >= 0) {
-      missing.removeAt(wanted);
+      misplaced.missing.removeAt(wanted);
     } else if (place == item) {
       // The row item moves first, so that it stays shown wherever the id has a place.
-      loose.prepend(place);
+      misplaced.loose.prepend(place);
     } else {
-      loose.append(place);
+      misplaced.loose.append(place);
     }
   }
-  if (loose.isEmpty() && missing.isEmpty()) return;
+  return misplaced;
+}
 
+void KilnItemCustomTreeProxyModel::movePlaces(const QString& id, const Misplaced& misplaced) {
+  const Item item = _shown[id].item;
+  const QList<Item>& loose = misplaced.loose;
+  const QList<Path>& missing = misplaced.missing;
   QList<Item> left;
   qsizetype next = 0;
   for (const Item& node : loose) {
@@ -401,6 +453,11 @@ void KilnItemCustomTreeProxyModel::moveLevelsIfNeeded(const QString& id) {
     if (next < missing.size()) {
       const Item to = findInRootOrNew(missing[next++]);
       const int row = node->childNumber();
+      if (_inLayout) {
+        from->removeChildren(row, 1);
+        to->appendChild(node);
+        continue;
+      }
       const int at = to->childCount();
       beginMoveRows(indexOf(from), row, row, indexOf(to), at);
       from->removeChildren(row, 1);
@@ -416,7 +473,10 @@ void KilnItemCustomTreeProxyModel::moveLevelsIfNeeded(const QString& id) {
     const bool itemShown = _shown[id].places.contains(item);
     const Item node = itemShown ? copyOf(*item) : item;
     // Copies it carried as a leader before it left the tree.
-    if (!itemShown && node->childCount() > 0) node->removeChildren();
+    if (!itemShown && node->childCount() > 0) {
+      if (_inLayout) keepChildrenAlive(node);
+      node->removeChildren();
+    }
     placeNode(node, missing[next]);
     _shown[id].places.append(node);
   }
@@ -429,6 +489,12 @@ void KilnItemCustomTreeProxyModel::removeNode(const Item& node) {
   const Item parent = node->parent();
   const int row = parent ? node->childNumber() : -1;
   if (row < 0) return;
+  if (_inLayout) {
+    // Persistent indexes may still point at it until the layout change ends.
+    _keptAlive.append(node);
+    parent->removeChildren(row, 1);
+    return;
+  }
   beginRemoveRows(indexOf(parent), row, row);
   parent->removeChildren(row, 1);
   endRemoveRows();
@@ -467,11 +533,7 @@ void KilnItemCustomTreeProxyModel::syncCopies(int member) {
   }
   for (const Item& leader : leaderRows) {
     const Item copy = copyOf(*_shown[id].places.first());
-    const int row = leader->childCount();
-    beginInsertRows(indexOf(leader), row, row);
-    leader->appendChild(copy);
-    endInsertRows();
-    changedBelow(leader);
+    appendNode(leader, copy);
     _shown[id].copies.append(copy);
   }
 }
@@ -559,11 +621,46 @@ void KilnItemCustomTreeProxyModel::forget(const Item& node) {
 }
 
 void KilnItemCustomTreeProxyModel::changedBelow(const Item& node) {
+  // A layout change tells the whole tree anew.
+  if (_inLayout) return;
   for (Item up = node; up && up != _root; up = up->parent()) {
     // Announced with all above it already.
     if (_changedBelow.contains(up.get())) return;
     _changedBelow.insert(up.get(), up);
   }
+}
+
+void KilnItemCustomTreeProxyModel::setLayoutMoves(int moves) {
+  _layoutMoves = qMax(moves, 1);
+}
+
+void KilnItemCustomTreeProxyModel::beginLayoutBatch() {
+  emit layoutAboutToBeChanged();
+  _inLayout = true;
+}
+
+void KilnItemCustomTreeProxyModel::endLayoutBatch() {
+  // Every persistent index points at a node that is in the tree or kept alive since the batch
+  // began: nodes are read through them before they may go.
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& index : from) {
+    auto* node = static_cast<type::KilnItem*>(index.internalPointer());
+    to.append(node ? indexOf(node->shared(), index.column()) : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  _inLayout = false;
+  _keptAlive.clear();
+  emit layoutChanged();
+  for (const Item& level : std::exchange(_newLevels, {})) {
+    const QModelIndex index = indexOf(level);
+    if (index.isValid()) emit newLevel(index);
+  }
+}
+
+void KilnItemCustomTreeProxyModel::keepChildrenAlive(const Item& node) {
+  for (int row = 0; row < node->childCount(); ++row) _keptAlive.append(node->child(row));
 }
 
 void KilnItemCustomTreeProxyModel::announceChangesBelow() {

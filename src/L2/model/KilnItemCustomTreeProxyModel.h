@@ -48,6 +48,10 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void setBackgroundRoleFunction(const BackgroundFunction& function);
   // The next batch rebuilds the tree from the source; forgets the process groups.
   void reset();
+  // Batches that move the rows of at least this many ids to other groups change the tree under
+  // one layout change instead of a signal per row: a sorting proxy above takes every moved row
+  // as a change of its whole layout, so it settles once per batch rather than once per row.
+  void setLayoutMoves(int moves);
 
   // Merges a batch: new ids get rows, known ones their values and record, and rows whose keys
   // changed move to the level rows of their new keys; level rows left empty go. The first batch
@@ -109,10 +113,24 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void insertNewItems(const QList<const type::KilnItemData*>& rows);
   // Places a node at the end of the group of `path`, making missing level rows.
   void placeNode(const Item& node, const Path& path);
+  void appendNode(const Item& parent, const Item& node);
   // The level row of a path (the root for none), made with the missing ones above it.
   Item findInRootOrNew(const Path& path);
+  // The cells of a node a batch row changed, first to last column; none when first > last.
+  struct ChangedCells {
+    Item node;
+    int first;
+    int last;
+  };
+  static ChangedCells applyRowNoting(const Item& node, const type::KilnItemData& row, int columns);
+  // The id's rows that stand where its current keys do not place it, and the places it lacks.
+  struct Misplaced {
+    QList<Path> missing;
+    QList<Item> loose;
+  };
+  Misplaced misplacedOf(const QString& id) const;
   // Moves, adds and drops the id's rows so that they stand at the places of its current keys.
-  void moveLevelsIfNeeded(const QString& id);
+  void movePlaces(const QString& id, const Misplaced& misplaced);
   void removeNode(const Item& node);
   // Removes level rows from `group` up while they are empty.
   void prune(Item group);
@@ -128,6 +146,11 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   // just became visible would otherwise miss the rows below it.
   void changedBelow(const Item& node);
   void announceChangesBelow();
+  void beginLayoutBatch();
+  // Points the persistent indexes at their nodes' new places, then announces the change and the
+  // level rows the batch made.
+  void endLayoutBatch();
+  void keepChildrenAlive(const Item& node);
 
   Path pathOf(const Item& group) const;
   QModelIndex indexOf(const Item& node, int column = 0) const;
@@ -153,6 +176,12 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   QAbstractItemModel* _source = nullptr;
   bool _groupByProcessGroup = false;
   bool _fullBuild = true;
+  int _layoutMoves = 2;
+  // Within a batch applied as one layout change: no row signals; removed nodes stay alive until
+  // the persistent indexes are moved, new level rows are announced after the change.
+  bool _inLayout = false;
+  QList<Item> _keptAlive;
+  QList<Item> _newLevels;
   // Within one batch: ids whose process-group copies need a look, and the rows to announce again.
   QSet<QString> _groupChanges;
   QHash<type::KilnItem*, Item> _changedBelow;

@@ -94,7 +94,8 @@ void setUpProxy(QSortFilterProxyModel& proxy, QAbstractItemModel& tree) {
 
 // A flat list and the tree that follows it batch by batch, as the list dock drives them.
 struct LiveLists {
-  LiveLists(const Levels& levels, bool processGroups) {
+  LiveLists(const Levels& levels, bool processGroups, int layoutMoves = 2) {
+    tree.setLayoutMoves(layoutMoves);
     addLevels(tree, levels);
     tree.setGroupByProcessGroup(processGroups);
     tree.setSourceModel(&flat);
@@ -116,12 +117,12 @@ struct LiveLists {
 // keys with no group), changed process groups, removals of known and unknown ids, switches of
 // process-group nesting and resets. After every step the tree and the proxy above it show
 // what a tree and a proxy built afresh over the same flat list show.
-void runRandomBatches(const Levels& levels, quint32 seed, int steps) {
+void runRandomBatches(const Levels& levels, quint32 seed, int steps, int layoutMoves) {
   QRandomGenerator random(seed);
   const QStringList users{"amy", "bob", "cy", "dan"};
   const QStringList statuses{"running", "done", "split", "hidden", "failed"};
   bool processGroups = random.bounded(2) == 1;
-  LiveLists lists(levels, processGroups);
+  LiveLists lists(levels, processGroups, layoutMoves);
   // The fresh trees read a flat list of their own: a tree takes its source's rows as its nodes.
   KilnItemModel reference(listrows::jobColumns());
   for (int step = 0; step < steps; ++step) {
@@ -190,11 +191,19 @@ TEST(TreeUpdates, RandomBatchesMatchAFullBuild) {
   if (qEnvironmentVariableIsSet("KILN_TREE_SEED")) {
     seeds = {quint32(qEnvironmentVariableIntValue("KILN_TREE_SEED"))};
   }
-  for (const Levels& levels : configurations) {
-    for (const quint32 seed : seeds) {
-      SCOPED_TRACE(QStringLiteral("%1, seed %2").arg(levels.name).arg(seed).toStdString());
-      runRandomBatches(levels, seed, 80);
-      if (testing::Test::HasFatalFailure()) return;
+  // Batches of up to 8 rows: signals row by row, or every batch that moves rows as one layout
+  // change.
+  for (const int layoutMoves : {1000, 1}) {
+    for (const Levels& levels : configurations) {
+      for (const quint32 seed : seeds) {
+        SCOPED_TRACE(QStringLiteral("%1, seed %2, layout from %3 moves")
+                         .arg(levels.name)
+                         .arg(seed)
+                         .arg(layoutMoves)
+                         .toStdString());
+        runRandomBatches(levels, seed, 80, layoutMoves);
+        if (testing::Test::HasFatalFailure()) return;
+      }
     }
   }
 }
@@ -238,6 +247,89 @@ TEST(TreeUpdates, AChangedKeyMovesTheRow) {
   EXPECT_EQ(rowLabels(lists.tree), QStringList({"cy (1)", "bob (2)"}));
   EXPECT_EQ(lists.tree.itemsOf("1").size(), 1);
   EXPECT_TRUE(lists.watch.findings().isEmpty()) << findingsText(lists.watch).toStdString();
+}
+
+// A batch that moves several rows changes the tree under one layout change: no row signals,
+// persistent indexes follow their rows or go with them, and new level rows are announced once
+// the change is over.
+TEST(TreeUpdates, ABatchMovingRowsIsOneLayoutChange) {
+  LiveLists lists({"user", {byUser}}, true);
+  const auto load = [&](const QList<type::KilnItemData>& rows) {
+    lists.tree.update(batch(rows));
+    lists.flat.update(batch(rows));
+  };
+  load({job(1, "amy"), job(2, "amy"), job(3, "cy"), job(4, "dan", "running", 1)});
+  ASSERT_EQ(rowLabels(lists.tree), QStringList({"amy (2)", "cy (1)", "dan (1)"}));
+  const QModelIndex amy = lists.tree.index(0, 0);
+  const QPersistentModelIndex two(lists.tree.index(1, 4, amy));
+  const QPersistentModelIndex cy(lists.tree.index(1, 0));
+  const QPersistentModelIndex threeRow(lists.tree.index(0, 1, cy));
+  // The copy of 4 under its leader 1.
+  const QPersistentModelIndex copy(lists.tree.index(0, 0, lists.tree.index(0, 0, amy)));
+  ASSERT_EQ(copy.data().toString(), "4");
+
+  QSignalSpy layouts(&lists.tree, &QAbstractItemModel::layoutChanged);
+  QSignalSpy levels(&lists.tree, &KilnItemCustomTreeProxyModel::newLevel);
+  QList<QSignalSpy*> rowSignals{new QSignalSpy(&lists.tree, &QAbstractItemModel::rowsMoved),
+                                new QSignalSpy(&lists.tree, &QAbstractItemModel::rowsInserted),
+                                new QSignalSpy(&lists.tree, &QAbstractItemModel::rowsRemoved),
+                                new QSignalSpy(&lists.tree, &QAbstractItemModel::dataChanged)};
+  bool levelShownWhenAnnounced = false;
+  // The proxy above has settled the change when the level row is announced.
+  QObject::connect(&lists.tree, &KilnItemCustomTreeProxyModel::newLevel, &lists.tree,
+                   [&](const QModelIndex& index) {
+                     levelShownWhenAnnounced = lists.proxy.mapFromSource(index).isValid();
+                   });
+  // 2 moves to a new group, 3 leaves cy (which goes) for it too, 1 stays with new values, 5 is
+  // new; the leader 1 keeps the copy of 4.
+  load({job(2, "eve", "done"), job(3, "eve"), job(1, "amy", "failed"), job(5, "dan")});
+
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"amy (1)", "dan (2)", "eve (2)"}));
+  EXPECT_EQ(layouts.count(), 1);
+  for (QSignalSpy* spy : rowSignals) EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
+  qDeleteAll(rowSignals);
+  ASSERT_EQ(levels.count(), 1);
+  EXPECT_EQ(levels[0][0].value<QModelIndex>().data().toString(), "eve (2)");
+  EXPECT_TRUE(levelShownWhenAnnounced);
+
+  ASSERT_TRUE(two.isValid());
+  EXPECT_EQ(two.column(), 4);
+  EXPECT_EQ(two.data().toString(), "job 2");
+  EXPECT_EQ(two.parent().data().toString(), "eve (2)");
+  EXPECT_EQ(threeRow.data().toString(), "3");
+  EXPECT_EQ(threeRow.parent(), two.parent());
+  EXPECT_FALSE(cy.isValid());
+  ASSERT_TRUE(copy.isValid());
+  EXPECT_EQ(copy.parent().parent().data().toString(), "amy (1)");
+  EXPECT_EQ(lists.tree.index(0, 3, lists.tree.index(0, 0)).data().toString(), "failed");
+  EXPECT_TRUE(lists.watch.findings().isEmpty()) << findingsText(lists.watch).toStdString();
+}
+
+// Rows that stay in their groups announce only the cells that changed: a sorting proxy above
+// re-sorts a row only when its sort column is among them.
+TEST(TreeUpdates, OnlyChangedCellsAreAnnounced) {
+  LiveLists lists({"user", {byUser}}, false);
+  const QList<type::KilnItemData> rows{job(1, "amy"), job(2, "amy")};
+  lists.tree.update(batch(rows));
+  lists.flat.update(batch(rows));
+  QSignalSpy changed(&lists.tree, &QAbstractItemModel::dataChanged);
+  QSignalSpy layouts(&lists.tree, &QAbstractItemModel::layoutChanged);
+
+  lists.tree.update(batch(rows));
+  EXPECT_EQ(changed.count(), 0);
+
+  auto renamed = job(2, "amy");
+  renamed.columns[4] = "job 2 again";
+  renamed.columns[6] = 60;
+  lists.tree.update(batch({renamed}));
+  ASSERT_EQ(changed.count(), 2);  // the row, then its group's label
+  const auto first = changed[0][0].value<QModelIndex>();
+  const auto last = changed[0][1].value<QModelIndex>();
+  EXPECT_EQ(first.siblingAtColumn(0).data().toString(), "2");
+  EXPECT_EQ(first.column(), 4);
+  EXPECT_EQ(last.column(), 6);
+  EXPECT_EQ(changed[1][0].value<QModelIndex>().data().toString(), "amy (2)");
+  EXPECT_EQ(layouts.count(), 0);
 }
 
 // The first batch after a reset rebuilds from the flat list, taking in the batch's rows that
