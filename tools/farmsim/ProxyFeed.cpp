@@ -9,6 +9,7 @@
 #include "Farm.h"
 #pragma pop_macro("slots")
 #include "ProxyService.h"
+#include "farm/JobListRow.h"
 #include "farm/RecordConversion.h"
 #include "type/NetworkMessage.h"
 
@@ -35,20 +36,14 @@ qint32 messageType(Kind kind) {
 
 // Adds the change to the message of its type.
 void add(FarmChange& change, NetworkMessage& message) {
-  type::KilnItemData row;
   switch (change.kind) {
     case Kind::kJobChanged:
-      row.kind = type::KilnItemData::jobKind;
-      row.columns.insert(0, change.jobid);
-      row.element = util::zxJobToKilnJob(change.job.get());
-      message.updates.insert(QString::number(change.jobid), std::move(row));
+      message.updates.insert(QString::number(change.jobid),
+                             util::jobListRow(util::zxJobToKilnJob(change.job.get())));
       break;
     case Kind::kWorkerChanged: {
-      const QString name = QString::fromStdString(change.worker);
-      row.kind = type::KilnItemData::workerKind;
-      row.columns.insert(0, name);
-      row.element = util::zxHostToKilnWorker(change.host.get());
-      message.updates.insert(name, std::move(row));
+      message.updates.insert(QString::fromStdString(change.worker),
+                             util::workerListRow(util::zxHostToKilnWorker(change.host.get())));
       break;
     }
     case Kind::kJobRemoved:

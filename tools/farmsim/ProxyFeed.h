@@ -9,8 +9,8 @@ class Farm;
 class ProxyService;
 
 // Publishes the farm's change feed through the proxy service: a run of changes of one kind
-// becomes one message of at most `batch` rows, in the order of the feed. A pushed row carries
-// the record and its first column (the job's id, the worker's name). Works on the service's
+// becomes one message of at most `batch` rows, in the order of the feed. A pushed row is the row
+// the lists show: its columns and the record. Works on the service's
 // thread; the farm only wakes it.
 class ProxyFeed {
  public:

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QVariant>
 
+#include "config/Constants.h"
+
 namespace util {
 
 QString jobProgressText(const type::KilnJob& job) {
@@ -30,6 +32,28 @@ type::KilnItemData jobListRow(const std::shared_ptr<type::KilnJob>& job) {
                                job->timeSubmit,   job->timeStart,    QStringLiteral("--"),
                                job->timeComplete, jobSlotsText(*job)};
   for (int column = 0; column < values.size(); ++column) row.columns.insert(column, values[column]);
+  return row;
+}
+
+type::KilnItemData workerListRow(const std::shared_ptr<type::KilnWorker>& worker) {
+  type::KilnItemData row;
+  row.kind = type::KilnItemData::workerKind;
+  row.element = worker;
+  if (!worker) return row;
+  using namespace config::constants;
+  row.columns = {{workerListNameColumn, worker->name},
+                 {workerListStateColumn, worker->state},
+                 {workerListSlotsColumn, worker->slot},
+                 {workerListMemoryColumn,
+                  QStringLiteral("%1/%2").arg(worker->memoryFirst).arg(worker->memory)},
+                 {workerListOSColumn, worker->os},
+                 {workerListClusterColumn, worker->cluster},
+                 {workerListGroupsColumn, worker->groups},
+                 {workerListVersionColumn, worker->version},
+                 {workerListRunningJobsColumn, worker->runningJobs},
+                 {workerListAddressColumn, worker->address},
+                 {workerListMACAddressColumn, worker->macAddress},
+                 {workerListDescriptionColumn, worker->description}};
   return row;
 }
 

@@ -5,13 +5,20 @@
 
 #include "type/KilnItemData.h"
 #include "type/KilnJob.h"
+#include "type/KilnWorker.h"
 
-// The row a job list shows of a job, as its pull function and its catch-up build it.
+// The rows the job and worker lists show, as their pull functions, the job list's catch-up and
+// the supervisor proxy service build them.
 namespace util {
 
 // The fourteen columns: ID, Pgrp, Progress, Status, Name, Cluster, Priority, User, ETA,
 // Submitted, Started, Average ("--" until the list works it out), Complete, Slots.
 type::KilnItemData jobListRow(const std::shared_ptr<type::KilnJob>& job);
+
+// The worker list's columns by number: name, state, slots, memory ("1024/4096", as the
+// resources give it), OS, cluster, groups, version, running jobs, address, MAC address,
+// description.
+type::KilnItemData workerListRow(const std::shared_ptr<type::KilnWorker>& worker);
 
 // "37%": the complete agenda items of the job's agenda items, truncated; "100%" while the
 // tally counts none.

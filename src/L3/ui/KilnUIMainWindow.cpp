@@ -494,10 +494,26 @@ void KilnUIMainWindow::placeListsWhenUnplaced() {
 }
 
 bool KilnUIMainWindow::saveListScreenshots(const QString& folder, const QString& suffix) const {
-  const bool jobs = _mainJobDock->grab().save(QStringLiteral("%1/jobs-%2.png").arg(folder, suffix));
-  const bool workers =
-      _mainWorkerDock->grab().save(QStringLiteral("%1/workers-%2.png").arg(folder, suffix));
-  return jobs && workers;
+  // The newest jobs first, where jobs submitted meanwhile stand.
+  _mainJobDock->treeView()->sortByColumn(0, Qt::DescendingOrder);
+  bool saved = true;
+  for (const auto& [dock, name] : {std::pair{_mainJobDock, "jobs"}, {_mainWorkerDock, "workers"}}) {
+    const QString path = QStringLiteral("%1/%2-%3").arg(folder, QLatin1String(name), suffix);
+    saved = dock->grab().save(path + QStringLiteral(".png")) && saved;
+    QFile text(path + QStringLiteral(".txt"));
+    if (!text.open(QIODevice::WriteOnly | QIODevice::Text)) {
+      saved = false;
+      continue;
+    }
+    for (const auto& item : dock->items()) {
+      QStringList cells;
+      for (int column = 0; column < qMin(item->columnCount(), 5); ++column) {
+        cells.append(item->data(column).toString());
+      }
+      text.write(cells.join(QStringLiteral(" | ")).toUtf8() + '\n');
+    }
+  }
+  return saved;
 }
 
 void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::Catalog& catalog) {

@@ -89,7 +89,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   const QStringList& pendingWork() const { return _pendingWork; }
 
   // Saves the main job and worker lists as "jobs-<suffix>.png" and "workers-<suffix>.png" in
-  // the folder; false when either could not be written.
+  // the folder, the job list sorted newest first, and their rows (the first five cells) as
+  // "jobs-<suffix>.txt" and "workers-<suffix>.txt"; false when any could not be written.
   bool saveListScreenshots(const QString& folder, const QString& suffix) const;
 
   // Job and worker lists.

@@ -5,10 +5,11 @@
 #include "ProxyFeed.h"
 #include "ProxyFixture.h"
 #include "QtPrinters.h"
-#include "type/KilnJob.h"
-#include "type/KilnWorker.h"
 #include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
+#include "config/Constants.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
 #include "util/PythonContext.h"
 #include "util/python/PythonQt.h"
 #include "zxadmin.h"
@@ -100,6 +101,12 @@ TEST_F(FarmFeed, JobSubmittedThroughTheModuleArrivesAsAJobAndItsKillFollows) {
   EXPECT_EQ(job.priority, 77);
   EXPECT_EQ(job.agenda.size(), 3);
   EXPECT_TRUE(job.status == "pending" || job.status == "running") << job.status.toStdString();
+  // The row the job list shows, as a pull gives it.
+  namespace constants = config::constants;
+  EXPECT_EQ(row.columns.value(constants::jobListStatusColumn), QVariant(job.status));
+  EXPECT_EQ(row.columns.value(constants::jobListNameColumn), QVariant("proxy job"));
+  EXPECT_EQ(row.columns.value(constants::jobListSlotsColumn).toString().section('/', 1), "2");
+  EXPECT_EQ(row.columns.size(), 14);
 
   python.evalScript(QStringLiteral("zx.kill(%1)").arg(key));
   ASSERT_FALSE(PythonQt::self()->hadError());
@@ -123,6 +130,12 @@ TEST_F(FarmFeed, WorkerTakingWorkIsUpdatedAndARemovedWorkerArrivesInWorkersRemov
   });
   ASSERT_GE(busy, 0) << recorder->items.join(" | ").toStdString();
   EXPECT_EQ(recorder->updates[busy][first].kind, type::KilnItemData::workerKind);
+  EXPECT_EQ(recorder->updates[busy][first].columns.value(config::constants::workerListNameColumn),
+            QVariant(first));
+  EXPECT_TRUE(recorder->updates[busy][first]
+                  .columns.value(config::constants::workerListSlotsColumn)
+                  .toString()
+                  .startsWith("1/"));
   EXPECT_EQ(recorder->updates[busy][first].element->asWorker()->name, first);
 
   const QString second = QString::fromUtf8(farm->workerName(1).value());

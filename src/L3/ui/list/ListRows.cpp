@@ -113,23 +113,6 @@ ZxQuery jobListQuery(const QStringList& excluded, const QList<QStringList>& filt
   return query;
 }
 
-QMap<int, QVariant> workerListColumns(const type::KilnWorker& worker) {
-  using namespace constants;
-  return {
-      {workerListNameColumn, worker.name},
-      {workerListStateColumn, worker.state},
-      {workerListSlotsColumn, worker.slot},
-      {workerListMemoryColumn, QStringLiteral("%1/%2").arg(worker.memoryFirst).arg(worker.memory)},
-      {workerListOSColumn, worker.os},
-      {workerListClusterColumn, worker.cluster},
-      {workerListGroupsColumn, worker.groups},
-      {workerListVersionColumn, worker.version},
-      {workerListRunningJobsColumn, worker.runningJobs},
-      {workerListAddressColumn, worker.address},
-      {workerListMACAddressColumn, worker.macAddress},
-      {workerListDescriptionColumn, worker.description}};
-}
-
 type::KilnItemModelData pullJobList() {
   QList<QStringList> rows;
   for (const QList<QString>& row :
@@ -155,10 +138,7 @@ type::KilnItemModelData pullWorkerList() {
   type::KilnItemModelData items;
   for (const auto& worker : workers) {
     if (!worker) continue;
-    type::KilnItemData& item = items[worker->name];
-    item.columns = workerListColumns(*worker);
-    item.element = worker;
-    item.kind = type::KilnItemData::workerKind;
+    items.insert(worker->name, ::util::workerListRow(worker));
   }
   return items;
 }

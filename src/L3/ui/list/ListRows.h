@@ -29,8 +29,6 @@ const QStringList& jobListFields();
 ZxQuery jobListQuery(const QStringList& excluded, const QList<QStringList>& filterRows,
                      const QString& login);
 
-QMap<int, QVariant> workerListColumns(const type::KilnWorker& worker);
-
 // The farm's jobs under their ids (rows as util::jobListRow builds them), through the farm-data
 // layer's 10 s query cache; the configured exclusions, filter rows and job limits apply.
 type::KilnItemModelData pullJobList();

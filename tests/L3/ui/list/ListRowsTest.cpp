@@ -146,12 +146,15 @@ TEST(JobListCells, ColumnsOfAJobRow) {
 }
 
 TEST(JobListCells, WorkerMemoryInTheResourceOrder) {
-  type::KilnWorker worker;
-  worker.name = "w1";
-  worker.state = "idle";
-  worker.memoryFirst = 1024;
-  worker.memory = 4096;
-  const QMap<int, QVariant> cells = workerListColumns(worker);
+  auto worker = std::make_shared<type::KilnWorker>();
+  worker->name = "w1";
+  worker->state = "idle";
+  worker->memoryFirst = 1024;
+  worker->memory = 4096;
+  const type::KilnItemData row = ::util::workerListRow(worker);
+  EXPECT_EQ(row.kind, type::KilnItemData::workerKind);
+  EXPECT_EQ(row.element, worker);
+  const QMap<int, QVariant> cells = row.columns;
   ASSERT_EQ(cells.size(), workerListHeaders().size());
   EXPECT_EQ(cells.value(constants::workerListMemoryColumn), QVariant("1024/4096"));
   EXPECT_EQ(cells.value(constants::workerListStateColumn), QVariant("idle"));
