@@ -66,21 +66,21 @@ LayoutCalculator::LayoutCalculator(const Edges& edges, int nodeCount) : _edges(e
   gvAddLibrary(context.get(), &gvplugin_dot_layout_LTX_library);
   std::unique_ptr<Agraph_t, GraphClose> graph(agopen(text("g"), Agdirected, nullptr));
 
+  // Every node and edge takes the same values: the graph's defaults, set once.
+  agattr(graph.get(), AGNODE, text("fixedsize"), text("true"));
+  agattr(graph.get(), AGNODE, text("height"), text("1"));
+  agattr(graph.get(), AGNODE, text("width"), text("2"));
+  agattr(graph.get(), AGNODE, text("shape"), text("rect"));
+  agattr(graph.get(), AGEDGE, text("minlen"), text("2"));
   std::vector<Agnode_t*> nodes(static_cast<size_t>(nodeCount));
   std::array<char, 16> name{};
   for (int i = 0; i < nodeCount; ++i) {
     std::snprintf(name.data(), name.size(), "%d", i);
-    Agnode_t* node = agnode(graph.get(), name.data(), 1);
-    agsafeset(node, text("fixedsize"), text("true"), text("true"));
-    agsafeset(node, text("height"), text("1"), text("1"));
-    agsafeset(node, text("width"), text("2"), text("2"));
-    agsafeset(node, text("shape"), text("rect"), text("rect"));
-    nodes[static_cast<size_t>(i)] = node;
+    nodes[static_cast<size_t>(i)] = agnode(graph.get(), name.data(), 1);
   }
   for (const auto& [head, tail] : _edges) {
-    Agedge_t* edge = agedge(graph.get(), nodes[static_cast<size_t>(tail)],
-                            nodes[static_cast<size_t>(head)], nullptr, 1);
-    agsafeset(edge, text("minlen"), text("2"), text("1"));
+    agedge(graph.get(), nodes[static_cast<size_t>(tail)], nodes[static_cast<size_t>(head)], nullptr,
+           1);
   }
 
   if (gvLayout(context.get(), graph.get(), "dot") != 0) {
@@ -88,9 +88,9 @@ LayoutCalculator::LayoutCalculator(const Edges& edges, int nodeCount) : _edges(e
              QStringLiteral("graphviz could not lay out %1 nodes").arg(nodeCount));
     return;
   }
-  attach_attrs(graph.get());
-  // Read from the layout itself: the "pos" text keeps five significant digits, which loses the
-  // units beyond 100000 points (wide groups).
+  // Read from the layout itself, not from "pos" texts written for them: those keep five
+  // significant digits, which loses the units beyond 100000 points (wide groups), and writing
+  // them for every edge's spline is a good part of a large layout's time.
   for (int i = 0; i < nodeCount; ++i) {
     const pointf& centre = ND_coord(nodes[static_cast<size_t>(i)]);
     _positions[i] = {static_cast<float>(centre.x), static_cast<float>(centre.y)};
