@@ -44,35 +44,41 @@ class GuiKilnUIMainWindowPipeline : public testing::Test {
   GuiKilnUIMainWindowPipeline() {
     config::IPreferenceStore::install([store = store] { return store; });
   }
+  // Leaves the switches as it found them: switching central preferences rebuilds the registry,
+  // and without a store it switches them off again at once.
   ~GuiKilnUIMainWindowPipeline() override {
     config::IPreferenceStore::install({});
-    config::ISecurityStore::install(nullptr);
-    config::InternalConfigManager::overrideSupportsSecurity(false);
-    config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
+    config::ISecurityStore::install(_security);
+    config::InternalConfigManager::overrideSupportsSecurity(_securityOn);
+    config::InternalConfigManager::overrideSupportsCentralizedPreferences(_centralOn);
   }
 
   std::shared_ptr<DevelopersStore> store = std::make_shared<DevelopersStore>();
+
+ private:
+  const std::shared_ptr<config::ISecurityStore> _security = config::ISecurityStore::instance();
+  const bool _securityOn = config::InternalConfigManager::supportsSecurity();
+  const bool _centralOn = config::InternalConfigManager::supportsCentralizedPreferences();
 };
 
+// Without central preferences no one gets it (the window's own tests show that).
 TEST_F(GuiKilnUIMainWindowPipeline, DockIsKeptForAnAdministratorWithCentralPreferences) {
+  config::InternalConfigManager::overrideSupportsCentralizedPreferences(true);
   const struct {
     const char* what;
     bool security;
     bool granted;  // by the security store
     bool flag;     // the configuration's administrator flag
-    bool central;
     bool kept;
   } cases[] = {
-      {"granted by the security store", true, true, false, true, true},
-      {"refused by the security store", true, false, true, true, false},
-      {"flag without security store", false, false, true, true, true},
-      {"no flag without security store", false, true, false, true, false},
-      {"administrator without central preferences", true, true, true, false, false},
+      {"granted by the security store", true, true, false, true},
+      {"refused by the security store", true, false, true, false},
+      {"flag without security store", false, false, true, true},
+      {"no flag without security store", false, true, false, false},
   };
   for (const auto& c : cases) {
     config::ISecurityStore::install(std::make_shared<AdminStore>(c.granted));
     config::InternalConfigManager::overrideSupportsSecurity(c.security);
-    config::InternalConfigManager::overrideSupportsCentralizedPreferences(c.central);
     ScopedAdministrator admin(c.flag);
     KilnUIMainWindow window;
     EXPECT_EQ(window.findChild<PipelineDock*>("PipelineDock") != nullptr, c.kept) << c.what;

@@ -130,7 +130,11 @@ struct PipelineDock::Form {
 };
 
 PipelineDock::PipelineDock(QWidget* parent)
-    : QDockWidget(parent), _form(std::make_unique<Form>(this)) {
+    : QDockWidget(parent),
+      _form(std::make_unique<Form>(this)),
+      // Built for this dock: its editors write to it and to no other.
+      _createControlMap(util::buildCreateControlMap(this)),
+      _getValueMap(util::buildGetValueFromControlMap()) {
   retranslate();
 }
 
@@ -297,16 +301,12 @@ void PipelineDock::syncVariablesFromDB() {
 
 QWidget* PipelineDock::createValueWidget(
     const std::shared_ptr<preference::Preference>& preference) {
-  // Built for this dock: its editors write to it and to no other.
-  if (_createControlMap.isEmpty()) _createControlMap = util::buildCreateControlMap(this);
   const auto create = _createControlMap.constFind(preference->type());
   if (create == _createControlMap.constEnd()) return nullptr;
   return (*create)(preference->value());
 }
 
 PipelineDock::PreferenceMap PipelineDock::preferenceMapFromPipelineVariables() const {
-  if (_getValueMap.isEmpty())
-    const_cast<PipelineDock*>(this)->_getValueMap = util::buildGetValueFromControlMap();
   PreferenceMap variables;
   const QTableWidget* table = _form->variablesTable;
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -329,22 +329,18 @@ PipelineDock::PreferenceMap PipelineDock::preferenceMapFromPipelineVariables() c
 }
 
 void PipelineDock::syncVariablesToDB() {
-  if (_filling) return;
-  const auto preferences = store();
-  const PreferenceMap variables = preferenceMapFromPipelineVariables();
-  for (const std::shared_ptr<preference::Preference>& variable : variables) {
-    if (!preferences || !preferences->setValueForUserPreference(variable)) {
-      reportRefusedVariables();
-      return;
-    }
-  }
+  if (!_filling) writeVariables(&config::IPreferenceStore::setValueForUserPreference);
 }
 
 void PipelineDock::syncTypeToDB() {
+  writeVariables(&config::IPreferenceStore::setTypeForPreference);
+}
+
+void PipelineDock::writeVariables(Write write) {
   const auto preferences = store();
   const PreferenceMap variables = preferenceMapFromPipelineVariables();
   for (const std::shared_ptr<preference::Preference>& variable : variables) {
-    if (!preferences || !preferences->setTypeForPreference(variable)) {
+    if (!preferences || !((*preferences).*write)(variable)) {
       reportRefusedVariables();
       return;
     }

@@ -13,6 +13,10 @@ class QListWidget;
 class QTableWidget;
 class QToolButton;
 
+namespace config {
+class IPreferenceStore;
+}
+
 namespace preference {
 class Preference;
 }
@@ -70,6 +74,9 @@ class PipelineDock : public QDockWidget {
   void changeType();
   // Warns that a name is empty or taken.
   void warnIllegalName();
+  // Hands every row to the store's write, in name order, until one is refused.
+  using Write = bool (config::IPreferenceStore::*)(const std::shared_ptr<preference::Preference>&);
+  void writeVariables(Write write);
   // Warns once that the store refused a write and shows the store again.
   void reportRefusedVariables();
   void fillDeveloperList();
