@@ -12,9 +12,11 @@
 #include "PreferenceStoreTestEnv.h"
 #include "config/Constants.h"
 #include "preference/Preference.h"
+#include "type/ValueTypes.h"
 #include "ui/widget/EditTextWidget.h"
 #include "ui/widget/IntWidget.h"
 #include "ui/widget/PipelineDock.h"
+#include "ui/widget/TableWidget.h"
 #include "ui/widget/TextWidget.h"
 #include "util/Username.h"
 
@@ -23,6 +25,7 @@ namespace {
 namespace c = config::constants;
 using ui::widget::IntWidget;
 using ui::widget::PipelineDock;
+using ui::widget::TableWidget;
 using ui::widget::TextWidget;
 
 class PgPipelineDockTest : public kilntest::PgStoreTest {
@@ -51,33 +54,38 @@ TEST_F(PgPipelineDockTest, AdministratorsVariablesAreStudioDefaultsOfAllUsers) {
   {
     PipelineDock dock;
     dock.init();
-    prompter.texts = {QString("shot_root"), QString("retries")};
+    prompter.texts = {QString("shot_root"), QString("retries"), QString("pools")};
     QToolButton* add = dock.findChild<QToolButton*>("addVariableButton");
-    add->click();
-    add->click();
-    ASSERT_EQ(table(dock)->rowCount(), 2);
-    ASSERT_NE(editor<TextWidget>(dock, 1), nullptr);
-    editor<TextWidget>(dock, 1)->textEdit()->setPlainText("/shows");
-    emit editor<TextWidget>(dock, 1)->textEdit()->finishedEditing();
-    typeBox(dock, 0)->setCurrentText(c::stringTypeInteger);
-    ASSERT_NE(editor<IntWidget>(dock, 0), nullptr);
-    editor<IntWidget>(dock, 0)->spinBox()->stepUp();
+    for (int i = 0; i < 3; ++i) add->click();
+    ASSERT_EQ(dock.rowNames(), (QStringList{"pools", "retries", "shot_root"}));
+    ASSERT_NE(editor<TextWidget>(dock, 2), nullptr);
+    editor<TextWidget>(dock, 2)->textEdit()->setPlainText("/shows");
+    emit editor<TextWidget>(dock, 2)->textEdit()->finishedEditing();
+    typeBox(dock, 1)->setCurrentText(c::stringTypeInteger);
+    ASSERT_NE(editor<IntWidget>(dock, 1), nullptr);
+    editor<IntWidget>(dock, 1)->spinBox()->stepUp();
+    typeBox(dock, 0)->setCurrentText(c::stringTypeStringMap);
+    ASSERT_NE(editor<TableWidget>(dock, 0), nullptr);
+    editor<TableWidget>(dock, 0)->setAsVariantMap({{"lighting", "gpu"}});
   }
-  EXPECT_EQ(variableRows(),
-            "retries|integer|Studio Defaults|!all|1|1\n"
-            "shot_root|text|Studio Defaults|!all|1|/shows");
-  EXPECT_EQ(prompter.asked,
-            (QStringList{"getText|Variable name|Name", "getText|Variable name|Name"}));
+  EXPECT_EQ(rows("select key, type, level, \"user\", pipeline from prefs.v_all_preferences "
+                 "where pipeline != 0 order by key"),
+            "pools|stringmap|Studio Defaults|!all|1\n"
+            "retries|integer|Studio Defaults|!all|1\n"
+            "shot_root|text|Studio Defaults|!all|1");
+  EXPECT_EQ(prompter.asked, QStringList(3, "getText|Variable name|Name"));
 
   // Read back by a dock of a new run.
   PreferenceManager::release();
   PipelineDock dock;
   dock.init();
-  EXPECT_EQ(dock.rowNames(), (QStringList{"retries", "shot_root"}));
-  ASSERT_NE(editor<IntWidget>(dock, 0), nullptr);
-  EXPECT_EQ(editor<IntWidget>(dock, 0)->value(), 1);
-  ASSERT_NE(editor<TextWidget>(dock, 1), nullptr);
-  EXPECT_EQ(editor<TextWidget>(dock, 1)->toPlainText(), "/shows");
+  EXPECT_EQ(dock.rowNames(), (QStringList{"pools", "retries", "shot_root"}));
+  ASSERT_NE(editor<TableWidget>(dock, 0), nullptr);
+  EXPECT_EQ(editor<TableWidget>(dock, 0)->asStringMap(), (StringMap{{"lighting", "gpu"}}));
+  ASSERT_NE(editor<IntWidget>(dock, 1), nullptr);
+  EXPECT_EQ(editor<IntWidget>(dock, 1)->value(), 1);
+  ASSERT_NE(editor<TextWidget>(dock, 2), nullptr);
+  EXPECT_EQ(editor<TextWidget>(dock, 2)->toPlainText(), "/shows");
 }
 
 TEST_F(PgPipelineDockTest, OrdinaryPersonsWriteIsRefusedAndReportedOnce) {
