@@ -55,11 +55,20 @@ QHBoxLayout* buttonRow(const char* name, QToolButton*& add, const char* addName,
   return row;
 }
 
-QVBoxLayout* column(const char* name, QFrame* frame) {
+// A raised panel holding a column without spacing or margins, its label first.
+QVBoxLayout* panel(QFrame*& frame, const char* frameName, const char* layoutName, QLabel*& label,
+                   const char* labelName, QWidget* parent) {
+  frame = new QFrame(parent);
+  frame->setObjectName(QLatin1String(frameName));
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setFrameShadow(QFrame::Raised);
   auto* layout = new QVBoxLayout(frame);
-  layout->setObjectName(QLatin1String(name));
+  layout->setObjectName(QLatin1String(layoutName));
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
+  label = new QLabel(frame);
+  label->setObjectName(QLatin1String(labelName));
+  layout->addWidget(label);
   return layout;
 }
 
@@ -86,15 +95,9 @@ struct PipelineDock::Form {
     auto* horizontal = new QHBoxLayout(contents);
     horizontal->setObjectName(QStringLiteral("horizontalLayout"));
 
-    developersFrame = new QFrame(contents);
-    developersFrame->setObjectName(QStringLiteral("developersFrame"));
+    QVBoxLayout* developers = panel(developersFrame, "developersFrame", "verticalLayout",
+                                    developersLabel, "developersLabel", contents);
     developersFrame->setMaximumWidth(200);
-    developersFrame->setFrameShape(QFrame::StyledPanel);
-    developersFrame->setFrameShadow(QFrame::Raised);
-    QVBoxLayout* developers = column("verticalLayout", developersFrame);
-    developersLabel = new QLabel(developersFrame);
-    developersLabel->setObjectName(QStringLiteral("developersLabel"));
-    developers->addWidget(developersLabel);
     developersList = new QListWidget(developersFrame);
     developersList->setObjectName(QStringLiteral("developersList"));
     developersList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -107,14 +110,8 @@ struct PipelineDock::Form {
                                     "removeDeveloperButton", developersFrame));
     horizontal->addWidget(developersFrame);
 
-    variablesFrame = new QFrame(contents);
-    variablesFrame->setObjectName(QStringLiteral("variablesFrame"));
-    variablesFrame->setFrameShape(QFrame::StyledPanel);
-    variablesFrame->setFrameShadow(QFrame::Raised);
-    QVBoxLayout* variables = column("verticalLayout_2", variablesFrame);
-    variablesLabel = new QLabel(variablesFrame);
-    variablesLabel->setObjectName(QStringLiteral("variablesLabel"));
-    variables->addWidget(variablesLabel);
+    QVBoxLayout* variables = panel(variablesFrame, "variablesFrame", "verticalLayout_2",
+                                   variablesLabel, "variablesLabel", contents);
     variablesTable = new QTableWidget(variablesFrame);
     variablesTable->setObjectName(QStringLiteral("variablesTable"));
     variablesTable->setColumnCount(3);
