@@ -11,6 +11,7 @@
 #include "FakePrompter.h"
 #include "PreferenceStoreTestEnv.h"
 #include "config/Constants.h"
+#include "database/ScopedSqlQuery.h"
 #include "preference/Preference.h"
 #include "type/ValueTypes.h"
 #include "ui/widget/EditTextWidget.h"
@@ -63,7 +64,10 @@ TEST_F(PgPipelineDockTest, AdministratorsVariablesAreStudioDefaultsOfAllUsers) {
     emit editor<TextWidget>(dock, 2)->textEdit()->finishedEditing();
     typeBox(dock, 1)->setCurrentText(c::stringTypeInteger);
     ASSERT_NE(editor<IntWidget>(dock, 1), nullptr);
+    // One connection for the round of writes, not one per variable.
+    const qint64 openings = database::ScopedSqlQuery::openingCount();
     editor<IntWidget>(dock, 1)->spinBox()->stepUp();
+    EXPECT_EQ(database::ScopedSqlQuery::openingCount() - openings, 1);
     typeBox(dock, 0)->setCurrentText(c::stringTypeStringMap);
     ASSERT_NE(editor<TableWidget>(dock, 0), nullptr);
     editor<TableWidget>(dock, 0)->setAsVariantMap({{"lighting", "gpu"}});

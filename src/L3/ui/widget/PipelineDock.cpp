@@ -336,6 +336,8 @@ void PipelineDock::syncTypeToDB() {
 void PipelineDock::writeVariables(Write write) {
   const auto preferences = store();
   const PreferenceMap variables = preferenceMapFromPipelineVariables();
+  // One connection for the whole round instead of one per variable.
+  const std::shared_ptr<void> held = preferences ? preferences->holdConnection() : nullptr;
   for (const std::shared_ptr<preference::Preference>& variable : variables) {
     if (!preferences || !((*preferences).*write)(variable)) {
       reportRefusedVariables();
