@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,6 +42,39 @@ class IPreferenceStore {
   virtual QStringList layoutNamesForUser(const QString& user) {
     static_cast<void>(user);
     return {};
+  }
+
+  // The pipeline's developers and studio-wide variables, as the store has them; none and
+  // nothing stored while central preferences are off. A write says whether it was stored: the
+  // database refuses changes to people who do not administer it.
+  using PreferenceMap = QMap<QString, std::shared_ptr<preference::Preference>>;
+  virtual bool preferenceExists(const QString& key) {
+    static_cast<void>(key);
+    return false;
+  }
+  virtual QStringList pipelineDevelopers() { return {}; }
+  virtual bool setPipelineDevelopers(const QStringList& users) {
+    static_cast<void>(users);
+    return false;
+  }
+  virtual PreferenceMap pipelineVariables() { return {}; }
+  // None when the name is taken or the variable was not stored.
+  virtual std::shared_ptr<preference::Preference> addPipelineVariable(const QString& key) {
+    static_cast<void>(key);
+    return nullptr;
+  }
+  virtual bool setTypeForPreference(const std::shared_ptr<preference::Preference>& preference) {
+    static_cast<void>(preference);
+    return false;
+  }
+  virtual bool renamePreference(const QString& oldKey, const QString& newKey) {
+    static_cast<void>(oldKey);
+    static_cast<void>(newKey);
+    return false;
+  }
+  virtual bool removePreference(const QString& key) {
+    static_cast<void>(key);
+    return false;
   }
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;

@@ -246,6 +246,10 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void displayRunningInstancesTreeHeaderMenu();
   void on_actionExit_triggered();
 
+ protected:
+  // Each show re-reads the pipeline dock, when the window keeps one.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void replaceListDocks();
   void connectMenuActions();

@@ -25,6 +25,7 @@
 #include "ui/list/ListRows.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/PipelineDock.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "util/DateText.h"
 
@@ -573,6 +574,13 @@ void KilnUIMainWindow::updateInstancesTree() {
 
 void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) {
   showJobMenu(_mainJobDock, _jobTreeMenu, event ? event->screenPos() : QCursor::pos());
+}
+
+// ---- pipeline dock ------------------------------------------------------------------------
+
+void KilnUIMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (auto* pipeline = qobject_cast<widget::PipelineDock*>(_form->pipelineDock)) pipeline->init();
 }
 
 }  // namespace ui

@@ -73,6 +73,26 @@ class ConfigStore : public config::IPreferenceStore {
     for (const Layout& layout : PreferenceManager::layoutsForUser(user)) names.append(layout.name);
     return names;
   }
+  bool preferenceExists(const QString& key) override {
+    return PreferenceManager::preferenceExists(key);
+  }
+  QStringList pipelineDevelopers() override { return PreferenceManager::pipelineDevelopers(); }
+  bool setPipelineDevelopers(const QStringList& users) override {
+    return PreferenceManager::setPipelineDevelopers(users);
+  }
+  PreferenceMap pipelineVariables() override { return PreferenceManager::pipelineVariables(); }
+  std::shared_ptr<Preference> addPipelineVariable(const QString& key) override {
+    return PreferenceManager::addPipelineVariable(key);
+  }
+  bool setTypeForPreference(const std::shared_ptr<Preference>& preference) override {
+    return PreferenceManager::setTypeForPreference(preference);
+  }
+  bool renamePreference(const QString& oldKey, const QString& newKey) override {
+    return PreferenceManager::renamePreference(oldKey, newKey);
+  }
+  bool removePreference(const QString& key) override {
+    return PreferenceManager::removePreference(key);
+  }
 };
 
 }  // namespace
@@ -384,35 +404,38 @@ void PreferenceManager::createPreferenceIfDoesntExist(
   if (!preferenceExists(preference)) createPreference(preference);
 }
 
-void PreferenceManager::setTypeForPreference(const std::shared_ptr<Preference>& preference) {
-  if (!preferenceExists(preference->key())) return;
+bool PreferenceManager::setTypeForPreference(const std::shared_ptr<Preference>& preference) {
+  if (!preferenceExists(preference->key())) return false;
   const std::shared_ptr<PreferenceManager> self = me();
   ScopedSqlQuery update(
       QStringLiteral("update preferences set type = ? where id = ?"), KILN_STORE_HERE,
       {self->typeIdFromName(preference->type()), self->preferenceIdFromKey(preference->key())});
+  return update.ok();
 }
 
-void PreferenceManager::removePreference(const QString& key) {
-  if (!ready()) return;
+bool PreferenceManager::removePreference(const QString& key) {
+  if (!ready()) return false;
   const QString cleaned = withoutQuotes(key);
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
   {
     ScopedSqlQuery values(QStringLiteral("delete from preference_values where preference = ?"),
                           KILN_STORE_HERE, {me()->preferenceIdFromKey(cleaned)});
-    if (!values.ok()) return;
+    if (!values.ok()) return false;
   }
   ScopedSqlQuery definition(QStringLiteral("delete from preferences where key = ?"),
                             KILN_STORE_HERE, {cleaned});
   if (definition.ok()) clearCache();
+  return definition.ok();
 }
 
-void PreferenceManager::renamePreference(const QString& oldKey, const QString& newKey) {
-  if (!ready()) return;
+bool PreferenceManager::renamePreference(const QString& oldKey, const QString& newKey) {
+  if (!ready()) return false;
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
   ScopedSqlQuery update(
       QStringLiteral("update preferences set key = ? where key = ? and pipeline != 0"),
       KILN_STORE_HERE, {withoutQuotes(newKey), withoutQuotes(oldKey)});
   if (update.ok()) clearCache();
+  return update.ok();
 }
 
 void PreferenceManager::buildIdMaps() {
@@ -590,13 +613,13 @@ QStringList PreferenceManager::pipelineDevelopers() {
   return developers ? developers->value().toStringList() : QStringList();
 }
 
-void PreferenceManager::setPipelineDevelopers(const QStringList& users) {
-  if (!ready()) return;
+bool PreferenceManager::setPipelineDevelopers(const QStringList& users) {
+  if (!ready()) return false;
   const std::shared_ptr<Preference> developers =
       preferenceForCurrentUser(c::configPipelineDevelopers.key, QStringList());
-  if (!developers) return;
+  if (!developers) return false;
   developers->setValue(users);
-  setValueForUserPreference(developers);
+  return setValueForUserPreference(developers);
 }
 
 PreferenceManager::PreferenceMap PreferenceManager::pipelineVariables() {

@@ -78,10 +78,11 @@ class PreferenceManager {
                                int availableInPreferences, int pipeline);
   static void createPreference(const std::shared_ptr<preference::Preference>& preference);
   void createPreferenceIfDoesntExist(const std::shared_ptr<preference::Preference>& preference);
-  static void setTypeForPreference(const std::shared_ptr<preference::Preference>& preference);
-  static void removePreference(const QString& key);
+  // These three say whether the database took the change.
+  static bool setTypeForPreference(const std::shared_ptr<preference::Preference>& preference);
+  static bool removePreference(const QString& key);
   // Pipeline variables only.
-  static void renamePreference(const QString& oldKey, const QString& newKey);
+  static bool renamePreference(const QString& oldKey, const QString& newKey);
   void buildIdMaps();
   static void clearCache();
 
@@ -104,7 +105,8 @@ class PreferenceManager {
                                                    const QList<TreeModelLevelFunction>& functions);
 
   static QStringList pipelineDevelopers();
-  static void setPipelineDevelopers(const QStringList& users);
+  // Whether the list was stored.
+  static bool setPipelineDevelopers(const QStringList& users);
   static PreferenceMap pipelineVariables();
   // None when the key is already defined.
   static std::shared_ptr<preference::Preference> addPipelineVariable(const QString& key);

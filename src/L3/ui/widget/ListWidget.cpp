@@ -6,25 +6,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exception/EbzAssert.h"
 #include "ui/widget/util/AddRemoveButtons.h"
-#include "util/SourcePath.h"
+#include "ui/widget/util/BlankItems.h"
 
 namespace ui::widget {
-
-namespace {
-
-// The pattern ^\s*$: ASCII white space only.
-bool isBlank(const QString& text) {
-  for (const QChar ch : text) {
-    const char16_t c = ch.unicode();
-    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f')
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 ListWidget::ListWidget(QWidget* parent, bool editable) : Widget(parent), _editable(editable) {
   QVBoxLayout* layout =
@@ -82,17 +67,8 @@ void ListWidget::addItems(const QList<QString>& items) {
 }
 
 void ListWidget::cleanList() {
-  const QSignalBlocker blocker(_list);
-  // From the end, so that removing an item moves none of those still to visit.
-  for (int row = _list->count() - 1; row >= 0; --row) {
-    QListWidgetItem* item = _list->item(row);
-    EBZ_ASSERT(item, QStringLiteral("Invalid list widget item in a list widget"));
-    if (isBlank(item->text())) {
-      delete item;
-    } else if (_editable) {
-      item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
-  }
+  util::removeBlankItems(_list, _editable,
+                         QStringLiteral("Invalid list widget item in a list widget"));
 }
 
 int ListWidget::count() const {

@@ -46,14 +46,17 @@ AddRemoveRow addRemoveRow(QWidget* editor, QVBoxLayout* layout, const QSize& spa
   buttons->addWidget(row.add);
   buttons->addWidget(row.remove);
   layout->addWidget(row.frame);
+  buildAddRemoveIcons(row.add, row.remove);
+  return row;
+}
 
+void buildAddRemoveIcons(QToolButton* add, QToolButton* remove) {
   const KilnUIMainWindow* window = plugin::PluginManager::mainWindow();
   const QPalette palette = window ? window->palette() : QApplication::palette();
   const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
   const int side = window ? window->standardButtonSize().width() : 32;
-  image::buildButtonIcon(row.add, QStringLiteral("add.png"), colour, side);
-  image::buildButtonIcon(row.remove, QStringLiteral("remove.png"), colour, side);
-  return row;
+  image::buildButtonIcon(add, QStringLiteral("add.png"), colour, side);
+  image::buildButtonIcon(remove, QStringLiteral("remove.png"), colour, side);
 }
 
 }  // namespace ui::widget::util

@@ -28,4 +28,7 @@ struct AddRemoveRow {
 };
 AddRemoveRow addRemoveRow(QWidget* editor, QVBoxLayout* layout, const QSize& spacer);
 
+// The icons and square size of such a pair of buttons, as the row gives them.
+void buildAddRemoveIcons(QToolButton* add, QToolButton* remove);
+
 }  // namespace ui::widget::util
