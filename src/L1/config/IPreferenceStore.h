@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+
+#include "preference/TreeModelLevelFunction.h"
+#include "preference/TreeModelPreset.h"
 
 namespace preference {
 class Preference;
@@ -42,6 +46,16 @@ class IPreferenceStore {
     static_cast<void>(user);
     return {};
   }
+  // The grouping presets and Python level functions of one list kind; none while central
+  // preferences are off. An empty user is a failed assertion of the store.
+  virtual QList<TreeModelPreset> treeModelPresetsForUser(const QString& user, const QString& type);
+  virtual void addTreeModelPresetForUser(const QString& user, const TreeModelPreset& preset);
+  virtual void removeTreeModelPreset(const QString& user, const QString& type, const QString& name);
+  virtual QList<TreeModelLevelFunction> treeModelLevelFunctionsForUser(const QString& user,
+                                                                       const QString& type);
+  // The user's functions of the kind become the given ones; those of other kinds stay.
+  virtual void replaceTreeModelLevelFunctionForUser(const QString& user, const QString& type,
+                                                    const QList<TreeModelLevelFunction>& functions);
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;
   // The store is made on first use through the factory; an empty factory removes it.
