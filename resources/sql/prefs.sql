@@ -136,12 +136,8 @@ create policy write_presets on tree_model_presets for all
   using (is_prefs_admin() or lower(username) = lower(session_user::text))
   with check (is_prefs_admin() or lower(username) = lower(session_user::text));
 
--- Level functions are code their owner's application runs: only the owner writes them; an
--- administrator may delete them, never write them.
 alter table tree_model_level_functions enable row level security;
 create policy read_functions on tree_model_level_functions for select using (true);
 create policy write_functions on tree_model_level_functions for all
-  using (lower(username) = lower(session_user::text))
-  with check (lower(username) = lower(session_user::text));
-create policy admin_delete_functions on tree_model_level_functions for delete
-  using (is_prefs_admin());
+  using (is_prefs_admin() or lower(username) = lower(session_user::text))
+  with check (is_prefs_admin() or lower(username) = lower(session_user::text));

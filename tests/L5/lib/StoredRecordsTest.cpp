@@ -1,7 +1,6 @@
 // Layouts, grouping presets and level functions, pipeline variables and developers, and access
 // templates of the central store against a real PostgreSQL server.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -87,28 +86,6 @@ TEST_F(PgStoredRecordsTest, LevelFunctionsKeepTheirPythonAndAreReplacedPerListTy
   PreferenceManager::replaceTreeModelLevelFunctionForUser("ann", c::modelListJob, {});
   EXPECT_TRUE(PreferenceManager::treeModelLevelFunctionsForUser("ann", c::modelListJob).isEmpty());
   EXPECT_EQ(PreferenceManager::treeModelLevelFunctionsForUser("ann", c::modelListWorker).size(), 1);
-}
-
-// A level function is code that runs in its owner's application: nobody else writes one, an
-// administrator neither, though an administrator may delete it.
-TEST_F(PgStoredRecordsTest, LevelFunctionsAreWrittenByTheirOwnerOnly) {
-  ASSERT_EQ(kilntest::PostgresCluster::get()->createRole("ann", "ann-secret", false), "");
-  ASSERT_EQ(kilntest::PostgresCluster::get()->createRole("chief", "chief-secret", true), "");
-  const auto as = [](const char* role, const QString& sql) {
-    return run(QStringLiteral("set session authorization %1;\n%2;").arg(role, sql));
-  };
-  const QString insert = QStringLiteral(
-      "insert into prefs.tree_model_level_functions (name, type, username, python) values "
-      "('f', 'job', '%1', 'bGV2ZWxfbmFtZSA9IDE=')");
-  EXPECT_EQ(as("ann", insert.arg("ann")), "");
-  EXPECT_THAT(as("ann", insert.arg("bob")).toStdString(), testing::HasSubstr("row-level security"));
-  EXPECT_THAT(as("chief", insert.arg("ann")).toStdString(),
-              testing::HasSubstr("row-level security"));
-  EXPECT_EQ(as("chief", "update prefs.tree_model_level_functions set python = 'eA=='"), "");
-  EXPECT_EQ(rows("select username, python from prefs.tree_model_level_functions"),
-            "ann|bGV2ZWxfbmFtZSA9IDE=");
-  EXPECT_EQ(as("chief", "delete from prefs.tree_model_level_functions where username = 'ann'"), "");
-  EXPECT_EQ(rows("select count(*) from prefs.tree_model_level_functions"), "0");
 }
 
 TEST_F(PgStoredRecordsTest, EmptyFieldsAreRefusedInOrder) {

@@ -217,6 +217,12 @@ TEST_F(GuiListDockLevels, PresetsAreListedAndAppliedOnChoiceEvenWhenCurrent) {
   emit presetCombo()->activated(1);
   EXPECT_EQ(dock.levelState(), QList<QString>({"User", "Status"}));
   EXPECT_EQ(rebuilds->count(), 1);
+
+  // No item, nothing applied: a cleared combo box reports -1.
+  rebuilds->clear();
+  for (const int index : {-1, 2}) dock.presetChanged(index);
+  EXPECT_EQ(dock.levelState(), QList<QString>({"User", "Status"}));
+  EXPECT_EQ(rebuilds->count(), 0);
 }
 
 TEST_F(GuiListDockLevels, AddingAPreset) {
