@@ -13,6 +13,22 @@ IPreferenceStore::Factory& installed() {
 
 IPreferenceStore::~IPreferenceStore() = default;
 
+QList<TreeModelPreset> IPreferenceStore::treeModelPresetsForUser(const QString&, const QString&) {
+  return {};
+}
+
+void IPreferenceStore::addTreeModelPresetForUser(const QString&, const TreeModelPreset&) {}
+
+void IPreferenceStore::removeTreeModelPreset(const QString&, const QString&, const QString&) {}
+
+QList<TreeModelLevelFunction> IPreferenceStore::treeModelLevelFunctionsForUser(const QString&,
+                                                                               const QString&) {
+  return {};
+}
+
+void IPreferenceStore::replaceTreeModelLevelFunctionForUser(const QString&, const QString&,
+                                                            const QList<TreeModelLevelFunction>&) {}
+
 void IPreferenceStore::install(const Factory& factory) {
   installed() = factory;
 }

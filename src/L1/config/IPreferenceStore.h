@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+
+#include "preference/TreeModelLevelFunction.h"
+#include "preference/TreeModelPreset.h"
 
 namespace preference {
 class Preference;
@@ -43,6 +47,16 @@ class IPreferenceStore {
     static_cast<void>(user);
     return {};
   }
+  // The grouping presets and Python level functions of one list kind; none while central
+  // preferences are off. An empty user is a failed assertion of the store.
+  virtual QList<TreeModelPreset> treeModelPresetsForUser(const QString& user, const QString& type);
+  virtual void addTreeModelPresetForUser(const QString& user, const TreeModelPreset& preset);
+  virtual void removeTreeModelPreset(const QString& user, const QString& type, const QString& name);
+  virtual QList<TreeModelLevelFunction> treeModelLevelFunctionsForUser(const QString& user,
+                                                                       const QString& type);
+  // The user's functions of the kind become the given ones; those of other kinds stay.
+  virtual void replaceTreeModelLevelFunctionForUser(const QString& user, const QString& type,
+                                                    const QList<TreeModelLevelFunction>& functions);
 
   // The pipeline's developers and studio-wide variables, as the store has them; none and
   // nothing stored while central preferences are off. A write says whether it was stored: the

@@ -1,6 +1,7 @@
 #include "model/GetLevelKeyFunction.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "config/Constants.h"
 #include "type/KilnJob.h"
@@ -45,7 +46,26 @@ PyObject* compiled(Snippets& state, const QString& snippet) {
   return known->object();
 }
 
+// The snippets that reported an error in the open passes of this thread.
+thread_local int passes = 0;
+thread_local QSet<QString> reported;
+
+bool firstErrorOfPass(const QString& snippet) {
+  if (passes == 0) return true;
+  if (reported.contains(snippet)) return false;
+  reported.insert(snippet);
+  return true;
+}
+
 }  // namespace
+
+GetLevelKeyFunction::Pass::Pass() {
+  ++passes;
+}
+
+GetLevelKeyFunction::Pass::~Pass() {
+  if (--passes == 0) reported.clear();
+}
 
 const LevelKeyFunction& noOp() {
   static const LevelKeyFunction function = [](const std::shared_ptr<type::KilnItem>&) {
@@ -95,7 +115,7 @@ QVariant GetLevelKeyFunction::runPython(const std::shared_ptr<type::KilnItem>& i
       if (!done) throw py::error_already_set();
     }
   } catch (...) {
-    util::python::printError();
+    if (firstErrorOfPass(_python)) util::python::printError();
   }
   PyObject* key = PyDict_GetItemString(globals, "level_name");
   return key ? util::python::fromPython(key) : QVariant();

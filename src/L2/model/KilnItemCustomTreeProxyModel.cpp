@@ -117,6 +117,7 @@ QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems
 }
 
 void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemData*>* batch) {
+  const GetLevelKeyFunction::Pass pass;
   beginResetModel();
   _shown.clear();
   _levelRows.clear();

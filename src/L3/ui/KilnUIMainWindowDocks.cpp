@@ -103,7 +103,9 @@ void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
         showJobMenu(dock, _jobTreeMenu, view->viewport()->mapToGlobal(point));
       },
       Qt::DirectConnection);
-  menuActionPending(QStringLiteral("treeModelPresetsForUser:job"));
+  // The user's first preset of the kind, as the dock read them in init.
+  if (const auto presets = dock->presets(); !presets.isEmpty())
+    dock->setLevelState(presets.first().state);
   connectProxy(dock, true);
   connect(
       dock, &widget::CustomModelViewDock::removeDockRequested, dock,
@@ -127,7 +129,9 @@ void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* do
   connect(
       view, &QWidget::customContextMenuRequested, view,
       [this, dock](const QPoint& point) { showWorkerMenu(dock, point); }, Qt::DirectConnection);
-  menuActionPending(QStringLiteral("treeModelPresetsForUser:worker"));
+  // The user's first preset of the kind, as the dock read them in init.
+  if (const auto presets = dock->presets(); !presets.isEmpty())
+    dock->setLevelState(presets.first().state);
   connectProxy(dock, false);
   connect(
       dock, &widget::CustomModelViewDock::removeDockRequested, dock,

@@ -93,6 +93,26 @@ class ConfigStore : public config::IPreferenceStore {
   bool removePreference(const QString& key) override {
     return PreferenceManager::removePreference(key);
   }
+  QList<TreeModelPreset> treeModelPresetsForUser(const QString& user,
+                                                 const QString& type) override {
+    return PreferenceManager::treeModelPresetsForUser(user, type);
+  }
+  void addTreeModelPresetForUser(const QString& user, const TreeModelPreset& preset) override {
+    PreferenceManager::addTreeModelPresetForUser(user, preset);
+  }
+  void removeTreeModelPreset(const QString& user, const QString& type,
+                             const QString& name) override {
+    PreferenceManager::removeTreeModelPreset(user, type, name);
+  }
+  QList<TreeModelLevelFunction> treeModelLevelFunctionsForUser(const QString& user,
+                                                               const QString& type) override {
+    return PreferenceManager::treeModelLevelFunctionsForUser(user, type);
+  }
+  void replaceTreeModelLevelFunctionForUser(
+      const QString& user, const QString& type,
+      const QList<TreeModelLevelFunction>& functions) override {
+    PreferenceManager::replaceTreeModelLevelFunctionForUser(user, type, functions);
+  }
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "preference/TreeModelLevelFunction.h"
+#include "preference/TreeModelPreset.h"
+
 // The records the central preference store keeps besides preference values, held in lists by
 // value.
 
@@ -12,21 +15,6 @@ struct Layout {
   QString name;
   QByteArray geometry;
   QByteArray state;
-};
-
-// A named arrangement of the grouping levels of one list ("job" or "worker").
-struct TreeModelPreset {
-  QString name;
-  QString type;
-  QStringList state;
-};
-
-// A user's grouping level of one list, computed by a Python snippet.
-struct TreeModelLevelFunction {
-  QString name;
-  QString type;
-  QString username;
-  QString python;
 };
 
 // A named set of farm permission bits that the administration panel applies to users.

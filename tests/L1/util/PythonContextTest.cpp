@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include "PythonOutput.h"
@@ -156,6 +158,8 @@ TEST(PythonContext, VariablesSetFromCppArriveAsPythonTypes) {
       {QVariantList{1, QStringLiteral("b")}, "list"},
       {QVariantMap{{"k", 1}}, "dict"},
       {QByteArray("\x00\xff", 2), "bytes"},
+      {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "QDateTime"},
+      {QSize(3, 4), "QSize"},
   };
   for (const Case& item : cases) {
     context.addVariable(QStringLiteral("v"), item.value);
@@ -206,10 +210,15 @@ TEST(PythonContext, QtObjectsAndRecordsCrossBothWays) {
   job.id = 17;
   job.name = QStringLiteral("render ü");
   job.reservations = {{"host.processors", "2"}, {"host.memory", "4"}};
+  job.timeComplete = QDateTime(QDate(2026, 1, 30), QTime(12, 0));
   context.addVariable(QStringLiteral("job"), QVariant::fromValue(job));
   EXPECT_EQ(eval(context, QStringLiteral("[job.id(), job.name(), job.reservations()]")),
             (QVariantList{17, QStringLiteral("render ü"),
                           QStringLiteral("host.memory=4,host.processors=2")}));
+  // Dates arrive as Qt's dates, not as None.
+  EXPECT_EQ(eval(context, QStringLiteral("job.timeComplete().addDays(2).date().month()")),
+            QVariant(2));
+  EXPECT_EQ(eval(context, QStringLiteral("job.timeStart()")), QVariant());
   EXPECT_EQ(context.getVariable(QStringLiteral("job")).value<type::KilnJob>().name, job.name);
 
   type::KilnWorker worker;

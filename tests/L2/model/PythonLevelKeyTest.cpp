@@ -65,6 +65,28 @@ TEST(PythonLevelKey, ErrorsGiveNoKey) {
   EXPECT_EQ(output.err.count("SyntaxError"), 1);
 }
 
+// A rebuild over many rows reports a failing snippet once, not once per row; each rebuild
+// reports it again.
+TEST(PythonLevelKey, ARebuildReportsAFailingSnippetOnce) {
+  model::KilnItemModel flat(listrows::jobColumns());
+  flat.update(listrows::batch({job(1, "amy"), job(2, "bob"), job(3, "cy")}));
+  model::KilnItemCustomTreeProxyModel tree;
+  tree.addLevel(GetLevelKeyFunction(QStringLiteral("level_name = job.user()")),
+                model::defaultLevelOrderFunction());
+  tree.addLevel(GetLevelKeyFunction(QStringLiteral("level_name = job.id() / 0")),
+                model::defaultLevelOrderFunction());
+  kilntest::PythonOutput output;
+  tree.setSourceModel(&flat);
+  EXPECT_EQ(output.err.count("ZeroDivisionError"), 1) << output.err.toStdString();
+  tree.build();
+  EXPECT_EQ(output.err.count("ZeroDivisionError"), 2) << output.err.toStdString();
+  // Outside a rebuild every failing run reports.
+  const GetLevelKeyFunction failing(QStringLiteral("level_name = job.id() / 0"));
+  failing.run(itemOf(job(1, "amy")));
+  failing.run(itemOf(job(2, "amy")));
+  EXPECT_EQ(output.err.count("ZeroDivisionError"), 4);
+}
+
 // A list from Python files the item under each of its entries.
 TEST(PythonLevelKey, ATreeLevelFromASnippet) {
   listrows::TesterFindings findings;

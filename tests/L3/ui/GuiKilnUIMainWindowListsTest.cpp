@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -15,11 +16,13 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <tuple>
 
 #include "FarmSeed.h"
 #include "ListFarmTest.h"
 #include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"
+#include "TreeModelStore.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
@@ -33,6 +36,7 @@
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/GraphScene.h"
 #include "util/PythonContext.h"
+#include "util/Username.h"
 
 namespace main_window_lists_test {
 
@@ -93,6 +97,22 @@ TEST_F(GuiMainWindowLists, PoolRaisedToEightAtLeast) {
     EXPECT_EQ(pool->maxThreadCount(), after) << before;
   }
   pool->setMaxThreadCount(saved);
+}
+
+TEST_F(GuiMainWindowLists, ListsStartWithTheUsersFirstPresetOfTheirKind) {
+  kilntest::TreeModelStore::clear();
+  for (const auto& [kind, name, state] :
+       {std::tuple{"job", "by user", QStringList{"User", "Status"}},
+        std::tuple{"job", "by status", QStringList{"Status"}},
+        std::tuple{"worker", "by state", QStringList{"State"}}}) {
+    kilntest::TreeModelStore::presetRows.append({::util::username(), {name, kind, state}});
+  }
+  config::IPreferenceStore::install([] { return std::make_shared<kilntest::TreeModelStore>(); });
+  const auto restore = qScopeGuard([] { config::IPreferenceStore::install({}); });
+  KilnUIMainWindow window;
+  window.init();
+  EXPECT_EQ(window.mainJobDock()->levelState(), QList<QString>({"User", "Status"}));
+  EXPECT_EQ(window.mainWorkerDock()->levelState(), QList<QString>{"State"});
 }
 
 TEST_F(GuiMainWindowLists, InitPullsBothListsAndDefersThePlugins) {

@@ -79,6 +79,8 @@ py::object qtValueToPython(const QVariant& value) {
     PyQt& qt = pyQt();
     py::object wrapper =
         qt.sip.attr("wrapinstance")(reinterpret_cast<quintptr>(&value), qt.qvariant);
+    // PyQt6 hands a wrapped variant back as the value it holds: a copy of its own.
+    if (!py::isinstance(wrapper, qt.qvariant)) return wrapper;
     py::object result = wrapper.attr("value")();
     if (py::isinstance(result, qt.qvariant)) return py::none();
     return result;

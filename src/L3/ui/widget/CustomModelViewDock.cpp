@@ -17,22 +17,30 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
+#include "config/IPreferenceStore.h"
 #include "farm/JobListCatchUp.h"
 #include "image/ButtonIcon.h"
 #include "model/CustomTreeFieldFilterProxyModel.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
+#include "model/LevelOrderFunctions.h"
 #include "model/SpacedItemDelegate.h"
+#include "model/tool/JobLevelFunctions.h"
+#include "model/tool/WorkerLevelFunctions.h"
 #include "plugin/PluginManager.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
+#include "ui/dialog/ConfigureCustomTreeLevelsDialog.h"
+#include "ui/dialog/Prompter.h"
 #include "ui/widget/AdvancedFilterWidget.h"
 #include "ui/widget/LightToolButton.h"
 #include "ui/widget/RemovableComboBox.h"
+#include "ui/widget/util/MainWindowPalette.h"
 #include "util/Username.h"
 
 namespace ui::widget {
@@ -251,6 +259,15 @@ void CustomModelViewDock::init(const QString& name, const QString& kind,
   connect(_view, &QWidget::customContextMenuRequested, this, &QWidget::customContextMenuRequested);
   connect(_addPresetButton, &QToolButton::released, this,
           &CustomModelViewDock::addPresetForCurrentStructure);
+  connect(_addLevelButton, &QToolButton::released, this, [this] {
+    addLevelCombo(QString());
+    levelsChanged();
+  });
+  connect(_clearLevelsButton, &QToolButton::released, this, [this] {
+    setLevelState({});
+    fitColumns();
+  });
+  connect(_configureButton, &QToolButton::released, this, &CustomModelViewDock::configureLevels);
   _searchText->setAttribute(Qt::WA_MacShowFocusRect, false);
   _searchText->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(_searchText, &QLineEdit::textChanged, this, &CustomModelViewDock::searchChanged);
@@ -649,9 +666,7 @@ void CustomModelViewDock::updateIconColor() {
   }
   _statusButtonLayout->invalidate();
 
-  const QWidget* window = plugin::PluginManager::mainWindow();
-  const QPalette palette = window ? window->palette() : QApplication::palette();
-  const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
+  const QColor colour = util::mainWindowColour(QPalette::WindowText);
   const int h = _presetCombo->height();
   const QSize button(h, h);
   image::buildButtonIcon(_configureButton, QStringLiteral("gear.png"), button, QSize(h - 8, h - 8),
@@ -672,11 +687,7 @@ void CustomModelViewDock::updateIconColor() {
                                       QStringLiteral("jobList/jobListUser_64x64.png"));
   if (_kind != constants::modelListJob) _onlyUsersJobsButton->hide();
 
-  for (int i = 0; i < _levelChoiceLayout->count(); ++i) {
-    if (auto* combo = qobject_cast<RemovableComboBox*>(_levelChoiceLayout->itemAt(i)->widget())) {
-      combo->updateButton();
-    }
-  }
+  processLevelWidgets([](RemovableComboBox* combo) { combo->updateButton(); });
 }
 
 void CustomModelViewDock::showEvent(QShowEvent* event) {
@@ -725,41 +736,279 @@ void CustomModelViewDock::setCatchUpFarm(const std::shared_ptr<::util::CatchUpFa
   if (farm && !_catchUp) _farm = farm;
 }
 
-// Grouping levels. Until user-defined levels exist the level state is only kept, and a rebuild
-// is a full build of the tree.
+// ---- grouping levels and presets
 
-void CustomModelViewDock::buildLevelFunctions() {}
+namespace {
+
+const model::LevelFunctions& sharedDefaultLevel() {
+  static const model::LevelFunctions level{model::GetLevelKeyFunction(model::noOp()),
+                                           model::defaultLevelOrderFunction()};
+  return level;
+}
+
+std::shared_ptr<config::IPreferenceStore> treeModelStore() {
+  return config::IPreferenceStore::store();
+}
+
+}  // namespace
+
+void CustomModelViewDock::buildLevelFunctions() {
+  // Another kind has no built-in columns: its table is the user's functions alone, not the
+  // last table with the functions appended again.
+  if (_kind == constants::modelListJob) {
+    _levelFunctions = model::tool::buildJobLevelFunctions();
+  } else if (_kind == constants::modelListWorker) {
+    _levelFunctions = model::tool::buildWorkerLevelFunctions();
+  } else {
+    _levelFunctions.clear();
+  }
+  // Stored code runs in this process: only the login's own functions, whatever the store hands
+  // back.
+  const QString login = ::util::username();
+  if (const auto store = treeModelStore(); store && !login.isEmpty()) {
+    for (const TreeModelLevelFunction& function :
+         store->treeModelLevelFunctionsForUser(login, _kind)) {
+      if (function.username.compare(login, Qt::CaseInsensitive) != 0) continue;
+      if (function.type != _kind) continue;
+      _levelFunctions.append(
+          {function.name,
+           {model::GetLevelKeyFunction(function.python), model::defaultLevelOrderFunction()}});
+    }
+  }
+  _levelFunctionNames.clear();
+  for (const auto& entry : _levelFunctions) _levelFunctionNames.append(entry.first);
+}
+
+const model::LevelFunctionTable& CustomModelViewDock::levelFunctions() const {
+  return _levelFunctions;
+}
+
+QList<QString> CustomModelViewDock::levelFunctionNames() const {
+  return _levelFunctionNames;
+}
+
+model::LevelFunctions CustomModelViewDock::getLevelFunction(const QString& name) const {
+  for (const auto& [entry, level] : _levelFunctions) {
+    if (entry == name) return level;
+  }
+  return sharedDefaultLevel();
+}
+
+void CustomModelViewDock::addLevelCombo(const QString& text) {
+  auto* combo = new RemovableComboBox(this);
+  _levelChoiceLayout->addWidget(combo);
+  combo->addItems(_levelFunctionNames);
+  if (!text.isEmpty()) {
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentText(text);
+  }
+  connect(combo, &RemovableComboBox::currentTextChanged, this, &CustomModelViewDock::levelsChanged);
+  connect(combo, &RemovableComboBox::removeButtonClicked, this, [this, combo] {
+    _levelChoiceLayout->removeWidget(combo);
+    combo->disconnect(this);
+    combo->hide();
+    combo->deleteLater();
+    levelsChanged();
+  });
+  updateLevelState();
+}
+
+void CustomModelViewDock::clearLevels() {
+  while (QLayoutItem* item = _levelChoiceLayout->takeAt(0)) {
+    QWidget* widget = item->widget();
+    delete item;
+    if (auto* combo = qobject_cast<RemovableComboBox*>(widget)) {
+      combo->disconnect(this);
+      delete combo;
+    }
+  }
+}
 
 void CustomModelViewDock::createLevels(const QList<QString>& levels) {
-  _levelState = levels;
+  const QList<QString> names = levels;  // may be the dock's own level state
+  clearLevels();
+  for (const QString& name : names) addLevelCombo(name);
+  updateLevelState();
+  rebuildLevels();
+  fitColumns();
+}
+
+void CustomModelViewDock::levelsChanged() {
   updateLevelState();
   rebuildLevels();
   fitColumns();
 }
 
 void CustomModelViewDock::updateLevelState() {
+  _levelState.clear();
+  processLevelWidgets(
+      [this](RemovableComboBox* combo) { _levelState.append(combo->currentText()); });
   _clearLevelsButton->setHidden(_levelState.isEmpty());
   _addPresetButton->setEnabled(!_levelState.isEmpty());
   if (QItemSelectionModel* selection = _view->selectionModel()) {
-    connect(selection, &QItemSelectionModel::currentRowChanged, this,
-            &CustomModelViewDock::itemSelected, Qt::UniqueConnection);
+    disconnect(_currentRowConnection);
+    _currentRowConnection = connect(selection, &QItemSelectionModel::currentRowChanged, this,
+                                    &CustomModelViewDock::itemSelected);
   }
   _view->setSortingEnabled(true);
+  if (_filterModel && _view->model() != _filterModel) _view->setModel(_filterModel);
 }
 
 void CustomModelViewDock::rebuildLevels() {
   if (!_treeModel) return;
-  // The tree keeps the levels it has until level names map to level functions.
   const ScopedBusyCursor busy(QStringLiteral(__FILE__), __LINE__);
+  _treeModel->resetLevels();
+  for (const QString& name : _levelState) {
+    const model::LevelFunctions level = getLevelFunction(name);
+    _treeModel->addLevel(level.key, level.order);
+  }
   _treeModel->build();
 }
 
-void CustomModelViewDock::updatePresets() {}
+void CustomModelViewDock::processLevelWidgets(
+    const std::function<void(RemovableComboBox*)>& function) const {
+  for (int i = 0; i < _levelChoiceLayout->count(); ++i) {
+    if (auto* combo = qobject_cast<RemovableComboBox*>(_levelChoiceLayout->itemAt(i)->widget())) {
+      function(combo);
+    }
+  }
+}
 
-void CustomModelViewDock::addPresetForCurrentStructure() {}
+void CustomModelViewDock::updatePresets() {
+  const QString login = ::util::username();
+  const auto store = treeModelStore();
+  _presets = store && !login.isEmpty() ? store->treeModelPresetsForUser(login, _kind)
+                                       : QList<TreeModelPreset>();
+  const QSignalBlocker quiet(_presetCombo);
+  _presetCombo->clear();
+  for (const TreeModelPreset& preset : _presets) {
+    _presetCombo->addItem(preset.name, QVariant(preset.state));
+  }
+}
+
+QList<TreeModelPreset> CustomModelViewDock::presets() const {
+  return _presets;
+}
 
 void CustomModelViewDock::presetChanged(int index) {
-  static_cast<void>(index);
+  if (index < 0 || index >= _presetCombo->count()) return;
+  setLevelState(_presetCombo->itemData(index, Qt::UserRole).toStringList());
+}
+
+void CustomModelViewDock::addPresetForCurrentStructure() {
+  const std::optional<QString> name = dialog::Prompter::current().getText(
+      this, QStringLiteral("Preset name"), QStringLiteral("Name"), QString());
+  if (!name || name->isEmpty()) return;
+  const QString login = ::util::username();
+  const auto store = treeModelStore();
+  const TreeModelPreset preset{*name, _kind, _levelState};
+  const int found = _presetCombo->findText(*name, Qt::MatchFixedString);
+  if (found < 0) {
+    if (store) store->addTreeModelPresetForUser(login, preset);
+  } else {
+    const QMessageBox::StandardButton answer = dialog::Prompter::current().question(
+        this, QStringLiteral("Preset already exists"),
+        QStringLiteral("Preset '%1' already exists, would you like to update it with the current "
+                       "structure?")
+            .arg(*name),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    // The stored name of the preset found, which may differ in case from the one typed:
+    // updating must not leave the old one beside the new.
+    if (answer == QMessageBox::Yes && store) {
+      store->removeTreeModelPreset(login, _kind, _presetCombo->itemText(found));
+      store->addTreeModelPresetForUser(login, preset);
+    }
+  }
+  updatePresets();
+  const QSignalBlocker quiet(_presetCombo);
+  _presetCombo->setCurrentText(*name);
+}
+
+void CustomModelViewDock::configureLevels() {
+  const QString login = ::util::username();
+  const auto store = treeModelStore();
+  QList<QString> presetNames;
+  if (store && !login.isEmpty()) {
+    for (const TreeModelPreset& preset : store->treeModelPresetsForUser(login, _kind))
+      presetNames.append(preset.name);
+  }
+  dialog::ConfigureCustomTreeLevelsDialog dialog(presetNames, _levelFunctions, _kind, this);
+  const int result = dialog.exec();
+  if (result == QDialog::Accepted && dialog.changesMadeToFunctions()) {
+    storeLevelFunctions(dialog.functions());
+  }
+  if (dialog.changesMadeToPresets()) {
+    updatePresets();
+    if (_presetCombo->count() == 0) {
+      setLevelState({});
+    } else {
+      {
+        const QSignalBlocker quiet(_presetCombo);
+        _presetCombo->setCurrentIndex(0);
+      }
+      presetChanged(0);
+    }
+  }
+}
+
+void CustomModelViewDock::storeLevelFunctions(
+    const QMap<QString, model::LevelFunctions>& functions) {
+  const QString login = ::util::username();
+  const auto store = treeModelStore();
+  QList<TreeModelLevelFunction> stored;
+  for (auto function = functions.cbegin(); function != functions.cend(); ++function) {
+    stored.append({function.key(), _kind, login, function.value().key.python()});
+  }
+  // The kind goes beside the list, so an emptied list clears this kind's functions only.
+  if (store && !login.isEmpty()) store->replaceTreeModelLevelFunctionForUser(login, _kind, stored);
+
+  QList<std::pair<int, QString>> old;
+  processLevelWidgets([&old](RemovableComboBox* combo) {
+    old.append({combo->currentIndex(), combo->currentText()});
+  });
+  buildLevelFunctions();
+
+  // A level whose function went takes the function now at its place, or the last one.
+  QList<QString> levels;
+  QMap<QString, QString> replaced;
+  for (const auto& [position, text] : old) {
+    if (_levelFunctionNames.contains(text)) {
+      levels.append(text);
+      continue;
+    }
+    // With no table at all (a kind without built-in columns whose functions all went) the
+    // level goes.
+    if (_levelFunctionNames.isEmpty()) continue;
+    const QString name = position >= 0 && position < _levelFunctionNames.size()
+                             ? _levelFunctionNames.at(position)
+                             : _levelFunctionNames.last();
+    replaced.insert(text, name);
+    levels.append(name);
+  }
+
+  bool presetsChanged = false;
+  for (TreeModelPreset& preset : _presets) {
+    bool changed = false;
+    for (QString& level : preset.state) {
+      const auto to = replaced.constFind(level);
+      if (to == replaced.cend()) continue;
+      level = *to;
+      changed = true;
+    }
+    if (!changed) continue;
+    presetsChanged = true;
+    if (store && !login.isEmpty()) {
+      store->removeTreeModelPreset(login, _kind, preset.name);
+      store->addTreeModelPresetForUser(login, preset);
+    }
+  }
+  if (presetsChanged) updatePresets();
+  // One rebuild either way: the code behind an unchanged level may have changed.
+  if (levels != _levelState) {
+    createLevels(levels);
+  } else {
+    levelsChanged();
+  }
 }
 
 }  // namespace ui::widget

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "model/LevelFunctions.h"
+#include "preference/TreeModelPreset.h"
 #include "type/KilnItem.h"
 #include "type/KilnItemData.h"
 #include "type/UpdateDetail.h"
@@ -38,6 +40,7 @@ namespace ui::widget {
 
 class AdvancedFilterWidget;
 class LightToolButton;
+class RemovableComboBox;
 
 // The dockable list of jobs or of workers: a flat item model, a grouping tree over it and a
 // search and status filter over the tree, shown in a tree view, with status filter buttons,
@@ -72,10 +75,28 @@ class CustomModelViewDock : public QDockWidget {
   void setStatuses(int column, const QList<QString>& statuses);
   void setSelectionCallback(const SelectionCallback& callback);
   void setColumnFunctions(const ColumnFunctions& functions);
-  // The names of the grouping levels. Until user-defined levels exist the dock keeps the list
-  // and rebuilds the tree in full.
+
+  // Grouping levels: one combo box per level in the level row, left to right, each naming an
+  // entry of the level-function table (the built-in columns of the kind, then the user's
+  // Python functions of the kind). Presets are the user's stored sets of level names.
+  void buildLevelFunctions();
+  const model::LevelFunctionTable& levelFunctions() const;
+  QList<QString> levelFunctionNames() const;
+  // The first entry of the name, or the level that puts every row under one key.
+  model::LevelFunctions getLevelFunction(const QString& name) const;
+  void addLevelCombo(const QString& text);
+  void clearLevels();
+  // A combo box per name, then one rebuild of the tree.
+  void createLevels(const QList<QString>& levels);
+  // createLevels with the dock's updates off meanwhile.
   void setLevelState(const QList<QString>& levels);
   QList<QString> levelState() const;
+  void updateLevelState();
+  void rebuildLevels();
+  void processLevelWidgets(const std::function<void(RemovableComboBox*)>& function) const;
+  void updatePresets();
+  // As updatePresets last read them.
+  QList<TreeModelPreset> presets() const;
   void setIsRemovable(bool removable);
   // Makes the other dock a copy of this one: init with this dock's name, kind, columns and
   // functions, its levels and statuses. Selection callback and column functions stay apart.
@@ -129,6 +150,8 @@ class CustomModelViewDock : public QDockWidget {
   void itemSelected(const QModelIndex& current, const QModelIndex& previous);
   void addPresetForCurrentStructure();
   void presetChanged(int index);
+  // Runs the tree levels dialog and stores and applies what it changed.
+  void configureLevels();
 
  signals:
   void removeDockRequested(QString name);
@@ -150,12 +173,10 @@ class CustomModelViewDock : public QDockWidget {
   Item itemAt(const QModelIndex& treeIndex) const;
   // The view's row of an id found through the tree; invalid where a search must do.
   QModelIndex shownRowOf(int column, const QVariant& value) const;
-  // Grouping levels: kept as names until user-defined levels exist.
-  void buildLevelFunctions();
-  void createLevels(const QList<QString>& levels);
-  void updateLevelState();
-  void rebuildLevels();
-  void updatePresets();
+  void levelsChanged();
+  // Stores the functions the dialog hands back and moves levels and presets off names that
+  // went.
+  void storeLevelFunctions(const QMap<QString, model::LevelFunctions>& functions);
 
   QString _name;
   QString _kind;
@@ -170,6 +191,10 @@ class CustomModelViewDock : public QDockWidget {
   QList<QString> _statuses;
   QMap<QString, LightToolButton*> _statusButtons;
   QList<QString> _levelState;
+  model::LevelFunctionTable _levelFunctions;
+  QList<QString> _levelFunctionNames;
+  QList<TreeModelPreset> _presets;
+  QMetaObject::Connection _currentRowConnection;
   std::shared_ptr<model::KilnItemModel> _itemModel;
   std::shared_ptr<model::KilnItemCustomTreeProxyModel> _treeModel;
   model::CustomTreeFieldFilterProxyModel* _filterModel = nullptr;

@@ -1,13 +1,11 @@
 #include "ui/widget/RemovableComboBox.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QToolButton>
 
 #include "image/ButtonIcon.h"
-#include "plugin/PluginManager.h"
-#include "ui/KilnUIMainWindow.h"
+#include "ui/widget/util/MainWindowPalette.h"
 
 namespace ui::widget {
 
@@ -58,9 +56,7 @@ void RemovableComboBox::setCurrentText(const QString& text) {
 void RemovableComboBox::updateButton() {
   if (!_removeButton || !_comboBox) return;
   _removeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  const QWidget* window = plugin::PluginManager::mainWindow();
-  const QPalette palette = window ? window->palette() : QApplication::palette();
-  const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
+  const QColor colour = util::mainWindowColour(QPalette::WindowText);
   const int h = _comboBox->height();
   image::buildButtonIcon(_removeButton, QStringLiteral("remove.png"), QSize(h, h),
                          QSize(h - 8, h - 8), colour, colour);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+namespace ui::widget {
+
+// How a CodeEditor draws its line-number column.
+struct CodeEditorDesign {
+  QColor lineColumnBackground{0xf0, 0xf0, 0xf0};
+  QColor lineColumnText{0x80, 0x80, 0x80};
+  // Lines count from 1 when set, from 0 otherwise.
+  bool firstLineAsOne = false;
+};
+
+}  // namespace ui::widget

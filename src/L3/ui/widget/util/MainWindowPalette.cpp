@@ -1,0 +1,15 @@
+#include "ui/widget/util/MainWindowPalette.h"
+
+#include <QApplication>
+
+#include "plugin/PluginManager.h"
+#include "ui/KilnUIMainWindow.h"
+
+namespace ui::widget::util {
+
+QPalette mainWindowPalette() {
+  const QWidget* window = plugin::PluginManager::mainWindow();
+  return window ? window->palette() : QApplication::palette();
+}
+
+}  // namespace ui::widget::util
