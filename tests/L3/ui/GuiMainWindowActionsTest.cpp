@@ -13,6 +13,7 @@
 
 #include "ListFarmTest.h"
 #include "ModalAnswers.h"
+#include "QtPrinters.h"
 #include "RecordingLauncher.h"
 #include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"

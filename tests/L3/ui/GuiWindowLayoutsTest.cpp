@@ -14,6 +14,7 @@
 #include "AssertionText.h"
 #include "LayoutReadBack.h"
 #include "ModalAnswers.h"
+#include "QtPrinters.h"
 #include "ScopedAdministrator.h"
 #include "WindowState.h"
 #include "XvfbScreen.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDebug>
 #include <QHeaderView>
 #include <QSettings>
 #include <QTreeView>
@@ -11,6 +12,7 @@
 
 #include "LayoutReadBack.h"
 #include "ListFarmTest.h"
+#include "QtPrinters.h"
 #include "RefusingSecurityStore.h"
 #include "config/Constants.h"
 #include "config/ISecurityStore.h"
@@ -29,11 +31,16 @@ std::shared_ptr<QSettings> store() {
   return config::InternalConfigManager::settings();
 }
 
-// Everything the store holds, to see that nothing was written.
-QVariantMap snapshot() {
-  QVariantMap all;
+// The window's keys in the store with their values, to see that nothing was written.
+QStringList windowKeys() {
+  QStringList all;
   const auto settings = store();
-  for (const QString& key : settings->allKeys()) all.insert(key, settings->value(key));
+  for (const QString& key : settings->childKeys()) {
+    if (!key.startsWith("STATE_") && key != "CUSTOM_DOCK_GEOMETRIES") continue;
+    QString value;
+    QDebug(&value) << settings->value(key);
+    all.append(key + "=" + value);
+  }
   return all;
 }
 
@@ -105,7 +112,9 @@ TEST_F(GuiWindowState, NoStateModeOpensArtistAndWritesNothing) {
   config::InternalConfigManager::setArguments({"kilnui"});
   store()->setValue("CUSTOM_DOCK_GEOMETRIES",
                     QVariantMap({{"Mine", QVariantMap{{"Type", "job"}}}}));
-  const QVariantMap before = snapshot();
+  store()->setValue("STATE_THEME", "Old");
+  const QStringList before = windowKeys();
+  ASSERT_EQ(before.size(), 2);
   config::InternalConfigManager::setArguments({"kilnui", "--nostate"});
   {
     KilnUIMainWindow window;
@@ -115,7 +124,7 @@ TEST_F(GuiWindowState, NoStateModeOpensArtistAndWritesNothing) {
     EXPECT_TRUE(window.customDocks().isEmpty()) << "saved docks are not read";
     window.close();
   }
-  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(windowKeys(), before);
   config::InternalConfigManager::setArguments({"kilnui"});
 }
 

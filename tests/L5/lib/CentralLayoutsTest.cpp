@@ -11,6 +11,7 @@
 
 #include "ModalAnswers.h"
 #include "PreferenceStoreTestEnv.h"
+#include "QtPrinters.h"
 #include "WindowState.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
@@ -69,22 +70,21 @@ class PgCentralLayouts : public kilntest::PgStoreTest {
   static Removal remove(KilnUIMainWindow& window, const QList<int>& rows,
                         QMessageBox::StandardButton answer) {
     Removal removal;
-    ModalAnswers answers(
-        {[&removal, rows](QWidget* modal) {
-           auto* picker = qobject_cast<ui::dialog::RemoveLayoutDialog*>(modal);
-           if (!picker) return ModalAnswers::reject(modal);
-           if (rows.isEmpty()) picker->layoutList()->selectAll();
-           for (int row : rows) picker->layoutList()->item(row)->setSelected(true);
-           removal.picked = picker->selectedLayouts();
-           picker->accept();
-         },
-         [&removal, answer](QWidget* modal) {
-           auto* box = qobject_cast<QMessageBox*>(modal);
-           if (!box) return ModalAnswers::reject(modal);
-           removal.title = box->windowTitle();
-           removal.text = box->text();
-           box->button(answer)->click();
-         }});
+    ModalAnswers answers({[&removal, rows](QWidget* modal) {
+                            auto* picker = qobject_cast<ui::dialog::RemoveLayoutDialog*>(modal);
+                            if (!picker) return ModalAnswers::reject(modal);
+                            if (rows.isEmpty()) picker->layoutList()->selectAll();
+                            for (int row : rows) picker->layoutList()->item(row)->setSelected(true);
+                            removal.picked = picker->selectedLayouts();
+                            picker->accept();
+                          },
+                          [&removal, answer](QWidget* modal) {
+                            auto* box = qobject_cast<QMessageBox*>(modal);
+                            if (!box) return ModalAnswers::reject(modal);
+                            removal.title = box->windowTitle();
+                            removal.text = box->text();
+                            box->button(answer)->click();
+                          }});
     window.removeLayouts();
     return removal;
   }
