@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QSettings>
 #include <QTreeView>
+#include <optional>
 
 #include "config/Constants.h"
 #include "config/ISecurityStore.h"
@@ -53,7 +54,9 @@ QList<QPair<QString, QTreeView*>> KilnUIMainWindow::fixedStateTrees() const {
 }
 
 void KilnUIMainWindow::saveUIState() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  // The cursor runs pending events; none may reach a window that is being destroyed.
+  std::optional<ScopedBusyCursor> busy;
+  if (!_closing) busy.emplace(::util::sourcePath(__FILE__), __LINE__);
   if (config::InternalConfigManager::runInNoStateMode()) return;
   // The extra docks are named first: a dock without a name is left out of the dock state.
   QList<QPair<QString, QTreeView*>> trees = fixedStateTrees();
