@@ -109,6 +109,13 @@ if(KILN_GUI_LAYERS)
     ${KILN_SRC}/L3/ui/widget/util/graphLayout/LayoutCalculator.cpp
     ${KILN_SRC}/L3/ui/widget/DependencyGraphWidget.cpp
     TARGET_DIRECTORY kiln_L3 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # The built-in window layouts (written by tools/layoutgen), at ":/resources/layouts/...".
+  file(GLOB kiln_layouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/layouts/*.geo
+    ${PROJECT_SOURCE_DIR}/resources/layouts/*.sta)
+  if(kiln_layouts)
+    qt_add_resources(kiln_L3 kiln_L3_layouts PREFIX / BASE ${PROJECT_SOURCE_DIR}
+      FILES ${kiln_layouts})
+  endif()
   kiln_layer(kiln_L4 ${KILN_SRC}/L4 DEPENDS kiln_L3)
   kiln_layer(kiln_L5 ${KILN_SRC}/L5 EXCLUDE "/L5/app/main\\.cpp$" DEPENDS kiln_L4)
   # The security database, built from its SQL seed beside the program (bin/resources/data) and

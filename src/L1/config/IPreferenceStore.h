@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -89,6 +90,27 @@ class IPreferenceStore {
   virtual bool removePreference(const QString& key) {
     static_cast<void>(key);
     return false;
+  }
+  // A saved window layout as the store keeps it: geometry and state as Base64 texts.
+  struct StoredLayout {
+    QString name;
+    QByteArray geometry;
+    QByteArray state;
+  };
+  // The user's saved layouts, in the store's order; none while central preferences are off.
+  virtual QList<StoredLayout> layoutsForUser(const QString& user) {
+    static_cast<void>(user);
+    return {};
+  }
+  // Saving a name the user already has updates that layout. Nothing while central preferences
+  // are off.
+  virtual void addLayoutForUser(const QString& user, const StoredLayout& layout) {
+    static_cast<void>(user);
+    static_cast<void>(layout);
+  }
+  virtual void removeLayout(const QString& user, const QString& name) {
+    static_cast<void>(user);
+    static_cast<void>(name);
   }
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;

@@ -1,5 +1,9 @@
 #include "platform/Launch.h"
 
+#include <QFileInfo>
+#include <QSettings>
+
+#include "config/InternalConfigManager.h"
 #include "platform/SystemLauncher.h"
 
 namespace platform {
@@ -18,6 +22,10 @@ void startProcess(const QString& program, const QStringList& arguments) {
 
 void openFolder(const QString& folder) {
   launcher()->openFolder(folder);
+}
+
+void openSettingsFolder() {
+  openFolder(QFileInfo(config::InternalConfigManager::settings(false)->fileName()).absolutePath());
 }
 
 void startProcessInShell(const QString& program, const QStringList& arguments,

@@ -13,6 +13,8 @@ namespace platform {
 
 void startProcess(const QString& program, const QStringList& arguments);
 void openFolder(const QString& folder);
+// The folder that holds the application's settings file.
+void openSettingsFolder();
 void startProcessInShell(const QString& program, const QStringList& arguments,
                          const QMap<QString, QString>& environment);
 

@@ -131,10 +131,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   _instancesProxy = new model::CustomFieldFilterProxyModel({0, 1, 2}, this);
 
   // Rows 2 to 6.
-  connect(form.kilnUIDocumentationAction, &QAction::triggered, this,
-          [this] { menuActionPending(QStringLiteral("userGuide")); });
-  connect(form.kilnDocumentationAction, &QAction::triggered, this,
-          [this] { menuActionPending(QStringLiteral("documentation")); });
   connect(
       this, &KilnUIMainWindow::titleStringChanged, this,
       [this](const QString& title) {
@@ -231,27 +227,13 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
     _form->instancesTree->resizeColumnToContents(0);
     _form->instancesTree->resizeColumnToContents(3);
   });
-  whenShown(form.stdoutDock, [this] { refreshStdout(); });
   connect(form.stderrBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStderr()));
-  whenShown(form.stderrDock, [this] { refreshStderr(); });
-  whenShown(form.thumbnailsDock, [this] { menuActionPending(QStringLiteral("thumbnails")); });
-  connect(form.jobInternalsDock, &QDockWidget::visibilityChanged, this, [this](bool) {
-    if (!_closing) menuActionPending(QStringLiteral("fitJobInternals"));
-  });
-  connect(form.hostPropertiesDock, &QDockWidget::visibilityChanged, this, [this](bool) {
-    if (!_closing) menuActionPending(QStringLiteral("fitHostProperties"));
-  });
-  connect(form.previewDock, &QDockWidget::visibilityChanged, this, [this](bool) {
-    if (!_closing) menuActionPending(QStringLiteral("preview"));
-  });
-  connect(form.previewDock, &QDockWidget::dockLocationChanged, this,
-          [this](Qt::DockWidgetArea) { menuActionPending(QStringLiteral("dropPreview")); });
+  connectPanelHandlers();
   connect(form.preferencesAction, &QAction::triggered, this, [this] { showSettings(QString()); });
-  connect(form.aboutAction, &QAction::triggered, this,
-          [this] { menuActionPending(QStringLiteral("about")); });
 
   connectMenuActions();
   fillPanelsMenu();
+  configureLayouts();
 
   // Step 20: nineteen docks, those deleted below included while they still exist.
   for (QDockWidget* dock :
@@ -266,12 +248,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   delete form.securityDock;
   form.securityDock = nullptr;
   form.securityWidget = nullptr;
-
-  // Rows 49 and 50.
-  connect(form.addCustomJobView, &QAction::triggered, this,
-          [this] { menuActionPending(QStringLiteral("addCustomJobView")); });
-  connect(form.addCustomWorkerView, &QAction::triggered, this,
-          [this] { menuActionPending(QStringLiteral("addCustomWorkerView")); });
 
   if (isAdministrator()) {
     addToggle(form.menuPanels, form.administrationDock);
@@ -301,8 +277,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
 
   // Rows 51 to 53.
   auto* models = model::DataModelManager::get();
-  connect(models, &model::DataModelManager::frameSelected, this,
-          [this](const model::FrameItem*) { menuActionPending(QStringLiteral("previewFrame")); });
   connect(models, SIGNAL(instancesUpdated()), this, SLOT(updateInstancesTree()));
   connect(models, SIGNAL(framesUpdated()), this, SLOT(updateFramesTree()));
 
@@ -352,11 +326,13 @@ KilnUIMainWindow::~KilnUIMainWindow() {
     if (method.methodType() == QMetaMethod::Signal)
       disconnect(this, method, nullptr, QMetaMethod());
   }
-  {
-    std::lock_guard lock(clientMutex);
-    if (sharedClient) sharedClient->stop();
-  }
+  stopProxyClient();
   if (_textFieldLogger) _textFieldLogger->disable(true);
+  // Destruction always completes: a state that cannot be saved is lost, not fatal.
+  try {
+    saveUIState();
+  } catch (...) {
+  }
   // The delegate's view goes with the window's children; the delegate must not outlive them.
   if (_form && _form->framesTree) _form->framesTree->setItemDelegateForColumn(0, nullptr);
   _frameThumbnailDelegate.reset();
@@ -382,31 +358,6 @@ void KilnUIMainWindow::replaceListDocks() {
   pipeline->setObjectName(QStringLiteral("PipelineDock"));
   delete form.pipelineDock;
   form.pipelineDock = pipeline;
-}
-
-void KilnUIMainWindow::connectMenuActions() {
-  KilnUIMainWindowForm& form = *_form;
-  const auto pending = [this](QAction* action, const QString& name) {
-    connect(action, &QAction::triggered, this, [this, name] { menuActionPending(name); });
-  };
-  // Rows 36 to 48: the dialogs and database checks of the menus.
-  pending(form.pingSupervisor, QStringLiteral("pingSupervisor"));
-  pending(form.pingWorker, QStringLiteral("pingWorker"));
-  pending(form.actionRun_All_Checks, QStringLiteral("all"));
-  pending(form.actionClear_References, QStringLiteral("ghost-workers"));
-  pending(form.actionClear_References_to_Removed_Jobs, QStringLiteral("ghost-jobs"));
-  pending(form.actionCheck_for_Inactive_Jobs_with_Running_Work_and_or_Instances,
-          QStringLiteral("running-work"));
-  pending(form.actionCheck_for_Jobs_stuck_in_a_registering_state_for_longer_than_an_hour,
-          QStringLiteral("registering-jobs"));
-  pending(form.actionRemove_workers_with_00_00_00_00_00_00_MAC_address,
-          QStringLiteral("all-zero-mac"));
-  pending(form.actionRelease_Global_Resources_Assigned_to_Non_existant_Jobs_or_Workers,
-          QStringLiteral("global-resources"));
-  pending(form.actionCheck_for_Jobs_Missing_Work_and_or_Instances, QStringLiteral("job-missing"));
-  pending(form.openPluginDirectoryAction, QStringLiteral("openPluginDirectory"));
-  pending(form.openSettingsPathAction, QStringLiteral("openSettingsPath"));
-  pending(form.setWindowsPasswordAction, QStringLiteral("setWindowsPassword"));
 }
 
 void KilnUIMainWindow::fillPanelsMenu() {
@@ -465,7 +416,7 @@ void KilnUIMainWindow::init() {
     menuActionPending(QStringLiteral("addPanelPluginsFromDirectory:%1/panels").arg(root));
   }
   menuActionPending(QStringLiteral("setupPanels"));
-  menuActionPending(QStringLiteral("loadUIState"));
+  loadUIState();
   placeListsWhenUnplaced();
 
   if (config::InternalConfigManager::runSubmitFromCommandLine()) {
@@ -840,8 +791,6 @@ void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
   }
 }
 
-void KilnUIMainWindow::saveCurrentLayout(bool) {}
-
 void KilnUIMainWindow::fillJobDetails(std::shared_ptr<type::KilnJob> job) {
   if (job) updateJobsTree(std::move(job));
 }
@@ -993,11 +942,13 @@ void KilnUIMainWindow::updateLogTextOrigin(
 }
 
 void KilnUIMainWindow::on_actionExit_triggered() {
-  {
-    std::lock_guard lock(clientMutex);
-    if (sharedClient) sharedClient->stop();
-  }
+  stopProxyClient();
   QCoreApplication::exit(0);
+}
+
+void KilnUIMainWindow::stopProxyClient() {
+  std::lock_guard lock(clientMutex);
+  if (sharedClient) sharedClient->stop();
 }
 
 }  // namespace ui

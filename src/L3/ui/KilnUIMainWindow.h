@@ -20,6 +20,7 @@
 #include "ui/IMainWindow.h"
 
 class QAbstractItemModel;
+class QCloseEvent;
 class QDialog;
 class QGraphicsScene;
 class QMenu;
@@ -57,6 +58,7 @@ class MiniJobsView;
 namespace widget {
 class BookmarkText;
 class CustomModelViewDock;
+class PreviewWidget;
 class PythonConsole;
 }  // namespace widget
 
@@ -249,6 +251,54 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
  protected:
   // Each show re-reads the pipeline dock, when the window keeps one.
   void showEvent(QShowEvent* event) override;
+
+  // ---- window state, layouts and menu actions
+ public:
+  // Writes geometry, dock state, theme, extra list docks and tree headers to the settings
+  // store; nothing in no-state mode.
+  void saveUIState();
+  // Restores what saveUIState wrote: the extra docks made, named and levelled before the dock
+  // state places them. No-state mode applies the built-in "Artist", a first run "Wrangler".
+  void loadUIState();
+  // The dock state and the five fixed trees' headers as a data stream of a list of six byte
+  // arrays; the geometry is kept beside it by the layout manager.
+  QByteArray saveLayout() const;
+  // Takes any count of arrays: the first is the dock state, the next up to five the headers.
+  void restoreLayout(const QByteArray& bytes);
+  void applyLayout(const QString& context, const QString& name);
+  // Rebuilds the Layout menu: the built-in and user sections, then save and remove.
+  void configureLayouts();
+  // Hides the list docks, and disables adding extra ones, for a user without view privilege.
+  void applySecurityToPanels();
+  // Asks for the layouts to remove and removes them from the store after confirmation.
+  void removeLayouts();
+  // The preview panel while the preview dock is shown; null otherwise.
+  widget::PreviewWidget* previewPanel() const;
+  // Fills of the preview and thumbnail panels, owned by the detail panels' work; recorded in
+  // pendingWork until then.
+  void updatePreview();
+  void updateThumbnails();
+  bool& previewPending() { return _previewPending; }
+  bool& thumbnailsPending() { return _thumbnailsPending; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QList<QPair<QString, QTreeView*>> fixedStateTrees() const;
+  void connectPanelHandlers();
+  // "Jobs (%1)" or "Workers (%1)" with a name asked until it is new.
+  void addCustomListView(bool jobs);
+  void runDatabaseCheck(const QString& operation);
+  void openPluginDirectories();
+  void showAbout();
+  void previewVisibilityChanged(bool visible);
+  void dropPreviewPanel();
+  static void stopProxyClient();
+
+  QPointer<widget::PreviewWidget> _previewPanel;
+  bool _previewPending = false;
+  bool _thumbnailsPending = false;
 
  private:
   void replaceListDocks();

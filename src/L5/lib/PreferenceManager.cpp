@@ -113,6 +113,18 @@ class ConfigStore : public config::IPreferenceStore {
       const QList<TreeModelLevelFunction>& functions) override {
     PreferenceManager::replaceTreeModelLevelFunctionForUser(user, type, functions);
   }
+  QList<StoredLayout> layoutsForUser(const QString& user) override {
+    QList<StoredLayout> layouts;
+    for (const Layout& layout : PreferenceManager::layoutsForUser(user))
+      layouts.append({layout.name, layout.geometry, layout.state});
+    return layouts;
+  }
+  void addLayoutForUser(const QString& user, const StoredLayout& layout) override {
+    PreferenceManager::addLayoutForUser(user, {layout.name, layout.geometry, layout.state});
+  }
+  void removeLayout(const QString& user, const QString& name) override {
+    PreferenceManager::removeLayout(user, name);
+  }
 };
 
 }  // namespace

@@ -147,6 +147,25 @@ TEST_F(GuiJobLogPanes, AJobShowsInstanceZeroOfBothStreams) {
   EXPECT_EQ(window->pendingLogJob(StandardError), nullptr);
 }
 
+TEST_F(GuiJobLogPanes, ShowingAPaneFillsItForTheJobThatWaitedForIt) {
+  const auto shown = runJob(2);
+  window->pendingLogJob(StandardOutput) = shown;
+  emit window->form()->stdoutDock->visibilityChanged(false);
+  emit window->form()->stderrDock->visibilityChanged(true);  // no job waits for it
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(text(out()).isEmpty());
+  EXPECT_TRUE(text(err()).isEmpty());
+  EXPECT_EQ(window->logOriginJob(), nullptr);
+
+  emit window->form()->stdoutDock->visibilityChanged(true);
+  ASSERT_TRUE(waitForOrigin());
+  EXPECT_TRUE(text(out()).contains(QStringLiteral("Job Instance: %1.0").arg(shown->id)));
+  EXPECT_EQ(window->logOriginJob(), shown);
+  EXPECT_EQ(window->logOriginInstance(), nullptr);
+  EXPECT_EQ(window->pendingLogJob(StandardOutput), nullptr);
+}
+
 TEST_F(GuiJobLogPanes, AnInstanceShowsItsWholeLogAndIsTheOrigin) {
   const auto shown = runJob(4);
   ASSERT_GE(shown->subJobs.size(), 2);

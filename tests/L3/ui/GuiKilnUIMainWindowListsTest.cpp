@@ -63,18 +63,8 @@ std::shared_ptr<type::KilnItem> rowOf(CustomModelViewDock* dock, int id) {
   return nullptr;
 }
 
-class GuiMainWindowLists : public kilntest::ListFarmTest {
+class GuiMainWindowLists : public kilntest::MainWindowFarmTest {
  protected:
-  void SetUp() override {
-    ListFarmTest::SetUp();
-    config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
-    // No farm database here: the worker list asks once and goes on without running instances.
-    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "1");
-    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseConnectTimeout,
-                                             "1");
-    // The pushes of these tests are the client's signals: no service answers on its port.
-    KilnUIMainWindow::webSocketClient()->stop();
-  }
   // Jobs 1 .. n of frames each, a little run.
   void submitJobs(int n, int frames = 4) {
     std::vector<ZxJob*> jobs;
@@ -82,7 +72,6 @@ class GuiMainWindowLists : public kilntest::ListFarmTest {
     ASSERT_EQ(submit(jobs).size(), size_t(n));
     advance(2);
   }
-  kilntest::ScopedAdministrator admin{true};
 };
 
 // ---- initialisation -------------------------------------------------------------------------
@@ -144,8 +133,10 @@ TEST_F(GuiMainWindowLists, PanelPluginsOfEveryNonEmptyRootInOrder) {
   }
   EXPECT_EQ(read, QStringList({::util::pluginsDirectory() + "/panels", "/extra/one/panels",
                                "/extra/two/panels"}));
-  EXPECT_LT(window.pendingWork().indexOf("setupPanels"),
-            window.pendingWork().indexOf("loadUIState"));
+  // The panels are set up before the saved state (here none: "Wrangler") places them.
+  EXPECT_TRUE(window.pendingWork().contains("setupPanels"));
+  EXPECT_TRUE(window.form()->jobPropertiesDock->isVisibleTo(&window));
+  EXPECT_FALSE(window.form()->consoleDock->isVisibleTo(&window));
 }
 
 TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {

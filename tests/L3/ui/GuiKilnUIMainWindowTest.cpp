@@ -17,6 +17,7 @@
 
 #include "ProxyService.h"
 #include "QtPrinters.h"
+#include "RefusingSecurityStore.h"
 #include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"
 #include "XvfbScreen.h"
@@ -145,18 +146,7 @@ TEST(GuiKilnUIMainWindow, MenusAndActionsCarryTheirNamesAndTexts) {
 }
 
 // A security store that refuses the named privileges.
-class RefusingStore : public config::ISecurityStore {
- public:
-  explicit RefusingStore(QStringList refused) : _refused(std::move(refused)) {}
-  bool userHasAccess(const QString& privilege, const QString&, const QString&) const override {
-    return !_refused.contains(privilege);
-  }
-  bool userExists(const QString&) const override { return true; }
-  void createUser(const QString&) override {}
-
- private:
-  QStringList _refused;
-};
+using RefusingStore = kilntest::RefusingSecurityStore;
 
 // The Panels menu after "Add custom view": dock object names, "-" for a separator.
 QStringList panels(const KilnUIMainWindow& window) {

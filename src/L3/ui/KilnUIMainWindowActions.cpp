@@ -1,0 +1,197 @@
+// The main window's menu actions and the fills of detail docks as they are shown.
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "config/ConfigManager.h"
+#include "config/Constants.h"
+#include "model/DataModelManager.h"
+#include "model/FrameItem.h"
+#include "model/InstanceItem.h"
+#include "platform/Launch.h"
+#include "platform/SystemInfo.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/dialog/DatabaseAdminDialog.h"
+#include "ui/widget/BookmarkText.h"
+#include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/PreviewWidget.h"
+#include "ui/widget/PropertiesWidget.h"
+#include "util/PythonContext.h"
+#include "version/Version.h"
+
+namespace ui {
+
+namespace constants = config::constants;
+
+void KilnUIMainWindow::connectMenuActions() {
+  KilnUIMainWindowForm& form = *_form;
+  const auto handle = [this](QAction* action, std::function<void()> handler) {
+    if (action) connect(action, &QAction::triggered, this, [handler] { handler(); });
+  };
+  // Dialogs whose own work has not landed yet.
+  for (const auto& [action, name] :
+       {std::pair{form.pingSupervisor, "pingSupervisor"}, std::pair{form.pingWorker, "pingWorker"},
+        std::pair{form.setWindowsPasswordAction, "setWindowsPassword"}}) {
+    const QString work = QString::fromLatin1(name);
+    handle(action, [this, work] { menuActionPending(work); });
+  }
+  const std::pair<QAction*, const char*> checks[] = {
+      {form.actionRun_All_Checks, "all"},
+      {form.actionClear_References, "ghost-workers"},
+      {form.actionClear_References_to_Removed_Jobs, "ghost-jobs"},
+      {form.actionCheck_for_Inactive_Jobs_with_Running_Work_and_or_Instances, "running-work"},
+      {form.actionCheck_for_Jobs_stuck_in_a_registering_state_for_longer_than_an_hour,
+       "registering-jobs"},
+      {form.actionRemove_workers_with_00_00_00_00_00_00_MAC_address, "all-zero-mac"},
+      {form.actionRelease_Global_Resources_Assigned_to_Non_existant_Jobs_or_Workers,
+       "global-resources"},
+      {form.actionCheck_for_Jobs_Missing_Work_and_or_Instances, "job-missing"}};
+  for (const auto& [action, operation] : checks) {
+    const QString argument = QString::fromLatin1(operation);
+    handle(action, [this, argument] { runDatabaseCheck(argument); });
+  }
+  handle(form.openPluginDirectoryAction, [this] { openPluginDirectories(); });
+  handle(form.openSettingsPathAction, [] { platform::openSettingsFolder(); });
+  handle(form.addCustomJobView, [this] { addCustomListView(true); });
+  handle(form.addCustomWorkerView, [this] { addCustomListView(false); });
+  handle(form.kilnUIDocumentationAction,
+         [] { QDesktopServices::openUrl(QUrl(constants::urlDocumentationKilnUI)); });
+  handle(form.kilnDocumentationAction,
+         [] { QDesktopServices::openUrl(QUrl(constants::urlDocumentationKiln)); });
+  handle(form.aboutAction, [this] { showAbout(); });
+}
+
+void KilnUIMainWindow::connectPanelHandlers() {
+  KilnUIMainWindowForm& form = *_form;
+  // Destruction hides the docks one by one: no handler works then.
+  const auto onVisibility = [this](QDockWidget* dock, std::function<void(bool)> handler) {
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, handler](bool visible) {
+      if (!_closing) handler(visible);
+    });
+  };
+  for (const auto logType : {cache::pack::StandardOutput, cache::pack::StandardError}) {
+    QDockWidget* dock = logType == cache::pack::StandardOutput ? form.stdoutDock : form.stderrDock;
+    onVisibility(dock, [this, logType](bool visible) {
+      const std::shared_ptr<type::KilnJob> job = pendingLogJob(logType);
+      if (visible && job)
+        updateText(job, std::shared_ptr<model::InstanceItem>(), logType, logPane(logType));
+    });
+  }
+  onVisibility(form.thumbnailsDock, [this](bool visible) {
+    if (visible && _thumbnailsPending) updateThumbnails();
+  });
+  onVisibility(form.jobInternalsDock, [this](bool) {
+    _form->jobPackageText->fitRows();
+    _form->jobInternalDetailsText->fitRows();
+  });
+  onVisibility(form.hostPropertiesDock, [this](bool) { _form->hostPropertiesWidget->fitRows(); });
+  onVisibility(form.previewDock, [this](bool visible) { previewVisibilityChanged(visible); });
+  connect(form.previewDock, &QDockWidget::dockLocationChanged, this,
+          [this](Qt::DockWidgetArea area) {
+            if (_closing) return;
+            QCoreApplication::processEvents();
+            if (area != Qt::NoDockWidgetArea) dropPreviewPanel();
+          });
+  connect(model::DataModelManager::get(), &model::DataModelManager::frameSelected, this,
+          [this](const model::FrameItem* frame) {
+            if (_previewPanel) _previewPanel->setFrame(frame);
+          });
+}
+
+void KilnUIMainWindow::previewVisibilityChanged(bool visible) {
+  if (!visible) {
+    dropPreviewPanel();
+    return;
+  }
+  if (_previewPanel) {
+    if (_previewPending) updatePreview();
+    return;
+  }
+  QCoreApplication::processEvents();
+  if (_closing || _previewPanel) return;  // the events may have closed the window or made one
+  auto* panel = new widget::PreviewWidget(this);
+  panel->setObjectName(QStringLiteral("previewWidget"));
+  QWidget* placeholder = _form->previewDock->widget();
+  _form->previewDock->setWidget(panel);
+  delete placeholder;
+  _previewPanel = panel;
+  _form->previewWidget = panel;
+  updatePreview();
+}
+
+widget::PreviewWidget* KilnUIMainWindow::previewPanel() const {
+  return _previewPanel;
+}
+
+void KilnUIMainWindow::dropPreviewPanel() {
+  if (!_previewPanel) return;
+  // A hidden preview holds no images.
+  _previewPanel->clear();
+  delete _previewPanel.data();
+  _previewPanel = nullptr;
+  _form->previewWidget = nullptr;
+}
+
+void KilnUIMainWindow::updatePreview() {
+  _previewPending = false;
+  menuActionPending(QStringLiteral("updatePreview"));
+}
+
+void KilnUIMainWindow::updateThumbnails() {
+  _thumbnailsPending = false;
+  menuActionPending(QStringLiteral("updateThumbnails"));
+}
+
+void KilnUIMainWindow::addCustomListView(bool jobs) {
+  const QString format = jobs ? QStringLiteral("Jobs (%1)") : QStringLiteral("Workers (%1)");
+  QString answer =
+      QInputDialog::getText(this, QStringLiteral("Enter dock name"), QStringLiteral("Dock name"));
+  if (answer.isEmpty()) return;
+  // From here on only a new, non-empty name ends the question; a cancel asks again.
+  while (answer.isEmpty() || _customDocks.contains(format.arg(answer))) {
+    answer = QInputDialog::getText(this, QStringLiteral("Dock of that name already exists"),
+                                   QStringLiteral("Unique dock name"));
+  }
+  if (jobs)
+    addCustomJobDock(format.arg(answer), true);
+  else
+    addCustomWorkerDock(format.arg(answer), true);
+}
+
+void KilnUIMainWindow::runDatabaseCheck(const QString& operation) {
+  dialog::DatabaseAdminDialog check;
+  check.setOperationArgument(operation);
+  check.exec();
+}
+
+void KilnUIMainWindow::openPluginDirectories() {
+  platform::openFolder(::util::pluginsDirectory());
+  const QStringList folders =
+      config::ConfigManager::config(constants::configSubmissionAdditionalPluginPaths)
+          ->value()
+          .toStringList();
+  const bool windows = platform::SystemInfo::os() == constants::stringPlatformWindows;
+  for (QString folder : folders) {
+    if (!QFileInfo(folder).isDir()) continue;
+    if (windows) folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    platform::openFolder(folder);
+  }
+}
+
+void KilnUIMainWindow::showAbout() {
+  const QVariantMap information =
+      config::ConfigManager::config(constants::configKilnSupervisorInformation)->value().toMap();
+  QStringList lines{QStringLiteral("Kiln UI (%1-%2)")
+                        .arg(information.value(QStringLiteral("releaseString")).toString(),
+                             information.value(QStringLiteral("changelistString")).toString()),
+                    QString()};
+  for (const auto& [label, value] : version::versionInformation())
+    lines.append(QStringLiteral("%1 - %2").arg(label, value));
+  QMessageBox::about(this, QStringLiteral("About Kiln UI"), lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace ui
