@@ -157,9 +157,8 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   _mainJobDock->raise();
   form.framesDock->raise();
 
-  // Tree models and layouts come with their own steps of the window.
-  form.framesTree->setModel(_framesProxy);
-  form.instancesTree->setModel(_instancesProxy);
+  configureTreeModels();
+  connectJobDetails();
 
   _miniJobsView = new MiniJobsView(this, nullptr);
 
@@ -231,10 +230,12 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
     _form->instancesTree->resizeColumnToContents(0);
     _form->instancesTree->resizeColumnToContents(3);
   });
-  whenShown(form.stdoutDock, [this] { refreshStdout(); });
+  whenShown(form.stdoutDock, [this] { showPendingLog(cache::pack::StandardOutput); });
   connect(form.stderrBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStderr()));
-  whenShown(form.stderrDock, [this] { refreshStderr(); });
-  whenShown(form.thumbnailsDock, [this] { menuActionPending(QStringLiteral("thumbnails")); });
+  whenShown(form.stderrDock, [this] { showPendingLog(cache::pack::StandardError); });
+  whenShown(form.thumbnailsDock, [this] {
+    if (_thumbnailsPending) updateThumbnails();
+  });
   connect(form.jobInternalsDock, &QDockWidget::visibilityChanged, this, [this](bool) {
     if (!_closing) menuActionPending(QStringLiteral("fitJobInternals"));
   });
@@ -639,7 +640,7 @@ void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> t
 
 void KilnUIMainWindow::sideUpdate() {
   if (!_currentJob || !_lastJobRefresh.isValid()) return;
-  const qint64 age = _lastJobRefresh.secsTo(::util::Clock::now());
+  const qint64 age = (::util::Clock::steadyMs() - _lastJobRefreshMs) / 1000;
   if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
   const auto& activeTest = activeWindowTest();
   const bool active = activeTest ? activeTest(this) : QApplication::activeWindow() == this;
@@ -649,13 +650,6 @@ void KilnUIMainWindow::sideUpdate() {
     return;
   }
   refreshJob(_currentJob, false);
-}
-
-void KilnUIMainWindow::refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) {
-  static_cast<void>(force);
-  if (!job) return;
-  _lastJobRefresh = ::util::Clock::now();
-  updateJobsTree(job);
 }
 
 void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
@@ -814,35 +808,11 @@ QSize KilnUIMainWindow::standardButtonSize() const {
 
 // ---- slots --------------------------------------------------------------------------------
 
-void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
-  if (!jobItem) return;
-  _currentJob = std::move(jobItem);
-  // The graph draws the job's group only while it can be seen.
-  if (_form->dependencyGraph && _form->dependencyGraphDock &&
-      _form->dependencyGraphDock->isVisible()) {
-    _form->dependencyGraph->setJob(_currentJob, _activeJobDock);
-  }
-}
-
 void KilnUIMainWindow::saveCurrentLayout(bool) {}
 
 void KilnUIMainWindow::fillJobDetails(std::shared_ptr<type::KilnJob> job) {
   if (job) updateJobsTree(std::move(job));
 }
-
-void KilnUIMainWindow::instanceSelected(QModelIndex, QModelIndex) {}
-
-void KilnUIMainWindow::instanceSelected(QModelIndex) {}
-
-void KilnUIMainWindow::instanceSelected(std::shared_ptr<model::InstanceItem>) {}
-
-void KilnUIMainWindow::runningInstanceSelected(QModelIndex, QModelIndex) {}
-
-void KilnUIMainWindow::runningInstanceSelected(QModelIndex) {}
-
-void KilnUIMainWindow::frameSelected(QModelIndex, QModelIndex) {}
-
-void KilnUIMainWindow::frameSelected(QModelIndex) {}
 
 void KilnUIMainWindow::refreshJobsUI() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
@@ -912,12 +882,14 @@ void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
   }
   const int instance = instanceItem ? instanceItem->id() : 0;
   const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
+  // The shared record changes on the GUI thread when the job is re-read.
+  const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
   const QPointer<KilnUIMainWindow> window(this);
   const QPointer<widget::BookmarkText> target(pane);
   QThreadPool::globalInstance()->start([=] {
     QStringList lines;
     try {
-      const auto cache = ::ui::util::getJobLogCache(job, history, logType, limit);
+      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
       QMutexLocker lock(&::ui::util::logCacheMutex());
       lines = cache->logText(instance);
     } catch (const exception::KilnUIError&) {
@@ -953,7 +925,8 @@ void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
     if (instance < 0) {
       pane->setText({}, 0);
     } else {
-      const auto cache = ::ui::util::getJobLogCache(job, _jobHistory, logType);
+      const auto cache = ::ui::util::getJobLogCache(
+          job ? std::make_shared<type::KilnJob>(*job) : job, _jobHistory, logType);
       QMutexLocker cacheLock(&::ui::util::logCacheMutex());
       pane->setText(cache->logText(work, instance), 0);
     }
