@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <functional>
+#include <map>
 
 #include "BenchMeasure.h"
 #include "OwnSettings.h"
+#include "model/DataModelManager.h"
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
@@ -67,7 +70,8 @@ model::JobHistory bigHistory() {
 void BM_JobSelection(benchmark::State& state) {
   const auto job = bigJob();
   ui::KilnUIMainWindow window;
-  window.setJobHistory(bigHistory());
+  // The job's own history held: a re-selection, which feeds the time graphs at once.
+  window.setJobHistory(bigHistory(), job->id);
   double selection = 0;
   double copy = 0;
   for (auto _ : state) {
@@ -92,6 +96,37 @@ void BM_JobSelection(benchmark::State& state) {
   state.counters["ratio"] = copy > 0 ? selection / copy : 0;
 }
 BENCHMARK(BM_JobSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Where a selection's time goes: each fill of the same job alone.
+void BM_SelectionParts(benchmark::State& state) {
+  const auto job = bigJob();
+  ui::KilnUIMainWindow window;
+  window.setJobHistory(bigHistory(), job->id);
+  const std::pair<const char*, std::function<void()>> parts[] = {
+      {"properties_ms", [&] { window.fillJobProperties(job); }},
+      {"package_ms", [&] { window.fillJobPackage(job); }},
+      {"callbacks_ms", [&] { window.fillJobCallbacks(job); }},
+      {"internals_ms", [&] { window.fillJobInternalDetails(job); }},
+      {"time_graphs_ms", [&] { window.fillJobTimeGraphs(job); }},
+      {"frames_ms", [&] { model::DataModelManager::updateFrames(job); }},
+      {"instances_ms", [&] { model::DataModelManager::updateInstances(job); }},
+  };
+  std::map<std::string, double> spent;
+  for (auto _ : state) {
+    for (const auto& [name, part] : parts) {
+      const double begin = zxbench::cpuSeconds();
+      part();
+      spent[name] += zxbench::cpuSeconds() - begin;
+    }
+    state.PauseTiming();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  for (const auto& [name, seconds] : spent)
+    state.counters[name] = 1000 * seconds / double(state.iterations());
+}
+BENCHMARK(BM_SelectionParts)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -851,9 +851,10 @@ void KilnUIMainWindow::refreshStdout() {
 
 QMutex KilnUIMainWindow::historyMutex_;
 
-void KilnUIMainWindow::setJobHistory(const model::JobHistory& history) {
+void KilnUIMainWindow::setJobHistory(const model::JobHistory& history, int jobId) {
   QMutexLocker lock(&historyMutex_);
   _jobHistory = history;
+  _jobHistoryJobId = jobId;
 }
 
 widget::BookmarkText* KilnUIMainWindow::logPane(cache::pack::LogType logType) const {

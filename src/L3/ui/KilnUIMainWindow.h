@@ -177,8 +177,9 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // Re-reads the job and refreshes its panels, stamping the refresh time.
   void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) override;
 
-  // The job history of the current job, replaced as a whole under historyMutex_.
-  void setJobHistory(const model::JobHistory& history);
+  // The job history of the current job, replaced as a whole under historyMutex_; `jobId` names
+  // the job it describes (-1: none known).
+  void setJobHistory(const model::JobHistory& history, int jobId = -1);
   static QMutex historyMutex_;
 
   // ---- job details: the selected job's refresh and its panels ----------------------------

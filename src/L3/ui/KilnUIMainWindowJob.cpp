@@ -196,11 +196,7 @@ void KilnUIMainWindow::fillJobHistory(int jobId) {
         qApp,
         [window, selection, jobId, history, text] {
           if (!window || window->_detailsSelection != selection) return;
-          {
-            QMutexLocker lock(&historyMutex_);
-            window->_jobHistory = history;
-            window->_jobHistoryJobId = jobId;
-          }
+          window->setJobHistory(history, jobId);
           if (!window->_instanceHistoryShown) emit window->zxhistFinished(text);
           // The graphs were first fed the history held at selection time.
           if (window->_currentJob) window->fillJobTimeGraphs(window->_currentJob);
@@ -275,8 +271,11 @@ void KilnUIMainWindow::fillJobTimeGraphs(const std::shared_ptr<type::KilnJob>& j
   widget::TimeGraphWidget* graph = _form->timeGraph;
   if (!graph) return;
   {
+    // Until the job's own history arrives (and feeds the graphs again), none rather than the
+    // last job's.
     QMutexLocker lock(&historyMutex_);
-    graph->setHistory(_jobHistory.jobHistory());
+    graph->setHistory(job && _jobHistoryJobId == job->id ? _jobHistory.jobHistory()
+                                                         : QStringList());
   }
   graph->setJob(job);
   graph->initGraphs();

@@ -37,6 +37,7 @@
 #include "ui/widget/FixedWidthText.h"
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
+#include "ui/widget/TimeGraphWidget.h"
 #include "util/PythonContext.h"
 
 namespace main_window_job_test {
@@ -232,6 +233,27 @@ TEST_F(GuiJobDetails, ResultsOfAnOlderSelectionNeverReachThePanes) {
   EXPECT_TRUE(historyOf(lines, second->id)) << lines.value(0).toStdString();
   EXPECT_EQ(history(), lines.join('\n'));
   EXPECT_EQ(properties(), propertiesTexts[0][0].toString());
+}
+
+TEST_F(GuiJobDetails, TheTimeGraphsNeverShowTheHistoryOfAnotherJob) {
+  ZxHistoryList records;
+  for (int instance = 0; instance < 2; ++instance) {
+    auto* record = new ZxHistory;
+    record->jobid(4711);
+    record->subid(instance);
+    record->stamp(ZxTime(1704445387 + instance, 1));
+    record->comment(ZxString("subjob state: running"));
+    records.append(record);
+  }
+  auto held = std::make_shared<type::KilnJob>();
+  held->id = 4711;
+  window->setJobHistory(model::JobHistory(records), held->id);
+  window->fillJobTimeGraphs(held);
+  ASSERT_EQ(window->form()->timeGraph->instanceEvents().size(), 2);
+
+  window->updateJobsTree(farmJob(1));
+  EXPECT_TRUE(window->form()->timeGraph->instanceEvents().isEmpty())
+      << "fed the history held for job 4711";
 }
 
 TEST_F(GuiJobDetails, TheAverageIsWrittenBackToTheSelectedRecord) {
