@@ -74,11 +74,7 @@ class GuiJobDetails : public kilntest::ListFarmTest {
  protected:
   void SetUp() override {
     ListFarmTest::SetUp();
-    config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
-    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "1");
-    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseConnectTimeout,
-                                             "1");
-    KilnUIMainWindow::webSocketClient()->stop();
+    useFarmForMainWindow();
     python = util::getMainKilnPythonContext();
     ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.path(), server->port(), server->subPort(),
                                         server->workerPort(0)));

@@ -23,6 +23,7 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "model/DataModelManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
@@ -63,13 +64,7 @@ class GuiMainWindowLists : public kilntest::ListFarmTest {
  protected:
   void SetUp() override {
     ListFarmTest::SetUp();
-    config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
-    // No farm database here: the worker list asks once and goes on without running instances.
-    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "1");
-    config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseConnectTimeout,
-                                             "1");
-    // The pushes of these tests are the client's signals: no service answers on its port.
-    KilnUIMainWindow::webSocketClient()->stop();
+    useFarmForMainWindow();
   }
   // Jobs 1 .. n of frames each, a little run.
   void submitJobs(int n, int frames = 4) {
@@ -205,6 +200,7 @@ TEST_F(GuiMainWindowLists, AJobSelectedTwiceIsRefreshedOnce) {
   window.init();
   ASSERT_TRUE(holdsRows(window.mainJobDock(), 3));
   QSignalSpy announced(&window, &KilnUIMainWindow::jobSelectionChanged);
+  QSignalSpy madeCurrent(model::DataModelManager::get(), &model::DataModelManager::jobSelected);
   window.selectJob(2);
   ASSERT_TRUE(window.currentJob());
   EXPECT_EQ(window.currentJob()->id, 2);
@@ -212,7 +208,8 @@ TEST_F(GuiMainWindowLists, AJobSelectedTwiceIsRefreshedOnce) {
   window.mainJobDock()->setSelection({});
   window.selectJob(2);
   EXPECT_EQ(window.lastJobRefresh(), first);
-  EXPECT_EQ(count(window.pendingWork(), "DataModelManager::setCurrentJob"), 1);
+  EXPECT_EQ(madeCurrent.count(), 1);
+  EXPECT_EQ(model::DataModelManager::currentJob(), window.currentJob());
   EXPECT_TRUE(announced.wait(1000));
   EXPECT_EQ(announced.count(), 1);
   EXPECT_EQ(window.selectedJobIds(), QList<int>{2});

@@ -3,6 +3,10 @@
 #include <QDateTime>
 
 #include "KilnFarmTest.h"
+#include "config/Constants.h"
+#include "config/InternalConfigManager.h"
+#include "proxy/KilnSupervisorProxyClient.h"
+#include "ui/KilnUIMainWindow.h"
 #include "util/Clock.h"
 
 namespace kilntest {
@@ -19,6 +23,17 @@ class ListFarmTest : public FarmTest {
   void TearDown() override {
     util::Clock::release();
     FarmTest::TearDown();
+  }
+
+  // For a main window on this farm: its supervisor, no farm database (the worker list asks
+  // once and goes on without running instances), and no proxy service (pushes are the
+  // client's signals, emitted by the tests).
+  static void useFarmForMainWindow() {
+    using namespace config;
+    InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
+    InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "1");
+    InternalConfigManager::setConfig(constants::configInternalFarmDatabaseConnectTimeout, "1");
+    ui::KilnUIMainWindow::webSocketClient()->stop();
   }
 };
 

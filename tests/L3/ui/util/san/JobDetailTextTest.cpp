@@ -95,16 +95,10 @@ TEST(JobPropertiesText, MomentsInLocalTimeWithMillisecondsOrDashes) {
   EXPECT_TRUE(lines.contains("Average Frame: 0"));
 }
 
-type::KilnWork work(const QString& status, int seconds) {
-  type::KilnWork item;
-  item.status = status;
-  item.timeStart = at(10, 0, 0);
-  item.timeComplete = item.timeStart.addMSecs(seconds);
-  return item;
-}
-
-type::KilnSubJob instance(const QString& status, int ms) {
-  type::KilnSubJob item;
+// An agenda item or instance in `status` that ran for `ms`.
+template <class Item>
+Item ran(const QString& status, int ms) {
+  Item item;
   item.status = status;
   item.timeStart = at(10, 0, 0);
   item.timeComplete = item.timeStart.addMSecs(ms);
@@ -130,8 +124,11 @@ TEST(AverageFrameTime, SumOfCompleteItemsOverTheTallysCount) {
     job.todo = c.todo;
     job.todoTally.complete = c.agendaComplete;
     job.cpusTally.complete = c.instancesComplete;
-    job.agenda = {work("complete", 4000), work("running", 9000), work("Complete", 7000)};
-    job.subJobs = {instance("complete", 3000), instance("failed", 8000)};
+    using type::KilnSubJob;
+    using type::KilnWork;
+    job.agenda = {ran<KilnWork>("complete", 4000), ran<KilnWork>("running", 9000),
+                  ran<KilnWork>("Complete", 7000)};
+    job.subJobs = {ran<KilnSubJob>("complete", 3000), ran<KilnSubJob>("failed", 8000)};
     EXPECT_DOUBLE_EQ(ui::util::averageFrameTime(job), c.average) << c.what;
   }
 }
