@@ -7,3 +7,17 @@ from _zx import *  # noqa: F401,F403
 
 def __getattr__(name):
     return getattr(_zx, name)
+
+
+def jobinfo(*args, **filters):
+    """The farm's package also takes the filters as keywords, as in jobinfo(id=5)."""
+    if not filters:
+        return _zx.jobinfo(*args)
+    args = list(args)
+    if args and isinstance(args[-1], dict):
+        merged = dict(args[-1])
+        merged.update(filters)
+        args[-1] = merged
+    else:
+        args.append(filters)
+    return _zx.jobinfo(*args)

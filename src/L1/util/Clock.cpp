@@ -1,5 +1,6 @@
 #include "util/Clock.h"
 
+#include <chrono>
 #include <limits>
 
 namespace util {
@@ -19,6 +20,14 @@ QDateTime Clock::now() {
 qint64 Clock::nowMs() {
   const qint64 fixed = _fixedMs.load();
   return fixed == kRunning ? QDateTime::currentMSecsSinceEpoch() : fixed;
+}
+
+qint64 Clock::steadyMs() {
+  const qint64 fixed = _fixedMs.load();
+  if (fixed != kRunning) return fixed;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 void Clock::fix(const QDateTime& moment) {

@@ -11,6 +11,9 @@ class Clock {
   static QDateTime now();
   // now() as milliseconds since the epoch, without the local-time conversion: for hot paths.
   static qint64 nowMs();
+  // Milliseconds of a clock that never steps with the wall clock, for ages and intervals; the
+  // fixed moment's when fixed, so tests move it with fix().
+  static qint64 steadyMs();
   static void fix(const QDateTime& moment);
   static void release();
 

@@ -153,9 +153,8 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   _mainJobDock->raise();
   form.framesDock->raise();
 
-  // Tree models and layouts come with their own steps of the window.
-  form.framesTree->setModel(_framesProxy);
-  form.instancesTree->setModel(_instancesProxy);
+  configureTreeModels();
+  connectJobDetails();
 
   _miniJobsView = new MiniJobsView(this, nullptr);
 
@@ -606,7 +605,7 @@ void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> t
 
 void KilnUIMainWindow::sideUpdate() {
   if (!_currentJob || !_lastJobRefresh.isValid()) return;
-  const qint64 age = _lastJobRefresh.secsTo(::util::Clock::now());
+  const qint64 age = (::util::Clock::steadyMs() - _lastJobRefreshMs) / 1000;
   if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
   const auto& activeTest = activeWindowTest();
   const bool active = activeTest ? activeTest(this) : QApplication::activeWindow() == this;
@@ -616,13 +615,6 @@ void KilnUIMainWindow::sideUpdate() {
     return;
   }
   refreshJob(_currentJob, false);
-}
-
-void KilnUIMainWindow::refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) {
-  static_cast<void>(force);
-  if (!job) return;
-  _lastJobRefresh = ::util::Clock::now();
-  updateJobsTree(job);
 }
 
 void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
@@ -781,33 +773,9 @@ QSize KilnUIMainWindow::standardButtonSize() const {
 
 // ---- slots --------------------------------------------------------------------------------
 
-void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
-  if (!jobItem) return;
-  _currentJob = std::move(jobItem);
-  // The graph draws the job's group only while it can be seen.
-  if (_form->dependencyGraph && _form->dependencyGraphDock &&
-      _form->dependencyGraphDock->isVisible()) {
-    _form->dependencyGraph->setJob(_currentJob, _activeJobDock);
-  }
-}
-
 void KilnUIMainWindow::fillJobDetails(std::shared_ptr<type::KilnJob> job) {
   if (job) updateJobsTree(std::move(job));
 }
-
-void KilnUIMainWindow::instanceSelected(QModelIndex, QModelIndex) {}
-
-void KilnUIMainWindow::instanceSelected(QModelIndex) {}
-
-void KilnUIMainWindow::instanceSelected(std::shared_ptr<model::InstanceItem>) {}
-
-void KilnUIMainWindow::runningInstanceSelected(QModelIndex, QModelIndex) {}
-
-void KilnUIMainWindow::runningInstanceSelected(QModelIndex) {}
-
-void KilnUIMainWindow::frameSelected(QModelIndex, QModelIndex) {}
-
-void KilnUIMainWindow::frameSelected(QModelIndex) {}
 
 void KilnUIMainWindow::refreshJobsUI() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
@@ -846,9 +814,10 @@ void KilnUIMainWindow::refreshStdout() {
 
 QMutex KilnUIMainWindow::historyMutex_;
 
-void KilnUIMainWindow::setJobHistory(const model::JobHistory& history) {
+void KilnUIMainWindow::setJobHistory(const model::JobHistory& history, int jobId) {
   QMutexLocker lock(&historyMutex_);
   _jobHistory = history;
+  _jobHistoryJobId = jobId;
 }
 
 widget::BookmarkText* KilnUIMainWindow::logPane(cache::pack::LogType logType) const {
@@ -877,12 +846,14 @@ void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
   }
   const int instance = instanceItem ? instanceItem->id() : 0;
   const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
+  // The shared record changes on the GUI thread when the job is re-read.
+  const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
   const QPointer<KilnUIMainWindow> window(this);
   const QPointer<widget::BookmarkText> target(pane);
   QThreadPool::globalInstance()->start([=] {
     QStringList lines;
     try {
-      const auto cache = ::ui::util::getJobLogCache(job, history, logType, limit);
+      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
       QMutexLocker lock(&::ui::util::logCacheMutex());
       lines = cache->logText(instance);
     } catch (const exception::KilnUIError&) {
@@ -918,7 +889,8 @@ void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
     if (instance < 0) {
       pane->setText({}, 0);
     } else {
-      const auto cache = ::ui::util::getJobLogCache(job, _jobHistory, logType);
+      const auto cache = ::ui::util::getJobLogCache(
+          job ? std::make_shared<type::KilnJob>(*job) : job, _jobHistory, logType);
       QMutexLocker cacheLock(&::ui::util::logCacheMutex());
       pane->setText(cache->logText(work, instance), 0);
     }

@@ -179,9 +179,39 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // Re-reads the job and refreshes its panels, stamping the refresh time.
   void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) override;
 
-  // The job history of the current job, replaced as a whole under historyMutex_.
-  void setJobHistory(const model::JobHistory& history);
+  // The job history of the current job, replaced as a whole under historyMutex_; `jobId` names
+  // the job it describes (-1: none known).
+  void setJobHistory(const model::JobHistory& history, int jobId = -1);
   static QMutex historyMutex_;
+
+  // ---- job details: the selected job's refresh and its panels ----------------------------
+  // Hooks the frames and instances trees to the record models through their filter proxies.
+  void configureTreeModels();
+  // Null clears the pane; else the text is built on the pool from a copy of the job.
+  void fillJobProperties(const std::shared_ptr<type::KilnJob>& job);
+  // -1 clears the pane; else the job's history is read on the pool.
+  void fillJobHistory(int jobId);
+  void fillInstanceHistory(const std::shared_ptr<model::InstanceItem>& item);
+  void fillJobPackage(const std::shared_ptr<type::KilnJob>& job);
+  void fillJobCallbacks(const std::shared_ptr<type::KilnJob>& job);
+  // The farm package's fields of the job, in the main Python context (blocks for one query).
+  void fillJobInternalDetails(const std::shared_ptr<type::KilnJob>& job);
+  void fillJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job);
+  void selectWorker(const QString& name);
+  void selectWorkerFromCurrentInstance();
+  // Lets events run between thumbnails; a newer call stops an older one before its layout.
+  void updateThumbnails();
+  void updatePreview();
+  // Fills the stream's pane for the job selected while it was hidden, if any.
+  void showPendingLog(cache::pack::LogType logType);
+  // The preview panel, made (letting events run) when there is none; null without the dock.
+  // The preview dock's show makes it and its hide deletes it.
+  widget::PreviewWidget* ensurePreviewWidget();
+  // Set while the panel is hidden; its next show fills it.
+  bool& thumbnailsPending() { return _thumbnailsPending; }
+  bool& previewPending() { return _previewPending; }
+  // A copy, taken under historyMutex_.
+  model::JobHistory jobHistory() const;
 
   // Log panes. Instance form: the instance's whole log (instance 0 without an item), read on
   // the pool; the newest request of a pane wins. Frame form: the frame's part of the log of
@@ -274,12 +304,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void removeLayouts();
   // The preview panel while the preview dock is shown; null otherwise.
   widget::PreviewWidget* previewPanel() const;
-  // Fills of the preview and thumbnail panels, owned by the detail panels' work; recorded in
-  // pendingWork until then.
-  void updatePreview();
-  void updateThumbnails();
-  bool& previewPending() { return _previewPending; }
-  bool& thumbnailsPending() { return _thumbnailsPending; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -372,6 +396,16 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   std::shared_ptr<model::FrameItem> _logOriginFrame;
   // Per stream, the number of the last fill asked for: an older result is dropped.
   quint64 _logRequests[2] = {0, 0};
+
+  // ---- job details ----------------------------------------------------------------------
+  // Pool results carry the selection they were made for; only the newest one's are applied.
+  quint64 _detailsSelection = 0;
+  int _jobHistoryJobId = -1;  // the job _jobHistory describes, under historyMutex_
+  bool _instanceHistoryShown = false;
+  qint64 _lastJobRefreshMs = 0;  // monotonic, for the side-update loop's age
+  void scrollVisibleLogsToBottom();
+  // Once, by the constructor: where the pool's history text goes.
+  void connectJobDetails();
 };
 
 }  // namespace ui

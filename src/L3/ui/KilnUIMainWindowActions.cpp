@@ -76,9 +76,7 @@ void KilnUIMainWindow::connectPanelHandlers() {
   for (const auto logType : {cache::pack::StandardOutput, cache::pack::StandardError}) {
     QDockWidget* dock = logType == cache::pack::StandardOutput ? form.stdoutDock : form.stderrDock;
     onVisibility(dock, [this, logType](bool visible) {
-      const std::shared_ptr<type::KilnJob> job = pendingLogJob(logType);
-      if (visible && job)
-        updateText(job, std::shared_ptr<model::InstanceItem>(), logType, logPane(logType));
+      if (visible) showPendingLog(logType);
     });
   }
   onVisibility(form.thumbnailsDock, [this](bool visible) {
@@ -107,20 +105,9 @@ void KilnUIMainWindow::previewVisibilityChanged(bool visible) {
     dropPreviewPanel();
     return;
   }
-  if (_previewPanel) {
-    if (_previewPending) updatePreview();
-    return;
-  }
-  QCoreApplication::processEvents();
-  if (_closing || _previewPanel) return;  // the events may have closed the window or made one
-  auto* panel = new widget::PreviewWidget(this);
-  panel->setObjectName(QStringLiteral("previewWidget"));
-  QWidget* placeholder = _form->previewDock->widget();
-  _form->previewDock->setWidget(panel);
-  delete placeholder;
-  _previewPanel = panel;
-  _form->previewWidget = panel;
-  updatePreview();
+  const bool made = !_previewPanel;
+  if (!ensurePreviewWidget() || _closing) return;
+  if (made || _previewPending) updatePreview();
 }
 
 widget::PreviewWidget* KilnUIMainWindow::previewPanel() const {
@@ -134,16 +121,6 @@ void KilnUIMainWindow::dropPreviewPanel() {
   delete _previewPanel.data();
   _previewPanel = nullptr;
   _form->previewWidget = nullptr;
-}
-
-void KilnUIMainWindow::updatePreview() {
-  _previewPending = false;
-  menuActionPending(QStringLiteral("updatePreview"));
-}
-
-void KilnUIMainWindow::updateThumbnails() {
-  _thumbnailsPending = false;
-  menuActionPending(QStringLiteral("updateThumbnails"));
 }
 
 void KilnUIMainWindow::addCustomListView(bool jobs) {

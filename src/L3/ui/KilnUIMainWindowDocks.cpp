@@ -185,7 +185,7 @@ void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const Item
   _form->stderrBookmarkText->seekToTop();
   if (_currentJob && _currentJob->id == job->id) return;
   refreshJob(job, false);
-  menuActionPending(QStringLiteral("DataModelManager::setCurrentJob"));
+  model::DataModelManager::setCurrentJob(job);
   QTimer::singleShot(1, this, [this, job] { emit jobSelectionChanged(job); });
 }
 
@@ -527,7 +527,7 @@ void KilnUIMainWindow::displayWorkersTreeHeaderMenu() {
 
 void KilnUIMainWindow::displayFramesTreeHeaderMenu() {
   runHeaderMenu(_frameTreeHeaderMenu, _form->framesTree);
-  menuActionPending(QStringLiteral("DataModelManager::updateFrames"));
+  model::DataModelManager::updateFrames();
 }
 
 void KilnUIMainWindow::displayInstancesTreeHeaderMenu() {

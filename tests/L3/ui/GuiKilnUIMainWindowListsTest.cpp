@@ -26,6 +26,7 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "model/DataModelManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
@@ -216,6 +217,7 @@ TEST_F(GuiMainWindowLists, AJobSelectedTwiceIsRefreshedOnce) {
   window.init();
   ASSERT_TRUE(holdsRows(window.mainJobDock(), 3));
   QSignalSpy announced(&window, &KilnUIMainWindow::jobSelectionChanged);
+  QSignalSpy madeCurrent(model::DataModelManager::get(), &model::DataModelManager::jobSelected);
   window.selectJob(2);
   ASSERT_TRUE(window.currentJob());
   EXPECT_EQ(window.currentJob()->id, 2);
@@ -223,7 +225,8 @@ TEST_F(GuiMainWindowLists, AJobSelectedTwiceIsRefreshedOnce) {
   window.mainJobDock()->setSelection({});
   window.selectJob(2);
   EXPECT_EQ(window.lastJobRefresh(), first);
-  EXPECT_EQ(count(window.pendingWork(), "DataModelManager::setCurrentJob"), 1);
+  EXPECT_EQ(madeCurrent.count(), 1);
+  EXPECT_EQ(model::DataModelManager::currentJob(), window.currentJob());
   EXPECT_TRUE(announced.wait(1000));
   EXPECT_EQ(announced.count(), 1);
   EXPECT_EQ(window.selectedJobIds(), QList<int>{2});

@@ -26,6 +26,17 @@ class ListFarmTest : public FarmTest {
     util::Clock::release();
     FarmTest::TearDown();
   }
+
+  // For a main window on this farm: its supervisor, no farm database (the worker list asks
+  // once and goes on without running instances), and no proxy service (pushes are the
+  // client's signals, emitted by the tests).
+  static void useFarmForMainWindow() {
+    using namespace config;
+    InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
+    InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "1");
+    InternalConfigManager::setConfig(constants::configInternalFarmDatabaseConnectTimeout, "1");
+    ui::KilnUIMainWindow::webSocketClient()->stop();
+  }
 };
 
 // The main window of an administrator against that farm, from no saved window state.
@@ -34,14 +45,7 @@ class MainWindowFarmTest : public ListFarmTest {
   void SetUp() override {
     ListFarmTest::SetUp();
     clearWindowState();
-    config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
-    // No farm database here: the worker list asks once and goes on without running instances.
-    config::InternalConfigManager::setConfig(config::constants::configInternalFarmDatabaseAttempts,
-                                             "1");
-    config::InternalConfigManager::setConfig(
-        config::constants::configInternalFarmDatabaseConnectTimeout, "1");
-    // The pushes of these tests are the client's signals: no service answers on its port.
-    ui::KilnUIMainWindow::webSocketClient()->stop();
+    useFarmForMainWindow();
   }
   void TearDown() override {
     clearWindowState();

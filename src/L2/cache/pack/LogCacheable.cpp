@@ -99,6 +99,11 @@ void LogCacheable::updateJobHistory(const model::JobHistory& history) {
   _history = history;
 }
 
+void LogCacheable::updateJob(const std::shared_ptr<type::KilnJob>& job) {
+  EBZ_ASSERT(job != nullptr, QStringLiteral("Invalid job passed to log cache"));
+  _job = job;
+}
+
 void LogCacheable::update_() {
   std::vector<std::unique_ptr<ZxCommand>> commands;
   if (buildZxCommandForAllSubids_(commands) > 0) {

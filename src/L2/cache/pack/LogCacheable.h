@@ -49,6 +49,8 @@ class LogCacheable : public ICacheable {
   // The lines of one work item's log on the instance, or none.
   QStringList logText(const QString& workName, int instance);
   void updateJobHistory(const model::JobHistory& history);
+  // The record the next fetch reads; callers hand a copy no other thread changes.
+  void updateJob(const std::shared_ptr<type::KilnJob>& job);
   // The private folder of the instance files.
   QString folder() const { return _folder.path(); }
 

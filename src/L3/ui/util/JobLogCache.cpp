@@ -83,6 +83,7 @@ std::shared_ptr<cache::pack::LogCacheable> getJobLogCache(const std::shared_ptr<
   auto log = std::dynamic_pointer_cast<cache::pack::LogCacheable>(found);
   EBZ_ASSERT(log != nullptr, QStringLiteral("Invalid log cache"));
   log->updateJobHistory(history);
+  log->updateJob(job);
   return log;
 }
 

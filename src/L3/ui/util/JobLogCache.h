@@ -38,7 +38,8 @@ QMutex& logCacheMutex();
 std::shared_ptr<cache::pack::LogCacheable> makeLogCache(
     const std::shared_ptr<type::KilnJob>& job, const model::JobHistory& history,
     cache::pack::LogType logType, const LogLimit& limit = LogLimit::current());
-// Found or made, with its history replaced by `history`. A null job is a failed assertion.
+// Found or made, with its history and record replaced by `history` and `job`: pass a copy that
+// no other thread changes. A null job is a failed assertion.
 std::shared_ptr<cache::pack::LogCacheable> getJobLogCache(
     const std::shared_ptr<type::KilnJob>& job, const model::JobHistory& history,
     cache::pack::LogType logType, const LogLimit& limit = LogLimit::current());

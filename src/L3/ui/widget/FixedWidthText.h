@@ -1,15 +1,31 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QTextDocument;
 
 namespace ui::widget {
 
-// Stands in until its own work lands: only what the main window's form needs of it.
-class FixedWidthText : public QPlainTextEdit {
+// A read-only fixed-pitch text pane (job history, callbacks) that shows the top of each new
+// text.
+class FixedWidthText : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FixedWidthText(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+  explicit FixedWidthText(QWidget* parent = nullptr);
+  ~FixedWidthText() override;
+
+  void clear();
+  QPlainTextEdit* view() const { return _view; }
+  QString text() const;
+
+ public slots:
+  void setText(const QString& text);
+
+ private:
+  QTextDocument* _document = nullptr;
+  QPlainTextEdit* _view = nullptr;
 };
 
 }  // namespace ui::widget

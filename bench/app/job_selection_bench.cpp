@@ -1,0 +1,135 @@
+// One job selection's work on the GUI thread for a job of 100k agenda items whose history holds
+// 200k records, beside its reference in the same run: a deep copy of the same job record. The
+// panels are hidden (logs, thumbnails, preview wait until shown) and no farm answers, so what
+// is measured is the window's own work: the copies handed to the pool, the package, callbacks
+// and internals panels, the time graphs fed from the history, and the frame and instance models.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <functional>
+#include <map>
+
+#include "BenchMeasure.h"
+#include "OwnSettings.h"
+#include "model/DataModelManager.h"
+#include "model/JobHistory.h"
+#include "type/KilnJob.h"
+#include "ui/KilnUIMainWindow.h"
+
+namespace {
+
+std::shared_ptr<type::KilnJob> bigJob() {
+  auto job = std::make_shared<type::KilnJob>();
+  job->id = 4711;
+  job->status = QStringLiteral("running");
+  job->todo = 100000;
+  const QDateTime start = QDateTime::fromSecsSinceEpoch(1704445387);
+  job->agenda.reserve(100000);
+  for (int i = 0; i < 100000; ++i) {
+    type::KilnWork work;
+    work.id = i;
+    work.name = QString::number(i);
+    work.status = i % 3 ? QStringLiteral("complete") : QStringLiteral("pending");
+    work.host = QStringLiteral("worker%1").arg(i % 200);
+    work.result = QStringLiteral("(outputPaths=/renders/shot/f%1.exr)").arg(i);
+    work.timeStart = start.addSecs(i);
+    work.timeComplete = start.addSecs(i + 30);
+    job->agenda.append(work);
+  }
+  for (int i = 0; i < 200; ++i) {
+    type::KilnSubJob instance;
+    instance.id = i;
+    instance.host = QStringLiteral("worker%1").arg(i);
+    instance.status = QStringLiteral("running");
+    job->subJobs.append(instance);
+  }
+  job->todoTally.total = 100000;
+  job->todoTally.complete = 66666;
+  return job;
+}
+
+model::JobHistory bigHistory() {
+  ZxHistoryList list;
+  for (int i = 0; i < 200000; ++i) {
+    auto* record = new ZxHistory;
+    record->jobid(4711);
+    record->stamp(ZxTime(1704445387 + i, 1));
+    record->subid(i % 200);
+    record->workid(ZxString(std::to_string(i / 2).c_str()));
+    record->comment(
+        i % 2
+            ? ZxString("work complete")
+            : ZxString(("running subjob: 4711." + std::to_string(i % 200) + " on worker").c_str()));
+    list.append(record);
+  }
+  return model::JobHistory(list);
+}
+
+void BM_JobSelection(benchmark::State& state) {
+  const auto job = bigJob();
+  ui::KilnUIMainWindow window;
+  // The job's own history held: a re-selection, which feeds the time graphs at once.
+  window.setJobHistory(bigHistory(), job->id);
+  double selection = 0;
+  double copy = 0;
+  for (auto _ : state) {
+    double begin = zxbench::cpuSeconds();
+    window.updateJobsTree(job);
+    selection += zxbench::cpuSeconds() - begin;
+    begin = zxbench::cpuSeconds();
+    type::KilnJob copied = *job;
+    copied.agenda.detach();
+    copied.subJobs.detach();
+    benchmark::DoNotOptimize(copied);
+    copy += zxbench::cpuSeconds() - begin;
+    state.PauseTiming();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    // The history task of a farm that does not answer leaves the big history in place.
+    state.ResumeTiming();
+  }
+  const double runs = double(state.iterations());
+  state.counters["selection_ms"] = 1000 * selection / runs;
+  state.counters["deep_copy_ms"] = 1000 * copy / runs;
+  state.counters["ratio"] = copy > 0 ? selection / copy : 0;
+}
+BENCHMARK(BM_JobSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Where a selection's time goes: each fill of the same job alone.
+void BM_SelectionParts(benchmark::State& state) {
+  const auto job = bigJob();
+  ui::KilnUIMainWindow window;
+  window.setJobHistory(bigHistory(), job->id);
+  const std::pair<const char*, std::function<void()>> parts[] = {
+      {"properties_ms", [&] { window.fillJobProperties(job); }},
+      {"package_ms", [&] { window.fillJobPackage(job); }},
+      {"callbacks_ms", [&] { window.fillJobCallbacks(job); }},
+      {"internals_ms", [&] { window.fillJobInternalDetails(job); }},
+      {"time_graphs_ms", [&] { window.fillJobTimeGraphs(job); }},
+      {"frames_ms", [&] { model::DataModelManager::updateFrames(job); }},
+      {"instances_ms", [&] { model::DataModelManager::updateInstances(job); }},
+  };
+  std::map<std::string, double> spent;
+  for (auto _ : state) {
+    for (const auto& [name, part] : parts) {
+      const double begin = zxbench::cpuSeconds();
+      part();
+      spent[name] += zxbench::cpuSeconds() - begin;
+    }
+    state.PauseTiming();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  for (const auto& [name, seconds] : spent)
+    state.counters[name] = 1000 * seconds / double(state.iterations());
+}
+BENCHMARK(BM_SelectionParts)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runWidgetBenchmarks(argc, argv);
+}

@@ -1,0 +1,10 @@
+#include "ui/util/StringValuePrinter.h"
+
+namespace ui::util {
+
+QString StringValuePrinter::print(const QVariant& value) const {
+  if (value.userType() != QMetaType::QString) return {};
+  return value.toString();
+}
+
+}  // namespace ui::util

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+namespace ui::widget::util {
+
+// One (key, value) row per entry, in key order.
+QList<QPair<QString, QString>> propertyRowsFromMap(const QMap<QString, QString>& map);
+
+}  // namespace ui::widget::util
