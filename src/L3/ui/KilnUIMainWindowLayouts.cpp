@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "config/Constants.h"
+#include "config/IPreferenceStore.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/LayoutManager.h"
