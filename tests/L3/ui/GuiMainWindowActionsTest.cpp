@@ -25,6 +25,7 @@
 #include "ui/dialog/DatabaseAdminDialog.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/PreviewWidget.h"
+#include "ui/widget/ThumbnailViewer.h"
 #include "util/PythonContext.h"
 
 namespace main_window_actions_test {
@@ -196,7 +197,7 @@ TEST(GuiMainWindowDocks, ThePreviewPanelLivesWhileItsDockIsShownInPlace) {
   QTRY_VERIFY(window.previewPanel() != nullptr);
   QPointer<ui::widget::PreviewWidget> first = window.previewPanel();
   EXPECT_EQ(dock->widget(), first.data());
-  EXPECT_EQ(window.pendingWork().count("updatePreview"), 1) << "filled for the current job";
+  EXPECT_FALSE(window.previewPending()) << "filled for the current job";
 
   dock->hide();
   QTRY_VERIFY(first.isNull());
@@ -209,8 +210,8 @@ TEST(GuiMainWindowDocks, ThePreviewPanelLivesWhileItsDockIsShownInPlace) {
   // Shown again while it exists: filled only when a preview waits.
   window.previewPending() = true;
   emit dock->visibilityChanged(true);
-  EXPECT_EQ(window.pendingWork().count("updatePreview"), 3);
   EXPECT_FALSE(window.previewPending());
+  EXPECT_EQ(window.previewPanel(), second.data());
 
   // Moved to another area: dropped until shown again.
   window.addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -220,13 +221,19 @@ TEST(GuiMainWindowDocks, ThePreviewPanelLivesWhileItsDockIsShownInPlace) {
 TEST(GuiMainWindowDocks, ThumbnailsAreLaidOutOnShowingOnlyWhenWaiting) {
   KilnUIMainWindow window;
   QDockWidget* dock = window.form()->thumbnailsDock;
+  // A fill starts from an empty viewer: the entry shows whether one ran.
+  ui::widget::ThumbnailViewer* viewer = window.form()->thumbnailViewer;
+  viewer->addImage(QStringLiteral("/nowhere/frame.0001.exr"));
+  const auto shownItems = [viewer] { return viewer->scene()->items().size(); };
+  const qsizetype entry = shownItems();
+  ASSERT_GT(entry, 0);
   emit dock->visibilityChanged(true);
-  EXPECT_EQ(window.pendingWork().count("updateThumbnails"), 0);
+  EXPECT_EQ(shownItems(), entry);
   window.thumbnailsPending() = true;
   emit dock->visibilityChanged(false);
-  EXPECT_EQ(window.pendingWork().count("updateThumbnails"), 0);
+  EXPECT_EQ(shownItems(), entry);
   emit dock->visibilityChanged(true);
-  EXPECT_EQ(window.pendingWork().count("updateThumbnails"), 1);
+  EXPECT_EQ(shownItems(), 0);
   EXPECT_FALSE(window.thumbnailsPending());
 }
 
