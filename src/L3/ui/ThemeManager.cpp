@@ -14,6 +14,7 @@
 #include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/widget/LightToolButton.h"
+#include "ui/widget/util/MainWindowPalette.h"
 #include "util/Strings.h"
 
 namespace ui {
@@ -180,7 +181,7 @@ void ThemeManager::configureStatusButton(widget::LightToolButton* button, const 
   // Measured and coloured like the main window, or the application before there is one.
   QWidget* window = plugin::PluginManager::mainWindow();
   const QFont font = window ? window->font() : QApplication::font();
-  const QPalette palette = window ? window->palette() : QApplication::palette();
+  const QPalette palette = widget::util::mainWindowPalette();
   QSize buttonSize;
   if (showLabels) {
     const QRect text = QFontMetrics(font).boundingRect(QStringLiteral("Complete"));

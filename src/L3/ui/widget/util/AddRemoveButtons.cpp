@@ -1,6 +1,5 @@
 #include "ui/widget/util/AddRemoveButtons.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QSpacerItem>
@@ -10,6 +9,7 @@
 #include "image/ButtonIcon.h"
 #include "plugin/PluginManager.h"
 #include "ui/KilnUIMainWindow.h"
+#include "ui/widget/util/MainWindowPalette.h"
 
 namespace ui::widget::util {
 
@@ -52,7 +52,7 @@ AddRemoveRow addRemoveRow(QWidget* editor, QVBoxLayout* layout, const QSize& spa
 
 void buildAddRemoveIcons(QToolButton* add, QToolButton* remove) {
   const KilnUIMainWindow* window = plugin::PluginManager::mainWindow();
-  const QPalette palette = window ? window->palette() : QApplication::palette();
+  const QPalette palette = mainWindowPalette();
   const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
   const int side = window ? window->standardButtonSize().width() : 32;
   image::buildButtonIcon(add, QStringLiteral("add.png"), colour, side);
