@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeMainWindow.h"
 #include "type/KilnJob.h"
-#include "ui/IMainWindow.h"
 #include "zxquery.h"
 
 namespace kilntest {
@@ -84,10 +84,8 @@ inline std::string idRanges(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
   return text;
 }
 
-class FarmsimMainWindow : public ui::IMainWindow {
+class FarmsimMainWindow : public FakeMainWindow {
  public:
-  void selectJob(int id) override { selected.append(id); }
-  void triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent*) override { ++menus; }
   void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool) override {
     ZxJobList found;
     ++requests;
@@ -107,8 +105,6 @@ class FarmsimMainWindow : public ui::IMainWindow {
     }
   }
 
-  QList<int> selected;
-  int menus = 0;
   int requests = 0;
 };
 

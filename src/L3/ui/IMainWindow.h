@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 class QGraphicsSceneContextMenuEvent;
 
 namespace type {
 class KilnJob;
+class KilnWorker;
+class KilnWork;
+class KilnSubJob;
+}  // namespace type
+
+namespace model {
+class InstanceItem;
 }
 
 namespace ui {
@@ -26,6 +34,33 @@ class IMainWindow {
   // Re-reads all the jobs with one farm request (the same fields as refreshJob), each into its
   // own record; panels are not refilled. A job the farm does not return keeps its data.
   virtual void refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) = 0;
+
+  // Selections, as plug-ins, built-in actions and the Python facade read them; each in the
+  // order its view gives the selected rows.
+  virtual QList<std::shared_ptr<type::KilnJob>> selectedJobs() = 0;
+  virtual QList<int> selectedJobIds() = 0;
+  virtual QList<std::shared_ptr<type::KilnWorker>> selectedWorkers() = 0;
+  virtual QStringList selectedWorkerNames() = 0;
+  // "job:work" per selected frame row.
+  virtual QStringList selectedFrameIds() const = 0;
+  // "job:instance" per selected row of the running-instances panel (true) or of the current
+  // job's instances tree (false).
+  virtual QStringList selectedInstanceIds(bool running) const = 0;
+  // Records of the selected frames and instances inside their job's record; valid only until
+  // that job is re-read.
+  virtual QList<type::KilnWork*> selectedFrames() = 0;
+  virtual QList<type::KilnSubJob*> selectedInstances() = 0;
+  virtual QList<type::KilnSubJob*> selectedRunningInstanceItems() = 0;
+  virtual QList<model::InstanceItem*> selectedInstanceItems() const = 0;
+  virtual const QStringList& getSelectedBannedHosts() const = 0;
+
+  // Steering the docks.
+  virtual void clearJobSelection() = 0;
+  virtual void setJobFilter(const QString& text) = 0;
+  virtual void setWorkerFilter(const QString& text) = 0;
+  virtual void setRunningInstanceFilter(const QString& text) = 0;
+  virtual void selectInstanceByHost(const QString& host) = 0;
+  virtual void copyJobIdsToClipboard() = 0;
 };
 
 }  // namespace ui

@@ -101,29 +101,29 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   widget::CustomModelViewDock* addCustomJobDock(const QString& name, bool show);
   widget::CustomModelViewDock* addCustomWorkerDock(const QString& name, bool show);
   void linkJobDock(widget::CustomModelViewDock* dock) const;
-  void clearJobSelection();
-  void setJobFilter(const QString& text);
-  void setWorkerFilter(const QString& text);
-  void setRunningInstanceFilter(const QString& text);
+  void clearJobSelection() override;
+  void setJobFilter(const QString& text) override;
+  void setWorkerFilter(const QString& text) override;
+  void setRunningInstanceFilter(const QString& text) override;
   const QMap<QString, widget::CustomModelViewDock*>& customDocks() const { return _customDocks; }
   widget::CustomModelViewDock* activeJobDock();
   widget::CustomModelViewDock* activeWorkerDock();
   void toggleMiniJobView();
 
   // Selections, as plug-ins, actions and panels read them.
-  QList<std::shared_ptr<type::KilnJob>> selectedJobs();
-  QList<int> selectedJobIds();
-  void copyJobIdsToClipboard();
-  QList<std::shared_ptr<type::KilnWorker>> selectedWorkers();
-  QStringList selectedWorkerNames();
+  QList<std::shared_ptr<type::KilnJob>> selectedJobs() override;
+  QList<int> selectedJobIds() override;
+  void copyJobIdsToClipboard() override;
+  QList<std::shared_ptr<type::KilnWorker>> selectedWorkers() override;
+  QStringList selectedWorkerNames() override;
   QList<QModelIndex> selectedFrameRows() const;
-  QList<type::KilnWork*> selectedFrames();
-  QStringList selectedFrameIds() const;
-  QList<model::InstanceItem*> selectedInstanceItems() const;
-  QList<type::KilnSubJob*> selectedInstances();
-  QList<type::KilnSubJob*> selectedRunningInstanceItems();
-  QStringList selectedInstanceIds(bool running) const;
-  void selectInstanceByHost(const QString& host);
+  QList<type::KilnWork*> selectedFrames() override;
+  QStringList selectedFrameIds() const override;
+  QList<model::InstanceItem*> selectedInstanceItems() const override;
+  QList<type::KilnSubJob*> selectedInstances() override;
+  QList<type::KilnSubJob*> selectedRunningInstanceItems() override;
+  QStringList selectedInstanceIds(bool running) const override;
+  void selectInstanceByHost(const QString& host) override;
   // Fills the menu with one show/hide entry per column of the view, "Thumbnail" for an empty
   // title; running it is left to the caller.
   static void fillHeaderMenu(QMenu* menu, QTreeView* view, QAbstractItemModel* model);
@@ -172,7 +172,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // The MAC addresses of the banned hosts selected in the banned-hosts panel, replaced as a
   // whole whenever that selection changes; the banned-host menu's actions read them.
   void selectedBannedHosts(const QStringList& hosts) { _selectedBannedHosts = hosts; }
-  const QStringList& getSelectedBannedHosts() const { return _selectedBannedHosts; }
+  const QStringList& getSelectedBannedHosts() const override { return _selectedBannedHosts; }
 
   const std::shared_ptr<type::KilnJob>& currentJob() const { return _currentJob; }
   const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
