@@ -13,16 +13,13 @@
 #include "config/Constants.h"
 #include "farm/JobListCatchUp.h"
 #include "farm/JobListRow.h"
-#include "model/GetLevelKeyFunction.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
-#include "model/LevelOrderFunctions.h"
 #include "ui/widget/CustomModelViewDock.h"
 
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kStatus = 3, kUser = 7;
 const QList<QString> kColumns{"ID",      "Pgrp",     "Progress", "Status", "Name",
                               "Cluster", "Priority", "User",     "ETA",    "Submitted",
                               "Started", "Average",  "Complete", "Slots"};
@@ -58,20 +55,15 @@ struct NoFarm : util::CatchUpFarm {
   util::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
 };
 
-model::GetLevelKeyFunction columnKey(int column) {
-  return model::GetLevelKeyFunction(
-      [column](const std::shared_ptr<type::KilnItem>& item) { return item->data(column); });
-}
-
-// A shown job dock grouped by user, then status, holding every row.
+// A shown job dock grouped by user, then status, holding every row: loaded as the window
+// loads it, the rows pulled in init, then the user's level state applied.
 std::unique_ptr<ui::widget::CustomModelViewDock> loadedDock() {
   auto dock = std::make_unique<ui::widget::CustomModelViewDock>();
   dock->setCatchUpFarm(std::make_shared<NoFarm>());
   dock->show();
   dock->init("Jobs", config::constants::modelListJob, kColumns, [] { return allRows(); }, {});
-  dock->treeModel()->addLevel(columnKey(kUser), model::defaultLevelOrderFunction());
-  dock->treeModel()->addLevel(columnKey(kStatus), model::defaultLevelOrderFunction());
-  QCoreApplication::processEvents();  // the queued load
+  dock->setLevelState({QStringLiteral("User"), QStringLiteral("Status")});
+  QCoreApplication::processEvents();
   return dock;
 }
 
@@ -98,6 +90,7 @@ void BM_DockLoadAgainstFlatModel(benchmark::State& state) {
     dockMs += ms;
     state.SetIterationTime(ms / 1000);
     if (dock->items().size() != kRows) state.SkipWithError("rows missing");
+    if (dock->treeModel()->rowCount() != kUsers.size()) state.SkipWithError("not grouped");
   }
   const auto passes = static_cast<double>(state.iterations());
   state.counters["flat_ms"] = flatMs / passes;

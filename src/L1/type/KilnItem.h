@@ -28,6 +28,10 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
   int descendantCount();
 
   std::shared_ptr<KilnItem> child(int row) const;
+  // The same without touching the child's count of owners: model indexes only need the address.
+  KilnItem* childAt(int row) const {
+    return row >= 0 && row < _children.size() ? _children.at(row).get() : nullptr;
+  }
   int childCount() const;
   // The row among the parent's children: 0 without parent, -1 when the parent lacks it. Found
   // from the row the node last had there, so a row that only moved up is found in a few steps.

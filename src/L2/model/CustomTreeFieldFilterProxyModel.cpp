@@ -104,6 +104,19 @@ bool CustomTreeFieldFilterProxyModel::filterAcceptsRow(int sourceRow,
   return matches(*node, sourceParent);
 }
 
+bool CustomTreeFieldFilterProxyModel::filtering() const {
+  return !_search.isEmpty() || (_statusColumn != -1 && !_statuses.isEmpty()) || _forcedColumn != -1;
+}
+
+bool CustomTreeFieldFilterProxyModel::hasChildren(const QModelIndex& parent) const {
+  // Every row passes without a filter, so the source knows; the base would map, filter and sort
+  // all rows of a collapsed group just to draw its arrow, after every change of the layout.
+  if (parent.isValid() && !filtering() && sourceModel()) {
+    return sourceModel()->hasChildren(mapToSource(parent));
+  }
+  return QSortFilterProxyModel::hasChildren(parent);
+}
+
 bool CustomTreeFieldFilterProxyModel::filterOnColumns(int sourceRow,
                                                       const QModelIndex& sourceParent) const {
   const type::KilnItem* node = _treeModel ? nodeAt(sourceRow, sourceParent) : nullptr;

@@ -47,6 +47,13 @@ class CustomTreeFieldFilterProxyModel : public QSortFilterProxyModel {
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
+ public:
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+
+ private:
+  // Whether any row can fail the filter.
+  bool filtering() const;
+
  private:
   // The tree's indexes point at their nodes (what its dataFast reads): one node gives every
   // column of a row, without an index per cell.

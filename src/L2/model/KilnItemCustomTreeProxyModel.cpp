@@ -277,14 +277,18 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
   const auto& batch = detail.details();
   if (batch.isEmpty()) return;
   QList<const type::KilnItemData*> rows;
+  QList<QString> ids;  // the rows' ids, converted once
   rows.reserve(batch.size());
+  ids.reserve(batch.size());
   for (const auto& row : batch) {
-    if (idOf(row).isEmpty()) {
+    QString id = idOf(row);
+    if (id.isEmpty()) {
       qWarning().nospace() << "KilnItemCustomTreeProxyModel::update: skipping item with empty id ("
                            << row.columns.size() << " fields)";
       continue;
     }
     rows.append(&row);
+    ids.append(std::move(id));
   }
   if (_fullBuild || !_root) {
     if (!_source) return;
@@ -298,8 +302,9 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
   QList<const type::KilnItemData*> fresh;
   QList<ChangedCells> changed;
   QList<std::pair<QString, Misplaced>> moving;
-  for (const type::KilnItemData* row : rows) {
-    const QString id = idOf(*row);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const type::KilnItemData* row = rows[i];
+    const QString& id = ids[i];
     const auto known = _shown.find(id);
     if (known == _shown.end()) {
       fresh.append(row);
@@ -335,7 +340,7 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
   }
   for (const auto& [id, misplaced] : moving) movePlaces(id, misplaced);
   if (!fresh.isEmpty()) insertNewItems(fresh);
-  for (const type::KilnItemData* row : rows) refreshLastUpdate(idOf(*row));
+  for (const QString& id : ids) refreshLastUpdate(id);
 
   if (_groupByProcessGroup) {
     const QSet<QString> changed = std::exchange(_groupChanges, {});
@@ -410,15 +415,29 @@ std::shared_ptr<type::KilnItem> KilnItemCustomTreeProxyModel::findInRootOrNew(co
 
 KilnItemCustomTreeProxyModel::ChangedCells KilnItemCustomTreeProxyModel::applyRowNoting(
     const Item& node, const type::KilnItemData& row, int columns) {
-  QList<QVariant> before;
-  before.reserve(columns);
-  for (int column = 0; column < columns; ++column) before.append(node->data(column));
-  applyRow(*node, row, columns);
   ChangedCells cells{node, columns, -1};
-  for (int column = 0; column < columns; ++column) {
-    if (node->data(column) == before[column]) continue;
+  const auto note = [&cells](int column) {
     cells.first = std::min(cells.first, column);
-    cells.last = column;
+    cells.last = std::max(cells.last, column);
+  };
+  // A job's new record can put back the list's own estimate and average: those two cells are
+  // judged by what they hold at the end.
+  constexpr int derived[] = {config::constants::jobListETAColumn,
+                             config::constants::jobListAverageColumn};
+  QVariant derivedBefore[2];
+  for (int i = 0; i < 2; ++i) {
+    if (derived[i] < columns) derivedBefore[i] = node->data(derived[i]);
+  }
+  for (auto cell = row.columns.cbegin(); cell != row.columns.cend() && cell.key() < columns;
+       ++cell) {
+    const int column = cell.key();
+    const bool same = node->data(column) == cell.value();
+    node->setData(column, cell.value());
+    if (!same && column != derived[0] && column != derived[1]) note(column);
+  }
+  node->setElement(row.element);
+  for (int i = 0; i < 2; ++i) {
+    if (derived[i] < columns && node->data(derived[i]) != derivedBefore[i]) note(derived[i]);
   }
   return cells;
 }
@@ -712,8 +731,19 @@ QModelIndex KilnItemCustomTreeProxyModel::index(int row, int column,
   if (!_root || row < 0 || column < 0 || column >= _root->columnCount()) return {};
   if (parent.isValid() && (parent.column() != mainColumn || !parent.internalPointer())) return {};
   type::KilnItem* parentItem = parent.isValid() ? itemOf(parent) : _root.get();
-  const auto child = parentItem->child(row);
-  return child ? createIndex(row, column, child.get()) : QModelIndex();
+  type::KilnItem* child = parentItem->childAt(row);
+  return child ? createIndex(row, column, child) : QModelIndex();
+}
+
+Qt::ItemFlags KilnItemCustomTreeProxyModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = KilnItemRootModel::flags(index);
+  // Only process-group leaders gain rows below a job or worker row; telling views so spares
+  // them asking each row of a long group for children.
+  if (index.isValid() && !_groupByProcessGroup && index.internalPointer()) {
+    const type::KilnItem* item = itemOf(index);
+    if (!item->isLevel() && item->childCount() == 0) flags |= Qt::ItemNeverHasChildren;
+  }
+  return flags;
 }
 
 QModelIndex KilnItemCustomTreeProxyModel::parent(const QModelIndex& index) const {

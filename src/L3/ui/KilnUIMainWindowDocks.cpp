@@ -106,6 +106,7 @@ void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
   // The user's first preset of the kind, as the dock read them in init.
   if (const auto presets = dock->presets(); !presets.isEmpty())
     dock->setLevelState(presets.first().state);
+  dock->applyPendingTreeLoad();
   connectProxy(dock, true);
   connect(
       dock, &widget::CustomModelViewDock::removeDockRequested, dock,
@@ -132,6 +133,7 @@ void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* do
   // The user's first preset of the kind, as the dock read them in init.
   if (const auto presets = dock->presets(); !presets.isEmpty())
     dock->setLevelState(presets.first().state);
+  dock->applyPendingTreeLoad();
   connectProxy(dock, false);
   connect(
       dock, &widget::CustomModelViewDock::removeDockRequested, dock,

@@ -119,6 +119,40 @@ TEST(CustomTreeFieldFilterProxyModel, LevelRowsStayWhenAllTheirRowsAreFilteredOu
   EXPECT_EQ(list.proxy.rowCount(list.proxy.index(0, 0)), 0);
 }
 
+// A group's arrow: without a filter the tree's answer, with one only when a row of the group
+// passes; job rows tell views they never have rows below unless process groups nest them.
+TEST(CustomTreeFieldFilterProxyModel, GroupsHaveChildrenExactlyWhenARowOfThemIsShown) {
+  Grouped list(farm());
+  const auto arrows = [&list] {
+    QList<bool> answers;
+    for (int r = 0; r < list.proxy.rowCount(); ++r)
+      answers.append(list.proxy.hasChildren(list.proxy.index(r, 0)));
+    return answers;
+  };
+  EXPECT_EQ(arrows(), QList<bool>({true, true, true, true}));
+  for (const QString& search : {QStringLiteral("user:=bob"), QStringLiteral("status:==nothing")}) {
+    list.proxy.setSearch(search);
+    QList<bool> shown;
+    for (int r = 0; r < list.proxy.rowCount(); ++r)
+      shown.append(list.proxy.rowCount(list.proxy.index(r, 0)) > 0);
+    EXPECT_EQ(arrows(), shown) << search.toStdString();
+  }
+  list.proxy.setSearch(QString());
+  list.proxy.setStatuses(kStatus, {"done"});
+  EXPECT_EQ(arrows(), QList<bool>({false, false, false, true}));
+  list.proxy.setStatuses(kStatus, {});
+
+  const QModelIndex bob = list.proxy.index(1, 0);
+  const QModelIndex job = list.proxy.index(0, 0, bob);
+  EXPECT_FALSE(bob.flags().testFlag(Qt::ItemNeverHasChildren));
+  EXPECT_TRUE(job.flags().testFlag(Qt::ItemNeverHasChildren));
+  list.tree.setGroupByProcessGroup(true);
+  EXPECT_FALSE(
+      list.proxy.index(0, 0, list.proxy.index(1, 0)).flags().testFlag(Qt::ItemNeverHasChildren))
+      << "a leader may gain its group's rows";
+  EXPECT_TRUE(list.watch.findings().isEmpty()) << list.watch.findings().join("\n").toStdString();
+}
+
 TEST(CustomTreeFieldFilterProxyModel, StatusButtonsAndForcedValueNarrowTheSearch) {
   Grouped list(farm());
   list.proxy.setStatuses(kStatus, {"running", "done"});

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMetaType>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -352,7 +353,10 @@ void CustomModelViewDock::initModels() {
   if (config::ConfigManager::contains(constants::configUIJobListAsTree)) {
     _treeModel->setGroupByProcessGroup(entryValue(constants::configUIJobListAsTree).toBool());
   }
+  _pendingTreeLoad.reset();
+  _deferTreeLoad = true;
   _load();
+  _deferTreeLoad = false;
   if (_kind != constants::modelListJob) _onlyUsersJobsButton->hide();
   updatePresets();
   fitColumns();
@@ -361,11 +365,32 @@ void CustomModelViewDock::initModels() {
 void CustomModelViewDock::applyUpdate(const type::UpdateDetail& detail) {
   if (!_treeModel) return;
   _itemModel->update(detail);
-  _treeModel->update(detail);
-  fitColumns();
+  if (_deferTreeLoad) {
+    // Built by the levels set next, or on the next turn of the event loop without them.
+    _pendingTreeLoad = detail;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          // Levels being set build it themselves at their end.
+          if (!_creatingLevels) applyPendingTreeLoad();
+        },
+        Qt::QueuedConnection);
+  } else {
+    applyPendingTreeLoad();
+    _treeModel->update(detail);
+    fitColumns();
+  }
   // The load's wait cursor ended with the load itself; only the controls wait for the rows.
   _resetButton->setEnabled(true);
   _view->setEnabled(true);
+}
+
+void CustomModelViewDock::applyPendingTreeLoad() {
+  if (!_pendingTreeLoad || !_treeModel) return;
+  const type::UpdateDetail detail = std::move(*_pendingTreeLoad);
+  _pendingTreeLoad.reset();
+  _treeModel->update(detail);
+  fitColumns();
 }
 
 void CustomModelViewDock::resetModels() {
@@ -443,6 +468,7 @@ void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
   _view->setUpdatesEnabled(false);
   const type::UpdateDetail detail(rows);
   if (_treeModel) {
+    applyPendingTreeLoad();
     const Items selected = selectedItems();
     _treeModel->update(detail);
     _selectionGuard = true;
@@ -456,6 +482,7 @@ void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
 
 void CustomModelViewDock::removeItems(const QList<QVariant>& ids) {
   if (ids.isEmpty() || !_itemModel) return;
+  applyPendingTreeLoad();
   const Items selected = selectedItems();
   QSet<QString> gone;
   for (const QVariant& id : ids) gone.insert(id.toString());
@@ -826,6 +853,7 @@ void CustomModelViewDock::clearLevels() {
 
 void CustomModelViewDock::createLevels(const QList<QString>& levels) {
   const QList<QString> names = levels;  // may be the dock's own level state
+  const QScopedValueRollback creating(_creatingLevels, true);
   clearLevels();
   for (const QString& name : names) addLevelCombo(name);
   updateLevelState();
@@ -862,7 +890,11 @@ void CustomModelViewDock::rebuildLevels() {
     const model::LevelFunctions level = getLevelFunction(name);
     _treeModel->addLevel(level.key, level.order);
   }
-  _treeModel->build();
+  if (_pendingTreeLoad) {
+    applyPendingTreeLoad();  // the load's full build, now with the levels
+  } else {
+    _treeModel->build();
+  }
 }
 
 void CustomModelViewDock::processLevelWidgets(

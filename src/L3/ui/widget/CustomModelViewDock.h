@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/LevelFunctions.h"
 #include "preference/TreeModelPreset.h"
@@ -90,6 +91,10 @@ class CustomModelViewDock : public QDockWidget {
   void createLevels(const QList<QString>& levels);
   // createLevels with the dock's updates off meanwhile.
   void setLevelState(const QList<QString>& levels);
+  // The grouping tree waits for the levels applied right after init (one build instead of a flat
+  // one thrown away); this builds it now, with the levels set so far, if it still waits. It
+  // happens by itself on the next turn of the event loop.
+  void applyPendingTreeLoad();
   QList<QString> levelState() const;
   void updateLevelState();
   void rebuildLevels();
@@ -202,6 +207,11 @@ class CustomModelViewDock : public QDockWidget {
   std::shared_ptr<::util::CatchUpFarm> _farm;
   std::unique_ptr<::util::JobListCatchUp> _catchUp;
   bool _selectionGuard = false;
+  // While initModels loads, the tree waits: the window sets the levels right after, and the
+  // tree is built once, with them, instead of once flat and once grouped.
+  bool _deferTreeLoad = false;
+  std::optional<type::UpdateDetail> _pendingTreeLoad;
+  bool _creatingLevels = false;
 
   // The form.
   QWidget* _contents = nullptr;

@@ -201,6 +201,38 @@ TEST_F(GuiListDock, TheLoadFillsTheChainAndStampsTheFarmTime) {
   EXPECT_EQ(shownIds(), QList<int>({1, 2, 3, 4}));
 }
 
+TEST_F(GuiListDock, LevelsSetRightAfterInitBuildTheTreeOnce) {
+  // With the busy cursor on, the rows are handed over inside init; the window sets the user's
+  // levels next, and the tree is built once, with them.
+  const bool cursor = ui::ScopedBusyCursor::enabled_;
+  ui::ScopedBusyCursor::enabled_ = true;
+  const auto restore = qScopeGuard([cursor] { ui::ScopedBusyCursor::enabled_ = cursor; });
+  rows = rowsOf(range(1, 6));
+  dock.setCatchUpFarm(farm);
+  dock.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  int builds = 0;
+  QObject::connect(dock.treeModel().get(), &QAbstractItemModel::modelReset,
+                   [&builds] { ++builds; });
+  EXPECT_EQ(dock.items().size(), 6);
+  dock.setLevelState({QStringLiteral("Status")});
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(dock.treeModel()->rowCount(), 3) << "pending, running, failed";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(builds, 1) << "nothing left to build";
+
+  // Without levels the tree is built on the next turn of the event loop, or when asked.
+  CustomModelViewDock plain;
+  plain.setCatchUpFarm(farm);
+  plain.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  plain.applyPendingTreeLoad();
+  EXPECT_EQ(plain.treeModel()->rowCount(), 6);
+  CustomModelViewDock later;
+  later.setCatchUpFarm(farm);
+  later.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(later.treeModel()->rowCount(), 6);
+}
+
 TEST_F(GuiListDock, PushedRowsKeepTheSelectionWithoutACallback) {
   load(range(1, 6));
   select({2, 3});
