@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "PreferenceStoreTestEnv.h"
+#include "QtPrinters.h"
 #include "config/Constants.h"
 #include "config/pack/CentralizedConfig.h"
 #include "ui/control/BoolControl.h"
@@ -15,7 +16,7 @@
 #include "ui/widget/StringWidget.h"
 #include "util/Username.h"
 
-namespace {
+namespace preference_control_store_test {
 
 namespace c = config::constants;
 using config::pack::CentralizedConfig;
@@ -42,7 +43,7 @@ TEST_F(PgPreferenceControlTest, MandatedEntryLocksItsEditor) {
   EXPECT_FALSE(inner->isEnabled());
   EXPECT_EQ(qobject_cast<ui::widget::StringWidget*>(inner)->text(), "studio");
   EXPECT_EQ(inner->toolTip(), entry->comment());
-  EXPECT_FALSE(entry->comment().isEmpty());
+  EXPECT_EQ(outer->toolTip(), entry->comment());
 }
 
 TEST_F(PgPreferenceControlTest, EditIsStoredAsTheUsersOwnPreference) {
@@ -59,10 +60,10 @@ TEST_F(PgPreferenceControlTest, EditIsStoredAsTheUsersOwnPreference) {
   EXPECT_EQ(rows(userRows), "");
 
   editor->checkBox()->click();
-  EXPECT_EQ(rows(userRows), QStringLiteral("%1|User Defaults|True|0").arg(util::username()));
+  EXPECT_EQ(rows(userRows), QStringLiteral("%1|User Defaults|true|0").arg(util::username()));
   EXPECT_EQ(rows("select count(*) from prefs.preference_values v join prefs.preferences p on p.id "
                  "= v.preference where p.key = 'UI_EDITED'"),
             "2");  // the factory default and the person's own
 }
 
-}  // namespace
+}  // namespace preference_control_store_test

@@ -31,14 +31,10 @@ IControl::Widgets QVariantMapControl::createWidget_(
     QWidget* parent, const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent widget"));
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const auto [frame, layout] = util::editorFrame(parent);
-  auto* editor = new widget::TableWidget(frame);
-  editor->hideAddRemoveRows();
-  QTableWidget* table = editor->tableWidget();
-  util::plainTable(table);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const util::TableFrame made = util::checkListFrame(parent);
+  widget::TableWidget* editor = made.editor;
+  QTableWidget* table = made.table;
   table->setMinimumSize(300, 50);
-  layout->addWidget(editor);
 
   const int tallest = fillChecks(editor, config);
   table->resizeColumnsToContents();
@@ -46,10 +42,10 @@ IControl::Widgets QVariantMapControl::createWidget_(
     table->verticalHeader()->setMinimumSectionSize(tallest + 2);
     table->verticalHeader()->setMaximumSectionSize(tallest + 2);
   }
-  util::addAllNoneButtons(frame, layout, editor, [editor, config] { editor->sync(config); });
-  frame->setMinimumHeight(100);
-  frame->setMaximumHeight(350);
-  return {frame, editor};
+  util::addAllNoneButtons(made, [editor, config] { editor->sync(config); });
+  made.frame->setMinimumHeight(100);
+  made.frame->setMaximumHeight(350);
+  return {made.frame, editor};
 }
 
 void QVariantMapControl::updateWidget_(QWidget* widget,

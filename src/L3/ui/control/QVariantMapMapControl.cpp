@@ -37,22 +37,17 @@ IControl::Widgets QVariantMapMapControl::createWidget_(
     QWidget* parent, const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent widget"));
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const auto [frame, layout] = util::editorFrame(parent);
-  auto* editor = new widget::TableWidget(frame);
-  editor->hideAddRemoveRows();
-  QTableWidget* table = editor->tableWidget();
-  util::plainTable(table);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(editor);
+  const util::TableFrame made = util::checkListFrame(parent);
+  widget::TableWidget* editor = made.editor;
 
   const QVariantMap map = config->value().toMap();
   qDebug() << "Map is" << map;
   fillMapChecks(editor, config, map);
-  util::addAllNoneButtons(frame, layout, editor, [] {});
-  frame->setMaximumSize(600, 200);
+  util::addAllNoneButtons(made, [] {});
+  made.frame->setMaximumSize(600, 200);
   editor->setMaximumSize(600, 150);
-  table->setMaximumSize(600, 120);
-  return {frame, editor};
+  made.table->setMaximumSize(600, 120);
+  return {made.frame, editor};
 }
 
 void QVariantMapMapControl::updateWidget_(QWidget* widget,

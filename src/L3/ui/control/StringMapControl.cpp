@@ -37,7 +37,7 @@ void writePairs(const widget::TableWidget* editor, config::IConfig& config) {
 IControl::Widgets StringMapControl::createWidget_(QWidget* parent,
                                                   const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const util::TableFrame made = util::tableFrame(parent);
+  const util::TableFrame made = util::textTableFrame(parent);
   widget::TableWidget* editor = made.editor;
   QTableWidget* table = made.table;
   fillPairs(table, config->value().value<StringMap>());
@@ -55,12 +55,7 @@ IControl::Widgets StringMapControl::createWidget_(QWidget* parent,
     if (table->columnWidth(0) < 150) table->setColumnWidth(0, 150);
     writePairs(editor, *config);
   });
-  QObject::connect(made.remove, &QToolButton::released, made.remove, [editor, table, config] {
-    for (const int row : util::selectedRowsDescending(table)) table->removeRow(row);
-    writePairs(editor, *config);
-  });
-  QObject::connect(table, &QTableWidget::itemChanged, table,
-                   [editor, config] { writePairs(editor, *config); });
+  util::connectRemoveAndEdits(made, [editor, config] { writePairs(editor, *config); });
   return {made.frame, editor};
 }
 

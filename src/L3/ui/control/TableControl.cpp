@@ -48,7 +48,7 @@ void writeRows(const QTableWidget* table, config::IConfig& config) {
 IControl::Widgets TableControl::createWidget_(QWidget* parent,
                                               const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const util::TableFrame made = util::tableFrame(parent);
+  const util::TableFrame made = util::textTableFrame(parent);
   QTableWidget* table = made.table;
   fillRows(table, config->value().value<type::Table>());
 
@@ -71,12 +71,7 @@ IControl::Widgets TableControl::createWidget_(QWidget* parent,
     table->editItem(table->item(row, 0));
     writeRows(table, *config);
   });
-  QObject::connect(made.remove, &QToolButton::released, made.remove, [table, config] {
-    for (const int row : util::selectedRowsDescending(table)) table->removeRow(row);
-    writeRows(table, *config);
-  });
-  QObject::connect(table, &QTableWidget::itemChanged, table,
-                   [table, config] { writeRows(table, *config); });
+  util::connectRemoveAndEdits(made, [table, config] { writeRows(table, *config); });
   return {made.frame, made.editor};
 }
 

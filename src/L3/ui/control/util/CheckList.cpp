@@ -49,8 +49,9 @@ int fillCheckList(ui::widget::TableWidget* editor, const QVariantMap& map,
   return tallest;
 }
 
-void addAllNoneButtons(QFrame* frame, QVBoxLayout* layout, ui::widget::TableWidget* editor,
-                       const std::function<void()>& after) {
+void addAllNoneButtons(const TableFrame& made, const std::function<void()>& after) {
+  QFrame* frame = made.frame;
+  ui::widget::TableWidget* editor = made.editor;
   auto* all = new QPushButton(QCoreApplication::translate("CheckList", "All"), frame);
   auto* none = new QPushButton(QCoreApplication::translate("CheckList", "None"), frame);
   const auto checkAll = [editor, after](bool checked) {
@@ -61,7 +62,7 @@ void addAllNoneButtons(QFrame* frame, QVBoxLayout* layout, ui::widget::TableWidg
   };
   QObject::connect(all, &QPushButton::clicked, all, [checkAll] { checkAll(true); });
   QObject::connect(none, &QPushButton::clicked, none, [checkAll] { checkAll(false); });
-  addButtonRow(layout, {all, none});
+  addButtonRow(made.layout, {all, none});
 }
 
 }  // namespace ui::control::util

@@ -3,9 +3,9 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "ui/control/util/EditorFrame.h"
+
 class QCheckBox;
-class QFrame;
-class QVBoxLayout;
 
 namespace config {
 class IConfig;
@@ -28,7 +28,6 @@ int fillCheckList(ui::widget::TableWidget* editor, const QVariantMap& map,
                   const std::function<void(QCheckBox*)>& connectBox);
 
 // The "All" and "None" buttons under the list: they check or clear every box, then run after.
-void addAllNoneButtons(QFrame* frame, QVBoxLayout* layout, ui::widget::TableWidget* editor,
-                       const std::function<void()>& after);
+void addAllNoneButtons(const TableFrame& made, const std::function<void()>& after);
 
 }  // namespace ui::control::util

@@ -42,13 +42,10 @@ std::pair<QToolButton*, QToolButton*> addRemoveButtons(QWidget* parent) {
   return {add, remove};
 }
 
-void plainTable(QTableWidget* table) {
-  table->horizontalHeader()->setVisible(false);
-  table->verticalHeader()->setVisible(false);
-  table->setShowGrid(false);
-  table->setSortingEnabled(false);
-}
+namespace {
 
+// The rows of the selected cells, each once, highest first, so that removing them in that order
+// moves none still to remove.
 QList<int> selectedRowsDescending(const QTableWidget* table) {
   QList<int> rows;
   // Indexes rather than items: a row of cells without items can still be taken away.
@@ -58,20 +55,44 @@ QList<int> selectedRowsDescending(const QTableWidget* table) {
   return rows;
 }
 
-TableFrame tableFrame(QWidget* parent) {
+TableFrame tableEditorFrame(QWidget* parent) {
   TableFrame made{};
-  QVBoxLayout* layout = nullptr;
-  std::tie(made.frame, layout) = editorFrame(parent);
+  std::tie(made.frame, made.layout) = editorFrame(parent);
   made.editor = new widget::TableWidget(made.frame);
   made.editor->hideAddRemoveRows();
   made.table = made.editor->tableWidget();
-  plainTable(made.table);
+  made.table->horizontalHeader()->setVisible(false);
+  made.table->verticalHeader()->setVisible(false);
+  made.table->setShowGrid(false);
+  made.table->setSortingEnabled(false);
+  made.layout->addWidget(made.editor);
+  return made;
+}
+
+}  // namespace
+
+TableFrame checkListFrame(QWidget* parent) {
+  TableFrame made = tableEditorFrame(parent);
+  made.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return made;
+}
+
+TableFrame textTableFrame(QWidget* parent) {
+  TableFrame made = tableEditorFrame(parent);
   made.table->setMinimumSize(300, 200);
   made.table->horizontalHeader()->setStretchLastSection(true);
-  layout->addWidget(made.editor);
   std::tie(made.add, made.remove) = addRemoveButtons(made.frame);
-  addButtonRow(layout, {made.add, made.remove});
+  addButtonRow(made.layout, {made.add, made.remove});
   return made;
+}
+
+void connectRemoveAndEdits(const TableFrame& made, const std::function<void()>& write) {
+  QTableWidget* table = made.table;
+  QObject::connect(made.remove, &QToolButton::released, made.remove, [table, write] {
+    for (const int row : selectedRowsDescending(table)) table->removeRow(row);
+    write();
+  });
+  QObject::connect(table, &QTableWidget::itemChanged, table, write);
 }
 
 void fitTable(QTableWidget* table) {

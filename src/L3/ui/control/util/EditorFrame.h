@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <utility>
 
 class QAbstractButton;
@@ -28,23 +29,23 @@ void addButtonRow(QVBoxLayout* layout, const QList<QAbstractButton*>& buttons);
 // The square add and remove buttons in the main window's size and text colour.
 std::pair<QToolButton*, QToolButton*> addRemoveButtons(QWidget* parent);
 
-// A read-only table of rows without header, grid or sorting.
-void plainTable(QTableWidget* table);
-
-// The rows of the selected cells, each once, highest first, so that removing them in that
-// order moves none still to remove.
-QList<int> selectedRowsDescending(const QTableWidget* table);
-
-// A frame holding the editor's table (no header, no grid, at least 300 by 200, the last column
-// stretched), and add and remove buttons under it that act on release.
+// A frame holding a table editor without its own row buttons, its table without header, grid
+// or sorting.
 struct TableFrame {
   QFrame* frame;
+  QVBoxLayout* layout;
   ui::widget::TableWidget* editor;
   QTableWidget* table;
   QToolButton* add;
   QToolButton* remove;
 };
-TableFrame tableFrame(QWidget* parent);
+// A check list: nothing in the table is edited; no buttons yet.
+TableFrame checkListFrame(QWidget* parent);
+// Texts edited in place, at least 300 by 200, the last column stretched; add and remove buttons
+// under it.
+TableFrame textTableFrame(QWidget* parent);
+// On release of remove, the selected rows go, then write runs; so it does on every edit.
+void connectRemoveAndEdits(const TableFrame& made, const std::function<void()>& write);
 
 // Fits the columns and rows to their contents.
 void fitTable(QTableWidget* table);
