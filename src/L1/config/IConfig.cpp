@@ -77,6 +77,10 @@ QVariant IConfig::supportingData() const {
   return _supportingData;
 }
 
+void IConfig::setSupportingData(const QVariant& data) {
+  _supportingData = data;
+}
+
 bool IConfig::availableInPreferences() const {
   return _availableInPreferences;
 }

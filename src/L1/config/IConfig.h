@@ -38,6 +38,8 @@ class IConfig : public QObject {
   QVariant keyValue(const QString& key) const;
   void setKeyValue(const QString& key, const QVariant& value);
   QVariant supportingData() const;
+  // What an editor offers beside the value, such as the names a check list shows.
+  void setSupportingData(const QVariant& data);
 
   bool availableInPreferences() const;
   void setAvailableInPreferences(bool available);

@@ -68,6 +68,11 @@ void FileSystemBrowseWidget::setDialogs(const std::shared_ptr<IPathDialogs>& dia
   pathDialogs() = dialogs;
 }
 
+std::shared_ptr<IPathDialogs> FileSystemBrowseWidget::dialogs() {
+  if (!pathDialogs()) pathDialogs() = std::make_shared<QtPathDialogs>();
+  return pathDialogs();
+}
+
 QString FileSystemBrowseWidget::render(const QString& text) const {
   type::Path path(text, _useNativeSeparators);
   path.setBuildPath(_buildPath);
@@ -135,8 +140,7 @@ void FileSystemBrowseWidget::browseFileSystem() {
     start = shown.isDir() ? current : shown.path(0);
   }
 
-  if (!pathDialogs()) pathDialogs() = std::make_shared<QtPathDialogs>();
-  const std::shared_ptr<IPathDialogs> dialogs = pathDialogs();
+  const std::shared_ptr<IPathDialogs> dialogs = FileSystemBrowseWidget::dialogs();
   QString chosen;
   if (kind == QLatin1String("file_save")) {
     chosen = dialogs->saveFileName(this, title.isEmpty() ? tr("Save File") : title, start, filter);

@@ -40,6 +40,8 @@ class FileSystemBrowseWidget : public Widget {
 
   // Qt's dialogs unless replaced; an empty pointer puts Qt's back.
   static void setDialogs(const std::shared_ptr<IPathDialogs>& dialogs);
+  // The dialogs in use, also by other editors that ask for paths.
+  static std::shared_ptr<IPathDialogs> dialogs();
 
  public slots:
   // Into the text field, and as a new last item of the drop-down, made current.

@@ -10,9 +10,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "config/Constants.h"
 #include "config/IConfig.h"
+#include "logging/LogManager.h"
 #include "ui/widget/util/AddRemoveButtons.h"
 #include "util/LiteralReader.h"
+#include "util/SourcePath.h"
 
 namespace ui::widget {
 
@@ -53,6 +56,18 @@ TableWidget::TableWidget(QWidget* parent) : Widget(parent) {
     announce();
   });
   connect(_table, &QTableWidget::itemChanged, this, [this] { announce(); });
+}
+
+TableWidget::~TableWidget() {
+  // Closing the editor right after a tick must not lose it. A destructor cannot pass on what
+  // the store throws.
+  try {
+    flushSync();
+  } catch (const std::exception& error) {
+    logging::LogManager::log(config::constants::logLevelWarning,
+                             QStringLiteral("Ticks not stored: %1").arg(error.what()),
+                             ::util::sourcePath(__FILE__), __LINE__);
+  }
 }
 
 void TableWidget::announce() {
@@ -171,13 +186,23 @@ void TableWidget::sync(const std::shared_ptr<config::IConfig>& config) {
 }
 
 void TableWidget::syncValues() {
+  if (_syncConfig) _syncConfig->setValue(ticks(), false);
+}
+
+void TableWidget::flushSync() {
+  if (!_syncTimer.isActive()) return;
+  _syncTimer.stop();
+  syncValues();
+}
+
+QVariantMap TableWidget::ticks() const {
   QVariantMap ticks;
   for (int row = 0; row < _table->rowCount(); ++row) {
     const auto* check = qobject_cast<const QCheckBox*>(_table->cellWidget(row, 0));
     const auto* label = qobject_cast<const QLabel*>(_table->cellWidget(row, 1));
     if (check && label) ticks.insert(label->text(), check->isChecked());
   }
-  if (_syncConfig) _syncConfig->setValue(ticks, false);
+  return ticks;
 }
 
 }  // namespace ui::widget

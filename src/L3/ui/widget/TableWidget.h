@@ -24,6 +24,8 @@ class TableWidget : public Widget {
 
  public:
   explicit TableWidget(QWidget* parent = nullptr);
+  // Writes ticks still waiting for their timer.
+  ~TableWidget() override;
 
   QTableWidget* tableWidget() const { return _table; }
   // The button row takes no room.
@@ -44,6 +46,10 @@ class TableWidget : public Widget {
   // Writes the ticks into config 250 ms after the last call; a later call replaces the entry.
   void sync(const std::shared_ptr<config::IConfig>& config);
   void syncValues();
+  // Writes a sync still waiting for its timer now; nothing when none is.
+  void flushSync();
+  // The check state by label text of every row holding a check box and a label.
+  QVariantMap ticks() const;
   const QTimer& syncTimer() const { return _syncTimer; }
 
  signals:
