@@ -33,8 +33,13 @@ const QString windowInvalid = QStringLiteral("The main window is invalid");
 // Sub-menus that a build made: the caller's clear() removes their entries but not the menus.
 const char* const builtSubMenu = "kilnBuiltSubMenu";
 
-// Distinct non-empty texts in key order.
-QStringList distinct(QStringList texts) {
+// The distinct non-empty texts of the items, in key order.
+template <typename Items, typename Text>
+QStringList distinct(const Items& items, Text text) {
+  QStringList texts;
+  for (const auto& item : items) {
+    if (item) texts.append(text(*item));
+  }
   texts.removeAll(QString());
   std::sort(texts.begin(), texts.end());
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
@@ -209,47 +214,36 @@ bool PluginManager::enabled(const QString& type, const QString& context,
 }
 
 QStringList PluginManager::selectedJobStatuses() const {
-  QStringList texts;
-  if (ui::IMainWindow* window = mainWindowInterface()) {
-    for (const auto& job : window->selectedJobs()) texts.append(job->status);
-  }
-  return distinct(texts);
+  ui::IMainWindow* window = mainWindowInterface();
+  return window ? distinct(window->selectedJobs(), [](const auto& job) { return job.status; })
+                : QStringList();
 }
 
 QStringList PluginManager::selectedJobOwners() const {
-  QStringList texts;
-  if (ui::IMainWindow* window = mainWindowInterface()) {
-    for (const auto& job : window->selectedJobs()) texts.append(job->user);
-  }
-  return distinct(texts);
+  ui::IMainWindow* window = mainWindowInterface();
+  return window ? distinct(window->selectedJobs(), [](const auto& job) { return job.user; })
+                : QStringList();
 }
 
 QStringList PluginManager::selectedInstanceStatuses() const {
-  QStringList texts;
-  if (ui::IMainWindow* window = mainWindowInterface()) {
-    for (const model::InstanceItem* item : window->selectedInstanceItems()) {
-      if (item) texts.append(item->data(2).toString());
-    }
-  }
-  return distinct(texts);
+  ui::IMainWindow* window = mainWindowInterface();
+  return window ? distinct(window->selectedInstanceItems(),
+                           [](const auto& item) { return item.data(2).toString(); })
+                : QStringList();
 }
 
 QStringList PluginManager::selectedFrameStatuses() const {
-  QStringList texts;
-  if (ui::IMainWindow* window = mainWindowInterface()) {
-    for (const model::FrameItem* item : window->selectedFrameItems()) {
-      if (item) texts.append(item->data(4).toString());
-    }
-  }
-  return distinct(texts);
+  ui::IMainWindow* window = mainWindowInterface();
+  return window ? distinct(window->selectedFrameItems(),
+                           [](const auto& item) { return item.data(4).toString(); })
+                : QStringList();
 }
 
 QStringList PluginManager::selectedWorkerStatuses() const {
-  QStringList texts;
-  if (ui::IMainWindow* window = mainWindowInterface()) {
-    for (const auto& worker : window->selectedWorkers()) texts.append(worker->state);
-  }
-  return distinct(texts);
+  ui::IMainWindow* window = mainWindowInterface();
+  return window
+             ? distinct(window->selectedWorkers(), [](const auto& worker) { return worker.state; })
+             : QStringList();
 }
 
 // ---- running and menus --------------------------------------------------------------------
