@@ -558,14 +558,14 @@ void KilnUIMainWindow::displayRunningInstancesTreeHeaderMenu() {
 
 void KilnUIMainWindow::displayFrameTreeMenu(QPoint point) {
   if (!itemAt(_form->framesTree, point)) return;
-  updateMenuEnabled(QStringLiteral("frame"), _frameTreeMenu);
+  updateMenuEnabled(constants::pluginTypeFrameContextMenu, _frameTreeMenu);
   if (!_frameTreeMenu->isEmpty())
     _frameTreeMenu->popup(_form->framesTree->viewport()->mapToGlobal(point));
 }
 
 void KilnUIMainWindow::displayInstanceTreeMenu(QPoint point) {
   if (!itemAt(_form->instancesTree, point)) return;
-  updateMenuEnabled(QStringLiteral("instance"), _instanceTreeMenu);
+  updateMenuEnabled(constants::pluginTypeInstanceContextMenu, _instanceTreeMenu);
   if (!_instanceTreeMenu->isEmpty())
     _instanceTreeMenu->popup(_form->instancesTree->viewport()->mapToGlobal(point));
 }

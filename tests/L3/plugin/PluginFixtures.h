@@ -39,10 +39,16 @@ class RecordingPlugin : public plugin::IPlugin {
   const QVariantList& runs() const { return *_runs; }
   // The verdict the kind gives on the next enablement update.
   bool verdict = true;
+  // The statuses and owners of the last enablement update for a selection.
+  QList<QStringList> seen;
 
  protected:
   void run__(const QVariant& selection) override { _runs->append(selection); }
   void updateEnabled_() override { _enabled = verdict; }
+  void updateEnabled_(const QStringList& statuses, const QStringList& owners) override {
+    seen = {statuses, owners};
+    _enabled = verdict;
+  }
   std::shared_ptr<plugin::IPlugin> clone__() const override {
     auto copy = std::make_shared<RecordingPlugin>(
         PluginSpec{_name, _context, _group, _permission, _folderStructure}, _runs);
