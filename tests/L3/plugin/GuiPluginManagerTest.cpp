@@ -180,7 +180,9 @@ TEST_F(GuiPluginRegistry, HookSeesEveryVerdict) {
   plugin.verdict = false;
   plugin.updateEnabled();
   EXPECT_TRUE(plugin.enabled());
-  plugin.updateEnabled({"running"}, {"ann"});  // the base's verdict: true
+  plugin.verdict = true;
+  plugin.updateEnabled({"running"}, {"ann"});
+  EXPECT_EQ(plugin.seen, (QList<QStringList>{{"running"}, {"ann"}}));
   EXPECT_FALSE(plugin.enabled());
   EXPECT_EQ(seen, (QList<bool>{false, true}));
 }
