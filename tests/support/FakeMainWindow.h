@@ -60,12 +60,15 @@ class FakeMainWindow : public ui::IMainWindow {
   void selectInstanceByHost(const QString& host) override { instanceHosts.append(host); }
   void copyJobIdsToClipboard() override { ++clipboardCopies; }
 
+  QList<model::FrameItem*> selectedFrameItems() const override { return frameItems; }
+
   QList<std::shared_ptr<type::KilnJob>> jobs;
   QList<std::shared_ptr<type::KilnWorker>> workers;
   QStringList frameIds, instanceIds, runningInstanceIds, bannedHosts;
   QList<type::KilnWork*> frames;
   QList<type::KilnSubJob*> instances, runningInstances;
   QList<model::InstanceItem*> instanceItems;
+  QList<model::FrameItem*> frameItems;
   QStringList filters, instanceHosts;
   int clipboardCopies = 0;
 

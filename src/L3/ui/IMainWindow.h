@@ -14,8 +14,9 @@ class KilnSubJob;
 }  // namespace type
 
 namespace model {
+class FrameItem;
 class InstanceItem;
-}
+}  // namespace model
 
 namespace ui {
 
@@ -61,6 +62,10 @@ class IMainWindow {
   virtual void setRunningInstanceFilter(const QString& text) = 0;
   virtual void selectInstanceByHost(const QString& host) = 0;
   virtual void copyJobIdsToClipboard() = 0;
+
+  // ---- what the plug-in registry reads besides the above
+  // The items of the selected rows of the frames tree, in the view's order.
+  virtual QList<model::FrameItem*> selectedFrameItems() const = 0;
 };
 
 }  // namespace ui

@@ -106,7 +106,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   KilnUIMainWindowForm& form = *_form;
   form.setupUi(this);
 
-  plugin::PluginManager::setMainWindow(this);
+  plugin::PluginManager::me()->setMainWindow(this);
   sideUpdateLoop();
 
   replaceListDocks();
@@ -400,7 +400,7 @@ void KilnUIMainWindow::init() {
   QThreadPool* pool = QThreadPool::globalInstance();
   if (pool->maxThreadCount() < 9) pool->setMaxThreadCount(8);
 
-  menuActionPending(QStringLiteral("PluginManager::init"));
+  plugin::PluginManager::me()->init();
   const config::ConfigManager::Catalog catalog = config::ConfigManager::catalog();
 
   configureCustomJobDock(_mainJobDock, QStringLiteral("Jobs"));
@@ -578,7 +578,7 @@ std::shared_ptr<proxy::KilnSupervisorProxyClient> KilnUIMainWindow::webSocketCli
                             QString::number(constants::webSocketPort)));
     sharedClient = std::make_shared<proxy::KilnSupervisorProxyClient>(url, nullptr);
     sharedClient->disconnect();
-    if (KilnUIMainWindow* window = plugin::PluginManager::mainWindow()) {
+    if (KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow()) {
       connect(
           sharedClient.get(), &proxy::KilnSupervisorProxyClient::connected, window,
           [window] { window->setConnected(true); }, Qt::DirectConnection);

@@ -120,6 +120,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QList<type::KilnWork*> selectedFrames() override;
   QStringList selectedFrameIds() const override;
   QList<model::InstanceItem*> selectedInstanceItems() const override;
+  QList<model::FrameItem*> selectedFrameItems() const override;
   QList<type::KilnSubJob*> selectedInstances() override;
   QList<type::KilnSubJob*> selectedRunningInstanceItems() override;
   QStringList selectedInstanceIds(bool running) const override;
@@ -344,6 +345,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void jobsUpdated(const type::KilnItemModelData& items);
   void showJobMenu(widget::CustomModelViewDock* dock, QMenu* menu, const QPoint& globalPoint);
   void showWorkerMenu(widget::CustomModelViewDock* dock, const QPoint& point);
+  // The enablement of the context's menu plug-ins, then the menu rebuilt from the registry.
+  void updateMenuEnabled(const QString& context, QMenu* menu);
   void removeCustomDock(const QString& name);
   void connectProxy(widget::CustomModelViewDock* dock, bool jobs);
   widget::CustomModelViewDock* addCustomDock(const QString& name, bool show, bool jobs);

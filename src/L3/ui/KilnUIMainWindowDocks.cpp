@@ -16,18 +16,22 @@
 #include "model/FrameThumbnailDelegate.h"
 #include "model/InstanceItem.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
+#include "plugin/IPlugin.h"
+#include "plugin/PluginManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
+#include "ui/ScopedBusyCursor.h"
 #include "ui/list/ListRows.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/PipelineDock.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "util/DateText.h"
+#include "util/SourcePath.h"
 
 namespace ui {
 
@@ -209,14 +213,17 @@ void KilnUIMainWindow::showJobMenu(widget::CustomModelViewDock* dock, QMenu* men
   if (items.isEmpty()) return;
   const list::MenuSelection selection = list::jobMenuSelection(items);
   if (!selection.show) return;
-  if (selection.enableAll) {
-    menuActionPending(QStringLiteral("enableAll:job"));
-  } else {
-    menuActionPending(QStringLiteral("updateEnabled:job:%1:%2")
-                          .arg(selection.statuses.join(','), selection.owners.join(',')));
+  const auto registry = plugin::PluginManager::me();
+  const QString& context = constants::pluginTypeJobContextMenu;
+  for (const auto& plugin : std::as_const(registry->plugins(QStringLiteral("menu"), context))) {
+    if (selection.enableAll) {
+      plugin->setEnabled(true);
+    } else {
+      plugin->updateEnabled(selection.statuses, selection.owners);
+    }
   }
   menu->clear();
-  menuActionPending(QStringLiteral("setupMenu:job"));
+  registry->setupMenu(context, menu);
   if (!menu->isEmpty()) menu->popup(globalPoint);
 }
 
@@ -225,9 +232,12 @@ void KilnUIMainWindow::showWorkerMenu(widget::CustomModelViewDock* dock, const Q
   if (items.isEmpty()) return;
   const list::MenuSelection selection = list::workerMenuSelection(items);
   if (!selection.show) return;
-  menuActionPending(QStringLiteral("updateEnabled:host:%1:").arg(selection.statuses.join(',')));
+  const auto registry = plugin::PluginManager::me();
+  const QString& context = constants::pluginTypeWorkerContextMenu;
+  for (const auto& plugin : std::as_const(registry->plugins(QStringLiteral("menu"), context)))
+    plugin->updateEnabled(selection.statuses, QStringList());
   _workerTreeMenu->clear();
-  menuActionPending(QStringLiteral("setupMenu:host"));
+  registry->setupMenu(context, _workerTreeMenu);
   if (!_workerTreeMenu->isEmpty())
     _workerTreeMenu->popup(dock->treeView()->viewport()->mapToGlobal(point));
 }
@@ -409,6 +419,13 @@ QStringList KilnUIMainWindow::selectedFrameIds() const {
   return ids;
 }
 
+QList<model::FrameItem*> KilnUIMainWindow::selectedFrameItems() const {
+  QList<model::FrameItem*> items;
+  for (const QModelIndex& row : selectedFrameRows())
+    items.append(static_cast<model::FrameItem*>(row.internalPointer()));
+  return items;
+}
+
 QList<model::InstanceItem*> KilnUIMainWindow::selectedInstanceItems() const {
   QList<model::InstanceItem*> items;
   for (const QModelIndex& row : selectedSourceRows(_form->instancesTree))
@@ -543,16 +560,14 @@ void KilnUIMainWindow::displayRunningInstancesTreeHeaderMenu() {
 
 void KilnUIMainWindow::displayFrameTreeMenu(QPoint point) {
   if (!itemAt(_form->framesTree, point)) return;
-  _frameTreeMenu->clear();
-  menuActionPending(QStringLiteral("updateMenuEnabled:frame"));
+  updateMenuEnabled(constants::pluginTypeFrameContextMenu, _frameTreeMenu);
   if (!_frameTreeMenu->isEmpty())
     _frameTreeMenu->popup(_form->framesTree->viewport()->mapToGlobal(point));
 }
 
 void KilnUIMainWindow::displayInstanceTreeMenu(QPoint point) {
   if (!itemAt(_form->instancesTree, point)) return;
-  _instanceTreeMenu->clear();
-  menuActionPending(QStringLiteral("updateMenuEnabled:instance"));
+  updateMenuEnabled(constants::pluginTypeInstanceContextMenu, _instanceTreeMenu);
   if (!_instanceTreeMenu->isEmpty())
     _instanceTreeMenu->popup(_form->instancesTree->viewport()->mapToGlobal(point));
 }
@@ -560,10 +575,18 @@ void KilnUIMainWindow::displayInstanceTreeMenu(QPoint point) {
 void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint point) {
   QTreeView* list = _form->runningInstancesWidget->runningInstancesList();
   if (!itemAt(list, point)) return;
-  _runningInstanceTreeMenu->clear();
-  menuActionPending(QStringLiteral("updateMenuEnabled:runningInstance"));
+  updateMenuEnabled(QStringLiteral("runningInstance"), _runningInstanceTreeMenu);
   if (!_runningInstanceTreeMenu->isEmpty())
     _runningInstanceTreeMenu->popup(list->viewport()->mapToGlobal(point));
+}
+
+void KilnUIMainWindow::updateMenuEnabled(const QString& context, QMenu* menu) {
+  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  const auto registry = plugin::PluginManager::me();
+  for (const auto& plugin : std::as_const(registry->plugins(QStringLiteral("menu"), context)))
+    plugin->updateEnabled();
+  menu->clear();
+  registry->setupMenu(context, menu);
 }
 
 void KilnUIMainWindow::updateFramesTree() {

@@ -127,7 +127,7 @@ void ThemeManager::applyTheme(const QString& name) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   // The same text again changes nothing; re-polishing every widget for it is only cost.
   if (manager->_application->styleSheet() != sheet) manager->_application->setStyleSheet(sheet);
-  if (auto* window = plugin::PluginManager::mainWindow()) {
+  if (auto* window = plugin::PluginManager::me()->mainWindow()) {
     window->setTitleBarColor(manager->_titleBar);
   }
   manager->_current = name;
@@ -179,7 +179,7 @@ void ThemeManager::configureStatusButton(widget::LightToolButton* button, const 
                            : iconPath;
 
   // Measured and coloured like the main window, or the application before there is one.
-  QWidget* window = plugin::PluginManager::mainWindow();
+  QWidget* window = plugin::PluginManager::me()->mainWindow();
   const QFont font = window ? window->font() : QApplication::font();
   const QPalette palette = widget::util::mainWindowPalette();
   QSize buttonSize;

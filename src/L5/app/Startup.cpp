@@ -194,7 +194,7 @@ int run(KilnUIApplication& application, QSplashScreen& splash,
   // The compiled-in bundles register themselves when the program loads.
   splashMessage(splash, QStringLiteral("Initializing resources..."));
   splashMessage(splash, QStringLiteral("Loading internal plugins..."));
-  plugin::PluginManager::addInternalPlugins();
+  plugin::PluginManager::me()->addInternalPlugins();
 
   splashMessage(splash, QStringLiteral("Initializing and populating lists from supervisor..."));
   window = std::make_unique<ui::KilnUIMainWindow>(nullptr);

@@ -89,7 +89,7 @@ TEST(GuiKilnUIMainWindow, DocksCarryTheirNamesAndPaddedTitles) {
   EXPECT_EQ(window.dockWidgetArea(window.form()->hostPropertiesDock), Qt::RightDockWidgetArea);
   EXPECT_EQ(window.form()->jobInternalsTabWidget->currentIndex(), 3);
   EXPECT_EQ(window.form()->thumbnailSizeSlider->value(), 200);
-  EXPECT_EQ(plugin::PluginManager::mainWindow(), &window);
+  EXPECT_EQ(plugin::PluginManager::me()->mainWindow(), &window);
 }
 
 TEST(GuiKilnUIMainWindow, MenusAndActionsCarryTheirNamesAndTexts) {

@@ -55,7 +55,7 @@ void BannedHostsWidget::updateInstances() {
 void BannedHostsWidget::showContextMenu(const QPoint& point) {
   if (!_form.tree->indexAt(point).isValid()) return;
   _menu->clear();
-  plugin::PluginManager::setupMenu(config::constants::pluginTypeBannedHostContextMenu, _menu);
+  plugin::PluginManager::me()->setupMenu(config::constants::pluginTypeBannedHostContextMenu, _menu);
   // The point is in the viewport's coordinates, below the header.
   _menu->popup(_form.tree->viewport()->mapToGlobal(point));
 }
@@ -66,7 +66,7 @@ void BannedHostsWidget::selectionChanged() {
     const QModelIndex source = _proxy->mapToSource(row);
     macAddresses << source.sibling(source.row(), 2).data().toString();
   }
-  if (KilnUIMainWindow* window = plugin::PluginManager::mainWindow())
+  if (KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow())
     window->selectedBannedHosts(macAddresses);
 }
 

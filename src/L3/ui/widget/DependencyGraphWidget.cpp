@@ -98,7 +98,7 @@ void DependencyGraphWidget::retranslateUi() {
 
 IMainWindow* DependencyGraphWidget::mainWindow() const {
   if (_mainWindow) return _mainWindow;
-  return dynamic_cast<IMainWindow*>(plugin::PluginManager::mainWindow());
+  return plugin::PluginManager::me()->mainWindowInterface();
 }
 
 void DependencyGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job,

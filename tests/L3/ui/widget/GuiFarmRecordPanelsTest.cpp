@@ -19,6 +19,7 @@
 #include "ScopedAdministrator.h"
 #include "model/DataModelManager.h"
 #include "model/RunningInstanceFilterProxyModel.h"
+#include "plugin/PluginManager.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/widget/BannedHostsWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
@@ -82,6 +83,11 @@ TEST_F(GuiFarmRecordPanels, BannedHostMenuIsFilledAfreshOverARowOnly) {
   panel.resize(600, 300);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  // The menu comes from the registry that the window's initialisation prepares.
+  const QString sheet = qApp->styleSheet();
+  std::shared_ptr<void> restore(nullptr, [sheet](void*) { qApp->setStyleSheet(sheet); });
+  ui::KilnUIMainWindow window;
+  plugin::PluginManager::me()->init();
   panel.contextMenu()->addAction("left from before");
   emit tree->customContextMenuRequested(QPoint(5, tree->viewport()->height() - 3));
   EXPECT_EQ(panel.contextMenu()->actions().size(), 1) << "below the last row: no menu";

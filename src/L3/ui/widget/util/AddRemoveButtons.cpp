@@ -51,7 +51,7 @@ AddRemoveRow addRemoveRow(QWidget* editor, QVBoxLayout* layout, const QSize& spa
 }
 
 void buildAddRemoveIcons(QToolButton* add, QToolButton* remove) {
-  const KilnUIMainWindow* window = plugin::PluginManager::mainWindow();
+  const KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow();
   const QPalette palette = mainWindowPalette();
   const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
   const int side = window ? window->standardButtonSize().width() : 32;

@@ -8,7 +8,7 @@
 namespace ui::widget::util {
 
 QPalette mainWindowPalette() {
-  const QWidget* window = plugin::PluginManager::mainWindow();
+  const QWidget* window = plugin::PluginManager::me()->mainWindow();
   return window ? window->palette() : QApplication::palette();
 }
 

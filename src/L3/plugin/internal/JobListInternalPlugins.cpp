@@ -1,0 +1,7 @@
+#include "plugin/internal/JobListInternalPlugins.h"
+
+namespace plugin::internal {
+
+void addJobListInternalPlugins() {}
+
+}  // namespace plugin::internal
