@@ -106,6 +106,26 @@ TEST_F(PgAdministrationTemplates, MadeFromAUserAppliedWithExactlyItsBitsAndRemov
   EXPECT_FALSE(panel.form().removeAccessTemplateButton->isEnabled());
 }
 
+TEST_F(PgAdministrationTemplates, WithoutCentralPreferencesThereAreNoneAndNothingIsStored) {
+  ASSERT_TRUE(PreferenceManager::addAccessTemplate({"artists", 0x1}));
+  config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
+  AdministrationWidget panel;
+  EXPECT_EQ(panel.form().userAccessTemplateCombo->count(), 0);
+  EXPECT_FALSE(panel.form().userAccessApplyTemplateButton->isEnabled());
+  EXPECT_FALSE(panel.form().removeAccessTemplateButton->isEnabled());
+  select(panel, {"admin"});
+  ASSERT_EQ(panel.userTreeMenu()->actions().size(), 1);
+  EXPECT_EQ(panel.userTreeMenu()->actions().first()->text(), "Create Access Template from user");
+  createTemplate(panel, "T");
+  EXPECT_EQ(prompter.asked, QStringList{"getText|Access Template Name|Access Template Name"});
+  EXPECT_EQ(templateRows(), "artists|1");
+  // Apply without a template, were it called: nothing is sent, no permission is lost.
+  select(panel, {"ann"});
+  panel.applyUserAccessTemplate();
+  EXPECT_TRUE(farm->permissionChanges().empty());
+  EXPECT_EQ(userWords().at("ann"), 0x1);
+}
+
 TEST_F(PgAdministrationTemplates, AnOrdinaryDatabaseRoleIsRefusedTheWriteAndTold) {
   ASSERT_TRUE(PreferenceManager::addAccessTemplate({"artists", 0x1}));
   kilntest::PreferenceDatabase::useDatabaseAs(util::username());

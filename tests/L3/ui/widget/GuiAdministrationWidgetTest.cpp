@@ -25,7 +25,6 @@
 #include "SelectNamedRows.h"
 #include "XvfbScreen.h"
 #include "ZxAccess.h"
-#include "config/InternalConfigManager.h"
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/DataModelManager.h"
 #include "model/UserModel.h"
@@ -277,27 +276,8 @@ TEST_F(GuiAdministrationWidget, ChangesFromOutsideTheAdministratorsAreRefusedAnd
     EXPECT_FALSE(change.applied);
 }
 
-// Templates live in the central preferences; the Postgres suite of the top layer covers them.
-TEST_F(GuiAdministrationWidget, WithoutCentralPreferencesTemplatesAreOff) {
-  const bool central = config::InternalConfigManager::supportsCentralizedPreferences();
-  config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
-  AdministrationWidget panel;
-  EXPECT_EQ(panel.form().userAccessTemplateCombo->count(), 0);
-  EXPECT_FALSE(panel.form().userAccessApplyTemplateButton->isEnabled());
-  EXPECT_FALSE(panel.form().removeAccessTemplateButton->isEnabled());
-  select(panel, {"admin"});
-  ASSERT_EQ(panel.userTreeMenu()->actions().size(), 1);
-  EXPECT_EQ(panel.userTreeMenu()->actions().first()->text(), "Create Access Template from user");
-  prompter.texts = {QString("T")};
-  panel.userTreeMenu()->actions().first()->trigger();
-  EXPECT_EQ(prompter.asked, QStringList{"getText|Access Template Name|Access Template Name"});
-  EXPECT_EQ(panel.form().userAccessTemplateCombo->count(), 0);
-  // Apply without a template, were it called: nothing is sent, no permission is lost.
-  panel.applyUserAccessTemplate();
-  EXPECT_TRUE(farm->permissionChanges().empty());
-  EXPECT_EQ(userWords().at("admin"), adminBit | killBit);
-  config::InternalConfigManager::overrideSupportsCentralizedPreferences(central);
-}
+// The access templates, kept in the central preferences, are checked with the real store in the
+// top layer's Postgres suite.
 
 TEST_F(GuiAdministrationWidget, ThemeChangesRebuildTheFourIconsOnSmallButtons) {
   AdministrationWidget panel;
