@@ -141,3 +141,9 @@ create policy read_functions on tree_model_level_functions for select using (tru
 create policy write_functions on tree_model_level_functions for all
   using (is_prefs_admin() or lower(username) = lower(session_user::text))
   with check (is_prefs_admin() or lower(username) = lower(session_user::text));
+
+-- Access templates: everybody reads them, administrators alone write them, by row as by grant.
+alter table access_templates enable row level security;
+create policy read_templates on access_templates for select using (true);
+create policy admin_templates on access_templates for all
+  using (is_prefs_admin()) with check (is_prefs_admin());

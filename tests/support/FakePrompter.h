@@ -6,7 +6,8 @@
 #include "ui/dialog/Prompter.h"
 
 // Answers the prompts from queues and records what was asked, one line per prompt:
-// "question|title|text", "warning|title|text", "information|title|text", "getText|title|label".
+// "question|title|text", "warning|title|text", "information|title|text", "getText|title|label",
+// "warningQuestion|title|text".
 // An empty queue answers No and cancels.
 class FakePrompter : public ui::dialog::Prompter {
  public:
@@ -30,6 +31,12 @@ class FakePrompter : public ui::dialog::Prompter {
                                  const QString&) override {
     asked << QStringLiteral("getText|%1|%2").arg(title, label);
     return take(texts, std::optional<QString>());
+  }
+  QMessageBox::StandardButton warningQuestion(QWidget*, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons,
+                                              QMessageBox::StandardButton) override {
+    asked << QStringLiteral("warningQuestion|%1|%2").arg(title, text);
+    return take(answers, QMessageBox::No);
   }
 
  private:

@@ -9,12 +9,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Farm.h"
 #include "FarmServer.h"
+#include "FarmText.h"
+#include "ZxAccess.h"
 #include "ZxClient.h"
 #include "ZxClientTestEnv.h"
 #include "ZxCommand.h"
@@ -27,6 +30,7 @@
 #include "ZxResult.h"
 #include "ZxSeams.h"
 #include "ZxWorkId.h"
+#include "zxquery.h"
 
 namespace farmtest {
 
@@ -186,6 +190,16 @@ class FarmsimTest : public zxtest::ClientTest {
     ZxHostList* list = reply ? as<ZxHostList>(*reply, zxtype::ZxHostList) : nullptr;
     if (!list || list->length() != 1) return nullptr;
     return std::unique_ptr<ZxHost>(list->shift());
+  }
+
+  // The farm's users with their permission words, as the user list request gives them.
+  static std::map<std::string, int> userWords() {
+    ZxAccessList list;
+    EXPECT_TRUE(zxusers(list));
+    std::map<std::string, int> out;
+    for (int i = 0; i < list.length(); ++i)
+      out[farmsim::str(list.get(i)->name())] = list.get(i)->access();
+    return out;
   }
 
   farmsim::FarmOptions options;

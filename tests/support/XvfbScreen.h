@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace kilntest {
 
@@ -32,6 +37,23 @@ inline void runUnderXvfb(const char* marker, const QString& filter) {
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ]"))) << output.toStdString();
   EXPECT_FALSE(output.contains(QLatin1String("[  FAILED  ]"))) << output.toStdString();
+}
+
+// What the screen shows of the widget, checked to be its size and more than a blank: a few
+// colours on a 4-pixel grid. Kept in the file the environment variable names, when set.
+inline QImage checkedScreenImage(const QWidget& widget, const char* keepIn) {
+  const QRect area(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+  const QImage screen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage();
+  EXPECT_EQ(screen.size(), area.size());
+  QSet<QRgb> colours;
+  for (int y = 0; y < screen.height(); y += 4)
+    for (int x = 0; x < screen.width(); x += 4) colours.insert(screen.pixel(x, y));
+  EXPECT_GT(colours.size(), 8);
+  const QString file = qEnvironmentVariable(keepIn);
+  if (!file.isEmpty()) EXPECT_TRUE(screen.save(file));
+  return screen;
 }
 
 }  // namespace kilntest

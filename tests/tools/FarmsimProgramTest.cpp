@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FarmsimFixture.h"
+#include "ZxAccess.h"
 #include "ZxIntro.h"
 #include "ZxTempDir.h"
 
@@ -96,8 +97,10 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
     Program writer({"--write-sample", seed, "--sample", "3"});
     EXPECT_EQ(writer.finish(0), 0);
   }
-  Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "3", "--jobs",
-               seed, "--sample", "2", "--seed", "9", "--speed", "2", "--version", "9.2-3"});
+  Program sim({"--port",    "0", "--sub-port",       "0",    "--worker-port", "0",
+               "--workers", "3", "--jobs",           seed,   "--sample",      "2",
+               "--seed",    "9", "--speed",          "2",    "--version",     "9.2-3",
+               "--users",   "2", "--default-access", "0x11", "--admins",      "ops"});
   const std::string ready = sim.line();
   ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
   EXPECT_EQ(field(ready, "workers"), 3);
@@ -116,6 +119,14 @@ TEST_F(FarmsimTest, ProgramServesItsSeedJobsAndStopsCleanly) {
   ASSERT_EQ(jobs->length(), 5);  // three from the seed file, two samples
   EXPECT_EQ(std::string(jobs->get(0)->name().value()), "comets comp sh10");
   EXPECT_GT(jobs->get(0)->agenda().length(), 0);
+
+  reply = ask(1008);
+  ASSERT_TRUE(reply);
+  ZxAccessList* users = as<ZxAccessList>(*reply, zxtype::ZxAccessList);
+  ASSERT_TRUE(users);
+  ASSERT_EQ(users->length(), 4);  // the default entry, two users and the seed jobs' submitter
+  EXPECT_EQ(users->get(0)->name().length(), 0);
+  EXPECT_EQ(users->get(0)->access(), 0x11);
 
   ZxClient client;
   ZxMessage request(101), worker;
@@ -160,9 +171,17 @@ TEST_F(FarmsimTest, ProgramAddsAProcessGroupWaitingOnItselfAfterTheOtherJobs) {
 
 TEST_F(FarmsimTest, ProgramRefusesBadOptionsAndTakenPorts) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--workers", "many"},      {"--port", "70000"}, {"--speed", "0"}, {"--fail-rate", "2"},
-      {"--frame-seconds", "9-3"}, {"--what"},          {"--port"},       {"--version", "8.1 beta"},
+      {"--workers", "many"},
+      {"--port", "70000"},
+      {"--speed", "0"},
+      {"--fail-rate", "2"},
+      {"--frame-seconds", "9-3"},
+      {"--what"},
+      {"--port"},
+      {"--version", "8.1 beta"},
       {"--version", ""},
+      {"--users", "many"},
+      {"--default-access", "-1"},
   };
   for (const auto& args : bad) {
     Program p(args);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "FarmText.h"
 #include "ZxAccess.h"
 #include "ZxAdminOrder.h"
 #include "ZxAdminResult.h"
@@ -36,7 +37,6 @@
 #include "ZxTime.h"
 #include "ZxValue.h"
 #include "ZxWorkId.h"
-#include "FarmText.h"
 
 namespace farmsim {
 
@@ -185,7 +185,7 @@ bool statusMatches(const ZxStatus& s, const std::string& want) {
 }  // namespace
 
 Farm::Farm(const FarmOptions& options, FarmClock& clock)
-    : _options(options), _clock(clock), _random(options.seed) {
+    : _options(options), _clock(clock), _random(options.seed), _users(options.users) {
   if (_options.slots < 1) _options.slots = 1;
   if (_options.frameMinSec < 1) _options.frameMinSec = 1;
   if (_options.frameMaxSec < _options.frameMinSec) _options.frameMaxSec = _options.frameMinSec;
@@ -441,8 +441,8 @@ void Farm::finishRun(int runId, long long at) {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
     // As a render's runtime reports the images it wrote.
-    const std::string result = "exit 0 (outputPaths=/farmsim/output/" + std::to_string(run.job) +
-                               "/" + name + ".exr)";
+    const std::string result =
+        "exit 0 (outputPaths=/farmsim/output/" + std::to_string(run.job) + "/" + name + ".exr)";
     work->result(ZxString(result.c_str()));
   }
   // As a worker's runtime does between items: what ends the item's part of the log.
@@ -694,7 +694,14 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case kPermissions: {
       auto* order = contentAs<ZxAdminOrder>(request, zxtype::ZxAdminOrder);
       if (!order) return failure(kMessageInvalid);
-      return _users.apply(*order, str(user)) ? answer(kOk) : failure(kAccessDenied);
+      switch (_users.apply(*order, str(user))) {
+        case FarmUsers::Verdict::kApplied:
+          return answer(kOk);
+        case FarmUsers::Verdict::kNotAdmin:
+          return answer(kRefused, new ZxError(kAccessDenied));
+        default:
+          return failure(kAccessDenied);
+      }
     }
     case kSupervisors: {
       auto* l = new ZxSupeList;
@@ -892,6 +899,11 @@ std::unique_ptr<ZxMessage> Farm::dutyReply() {
 std::vector<PermissionChange> Farm::permissionChanges() {
   std::lock_guard<std::mutex> lock(_mutex);
   return _users.changes();
+}
+
+int Farm::userListings() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _users.listings();
 }
 
 void Farm::setPermissions(const std::string& user, int word) {

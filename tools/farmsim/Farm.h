@@ -39,6 +39,8 @@ struct FarmOptions {
   std::string version = "8.1-0";
   // The configuration option "supervisor_flags" (decimal text); none when not set.
   std::optional<std::string> supervisorFlags = std::string("0");
+  // The farm's users, their permissions and its administrators.
+  UserOptions users;
 };
 
 // One instance as the farm database lists it.
@@ -106,6 +108,8 @@ class Farm {
 
   // The permission orders received so far, in order.
   std::vector<PermissionChange> permissionChanges();
+  // The user lists asked for so far.
+  int userListings();
   // A user's permission word, set as the supervisor holds it (the user becomes known).
   void setPermissions(const std::string& user, int word);
   // Whether permission orders and the administrator question of this user are granted.

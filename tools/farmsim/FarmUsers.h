@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,16 @@ class ZxAccessList;
 class ZxAdminOrder;
 
 namespace farmsim {
+
+// How the farm's users start.
+struct UserOptions {
+  // The word of the farm's default entry, the user whose name is empty; none: no such entry.
+  std::optional<int> defaultAccess;
+  // Users "user0001" onwards, with varied permission words.
+  int count = 0;
+  // Who may change permissions.
+  std::vector<std::string> admins{"root"};
+};
 
 // One permission order as the supervisor received it, and whether it was applied.
 struct PermissionChange {
@@ -25,7 +36,9 @@ struct PermissionChange {
 // order received. Not locked: the farm calls it under its own lock.
 class FarmUsers {
  public:
-  FarmUsers();
+  enum class Verdict { kApplied, kNotAdmin, kInvalid };
+
+  explicit FarmUsers(const UserOptions& options = {});
 
   // A user known from now on (a submission names it), without permissions when new.
   void add(const std::string& user);
@@ -33,18 +46,28 @@ class FarmUsers {
   void setAdmin(const std::string& user, bool admin);
   bool isAdmin(const std::string& user) const;
 
-  // Applies a user-permission order ("add" or "delete" of the bits, for each named user) and
-  // records it. Refused, changing nothing: a requester who is no administrator, another
-  // method, an unknown user, no users, or group permissions (not kept here).
-  bool apply(const ZxAdminOrder& order, const std::string& requester);
-  // Every user with its word, by name.
-  void list(ZxAccessList& out) const;
+  // Applies a user-permission order to each named user and records it: "add" and "delete" set
+  // and clear the bits, "set" gives exactly them (making unknown users), "drop" removes the
+  // users. Changing nothing: a requester who is no administrator (kNotAdmin); another method,
+  // no users, an empty name, a user unknown to "add", "delete" or "drop", or group permissions
+  // (not kept here) (kInvalid).
+  Verdict apply(const ZxAdminOrder& order, const std::string& requester);
+  // Every user with its word, by name; the default entry first. Counted.
+  void list(ZxAccessList& out);
+  int listings() const { return _listings; }
   const std::vector<PermissionChange>& changes() const { return _changes; }
+
+  // Takes one of the users' command-line options into `options`: false when `option` is none of
+  // them; `error` is set when its value is bad.
+  static bool parseOption(const std::string& option, const char* value, UserOptions& options,
+                          std::string& error);
+  static const char* usage();
 
  private:
   std::map<std::string, int> _words;
   std::set<std::string> _admins;
   std::vector<PermissionChange> _changes;
+  int _listings = 0;
 };
 
 }  // namespace farmsim

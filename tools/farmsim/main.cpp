@@ -74,7 +74,7 @@ bool number(const char* text, long lo, long hi, long& out) {
 }
 
 int fail(const std::string& what) {
-  std::fprintf(stderr, "farmsim: %s\n%s", what.c_str(), kUsage);
+  std::fprintf(stderr, "farmsim: %s\n%s%s", what.c_str(), kUsage, farmsim::FarmUsers::usage());
   return 2;
 }
 
@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     const std::string opt = argv[i];
     if (opt == "-h" || opt == "--help") {
       std::fputs(kUsage, stdout);
+      std::fputs(farmsim::FarmUsers::usage(), stdout);
       return 0;
     }
     if (opt == "--worker-ports") {
@@ -120,6 +121,11 @@ int main(int argc, char** argv) {
       continue;
     }
 #endif
+    std::string bad;
+    if (farmsim::FarmUsers::parseOption(opt, val, farm.users, bad)) {
+      if (!bad.empty()) return fail(bad);
+      continue;
+    }
     if (opt == "--port" || opt == "--sub-port" || opt == "--worker-port") {
       if (!number(val, 0, 65535, n)) return fail("bad port: " + std::string(val));
       (opt == "--port"       ? server.port

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "preference/AccessTemplate.h"
 #include "preference/TreeModelLevelFunction.h"
 #include "preference/TreeModelPreset.h"
 
@@ -111,6 +112,19 @@ class IPreferenceStore {
   virtual void removeLayout(const QString& user, const QString& name) {
     static_cast<void>(user);
     static_cast<void>(name);
+  }
+
+  // The access templates in the store's order; none while central preferences are off. A
+  // write says whether it was stored: the database takes them from its administrators only.
+  virtual QList<AccessTemplate> accessTemplates() { return {}; }
+  // Replaces a template of the same name.
+  virtual bool addAccessTemplate(const AccessTemplate& accessTemplate) {
+    static_cast<void>(accessTemplate);
+    return false;
+  }
+  virtual bool removeAccessTemplate(const QString& name) {
+    static_cast<void>(name);
+    return false;
   }
 
   using Factory = std::function<std::shared_ptr<IPreferenceStore>()>;

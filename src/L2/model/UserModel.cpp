@@ -4,6 +4,7 @@
 
 #include "ZxStringList.h"
 #include "farm/RecordConversion.h"
+#include "util/Strings.h"
 #include "zxadmin.h"
 #include "zxquery.h"
 
@@ -101,13 +102,24 @@ bool UserModel::setData(const QModelIndex& index, const QVariant& value, int) {
   if (index.column() <= 0 || !index.model()) return false;
   const QModelIndex nameCell = index.siblingAtColumn(0);
   if (!nameCell.isValid()) return false;
-  ZxStringList users;
-  users.append(new ZxString(_indexer->item(nameCell)->access().name()));
-  const bool granted = zxadminuserperm(ZxString(value.toInt() != 0 ? "add" : "delete"),
-                                       permissionBit(index.column()), users);
-  // The reset tells every view; `index` is gone with it.
+  // The reset of the reload tells every view; `index` is gone with it.
+  return change(value.toInt() != 0 ? QStringLiteral("add") : QStringLiteral("delete"),
+                permissionBit(index.column()),
+                {util::zxText(_indexer->item(nameCell)->access().name())});
+}
+
+bool UserModel::change(const QString& method, int bits, const QStringList& users) {
+  ZxStringList names;
+  for (const QString& user : users) names.append(new ZxString(util::toZxString(user)));
+  const bool granted = zxadminuserperm(util::toZxString(method), bits, names);
   update();
+  if (!granted && !users.isEmpty()) emit changeRefused();
   return granted;
+}
+
+const UserItem* UserModel::userItem(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this) return nullptr;
+  return _indexer->item(index).get();
 }
 
 Qt::ItemFlags UserModel::flags(const QModelIndex& index) const {

@@ -30,6 +30,17 @@ class UserModel : public RecordModel<UserModel, UserItem> {
   // The permission bit of a column; 0 for the name.
   int permissionBit(int column) const { return _permissionBits.value(column); }
 
+  // Sends one permission order for the named users ("set" gives exactly the bits, "drop"
+  // removes the users, "add" and "delete" change the bits), then reloads. False when nothing was
+  // sent (no users) or the supervisor refused; a refusal also emits changeRefused, since the
+  // reload alone would not tell the user that nothing changed.
+  bool change(const QString& method, int bits, const QStringList& users);
+  // The row's user; null for an invalid index or one of another model.
+  const UserItem* userItem(const QModelIndex& index) const;
+
+ signals:
+  void changeRefused();
+
  private:
   QMap<int, int> _permissionBits;
 };

@@ -249,6 +249,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.securityWidget = nullptr;
 
   if (isAdministrator()) {
+    form.addAdministrationWidget();
     addToggle(form.menuPanels, form.administrationDock);
     if (config::InternalConfigManager::supportsCentralizedPreferences()) {
       addToggle(form.menuPanels, form.pipelineDock);

@@ -56,6 +56,12 @@ QDockWidget* KilnUIMainWindowForm::addDock(QMainWindow* window, const char* name
   return dock;
 }
 
+void KilnUIMainWindowForm::addAdministrationWidget() {
+  administrationWidget =
+      named(new widget::AdministrationWidget(administrationDock), "administrationWidget");
+  administrationDock->widget()->layout()->addWidget(administrationWidget);
+}
+
 void KilnUIMainWindowForm::setUpRecordTree(QTreeView* tree) {
   tree->setFrameShape(QFrame::NoFrame);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -180,9 +186,7 @@ void KilnUIMainWindowForm::setupUi(QMainWindow* window) {
   contentsLayout(hostConfigurationDock)->addWidget(hostConfigurationWidget);
 
   administrationDock = addDock(window, "administrationDock", Qt::RightDockWidgetArea);
-  administrationWidget =
-      named(new widget::AdministrationWidget(administrationDock), "administrationWidget");
-  contentsLayout(administrationDock)->addWidget(administrationWidget);
+  contentsLayout(administrationDock);
 
   runningInstancesDock = addDock(window, "runningInstancesDock", Qt::LeftDockWidgetArea);
   runningInstancesWidget =

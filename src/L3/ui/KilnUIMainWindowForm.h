@@ -38,6 +38,9 @@ class KilnUIMainWindowForm {
  public:
   void setupUi(QMainWindow* window);
   void retranslateUi(QMainWindow* window);
+  // The administration panel reads the farm's users as it is made, so only administrators get
+  // one, in the dock the form made.
+  void addAdministrationWidget();
 
   QWidget* centralwidget = nullptr;
 

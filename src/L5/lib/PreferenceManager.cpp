@@ -122,6 +122,13 @@ class ConfigStore : public config::IPreferenceStore {
   void addLayoutForUser(const QString& user, const StoredLayout& layout) override {
     PreferenceManager::addLayoutForUser(user, {layout.name, layout.geometry, layout.state});
   }
+  QList<AccessTemplate> accessTemplates() override { return PreferenceManager::accessTemplates(); }
+  bool addAccessTemplate(const AccessTemplate& accessTemplate) override {
+    return PreferenceManager::addAccessTemplate(accessTemplate);
+  }
+  bool removeAccessTemplate(const QString& name) override {
+    return PreferenceManager::removeAccessTemplate(name);
+  }
   void removeLayout(const QString& user, const QString& name) override {
     PreferenceManager::removeLayout(user, name);
   }
@@ -678,12 +685,12 @@ QList<AccessTemplate> PreferenceManager::accessTemplates() {
   return me()->accessTemplates_();
 }
 
-void PreferenceManager::addAccessTemplate(const AccessTemplate& accessTemplate) {
-  me()->addAccessTemplate_(accessTemplate);
+bool PreferenceManager::addAccessTemplate(const AccessTemplate& accessTemplate) {
+  return me()->addAccessTemplate_(accessTemplate);
 }
 
-void PreferenceManager::removeAccessTemplate(const QString& name) {
-  me()->removeAccessTemplate_(name);
+bool PreferenceManager::removeAccessTemplate(const QString& name) {
+  return me()->removeAccessTemplate_(name);
 }
 
 QList<AccessTemplate> PreferenceManager::accessTemplates_() {
@@ -696,21 +703,22 @@ QList<AccessTemplate> PreferenceManager::accessTemplates_() {
   return templates;
 }
 
-void PreferenceManager::addAccessTemplate_(const AccessTemplate& accessTemplate) {
-  if (!on()) return;
+bool PreferenceManager::addAccessTemplate_(const AccessTemplate& accessTemplate) {
+  if (!on()) return false;
   EBZ_ASSERT(!accessTemplate.name.isEmpty(),
              QStringLiteral("Template name is empty, cannot add Access Template"));
   ScopedSqlQuery hold(QString(), KILN_STORE_HERE);
-  removeAccessTemplate_(accessTemplate.name);
-  if (!on()) return;
+  if (!removeAccessTemplate_(accessTemplate.name)) return false;
   ScopedSqlQuery insert(QStringLiteral("insert into access_templates (name, access) values (?, ?)"),
                         KILN_STORE_HERE, {accessTemplate.name, accessTemplate.access});
+  return insert.ok();
 }
 
-void PreferenceManager::removeAccessTemplate_(const QString& name) {
-  if (!on()) return;
+bool PreferenceManager::removeAccessTemplate_(const QString& name) {
+  if (!on()) return false;
   ScopedSqlQuery remove(QStringLiteral("delete from access_templates where name = ?"),
                         KILN_STORE_HERE, {name});
+  return remove.ok();
 }
 
 #undef KILN_STORE_HERE

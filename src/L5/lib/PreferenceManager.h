@@ -112,11 +112,12 @@ class PreferenceManager {
   static std::shared_ptr<preference::Preference> addPipelineVariable(const QString& key);
 
   static QList<AccessTemplate> accessTemplates();
-  static void addAccessTemplate(const AccessTemplate& accessTemplate);
-  static void removeAccessTemplate(const QString& name);
+  // These two say whether the database took the change.
+  static bool addAccessTemplate(const AccessTemplate& accessTemplate);
+  static bool removeAccessTemplate(const QString& name);
   QList<AccessTemplate> accessTemplates_();
-  void addAccessTemplate_(const AccessTemplate& accessTemplate);
-  void removeAccessTemplate_(const QString& name);
+  bool addAccessTemplate_(const AccessTemplate& accessTemplate);
+  bool removeAccessTemplate_(const QString& name);
 
  private:
   PreferenceManager();

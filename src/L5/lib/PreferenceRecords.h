@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "preference/AccessTemplate.h"
 #include "preference/TreeModelLevelFunction.h"
 #include "preference/TreeModelPreset.h"
 
@@ -15,10 +16,4 @@ struct Layout {
   QString name;
   QByteArray geometry;
   QByteArray state;
-};
-
-// A named set of farm permission bits that the administration panel applies to users.
-struct AccessTemplate {
-  QString name;
-  int access = 0;
 };

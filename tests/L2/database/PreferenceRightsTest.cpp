@@ -20,14 +20,16 @@ class PgPreferenceRightsTest : public testing::Test {
   void SetUp() override {
     KILN_REQUIRE_POSTGRES();
     ASSERT_EQ(PreferenceDatabase::prepare(), "");
-    // A definition, a factory default of all users and bob's value and layout, as the owner.
+    // A definition, a factory default of all users, bob's value and layout and an access
+    // template, as the owner.
     ASSERT_EQ(cluster()->run(QStringLiteral(
                   "set search_path to prefs;"
                   "insert into preferences (key, type) values ('UI_X', 1);"
                   "insert into preference_values (preference, level, \"user\", value) values "
                   "(1, 1, '!all', 'f'), (1, 3, 'bob', 'b');"
                   "insert into layouts (name, username, geometry, state) values "
-                  "('main', 'bob', 'g', 's');")),
+                  "('main', 'bob', 'g', 's');"
+                  "insert into access_templates (name, access) values ('artists', 1);")),
               "");
   }
   void TearDown() override { QSqlDatabase::removeDatabase(QStringLiteral("RightsTest")); }
@@ -97,6 +99,8 @@ TEST_F(PgPreferenceRightsTest, OrdinaryRoleIsRefusedWhatOnlyAdministratorsMayWri
        "insert into tree_model_level_functions (name, type, username, python) values "
        "('f', 'job', 'bob', 'eA==')"},
       {"an access template", "insert into access_templates (name, access) values ('t', 1)"},
+      {"changing an access template", "update access_templates set access = 0x40000000"},
+      {"removing an access template", "delete from access_templates"},
       {"retyping a definition", "update preferences set type = 2"},
       {"a level", "insert into levels (name, level_order) values ('Mine', 99)"},
   };
@@ -107,6 +111,7 @@ TEST_F(PgPreferenceRightsTest, OrdinaryRoleIsRefusedWhatOnlyAdministratorsMayWri
                           "order by id")),
       "!all|1|f|0\nbob|3|b|0");
   EXPECT_EQ(rows(QStringLiteral("select username, state from prefs.layouts")), "bob|s");
+  EXPECT_EQ(rows(QStringLiteral("select name, access from prefs.access_templates")), "artists|1");
 }
 
 TEST_F(PgPreferenceRightsTest, OrdinaryRoleWritesItsOwnRowsInAnyCase) {

@@ -120,11 +120,35 @@ TEST_F(UserPermissions, ACheckBoxChangeGoesToTheSupervisorAndIsReadBack) {
 TEST_F(UserPermissions, ARefusedChangeReadsBackUnchangedAndIsReported) {
   farm->setAdmin(me, false);
   UserModel model;
+  int refusals = 0;
+  QObject::connect(&model, &UserModel::changeRefused, [&] { ++refusals; });
   const QModelIndex cell = model.index(rowOf(model, "bob"), unblockColumn);
   EXPECT_FALSE(model.setData(cell, int(Qt::Checked), Qt::CheckStateRole));
   ASSERT_EQ(farm->permissionChanges().size(), 1u);
   EXPECT_FALSE(farm->permissionChanges().back().applied);
   EXPECT_EQ(checkState(model, "bob", unblockColumn), QVariant(int(Qt::Unchecked)));
+  EXPECT_EQ(refusals, 1);
+}
+
+TEST_F(UserPermissions, OrdersForNamedUsersAreSentThenReadBack) {
+  UserModel model;
+  int refusals = 0, resets = 0;
+  QObject::connect(&model, &UserModel::changeRefused, [&] { ++refusals; });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  EXPECT_TRUE(model.change("set", 0x10 | 0x40, {"bob", "cy"}));
+  ASSERT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.userItem(model.index(rowOf(model, "cy"), 3))->access().access(), 0x50);
+  EXPECT_EQ(model.userItem(model.index(rowOf(model, "bob"), 0))->access().access(), 0x50);
+  EXPECT_TRUE(model.change("drop", 0, {"ann", "cy"}));
+  EXPECT_EQ(model.rowCount(), 1);
+  // No users: nothing is sent, the list is read again, and nobody refused anything.
+  EXPECT_FALSE(model.change("set", 0x1, {}));
+  EXPECT_EQ(farm->permissionChanges().size(), 2u);
+  EXPECT_EQ(resets, 3);
+  EXPECT_EQ(refusals, 0);
+  UserModel other;
+  EXPECT_EQ(model.userItem(other.index(0, 0)), nullptr);
+  EXPECT_EQ(model.userItem(QModelIndex()), nullptr);
 }
 
 TEST_F(UserPermissions, TheNameColumnSendsNothing) {

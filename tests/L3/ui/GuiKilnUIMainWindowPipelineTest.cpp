@@ -10,6 +10,7 @@
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
 #include "ui/KilnUIMainWindow.h"
+#include "ui/widget/AdministrationWidget.h"
 #include "ui/widget/PipelineDock.h"
 
 namespace {
@@ -82,6 +83,11 @@ TEST_F(GuiKilnUIMainWindowPipeline, DockIsKeptForAnAdministratorWithCentralPrefe
     ScopedAdministrator admin(c.flag);
     KilnUIMainWindow window;
     EXPECT_EQ(window.findChild<PipelineDock*>("PipelineDock") != nullptr, c.kept) << c.what;
+    // The administration panel asks the farm as it is made: administrators alone get one.
+    EXPECT_EQ(
+        window.findChild<ui::widget::AdministrationWidget*>("administrationWidget") != nullptr,
+        c.kept)
+        << c.what;
   }
 }
 

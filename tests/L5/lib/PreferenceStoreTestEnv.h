@@ -14,28 +14,35 @@
 
 namespace kilntest {
 
+// Asks the supervisor on 127.0.0.1, one that does not answer or one without flags, so central
+// preferences are on (the configuration registry is left as it is).
+inline void centralOn() {
+  zxsetsupervisor("127.0.0.1");
+  config::InternalConfigManager::me()->initializeSupervisorInformation();
+  ASSERT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
+}
+
+// Fresh tables, the store built anew connecting as "prefs", central preferences on.
+inline void startPreferenceStore() {
+  ASSERT_EQ(PreferenceDatabase::prepare(), "");
+  PreferenceDatabase::useDatabaseAs(QStringLiteral("prefs"));
+  PreferenceManager::installAsConfigStore();
+  PreferenceManager::release();
+  centralOn();
+  // Switching central preferences on rebuilt the registry; its later synchronisation would
+  // define and seed entries in this test's fresh tables.
+  config::ConfigManager::cancelSynchronise();
+}
+
 class PgStoreTest : public testing::Test {
  protected:
   void SetUp() override {
     KILN_REQUIRE_POSTGRES();
-    ASSERT_EQ(PreferenceDatabase::prepare(), "");
-    PreferenceDatabase::useDatabaseAs(QStringLiteral("prefs"));
-    PreferenceManager::installAsConfigStore();
-    PreferenceManager::release();
-    centralOn();
-    // Switching central preferences on rebuilt the registry; its later synchronisation would
-    // define and seed entries in this test's fresh tables.
-    config::ConfigManager::cancelSynchronise();
+    startPreferenceStore();
   }
   void TearDown() override { PreferenceManager::release(); }
 
-  // Asks a supervisor that does not answer: no flags, so central preferences are on (the
-  // configuration registry is left as it is).
-  static void centralOn() {
-    zxsetsupervisor("127.0.0.1");
-    config::InternalConfigManager::me()->initializeSupervisorInformation();
-    ASSERT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
-  }
+  static void centralOn() { kilntest::centralOn(); }
 
   static QString rows(const QString& sql) { return PostgresCluster::get()->query(sql); }
   static QString run(const QString& sql) { return PostgresCluster::get()->run(sql); }

@@ -31,6 +31,13 @@ std::optional<QString> Prompter::getText(QWidget* parent, const QString& title,
   return typed;
 }
 
+QMessageBox::StandardButton Prompter::warningQuestion(QWidget* parent, const QString& title,
+                                                      const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton) {
+  return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+}
+
 Prompter& Prompter::current() {
   static Prompter dialogs;
   return installed ? *installed : dialogs;

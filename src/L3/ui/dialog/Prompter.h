@@ -23,6 +23,11 @@ class Prompter {
   // The text typed, or nothing when the prompt was cancelled.
   virtual std::optional<QString> getText(QWidget* parent, const QString& title,
                                          const QString& label, const QString& text = {});
+  // A question asked with the warning icon, for what cannot be undone.
+  virtual QMessageBox::StandardButton warningQuestion(QWidget* parent, const QString& title,
+                                                      const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton);
 
   static Prompter& current();
   // nullptr restores the dialogs. The caller keeps ownership and restores before it goes.

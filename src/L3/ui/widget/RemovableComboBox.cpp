@@ -1,6 +1,7 @@
 #include "ui/widget/RemovableComboBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 

@@ -35,6 +35,19 @@ TEST(GuiPrompter, TheDefaultAsksThroughQtsDialogs) {
   EXPECT_EQ(Prompter::current().question(nullptr, "Remove", "Remove it?"), QMessageBox::Yes);
   EXPECT_EQ(shown, "Remove|Remove it?");
 
+  whenModal<QMessageBox>(scope, [&shown](QMessageBox* box) {
+    shown = QStringLiteral("%1|%2|%3").arg(box->windowTitle(), box->text()).arg(box->icon());
+    box->button(box->defaultButton() == box->button(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                                         : QMessageBox::Yes)
+        ->click();
+  });
+  EXPECT_EQ(
+      Prompter::current().warningQuestion(
+          nullptr, "Drop", "Drop it?", QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel),
+      QMessageBox::Cancel)
+      << "Cancel is the default";
+  EXPECT_EQ(shown, QStringLiteral("Drop|Drop it?|%1").arg(int(QMessageBox::Warning)));
+
   whenModal<QInputDialog>(scope, [](QInputDialog* dialog) {
     dialog->setTextValue("typed");
     dialog->accept();

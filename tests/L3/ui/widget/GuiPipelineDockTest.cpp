@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
-#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -647,17 +645,7 @@ TEST_F(GuiPipelineDock, ScreenShowsOneVariableOfEachType) {
     EXPECT_TRUE(table()->viewport()->rect().contains(table()->cellWidget(row, 2)->geometry()))
         << row;
   }
-  const QRect area(dock->mapToGlobal(QPoint(0, 0)), dock->size());
-  const QImage screen = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                            .toImage();
-  ASSERT_EQ(screen.size(), area.size());
-  QSet<QRgb> colours;
-  for (int y = 0; y < screen.height(); y += 4)
-    for (int x = 0; x < screen.width(); x += 4) colours.insert(screen.pixel(x, y));
-  EXPECT_GT(colours.size(), 8);
-  const QString screenshot = qEnvironmentVariable("KILN_PIPELINE_SCREENSHOT");
-  if (!screenshot.isEmpty()) EXPECT_TRUE(screen.save(screenshot));
+  kilntest::checkedScreenImage(*dock, "KILN_PIPELINE_SCREENSHOT");
 }
 
 }  // namespace
