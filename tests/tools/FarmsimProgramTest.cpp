@@ -288,8 +288,8 @@ TEST_F(FarmsimTest, ProgramNamesItsWorkersAndTakesPasswordsWithoutShowingThem) {
 }
 
 TEST_F(FarmsimTest, ProgramRefusesPasswordOptionsItCannotUse) {
-  Program twice({"--password-reply", "2"});
-  EXPECT_EQ(twice.finish(0), 2);
+  Program badReply({"--password-reply", "2"});
+  EXPECT_EQ(badReply.finish(0), 2);
   Program missing({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--password-key",
                    "/nonexistent/key"});
   EXPECT_EQ(missing.line().find("farmsim: cannot read the password key"), 0u);
