@@ -8,13 +8,20 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "FarmsimFixture.h"
+#include "TestPasswordKey.h"
 #include "ZxAccess.h"
 #include "ZxIntro.h"
+#include "ZxRsaPublicKey.h"
 #include "ZxTempDir.h"
+#include "zxadmin.h"
+#include "zxquery.h"
+#include "zxsettings.h"
 
 namespace farmtest {
 namespace {
@@ -253,6 +260,72 @@ TEST_F(FarmsimTest, ProxyProgramServesTheChangesOfItsFarm) {
   if (push >= 0) ::close(push);
   EXPECT_EQ(sim.finish(SIGTERM), 0);
   EXPECT_EQ(sim.line().rfind("farmsim stopped: ", 0), 0u);
+}
+
+// The options the ping dialogs and the password dialog are tried with: workers by name through a
+// hosts file, a local and a Windows worker, and the test password key. What the program prints
+// never holds the password.
+TEST_F(FarmsimTest, ProgramNamesItsWorkersAndTakesPasswordsWithoutShowingThem) {
+  ZxTempDir tmp;
+  const std::string hosts = tmp / "hosts";
+  Program sim({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "2",
+               "--local-worker", "--winnt-workers", "1", "--hosts-file", hosts, "--password-key",
+               passwordKeyFile()});
+  const std::string ready = sim.line();
+  ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  EXPECT_EQ(field(ready, "workers"), 3);
+  zxseam::setPorts(field(ready, "port"), field(ready, "sub-port"), field(ready, "worker-port"));
+  char machine[256] = {};
+  ASSERT_EQ(gethostname(machine, sizeof machine - 1), 0);
+  std::ifstream in(hosts);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(written.str(),
+            "127.0.0.1 localhost\n"
+            "127.0.1.1 sim-w01\n127.0.1.2 sim-w02\n127.0.1.3 " +
+                std::string(machine) + "\n");
+
+  ZxString reply;
+  ASSERT_TRUE(zxworkerping("localhost", reply));
+  EXPECT_NE(std::string(reply.value()).find(" linux farmsim worker " + std::string(machine)),
+            std::string::npos)
+      << reply.value();
+  ASSERT_TRUE(zxworkerping("127.0.1.1", reply));
+  EXPECT_NE(std::string(reply.value()).find(" 8.1-0 100 winnt "), std::string::npos)
+      << reply.value();
+
+  zxsetsupervisor("127.0.0.1");
+  ZxRsaPublicKey::passwordkey(ZxString(passwordKeyValue("modulus").c_str()),
+                              ZxString(passwordKeyValue("exponent").c_str()));
+  EXPECT_TRUE(zxupdatepassword("ann", "STUDIO", "s3cret"));
+  ZxRsaPublicKey::passwordkey(ZxString(), ZxString());
+  zxsetsupervisor(ZxString());
+  EXPECT_EQ(sim.finish(SIGTERM), 0);
+  std::string output;
+  for (std::string line; !(line = sim.line(2000)).empty();) output += line + "\n";
+  EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+}
+
+TEST_F(FarmsimTest, ProgramRefusesPasswordOptionsItCannotUse) {
+  Program badReply({"--password-reply", "2"});
+  EXPECT_EQ(badReply.finish(0), 2);
+  Program missing({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--password-key",
+                   "/nonexistent/key"});
+  EXPECT_EQ(missing.line().find("farmsim: cannot read the password key"), 0u);
+  EXPECT_EQ(missing.finish(0), 1);
+
+  Program refusing({"--port", "0", "--sub-port", "0", "--worker-port", "0", "--workers", "1",
+                    "--password-key", passwordKeyFile(), "--password-reply", "4"});
+  const std::string ready = refusing.line();
+  ASSERT_EQ(ready.rfind("farmsim ready ", 0), 0u) << ready;
+  zxseam::setPorts(field(ready, "port"), field(ready, "sub-port"), field(ready, "worker-port"));
+  zxsetsupervisor("127.0.0.1");
+  ZxRsaPublicKey::passwordkey(ZxString(passwordKeyValue("modulus").c_str()),
+                              ZxString(passwordKeyValue("exponent").c_str()));
+  EXPECT_FALSE(zxupdatepassword("ann", "STUDIO", "s3cret"));
+  ZxRsaPublicKey::passwordkey(ZxString(), ZxString());
+  zxsetsupervisor(ZxString());
+  EXPECT_EQ(refusing.finish(SIGTERM), 0);
 }
 
 }  // namespace

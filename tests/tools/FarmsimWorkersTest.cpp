@@ -194,7 +194,7 @@ TEST_F(FarmsimTest, EveryWorkerDaemonAnswersForItself) {
       ZxIntro* intro = as<ZxIntro>(*reply, zxtype::ZxIntro);
       ASSERT_TRUE(intro);
       EXPECT_EQ(std::string(intro->value().value()),
-                "farmsim worker " + std::string(farm->workerName(w).value()));
+                "8.1-0 100 linux farmsim worker " + std::string(farm->workerName(w).value()));
       EXPECT_EQ(std::string(reply->macaddress().value().value()),
                 std::string(farm->workerMac(w).value().value()));
 
@@ -211,7 +211,7 @@ TEST_F(FarmsimTest, EveryWorkerDaemonAnswersForItself) {
       ASSERT_TRUE(client.converseWorker(farm->workerAddress(2).stringvalue(), request, reply));
       ZxIntro* intro = as<ZxIntro>(reply, zxtype::ZxIntro);
       ASSERT_TRUE(intro);
-      EXPECT_EQ(std::string(intro->value().value()), "farmsim worker sim-w03");
+      EXPECT_EQ(std::string(intro->value().value()), "8.1-0 100 linux farmsim worker sim-w03");
     }
   }
 }

@@ -78,6 +78,7 @@ enum Tag : int {
   kJobOrder = 1002,
   kHostOrder = 1003,
   kUsers = 1008,
+  kPassword = 1011,
   kWorkerQueue = 1019,
   kResources = 1020,
   kModes = 1022,
@@ -191,7 +192,8 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
   if (_options.frameMaxSec < _options.frameMinSec) _options.frameMaxSec = _options.frameMinSec;
   _startFarm = static_cast<int>(std::time(nullptr) - ZxTime::kEpoch);
   _lastMs = _clock.nowMs();
-  _workers.resize(static_cast<size_t>(std::max(0, _options.workers)));
+  _workers.resize(static_cast<size_t>(std::max(0, _options.workers)) +
+                  (_options.localWorker.empty() ? 0 : 1));
   for (int i = 0; i < workerCount(); ++i) {
     Worker& w = _workers[static_cast<size_t>(i)];
     w.slots = _options.slots;
@@ -206,8 +208,8 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
     w.host.description("simulated worker");
     char props[160];
     std::snprintf(props, sizeof props,
-                  "host.processors=%d,host.memory=16384,host.os=linux,host.kiln_version=8.1-0",
-                  w.slots);
+                  "host.processors=%d,host.memory=16384,host.os=%s,host.kiln_version=8.1-0",
+                  w.slots, i < _options.winntWorkers ? "winnt" : "linux");
     w.host.properties(props);
   }
 }
@@ -215,6 +217,8 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
 Farm::~Farm() = default;
 
 ZxString Farm::workerName(int i) const {
+  if (!_options.localWorker.empty() && i == _options.workers)
+    return ZxString(_options.localWorker.c_str());
   char name[32];
   std::snprintf(name, sizeof name, i < 99 ? "sim-w%02d" : "sim-w%d", i + 1);
   return name;
@@ -735,6 +739,8 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     }
     case kAdminOrder:
       return answer(kOk, new ZxAdminResult);
+    case kPassword:
+      return password(request);
     case kAdminText:
     case kCallbackRemove:
     case 801:  // callbacks
@@ -743,7 +749,6 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
     case 901:
     case 902:
     case 1004:  // worker configurations
-    case 1011:  // password
     case 1014:  // global resources
     case 1032:
     case 1100:  // posts
@@ -896,6 +901,29 @@ std::unique_ptr<ZxMessage> Farm::dutyReply() {
   return answer(kOk, list);
 }
 
+bool Farm::loadPasswordKey(const std::string& path, std::string& error) {
+  std::lock_guard<std::mutex> g(_mutex);
+  return _passwords.loadKey(path, error);
+}
+
+void Farm::passwordReply(int tag) {
+  std::lock_guard<std::mutex> g(_mutex);
+  _passwords.replyTag(tag);
+}
+
+std::vector<PasswordRecord> Farm::passwords() {
+  std::lock_guard<std::mutex> g(_mutex);
+  return _passwords.records();
+}
+
+std::unique_ptr<ZxMessage> Farm::password(ZxMessage& request) {
+  auto* order = contentAs<ZxAdminOrder>(request, zxtype::ZxAdminOrder);
+  if (!order) return failure(kMessageInvalid);
+  const int tag = _passwords.take(*order);
+  if (tag == kOk) return answer(kOk);
+  return tag == kRefused ? answer(kRefused) : failure(kAccessDenied, "password not taken");
+}
+
 std::vector<PermissionChange> Farm::permissionChanges() {
   std::lock_guard<std::mutex> lock(_mutex);
   return _users.changes();
@@ -939,8 +967,8 @@ void Farm::hostView(int wi, ZxHost& out) {
                 w.slots, memoryMb / w.slots * used, memoryMb, used, w.slots);
   out.resources(res);
   out.state(ZxState(w.down ? 257 : 1));
-  std::string locks;
-  if (w.lockedAll) locks = "host.processor_all=1";
+  std::string locks = w.watchdogLock;
+  if (w.lockedAll) locks += (locks.empty() ? "" : ",") + std::string("host.processor_all=1");
   for (int s : w.lockedSlots)
     locks += (locks.empty() ? "" : ",") + std::string("host.processor_") + std::to_string(s) + "=1";
   out.locks(ZxString(locks.c_str()));
@@ -1358,8 +1386,15 @@ std::vector<int> Farm::matchWorkers(const ZxFilterList& filters) {
 }
 
 // Lock texts are comma lists of "host.processor_N=1" (lock slot N), "=0" (free it), with
-// "host.processor_all" for every slot.
+// "host.processor_all" for every slot. A watchdog lock ("host.processor_all=watchdog N") is the
+// Windows worker's own business: it is kept as sent and reported back, locking no slot here;
+// any other lock text replaces it.
 bool Farm::applyLock(Worker& w, const ZxString& lock) {
+  if (str(lock).find("watchdog") != std::string::npos) {
+    w.watchdogLock = str(lock);
+    return true;
+  }
+  w.watchdogLock.clear();
   bool any = false;
   for (const std::string& item : splitList(str(lock))) {
     const size_t eq = item.find('=');
@@ -1484,12 +1519,25 @@ std::unique_ptr<ZxMessage> Farm::reportWork(ZxMessage& request) {
 
 // ---- a worker's own daemon ----------------------------------------------------------------
 
+bool Farm::answers(const Peer& peer) {
+  if (peer.role != Role::kWorker) return true;
+  std::lock_guard<std::mutex> g(_mutex);
+  return peer.worker < 0 || peer.worker >= workerCount() ||
+         !_workers[static_cast<size_t>(peer.worker)].down;
+}
+
 std::unique_ptr<ZxMessage> Farm::worker(int wi, ZxMessage& request) {
   if (wi < 0 || wi >= workerCount()) return failure(kNoHosts);
   Worker& w = _workers[static_cast<size_t>(wi)];
   switch (request.tag()) {
-    case kPing:
-      return answer(kOk, new ZxIntro(ZxString(("farmsim worker " + str(w.host.name())).c_str())));
+    case kPing: {
+      // Version, build and platform first, as a worker daemon introduces itself.
+      const std::string os =
+          str(w.host.properties()).find("host.os=winnt") != std::string::npos ? "winnt" : "linux";
+      return answer(kOk,
+                    new ZxIntro(ZxString(
+                        ("8.1-0 100 " + os + " farmsim worker " + str(w.host.name())).c_str())));
+    }
     case kHostInfo: {
       auto* h = new ZxHost;
       hostView(wi, *h);

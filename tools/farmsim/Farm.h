@@ -12,6 +12,7 @@
 
 #include "FarmChanges.h"
 #include "FarmClock.h"
+#include "FarmPasswords.h"
 #include "FarmUsers.h"
 #include "ZxAddress.h"
 #include "ZxHost.h"
@@ -41,6 +42,11 @@ struct FarmOptions {
   std::optional<std::string> supervisorFlags = std::string("0");
   // The farm's users, their permissions and its administrators.
   UserOptions users;
+  // The first winntWorkers workers run Windows ("host.os=winnt"), the others Linux.
+  int winntWorkers = 0;
+  // Not empty: one more worker, after the others, named so (after this machine); its daemon
+  // also answers on 127.0.0.1.
+  std::string localWorker;
 };
 
 // One instance as the farm database lists it.
@@ -86,6 +92,9 @@ class Farm {
   // Replays everything up to the clock's now.
   void tick();
 
+  // Whether the daemon that the peer reached answers at all: a shut-down worker's does not.
+  bool answers(const Peer& peer);
+
   // Adds jobs as a submission does; the copies with their ids go to `added` when given.
   void submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added);
   // Farm time (seconds since the farm epoch) of now.
@@ -114,6 +123,11 @@ class Farm {
   void setPermissions(const std::string& user, int word);
   // Whether permission orders and the administrator question of this user are granted.
   void setAdmin(const std::string& user, bool admin);
+
+  // The password orders: the key they are decrypted with, the reply they get, what was kept.
+  bool loadPasswordKey(const std::string& path, std::string& error);
+  void passwordReply(int tag);
+  std::vector<PasswordRecord> passwords();
 
   // The change feed: jobs and workers changed or removed since the last call, in order, with
   // their records as they are now (ChangeLog says how repeated changes fold).
@@ -147,6 +161,7 @@ class Farm {
     std::vector<int> slotRun;  // run id per slot, -1 when free
     std::set<int> lockedSlots;
     bool lockedAll = false;
+    std::string watchdogLock;  // the last watchdog lock text, as it was sent
     bool banned = false;
     bool down = false;
     int dispatched = 0;
@@ -170,6 +185,7 @@ class Farm {
   Reply workerOrder(int tag, ZxMessage& request);
   Reply workerNames(int tag, ZxMessage& request);
   Reply requestWork(ZxMessage& request);
+  Reply password(ZxMessage& request);
   Reply reportWork(ZxMessage& request);
 
   void advanceTo(long long now);
@@ -207,6 +223,7 @@ class Farm {
   std::vector<Worker> _workers;
   std::vector<HistoryEntry> _history;
   FarmUsers _users;
+  FarmPasswords _passwords;
   ChangeLog _changes;
   std::function<void()> _onChange;
 };

@@ -119,6 +119,11 @@ bool FarmServer::start(std::string& error) {
     if (!_options.workerPerPort) shared = port;
     _workerPorts.push_back(port);
   }
+  // The worker named after this machine is the local worker daemon, on 127.0.0.1 as well.
+  if (!_farm.options().localWorker.empty() && !_options.workerPerPort &&
+      listening == _farm.workerCount() &&
+      !open(kLoopback, shared, ZxConnection::kTcp, Role::kWorker, listening - 1, error))
+    return false;
   _started = true;
   _acceptThread = std::thread([this] { acceptLoop(); });
   if (_options.autoTick) _tickThread = std::thread([this] { tickLoop(); });
@@ -235,7 +240,8 @@ void FarmServer::serve(ZxConnection* c, Peer peer) {
     request.version(ZxDaemon::kReceiveVersion);  // what a message without its own version speaks
     const bool whole = request.unpack(data.get(), n) == ZxPack::kDecoded;
     data.reset();
-    if (whole) {
+    // A shut-down worker's daemon hangs up unanswered.
+    if (whole && _farm.answers(peer)) {
       std::unique_ptr<ZxMessage> reply = _farm.handle(peer, request);
       if (reply->pack() && c->send(*reply) > 0) {
         // The client hangs up first, so the closed connection lingers on its side, not on the

@@ -8,6 +8,7 @@
 // farm's jobs and workers to the desktop application (Qt and the application's records).
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "Farm.h"
 #include "FarmDbWriter.h"
+#include "FarmHosts.h"
 #include "FarmSeed.h"
 #include "FarmServer.h"
 
@@ -55,6 +57,15 @@ const char kUsage[] =
     "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n"
     "  --farm-db CONNINFO  keep the farm database's kiln.subjob rows current (a libpq\n"
     "                      connection string)\n"
+    "  --local-worker      one more worker, named after this machine, whose daemon also\n"
+    "                      answers on 127.0.0.1\n"
+    "  --hosts-file FILE   write the workers' names and addresses (and localhost) to FILE in\n"
+    "                      the hosts form, for clients run under nss_wrapper\n"
+    "  --winnt-workers N   the first N workers run Windows (0)\n"
+    "  --password-key FILE decrypt password orders with this key pair (see\n"
+    "                      test-password-key.txt); without one they fail\n"
+    "  --password-reply T  answer password orders with tag T: 1 takes them (1), 3 refuses,\n"
+    "                      4 fails\n"
 #ifdef FARMSIM_PROXY
     "  --proxy-port N      the proxy service's WebSocket port (50555; 0: any free one)\n"
     "  --catch-up-port N   the proxy service's catch-up port (50556; 0: any free one)\n"
@@ -86,7 +97,8 @@ int main(int argc, char** argv) {
 #ifdef FARMSIM_PROXY
   farmsim::ProxyOptions proxy;
 #endif
-  std::string jobsFile, writeSample, farmDb;
+  std::string jobsFile, writeSample, farmDb, hostsFile, passwordKey;
+  long passwordReply = 1;
   long sample = 0;
   double speed = 1;
   bool dependencyGroup = false;
@@ -103,6 +115,12 @@ int main(int argc, char** argv) {
     }
     if (opt == "--dependency-group") {
       dependencyGroup = true;
+      continue;
+    }
+    if (opt == "--local-worker") {
+      char name[256] = {};
+      if (gethostname(name, sizeof name - 1) != 0 || !*name) return fail("no machine name");
+      farm.localWorker = name;
       continue;
     }
     if (i + 1 >= argc) return fail("missing value of " + opt);
@@ -165,6 +183,16 @@ int main(int argc, char** argv) {
       farm.seed = static_cast<unsigned>(n);
     } else if (opt == "--farm-db") {
       farmDb = val;
+    } else if (opt == "--hosts-file") {
+      hostsFile = val;
+    } else if (opt == "--winnt-workers") {
+      if (!number(val, 0, 10000, n)) return fail("bad number of workers: " + std::string(val));
+      farm.winntWorkers = static_cast<int>(n);
+    } else if (opt == "--password-key") {
+      passwordKey = val;
+    } else if (opt == "--password-reply") {
+      if (!number(val, 1, 4, passwordReply) || passwordReply == 2)
+        return fail("bad password reply: " + std::string(val));
     } else if (opt == "--domain") {
       farm.domain = val;
     } else if (opt == "--version") {
@@ -203,6 +231,16 @@ int main(int argc, char** argv) {
 
   farmsim::ScaledClock clock(speed);
   farmsim::Farm sim(farm, clock);
+  sim.passwordReply(static_cast<int>(passwordReply));
+  std::string error;
+  if (!passwordKey.empty() && !sim.loadPasswordKey(passwordKey, error)) {
+    std::fprintf(stderr, "farmsim: %s\n", error.c_str());
+    return 1;
+  }
+  if (!hostsFile.empty() && !farmsim::writeHostsFile(sim, hostsFile, error)) {
+    std::fprintf(stderr, "farmsim: %s\n", error.c_str());
+    return 1;
+  }
   ZxJobList seed;
   if (!jobsFile.empty() && !farmsim::loadSeed(jobsFile, seed)) {
     std::fprintf(stderr, "farmsim: no jobs in %s\n", jobsFile.c_str());
@@ -225,7 +263,6 @@ int main(int argc, char** argv) {
   }
 
   farmsim::FarmServer daemons(sim, server);
-  std::string error;
   if (!daemons.start(error)) {
     std::fprintf(stderr, "farmsim: %s\n", error.c_str());
     return 1;

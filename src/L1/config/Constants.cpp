@@ -225,6 +225,10 @@ const type::ConfigDetail configKilnPythonApiPath = catalogueEntry(configKilnArea
     "KILN_PYTHON_API_PATH", "Farm Python package folder",
     "The folder holding the farm's Python package zx and its companion zxUtils",
     QStringLiteral("/usr/local/ebz/kiln/api/python"), 100, false);
+const type::ConfigDetail configKilnPasswordKey = catalogueEntry(configKilnArea, "Admin",
+    "KILN_PASSWORD_KEY", "Farm password key",
+    "The farm's public password key: modulus and exponent in hexadecimal, separated by a blank",
+    noText, 2, false);
 const type::ConfigDetail configKilnProxyUseSSL = catalogueEntry(configKilnArea, "Proxy",
     "KILN_PROXY_USE_SSL", "Secure proxy connection",
     "Reach the supervisor proxy service over TLS (wss)", false, 0, false);

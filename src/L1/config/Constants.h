@@ -78,6 +78,9 @@ extern const type::ConfigDetail configSecAutomaticallyAddUnknownUsers;
 // Besides the catalogue's table, not shown: the folder of the farm's Python package (zx and
 // zxUtils) that every Python context imports.
 extern const type::ConfigDetail configKilnPythonApiPath;
+// Also not shown: the farm's public password key, handed to the client library at start-up.
+// Public, so neither masked nor kept from the settings file.
+extern const type::ConfigDetail configKilnPasswordKey;
 // Also not shown: the supervisor proxy connection. The key of the optional scrambling must equal
 // the proxy service's; with TLS (wss) the service's certificate is checked against the CA file,
 // or against the system's certificates while that is empty.

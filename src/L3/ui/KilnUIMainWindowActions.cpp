@@ -16,6 +16,9 @@
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/dialog/DatabaseAdminDialog.h"
+#include "ui/dialog/PingSupervisorDialog.h"
+#include "ui/dialog/PingWorkerDialog.h"
+#include "ui/dialog/SetPasswordDialog.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/PreviewWidget.h"
@@ -32,13 +35,18 @@ void KilnUIMainWindow::connectMenuActions() {
   const auto handle = [this](QAction* action, std::function<void()> handler) {
     if (action) connect(action, &QAction::triggered, this, [handler] { handler(); });
   };
-  // Dialogs whose own work has not landed yet.
-  for (const auto& [action, name] :
-       {std::pair{form.pingSupervisor, "pingSupervisor"}, std::pair{form.pingWorker, "pingWorker"},
-        std::pair{form.setWindowsPasswordAction, "setWindowsPassword"}}) {
-    const QString work = QString::fromLatin1(name);
-    handle(action, [this, work] { menuActionPending(work); });
-  }
+  handle(form.pingSupervisor, [] {
+    dialog::PingSupervisorDialog ping(nullptr);
+    ping.exec();
+  });
+  handle(form.pingWorker, [] {
+    dialog::PingWorkerDialog ping(nullptr);
+    ping.exec();
+  });
+  handle(form.setWindowsPasswordAction, [this] {
+    dialog::SetPasswordDialog password(this);
+    password.exec();
+  });
   const std::pair<QAction*, const char*> checks[] = {
       {form.actionRun_All_Checks, "all"},
       {form.actionClear_References, "ghost-workers"},

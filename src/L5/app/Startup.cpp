@@ -30,6 +30,7 @@
 #include "ui/KilnUIMainWindow.h"
 #include "ui/dialog/FatalErrorDialog.h"
 #include "util/ConfigureSupervisor.h"
+#include "util/PasswordKey.h"
 #include "util/PythonContext.h"
 #include "util/Username.h"
 #include "util/python/PythonQt.h"
@@ -176,6 +177,7 @@ int run(KilnUIApplication& application, QSplashScreen& splash,
   config::ConfigManager::init();
   setApplicationFont(config::ConfigManager::config(constants::configUIFontSize)->value().toInt());
   config::InternalConfigManager::init();
+  util::applyPasswordKey();
 
   const double timeoutSeconds =
       config::ConfigManager::config(constants::configKilnSupervisorTimeout)->value().toDouble();

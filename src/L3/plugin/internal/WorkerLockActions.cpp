@@ -1,0 +1,98 @@
+#include "plugin/internal/WorkerLockActions.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "type/KilnWorker.h"
+#include "ui/dialog/PartialLockWorkerDialog.h"
+#include "ui/dialog/PingResultDialog.h"
+#include "ui/dialog/Prompter.h"
+#include "ui/dialog/WindowsWatchdogLockWorkerDialog.h"
+#include "util/Strings.h"
+#include "zxadmin.h"
+
+namespace plugin::internal {
+
+namespace {
+
+// The result is not examined: a worker that did not take its lock shows so in the lists.
+void lockWorker(const QString& lock, const QString& worker) {
+  ZxString text = ::util::toZxString(lock);
+  zxworkerlock(text, ::util::toZxString(worker));
+}
+
+}  // namespace
+
+void pingWorkers(const QStringList& names) {
+  ui::dialog::PingResultDialog dialog(names, nullptr);
+  dialog.exec();
+}
+
+QString partialLockText(int slotCount, int locked) {
+  QStringList entries;
+  for (int slot = 0; slot < slotCount; ++slot)
+    entries << QStringLiteral("host.processor_%1=%2").arg(slot).arg(slot < locked ? 1 : 0);
+  return entries.join(QLatin1Char(','));
+}
+
+void partiallyLockWorkers(const QList<std::shared_ptr<type::KilnWorker>>& workers) {
+  if (workers.isEmpty()) return;
+  QMap<QString, int> slotsByName;
+  int largest = 0;
+  for (const auto& worker : workers) {
+    slotsByName.insert(worker->name, worker->cores);
+    largest = std::max(largest, worker->cores);
+  }
+  ui::dialog::PartialLockWorkerDialog dialog(largest, nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (const auto& worker : workers) {
+    const int slotCount = slotsByName.value(worker->name);
+    lockWorker(partialLockText(slotCount, dialog.getLockedCoresFromTotal(slotCount)), worker->name);
+  }
+}
+
+WatchdogProposal proposeWatchdog(const QList<std::shared_ptr<type::KilnWorker>>& workers) {
+  static const QRegularExpression watchdog(QStringLiteral("watchdog\\s(\\d+)"));
+  static const QRegularExpression aggressive(QStringLiteral("host\\.lock_mode=aggressive"));
+  WatchdogProposal proposal;
+  for (const auto& worker : workers) {
+    const QRegularExpressionMatch match = watchdog.match(worker->locks);
+    if (!match.hasMatch()) continue;
+    bool ok = false;
+    int minutes = match.captured(1).toInt(&ok);
+    if (!ok) minutes = 0;
+    if (minutes > 0 && minutes > proposal.minutes) {
+      proposal.minutes = minutes;
+      proposal.purge = aggressive.match(worker->locks).hasMatch();
+    }
+  }
+  return proposal;
+}
+
+QString watchdogLockText(int minutes, bool purge) {
+  return (purge ? QStringLiteral("host.lock_mode=aggressive,") : QString()) +
+         QStringLiteral("host.processor_all=watchdog %1").arg(minutes);
+}
+
+void setWindowsWatchdogUnlocking(const QList<std::shared_ptr<type::KilnWorker>>& workers) {
+  if (workers.isEmpty()) return;
+  const WatchdogProposal proposal = proposeWatchdog(workers);
+  ui::dialog::WindowsWatchdogLockWorkerDialog dialog(proposal.minutes, proposal.purge, nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString lock = watchdogLockText(dialog.getTimeToUnlock(), dialog.getPurgeOnLock());
+  QStringList skipped;
+  for (const auto& worker : workers) {
+    if (worker->os == QLatin1String("winnt"))
+      lockWorker(lock, worker->name);
+    else
+      skipped << worker->name;
+  }
+  if (skipped.isEmpty()) return;
+  ui::dialog::Prompter::current().information(
+      nullptr, QStringLiteral("Skipped Workers"),
+      QStringLiteral("Skipped some workers as they are not running on Windows\nSkipped workers\n") +
+          skipped.join(QLatin1Char('\n')));
+}
+
+}  // namespace plugin::internal

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace type {
+class KilnWorker;
+}
+
+// What the worker list's built-in "Ping", "Partially lock" and "Windows Watchdog Unlocking"
+// actions do with their selection: each opens its dialog modally and sends one request per
+// worker. Run on the GUI thread; the requests block it while they run.
+namespace plugin::internal {
+
+// The ping table for the named workers.
+void pingWorkers(const QStringList& names);
+
+// The lock text that locks the first `locked` of a worker's `slotCount` slots and frees the rest.
+QString partialLockText(int slotCount, int locked);
+// Asks how many slots to lock (up to the largest slot count selected) and locks that many of
+// each worker, counted against the worker's own slots.
+void partiallyLockWorkers(const QList<std::shared_ptr<type::KilnWorker>>& workers);
+
+// The watchdog settings proposed from the workers' lock texts: the largest watchdog time set on
+// one of them, the first on a tie, with that worker's purge setting; -1 minutes when none has one.
+struct WatchdogProposal {
+  int minutes = -1;
+  bool purge = false;
+};
+WatchdogProposal proposeWatchdog(const QList<std::shared_ptr<type::KilnWorker>>& workers);
+QString watchdogLockText(int minutes, bool purge);
+// Asks for the watchdog settings and sends them to the Windows workers; the others are skipped
+// and listed in a message.
+void setWindowsWatchdogUnlocking(const QList<std::shared_ptr<type::KilnWorker>>& workers);
+
+}  // namespace plugin::internal

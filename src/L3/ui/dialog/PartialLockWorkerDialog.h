@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QGridLayout;
+class QRadioButton;
+class QSpinBox;
+
+namespace ui::dialog {
+
+// Asks how many job slots of the selected workers to lock: a number of slots, all slots but a
+// number, or a share in percent, turned into a count per worker by getLockedCoresFromTotal.
+class PartialLockWorkerDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `slotCount`: the most slots any of the workers has; the two slot counts go up to it.
+  explicit PartialLockWorkerDialog(int slotCount, QWidget* parent = nullptr);
+
+  // The slots to lock of a worker with `total` slots, always 0 to `total`: more would name slots
+  // the worker does not have, fewer than none unlock nothing more.
+  int getLockedCoresFromTotal(int total) const;
+
+  QRadioButton* lockSlotsRadio() const { return lockSlotsRadio_; }
+  QRadioButton* lockAllSlotsExceptRadio() const { return lockAllSlotsExceptRadio_; }
+  QRadioButton* lockPercentRadio() const { return lockPercentRadio_; }
+  QSpinBox* lockSlotsSpin() const { return lockSlotsSpin_; }
+  QSpinBox* lockAllSlotsExceptSpin() const { return lockAllSlotsExceptSpin_; }
+  QSpinBox* lockPercentSpin() const { return lockPercentSpin_; }
+  QDialogButtonBox* buttonBox() const { return buttonBox_; }
+
+ private:
+  QGridLayout* gridLayout_ = nullptr;
+  QRadioButton* lockSlotsRadio_ = nullptr;
+  QRadioButton* lockAllSlotsExceptRadio_ = nullptr;
+  QRadioButton* lockPercentRadio_ = nullptr;
+  QSpinBox* lockSlotsSpin_ = nullptr;
+  QSpinBox* lockAllSlotsExceptSpin_ = nullptr;
+  QSpinBox* lockPercentSpin_ = nullptr;
+  QDialogButtonBox* buttonBox_ = nullptr;
+};
+
+}  // namespace ui::dialog
