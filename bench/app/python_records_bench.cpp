@@ -9,13 +9,15 @@
 
 #include "BenchMeasure.h"
 #include "ZxJob.h"
-#include "ZxPyRecordDicts.h"
 #include "farm/RecordConversion.h"
 #include "type/KilnJob.h"
 #include "type/MetaTypes.h"
 #include "util/python/EbzModule.h"
 #include "util/python/PythonLock.h"
 #include "util/python/PythonQt.h"
+
+// After the interpreter's headers, which put Qt's keyword "slots" aside.
+#include "ZxPyRecordDicts.h"
 
 namespace {
 

@@ -15,8 +15,6 @@
 #include "FakePrompter.h"
 #include "NoPreferenceStore.h"
 #include "QtPrinters.h"
-#include "../../../../L1/util/PythonOutput.h"
-using kilntest::PythonOutput;
 #include "RecordingLogger.h"
 #include "ScopedConfigValue.h"
 #include "config/ConfigManager.h"
@@ -219,12 +217,24 @@ TEST_F(PythonFacade, ConfigHoldsEveryAreaAndEntryButTheSecrets) {
                                                "config.items()}")),
             QVariant(expected));
   kilntest::ScopedConfigValue equalTo(constants::configUIFilterColumnEqualTo, QStringLiteral("~="));
+  kilntest::ScopedConfigValue tabs(
+      constants::configUIPanelTabPosition,
+      QVariant::fromValue(ChoiceValue{{QStringLiteral("Top"), QStringLiteral("Left")}, "Left"}));
+  kilntest::ScopedConfigValue remapping(
+      constants::configUIViewerPathRemapping,
+      QVariant::fromValue(StringMap{{QStringLiteral("P:/"), QStringLiteral("/mnt/p/")}}));
   struct Case {
     const type::ConfigDetail& detail;
     QVariant expected;
   } cases[] = {
       {constants::configUIFilterColumnEqualTo, QStringLiteral("~=")},
       {constants::configKilnIsAdmin, false},
+      // Pairs as two-item tuples.
+      {constants::configUIPanelTabPosition,
+       QVariantList{QVariantList{QStringLiteral("Top"), QStringLiteral("Left")},
+                    QStringLiteral("Left")}},
+      {constants::configUIViewerPathRemapping,
+       QVariantList{QVariantList{QStringLiteral("P:/"), QStringLiteral("/mnt/p/")}}},
       {constants::configUIOutputRegexes,
        config::ConfigManager::config(constants::configUIOutputRegexes)->value().toList()},
   };
@@ -368,10 +378,3 @@ TEST_F(PythonFacade, ThePackageListsTheFacadeAfterTheRecordsAndPackageLast) {
 }
 
 }  // namespace
-namespace {
-TEST_F(PythonFacade, ZZProbe) {
-  PythonOutput out;
-  context.evalScript(QStringLiteral("c = ui.config()\nfor a, e in c.items():\n  for k, v in e.items():\n    print(a, k, type(v).__name__, repr(v)[:80])"));
-  printf("%s\n", out.out.toStdString().c_str());
-}
-}
