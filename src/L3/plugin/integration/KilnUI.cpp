@@ -34,6 +34,12 @@ ui::IMainWindow* facadeWindow() {
 }
 
 template <typename T>
+QList<std::shared_ptr<T>> sharedRecords(QList<std::shared_ptr<T>> records) {
+  records.removeAll(nullptr);
+  return records;
+}
+
+template <typename T>
 QList<T> recordCopies(const QList<T*>& records) {
   QList<T> out;
   out.reserve(records.size());
@@ -56,18 +62,13 @@ void KilnUI::setMainWindowSource(MainWindowSource source) {
 
 QList<std::shared_ptr<type::KilnJob>> KilnUI::selectedJobs() const {
   ui::IMainWindow* window = facadeWindow();
-  if (!window) return {};
-  QList<std::shared_ptr<type::KilnJob>> jobs = window->selectedJobs();
-  jobs.removeAll(nullptr);
-  return jobs;
+  return window ? sharedRecords(window->selectedJobs()) : QList<std::shared_ptr<type::KilnJob>>();
 }
 
 QList<std::shared_ptr<type::KilnWorker>> KilnUI::selectedWorkers() const {
   ui::IMainWindow* window = facadeWindow();
-  if (!window) return {};
-  QList<std::shared_ptr<type::KilnWorker>> workers = window->selectedWorkers();
-  workers.removeAll(nullptr);
-  return workers;
+  return window ? sharedRecords(window->selectedWorkers())
+                : QList<std::shared_ptr<type::KilnWorker>>();
 }
 
 QList<type::KilnWork> KilnUI::selectedFrames() const {
