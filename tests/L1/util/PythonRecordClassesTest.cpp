@@ -164,7 +164,7 @@ TEST_F(PythonRecordClasses, ChildPackagesComeInTheRecordsOrder) {
   job.packages = {root};
   context.addVariable(QStringLiteral("other"), QVariant::fromValue(job));
   EXPECT_EQ(evalRecords(context, QStringLiteral("[(p.name(), p.value()) for p in "
-                                         "other.packages()['root'].packages()]")),
+                                                "other.packages()['root'].packages()]")),
             (QVariantList{QVariantList{QStringLiteral("b"), QStringLiteral("2")},
                           QVariantList{QStringLiteral("a"), QStringLiteral("1")}}));
 }
@@ -176,15 +176,49 @@ TEST_F(PythonRecordClasses, RecordsAreReadOnly) {
   EXPECT_TRUE(output.err.contains(QStringLiteral("AttributeError"))) << output.err.toStdString();
   EXPECT_EQ(evalRecords(context, QStringLiteral("job.name()")), QVariant(QStringLiteral("comp ü")));
   for (const char* name : {"setName", "set_name", "setId"})
-    EXPECT_FALSE(
-        evalRecords(context, QStringLiteral("hasattr(job, '%1')").arg(QLatin1String(name))).toBool());
+    EXPECT_FALSE(evalRecords(context, QStringLiteral("hasattr(job, '%1')").arg(QLatin1String(name)))
+                     .toBool());
+}
+
+// Plug-in files call these names: each class offers every one of them.
+TEST_F(PythonRecordClasses, EveryClassOffersItsMethodNames) {
+  const std::pair<const char*, const char*> classes[] = {
+      {"KilnJob",
+       "agenda subJobs callbacks packages hosts groups omitHosts omitGroups name user reason range "
+       "prototype cluster status client show sequence shot department custom1 custom2 custom3 "
+       "custom4 custom5 requirements restrictions reservations todoTally cpusTally timeSubmit "
+       "lastUpdate timeStart timeComplete eta id pgrp priority cpus maxCpus todo"},
+      {"KilnWork",
+       "name address macAddress host data dependency result status workId timeStart "
+       "timeComplete lastUpdate id pid subId timeCumulative done complete"},
+      {"KilnSubJob",
+       "host allocations status address macAddress data result timeStart timeComplete lastUpdate "
+       "id pid seq count timeCumulative jobSlots done complete"},
+      {"KilnCallback", "ready triggers code languageString id count"},
+      {"KilnPackage", "packages name value objectType"},
+      {"KilnStatusTally",
+       "assigned active done complete failed killed blocked waiting suspended pending running "
+       "warning badlogin unknown total"},
+      {"KilnWorker",
+       "subJobs resources properties jobTypes name state os slot runningJobs description cluster "
+       "groups restrictions locks reason statistics address macAddress flags version patchVersion "
+       "lastUpdate lastContact processors cores memory majorVersion minorVersion pointVersion"},
+  };
+  for (const auto& [name, methods] : classes) {
+    context.addVariable(QStringLiteral("methods"), QString::fromLatin1(methods));
+    EXPECT_EQ(evalRecords(context, QStringLiteral("[m for m in methods.split() if not "
+                                                  "callable(getattr(%1(), m, None))]")
+                                       .arg(QLatin1String(name))),
+              QVariantList())
+        << name;
+  }
 }
 
 TEST_F(PythonRecordClasses, ThePackageListsTheRecordClassesInTheirOrder) {
   EXPECT_EQ(evalRecords(context, QStringLiteral("[n for n in vars(PythonQt.ebz) if n in ('Path', "
-                                         "'KilnWork', 'KilnSubJob', 'KilnCallback', "
-                                         "'KilnPackage', 'KilnStatusTally', 'KilnJob', "
-                                         "'KilnWorker')]")),
+                                                "'KilnWork', 'KilnSubJob', 'KilnCallback', "
+                                                "'KilnPackage', 'KilnStatusTally', 'KilnJob', "
+                                                "'KilnWorker')]")),
             (QVariantList{QStringLiteral("Path"), QStringLiteral("KilnWork"),
                           QStringLiteral("KilnSubJob"), QStringLiteral("KilnCallback"),
                           QStringLiteral("KilnPackage"), QStringLiteral("KilnStatusTally"),
