@@ -3,7 +3,7 @@
 #include <QTest>
 #include <vector>
 
-#include "ListFarmTest.h"
+#include "../../ui/ListFarmTest.h"
 #include "plugin/integration/PythonClasses.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/widget/CustomModelViewDock.h"
