@@ -9,6 +9,11 @@ JobStatusColorLookup& installed() {
   return lookup;
 }
 
+JobStatusColorsSource& installedSource() {
+  static JobStatusColorsSource source;
+  return source;
+}
+
 }  // namespace
 
 void setJobStatusColorLookup(JobStatusColorLookup lookup) {
@@ -18,6 +23,15 @@ void setJobStatusColorLookup(JobStatusColorLookup lookup) {
 QColor jobStatusColor(const QString& status) {
   const JobStatusColorLookup& lookup = installed();
   return lookup ? lookup(status) : QColor();
+}
+
+void setJobStatusColorsSource(JobStatusColorsSource source) {
+  installedSource() = std::move(source);
+}
+
+QMap<QString, QColor> jobStatusColors() {
+  const JobStatusColorsSource& source = installedSource();
+  return source ? source() : QMap<QString, QColor>();
 }
 
 }  // namespace model

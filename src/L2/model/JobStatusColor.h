@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -13,5 +14,12 @@ using JobStatusColorLookup = std::function<QColor(const QString& status)>;
 
 void setJobStatusColorLookup(JobStatusColorLookup lookup);
 QColor jobStatusColor(const QString& status);
+
+// Every status the theme colours, with its colour; empty until the application installs its
+// source.
+using JobStatusColorsSource = std::function<QMap<QString, QColor>()>;
+
+void setJobStatusColorsSource(JobStatusColorsSource source);
+QMap<QString, QColor> jobStatusColors();
 
 }  // namespace model

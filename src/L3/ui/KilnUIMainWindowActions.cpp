@@ -1,5 +1,6 @@
 // The main window's menu actions and the fills of detail docks as they are shown.
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QInputDialog>

@@ -59,6 +59,7 @@ ThemeManager::ThemeManager(QApplication* application) : _application(application
   // The record models colour their rows with this theme's job status colours.
   model::setJobStatusColorLookup(
       [](const QString& status) { return jobStatusColorMap().value(status); });
+  model::setJobStatusColorsSource([] { return jobStatusColorMap(); });
 }
 
 std::shared_ptr<ThemeManager> ThemeManager::me() {

@@ -25,6 +25,7 @@
 #include "logging/pack/FileLogger.h"
 #include "platform/SystemInfo.h"
 #include "plugin/PluginManager.h"
+#include "plugin/integration/PythonClasses.h"
 #include "type/MetaTypes.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
@@ -286,6 +287,7 @@ int startKilnUI(int argc, char** argv) {
 
   PythonQt::init();
   type::registerMetaTypes();
+  plugin::integration::addPythonClasses();
   addFileLoggers();
 
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/icons/kilnui.ico")));

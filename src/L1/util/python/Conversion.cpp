@@ -9,6 +9,7 @@
 #include <climits>
 #include <vector>
 
+#include "type/ValueTypes.h"
 #include "util/python/PythonLock.h"
 #include "util/python/PythonQtObjectPtr.h"
 
@@ -200,6 +201,16 @@ py::object toPython(const QVariant& value) {
     }
     default:
       break;
+  }
+  // The application's pairs (a choice list with its current choice, the entries of a text map)
+  // as two-item tuples: Qt hands them to no container view.
+  if (value.metaType() == QMetaType::fromType<ChoiceValue>()) {
+    const ChoiceValue choice = value.value<ChoiceValue>();
+    return py::make_tuple(toPython(QVariant(choice.first)), toPython(choice.second));
+  }
+  if (value.metaType() == QMetaType::fromType<std::pair<QString, QString>>()) {
+    const auto pair = value.value<std::pair<QString, QString>>();
+    return py::make_tuple(toPython(pair.first), toPython(pair.second));
   }
   if (type == qMetaTypeId<PythonQtObjectPtr>()) {
     PyObject* object = value.value<PythonQtObjectPtr>().object();

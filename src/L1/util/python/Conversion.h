@@ -42,6 +42,15 @@ void addRecordConversion() {
       });
 }
 
+// Each value as its bound class's object, in order: a record is copied, a shared pointer shared.
+template <typename T>
+py::list toPythonList(const QList<T>& values) {
+  py::list list(values.size());
+  for (qsizetype i = 0; i < values.size(); ++i)
+    PyList_SET_ITEM(list.ptr(), i, py::cast(values[i]).release().ptr());
+  return list;
+}
+
 }  // namespace util::python
 
 // pybind11 conversions of the Qt values that bound functions take and return.

@@ -8,8 +8,8 @@
 namespace util::python {
 
 // Adds classes to the package that Python code imports as PythonQt.ebz (the built-in module
-// _ebz): at once when the interpreter runs, otherwise when it starts. The records of jobs and
-// workers are bound from the start.
+// _ebz): at once when the interpreter runs, otherwise when it starts, after the record classes,
+// which are bound from the start.
 void addEbzClasses(const std::function<void(py::module_&)>& binder);
 
 // A built-in module filled by fill, for the interpreter's table of built-in modules; an error
@@ -20,7 +20,7 @@ PyObject* makeBuiltinModule(const char* name, const char* doc, py::module_::modu
 // The built-in module's initialisation, handed to the interpreter before it starts.
 PyObject* initEbzModule();
 
-// The read-only classes KilnJob and KilnWorker.
+// The read-only record classes (jobs, workers and their parts) after Path, in that order.
 void bindRecordClasses(py::module_& module);
 
 }  // namespace util::python

@@ -1,12 +1,17 @@
 #include <QStringList>
 
+#include "type/KilnCallback.h"
 #include "type/KilnJob.h"
+#include "type/KilnPackage.h"
+#include "type/KilnStatusTally.h"
+#include "type/KilnSubJob.h"
+#include "type/KilnWork.h"
 #include "type/KilnWorker.h"
+#include "type/Path.h"
 #include "util/python/Conversion.h"
 #include "util/python/EbzModule.h"
 
-// Read-only views of the records: each method returns a copy of one field. Python receives
-// records as copies of its own.
+// Read-only views of the records: each method returns a copy of one field, and nothing sets one.
 #define KILN_FIELD(Record, field) def(#field, [](const Record& record) { return record.field; })
 
 namespace util::python {
@@ -28,13 +33,124 @@ QVariantMap textMap(const QMap<QString, QString>& map) {
   return out;
 }
 
-}  // namespace
+// By name; of two entries with one name the later stays.
+py::dict packagesByName(const QList<type::KilnPackage>& packages) {
+  py::dict dict;
+  for (const type::KilnPackage& package : packages)
+    dict[toPython(package.name)] = py::cast(package);
+  return dict;
+}
 
-void bindRecordClasses(py::module_& module) {
-  using type::KilnJob;
-  using type::KilnWorker;
-  py::class_<KilnJob>(module, "KilnJob")
+void bindPath(py::module_& module) {
+  py::class_<type::Path>(module, "Path").def(py::init<>());
+}
+
+void bindWork(py::module_& module) {
+  using type::KilnWork;
+  py::class_<KilnWork>(module, "KilnWork")
       .def(py::init<>())
+      .KILN_FIELD(KilnWork, name)
+      .KILN_FIELD(KilnWork, address)
+      .KILN_FIELD(KilnWork, macAddress)
+      .KILN_FIELD(KilnWork, host)
+      .KILN_FIELD(KilnWork, data)
+      .KILN_FIELD(KilnWork, dependency)
+      .KILN_FIELD(KilnWork, result)
+      .KILN_FIELD(KilnWork, status)
+      .KILN_FIELD(KilnWork, workId)
+      .KILN_FIELD(KilnWork, timeStart)
+      .KILN_FIELD(KilnWork, timeComplete)
+      .KILN_FIELD(KilnWork, lastUpdate)
+      .KILN_FIELD(KilnWork, id)
+      .KILN_FIELD(KilnWork, pid)
+      .KILN_FIELD(KilnWork, subId)
+      .KILN_FIELD(KilnWork, timeCumulative)
+      .KILN_FIELD(KilnWork, done)
+      .KILN_FIELD(KilnWork, complete);
+  addRecordConversion<KilnWork>();
+}
+
+void bindSubJob(py::module_& module) {
+  using type::KilnSubJob;
+  py::class_<KilnSubJob>(module, "KilnSubJob")
+      .def(py::init<>())
+      .KILN_FIELD(KilnSubJob, host)
+      .KILN_FIELD(KilnSubJob, allocations)
+      .KILN_FIELD(KilnSubJob, status)
+      .KILN_FIELD(KilnSubJob, address)
+      .KILN_FIELD(KilnSubJob, macAddress)
+      .KILN_FIELD(KilnSubJob, data)
+      .KILN_FIELD(KilnSubJob, result)
+      .KILN_FIELD(KilnSubJob, timeStart)
+      .KILN_FIELD(KilnSubJob, timeComplete)
+      .KILN_FIELD(KilnSubJob, lastUpdate)
+      .KILN_FIELD(KilnSubJob, id)
+      .KILN_FIELD(KilnSubJob, pid)
+      .KILN_FIELD(KilnSubJob, seq)
+      .KILN_FIELD(KilnSubJob, count)
+      .KILN_FIELD(KilnSubJob, timeCumulative)
+      .KILN_FIELD(KilnSubJob, jobSlots)
+      .KILN_FIELD(KilnSubJob, done)
+      .KILN_FIELD(KilnSubJob, complete);
+  addRecordConversion<KilnSubJob>();
+}
+
+void bindCallback(py::module_& module) {
+  using type::KilnCallback;
+  py::class_<KilnCallback>(module, "KilnCallback")
+      .def(py::init<>())
+      .KILN_FIELD(KilnCallback, ready)
+      .KILN_FIELD(KilnCallback, triggers)
+      .KILN_FIELD(KilnCallback, code)
+      .def("languageString", [](const KilnCallback& callback) { return callback.language; })
+      .KILN_FIELD(KilnCallback, id)
+      .KILN_FIELD(KilnCallback, count);
+  addRecordConversion<KilnCallback>();
+}
+
+void bindPackage(py::module_& module) {
+  using type::KilnPackage;
+  py::class_<KilnPackage>(module, "KilnPackage")
+      .def(py::init<>())
+      .def("packages", [](const KilnPackage& package) { return toPythonList(package.packages); })
+      .KILN_FIELD(KilnPackage, name)
+      .KILN_FIELD(KilnPackage, value)
+      .KILN_FIELD(KilnPackage, objectType);
+  addRecordConversion<KilnPackage>();
+}
+
+void bindStatusTally(py::module_& module) {
+  using type::KilnStatusTally;
+  py::class_<KilnStatusTally>(module, "KilnStatusTally")
+      .def(py::init<>())
+      .KILN_FIELD(KilnStatusTally, assigned)
+      .KILN_FIELD(KilnStatusTally, active)
+      .KILN_FIELD(KilnStatusTally, done)
+      .KILN_FIELD(KilnStatusTally, complete)
+      .KILN_FIELD(KilnStatusTally, failed)
+      .KILN_FIELD(KilnStatusTally, killed)
+      .KILN_FIELD(KilnStatusTally, blocked)
+      .KILN_FIELD(KilnStatusTally, waiting)
+      .KILN_FIELD(KilnStatusTally, suspended)
+      .KILN_FIELD(KilnStatusTally, pending)
+      .KILN_FIELD(KilnStatusTally, running)
+      .KILN_FIELD(KilnStatusTally, warning)
+      .KILN_FIELD(KilnStatusTally, badlogin)
+      .KILN_FIELD(KilnStatusTally, unknown)
+      .KILN_FIELD(KilnStatusTally, total);
+  addRecordConversion<KilnStatusTally>();
+}
+
+// Jobs and workers are held by shared pointer: an object handed out of a list shares the list's
+// record, so a script may keep it after the list has dropped it.
+void bindJob(py::module_& module) {
+  using type::KilnJob;
+  py::class_<KilnJob, std::shared_ptr<KilnJob>>(module, "KilnJob")
+      .def(py::init<>())
+      .def("agenda", [](const KilnJob& job) { return toPythonList(job.agenda); })
+      .def("subJobs", [](const KilnJob& job) { return toPythonList(job.subJobs); })
+      .def("callbacks", [](const KilnJob& job) { return toPythonList(job.callbacks); })
+      .def("packages", [](const KilnJob& job) { return packagesByName(job.packages); })
       .KILN_FIELD(KilnJob, hosts)
       .KILN_FIELD(KilnJob, groups)
       .KILN_FIELD(KilnJob, omitHosts)
@@ -59,6 +175,8 @@ void bindRecordClasses(py::module_& module) {
       .KILN_FIELD(KilnJob, requirements)
       .KILN_FIELD(KilnJob, restrictions)
       .def("reservations", [](const KilnJob& job) { return reservationsText(job.reservations); })
+      .KILN_FIELD(KilnJob, todoTally)
+      .KILN_FIELD(KilnJob, cpusTally)
       .KILN_FIELD(KilnJob, timeSubmit)
       .KILN_FIELD(KilnJob, lastUpdate)
       .KILN_FIELD(KilnJob, timeStart)
@@ -71,9 +189,13 @@ void bindRecordClasses(py::module_& module) {
       .KILN_FIELD(KilnJob, maxCpus)
       .KILN_FIELD(KilnJob, todo);
   addRecordConversion<KilnJob>();
+}
 
-  py::class_<KilnWorker>(module, "KilnWorker")
+void bindWorker(py::module_& module) {
+  using type::KilnWorker;
+  py::class_<KilnWorker, std::shared_ptr<KilnWorker>>(module, "KilnWorker")
       .def(py::init<>())
+      .def("subJobs", [](const KilnWorker& worker) { return toPythonList(worker.subJobs); })
       .def("resources", [](const KilnWorker& worker) { return textMap(worker.resources); })
       .def("properties", [](const KilnWorker& worker) { return textMap(worker.properties); })
       .KILN_FIELD(KilnWorker, jobTypes)
@@ -103,6 +225,20 @@ void bindRecordClasses(py::module_& module) {
       .KILN_FIELD(KilnWorker, minorVersion)
       .KILN_FIELD(KilnWorker, pointVersion);
   addRecordConversion<KilnWorker>();
+}
+
+}  // namespace
+
+void bindRecordClasses(py::module_& module) {
+  // Plug-in files may rely on the order in which the classes appear in the module.
+  bindPath(module);
+  bindWork(module);
+  bindSubJob(module);
+  bindCallback(module);
+  bindPackage(module);
+  bindStatusTally(module);
+  bindJob(module);
+  bindWorker(module);
 }
 
 }  // namespace util::python

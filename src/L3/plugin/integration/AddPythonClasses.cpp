@@ -1,0 +1,14 @@
+#include "plugin/PluginManager.h"
+#include "plugin/integration/KilnUI.h"
+#include "plugin/integration/PythonClasses.h"
+#include "ui/KilnUIMainWindow.h"
+#include "util/python/EbzModule.h"
+
+namespace plugin::integration {
+
+void addPythonClasses() {
+  KilnUI::setMainWindowSource([]() -> ui::IMainWindow* { return PluginManager::mainWindow(); });
+  util::python::addEbzClasses(&bindPythonClasses);
+}
+
+}  // namespace plugin::integration
