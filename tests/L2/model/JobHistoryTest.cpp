@@ -145,7 +145,7 @@ TEST_F(JobHistoryTest, InstanceEventLinesHoldEveryLineTheTimelineReads) {
   ASSERT_EQ(read.size(), 4);
   const QStringList lines = history.instanceEventLines();
   EXPECT_EQ(lines, withWord);
-  for (const QString& line : read) EXPECT_TRUE(lines.contains(line)) << line;
+  for (const QString& line : read) EXPECT_TRUE(lines.contains(line)) << line.toStdString();
   EXPECT_TRUE(JobHistory().instanceEventLines().isEmpty());
 }
 
