@@ -8,8 +8,11 @@
 namespace util {
 
 QString formatDateTimeWithSeconds(const QDateTime& moment) {
-  if (moment.date() == Clock::now().date())
-    return moment.time().toString(QStringLiteral("hh:mm:ss ap"));
+  return formatDateTimeWithSeconds(moment, Clock::now().date());
+}
+
+QString formatDateTimeWithSeconds(const QDateTime& moment, const QDate& today) {
+  if (moment.date() == today) return moment.time().toString(QStringLiteral("hh:mm:ss ap"));
   if (moment.toSecsSinceEpoch() == config::constants::kilnEpochOffset) return QStringLiteral("--");
   return moment.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss ap"));
 }

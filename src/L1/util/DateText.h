@@ -9,6 +9,8 @@ namespace util {
 
 // Today's moments as "hh:mm:ss ap", the farm's zero time as "--", others with their date.
 QString formatDateTimeWithSeconds(const QDateTime& moment);
+// The same with today's date given, for many texts at once.
+QString formatDateTimeWithSeconds(const QDateTime& moment, const QDate& today);
 // "59s", "01:00", "100:00:00".
 QString prettyPrintSecondsAsTime(const long long& seconds);
 // The pretty form of a positive number of seconds, truncated to whole seconds; "--" otherwise.

@@ -71,10 +71,10 @@ ImageManager::ImageManager(QObject* parent) : QObject(parent) {
 ImageManager::~ImageManager() = default;
 
 const QImage& ImageManager::image(const QString& category, const QString& path, unsigned int width,
-                                  bool wait) {
+                                  bool wait, bool exists) {
   EBZ_ASSERT(width != 0, QStringLiteral("Requested image of width 0"));
   const auto self = me();
-  if (path.isEmpty() || !QFileInfo::exists(path))
+  if (path.isEmpty() || (!exists && !QFileInfo::exists(path)))
     return *self->_missingArtworkImage->imageData(width, config::constants::imageCategoryDefault)
                 ->image();
   if (!self->registered(category, path)) self->addImage(category, path, width);

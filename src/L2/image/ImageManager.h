@@ -36,8 +36,9 @@ class ImageManager : public QObject {
   // finished. With `wait`, waits for that load; a load dropped by clearImageThreadPool ends the
   // wait with the caching image. The reference points into the cache: copy it before calling
   // the manager again.
+  // `exists`: the caller has just seen the file, so it is not looked for again.
   static const QImage& image(const QString& category, const QString& path, unsigned int width,
-                             bool wait);
+                             bool wait, bool exists = false);
   // The image object of a path: missing artwork, error (unreadable and not registered), the
   // registered one, a new one (`cache` off: not registered; on: registered as loaded) or, with
   // `background`, the caching object while the queued load has not stored it.

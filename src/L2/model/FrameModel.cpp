@@ -1,13 +1,14 @@
 #include "model/FrameModel.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
-#include "model/RunTimes.h"
-#include "util/DateText.h"
+#include "util/Clock.h"
 
 namespace model {
 
 IndexMap<QString> FrameModel::modelDataMap_;
+QPointer<const FrameModel> FrameModel::unfiled_;
 
 FrameModel::FrameModel(QObject* parent)
     : RecordModel(this,
@@ -20,9 +21,29 @@ FrameModel::FrameModel(QObject* parent)
                       QString(), QString(), -1, nullptr),
                   parent) {
   modelDataMap_.clear();
+  unfiled_ = nullptr;
 }
 
 QString FrameModel::outputPaths(const QString& result) {
+  static const QLatin1String marker("(outputPaths=");
+  qsizetype at = result.lastIndexOf(marker);
+  if (at < 0) return {};
+  // On one line the pattern below takes the last marker followed by a list: found directly,
+  // as the rows of a big job need.
+  const bool oneLine = std::none_of(result.cbegin(), result.cend(), [](QChar c) {
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\x85' || c == u'\u2028' ||
+           c == u'\u2029';
+  });
+  if (oneLine) {
+    while (at >= 0) {
+      const qsizetype begin = at + marker.size();
+      const qsizetype end = result.indexOf(QLatin1Char(')'), begin);
+      if (end != begin && begin < result.size())
+        return result.mid(begin, end < 0 ? -1 : end - begin);
+      at = at > 0 ? result.lastIndexOf(marker, at - 1) : -1;
+    }
+    return {};
+  }
   static const QRegularExpression pattern(QStringLiteral("^.*\\(outputPaths=([^)]+).*$"));
   const QRegularExpressionMatch match = pattern.match(result);
   return match.hasMatch() ? match.captured(1) : QString();
@@ -32,30 +53,24 @@ void FrameModel::update(const std::shared_ptr<type::KilnJob>& job) {
   refill([&] {
     if (job) setupModelData(rootItem(), job);
   });
-  traverseModel(this, QModelIndex());
+  unfiled_ = this;
 }
 
 void FrameModel::setupModelData(const std::shared_ptr<FrameItem>& parent,
                                 const std::shared_ptr<type::KilnJob>& job) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent frame item"));
   EBZ_ASSERT(job, QStringLiteral("Invalid job"));
-  const int columns = rootItem()->columnCount();
-  for (const type::KilnWork& work : job->agenda) {
+  // The rows read their run columns later: from this agenda, as of now, whatever the job
+  // record holds by then.
+  const auto agenda = std::make_shared<const FrameItem::Agenda>(
+      FrameItem::Agenda{job->agenda, ::util::Clock::now()});
+  const QList<type::KilnWork>& works = agenda->works;
+  for (int i = 0; i < works.size(); ++i) {
+    const type::KilnWork& work = works[i];
     const QString paths = outputPaths(work.result);
-    QList<QVariant> values{paths.split(QLatin1Char(',')).first(), job->id, work.id, work.name,
-                           work.status};
-    values.reserve(columns);
-    if (!hasStarted(work.status, work.timeStart)) {
-      while (values.size() < columns) values.append(QString());
-    } else {
-      values.append(startedAndElapsed(work.timeStart, work.timeComplete, work.done));
-      values.append(work.status == QLatin1String("running")
-                        ? QStringLiteral("--")
-                        : ::util::formatDateTimeWithSeconds(work.timeComplete));
-      values.append(work.subId < 0 ? QVariant(QString()) : QVariant(work.subId));
-      values.append(work.host);
-    }
-    parent->appendChild(std::make_shared<FrameItem>(values, work.name, paths, job->id, parent));
+    const QList<QVariant> values{paths.section(QLatin1Char(','), 0, 0), job->id, work.id, work.name,
+                                 work.status};
+    parent->appendChild(std::make_shared<FrameItem>(values, agenda, i, paths, job->id, parent));
   }
 }
 
@@ -77,6 +92,14 @@ QStringList FrameModel::frameNames() const {
     names.append(item->name());
   }
   return names;
+}
+
+const IndexMap<QString>& FrameModel::modelDataMap() {
+  if (const FrameModel* model = unfiled_) {
+    unfiled_ = nullptr;
+    traverseModel(model, QModelIndex());
+  }
+  return modelDataMap_;
 }
 
 void FrameModel::traverseModel(const FrameModel* model, QModelIndex parent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -28,9 +29,9 @@ class FrameModel : public RecordModel<FrameModel, FrameItem> {
   QStringList framePaths() const;
   QStringList frameNames() const;
 
-  // The rows' item-id cells by job id and item id (as text).
+  // The rows' item-id cells by job id and item id (as text), of the model filled last.
   static void traverseModel(const FrameModel* model, QModelIndex parent);
-  static const IndexMap<QString>& modelDataMap() { return modelDataMap_; }
+  static const IndexMap<QString>& modelDataMap();
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -39,6 +40,9 @@ class FrameModel : public RecordModel<FrameModel, FrameItem> {
 
  private:
   static IndexMap<QString> modelDataMap_;
+  // Filed when first read after a fill: a persistent index per row is a large part of a big
+  // job's fill, and little reads the map.
+  static QPointer<const FrameModel> unfiled_;
 };
 
 }  // namespace model

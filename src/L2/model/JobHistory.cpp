@@ -20,6 +20,17 @@ bool mayHaveStarted(const ZxString& comment) {
   return memmem(comment.value(), comment.length(), kStartedPhrase, sizeof kStartedPhrase - 1);
 }
 
+// Every instance event line holds this word, whole within the work id or the comment: the line's
+// other fields are a time and numbers, its separators no letters.
+constexpr char kEventWord[] = "subjob";
+
+bool mayBeInstanceEvent(const ZxHistory& record) {
+  const auto holds = [](const ZxString& text) {
+    return memmem(text.value(), text.length(), kEventWord, sizeof kEventWord - 1) != nullptr;
+  };
+  return holds(record.comment()) || holds(record.workid());
+}
+
 }  // namespace
 
 JobHistory::JobHistory(const ZxHistoryList& list) {
@@ -31,6 +42,7 @@ JobHistory::JobHistory(const ZxHistoryList& list) {
     EBZ_ASSERT(record, QStringLiteral("Invalid Kiln history"));
     records->push_back(*record);
     const int index = static_cast<int>(records->size()) - 1;
+    if (mayBeInstanceEvent(*record)) _eventRecords.append(index);
     if (record->workid().length() > 0) {
       const QString work = utf8(record->workid());
       _workHistory[work].append(index);
@@ -80,6 +92,10 @@ QStringList JobHistory::jobHistory() const {
   out.reserve(static_cast<qsizetype>(_history->size()));
   for (const ZxHistory& record : *_history) out.append(line(record));
   return out;
+}
+
+QStringList JobHistory::instanceEventLines() const {
+  return _history ? lines(_eventRecords) : QStringList();
 }
 
 QStringList JobHistory::instanceHistory(int instance) const {

@@ -23,6 +23,9 @@ class JobHistory {
   virtual ~JobHistory() = default;
 
   QStringList jobHistory() const;
+  // The lines of jobHistory() that may report an instance's state ("subjob state: ...",
+  // "subjob submitted: ..."), in order; a superset, each line still to be matched.
+  QStringList instanceEventLines() const;
   // Shows a warning box when the instance has no records: GUI thread only.
   QStringList instanceHistory(int instance) const;
   QStringList workNames() const;
@@ -42,6 +45,7 @@ class JobHistory {
   QMap<QString, QList<int>> _workHistory;
   QMap<int, QList<int>> _instanceHistory;
   QMap<QString, QList<int>> _workRanOnInstance;
+  QList<int> _eventRecords;
 };
 
 }  // namespace model

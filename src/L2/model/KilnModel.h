@@ -24,28 +24,32 @@ class KilnModel {
   static std::shared_ptr<Item> item(const QModelIndex& index) {
     return static_cast<Item*>(index.internalPointer())->shared_from_this();
   }
+  // The same without a reference of its own, for the calls a view or proxy makes per cell.
+  static Item* rowItem(const QModelIndex& index) {
+    return static_cast<Item*>(index.internalPointer());
+  }
 
   QModelIndex index(int row, int column, const QModelIndex& parent) const {
     if (!itemModel->hasIndex(row, column, parent)) return {};
-    const std::shared_ptr<Item> parentItem = parent.isValid() ? item(parent) : root();
+    Item* parentItem = parent.isValid() ? rowItem(parent) : root().get();
     const std::shared_ptr<Item>& child = parentItem->child(row);
     return child ? itemModel->createIndex(row, column, child.get()) : QModelIndex();
   }
 
   QModelIndex parent(const QModelIndex& index) const {
     if (!index.isValid()) return {};
-    const std::shared_ptr<Item> parentItem = item(index)->parentItem();
-    if (!parentItem || parentItem == root()) return {};
-    return itemModel->createIndex(parentItem->row(), 0, parentItem.get());
+    Item* parentItem = rowItem(index)->heldBy();
+    if (!parentItem || parentItem == root().get()) return {};
+    return itemModel->createIndex(parentItem->row(), 0, parentItem);
   }
 
   int rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) return 0;
-    return parent.isValid() ? item(parent)->childCount() : root()->childCount();
+    return parent.isValid() ? rowItem(parent)->childCount() : root()->childCount();
   }
 
   int columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? item(parent)->columnCount() : root()->columnCount();
+    return parent.isValid() ? rowItem(parent)->columnCount() : root()->columnCount();
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const {
@@ -59,10 +63,10 @@ class KilnModel {
     if (!index.isValid()) return {};
     switch (role) {
       case Qt::BackgroundRole:
-        return jobStatusColor(item(index)->data(statusColumn).toString());
+        return jobStatusColor(rowItem(index)->data(statusColumn).toString());
       case Qt::DisplayRole:
       case Qt::EditRole:
-        return item(index)->data(index.column());
+        return rowItem(index)->data(index.column());
       default:
         return {};
     }
@@ -71,7 +75,7 @@ class KilnModel {
   // Display and edit roles only.
   QVariant plainData(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return item(index)->data(index.column());
+    return rowItem(index)->data(index.column());
   }
 
   const Model* itemModel;

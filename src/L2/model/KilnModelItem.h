@@ -16,7 +16,7 @@ template <class Item>
 class KilnModelItem : public std::enable_shared_from_this<Item> {
  public:
   KilnModelItem(const QList<QVariant>& values, const std::shared_ptr<Item>& parent)
-      : _values(values), _parent(parent) {}
+      : _values(values), _parent(parent), _heldBy(parent.get()) {}
 
   void appendChild(const std::shared_ptr<Item>& child) { _children.append(child); }
 
@@ -44,6 +44,9 @@ class KilnModelItem : public std::enable_shared_from_this<Item> {
 
   // Null for the root, and for a row whose model is gone.
   std::shared_ptr<Item> parentItem() const { return _parent.lock(); }
+  // The parent without a reference of its own: only while the model holds this row, as in the
+  // calls a view or proxy makes per cell.
+  Item* heldBy() const { return _heldBy; }
 
   int row() const {
     const std::shared_ptr<Item> parent = _parent.lock();
@@ -67,6 +70,7 @@ class KilnModelItem : public std::enable_shared_from_this<Item> {
   QList<std::shared_ptr<Item>> _children;
   QList<QVariant> _values;
   std::weak_ptr<Item> _parent;
+  Item* _heldBy;
 };
 
 }  // namespace model

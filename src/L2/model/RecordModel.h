@@ -19,6 +19,16 @@ class RecordModel : public QAbstractItemModel {
     return _indexer->index(row, column, parent);
   }
   QModelIndex parent(const QModelIndex& index) const override { return _indexer->parent(index); }
+  // Cells of one row share the row item: a proxy's sort asks for them per comparison, and the
+  // base would find the parent's index first.
+  QModelIndex sibling(int row, int column, const QModelIndex& index) const override {
+    if (!index.isValid() || row != index.row())
+      return QAbstractItemModel::sibling(row, column, index);
+    if (column == index.column()) return index;
+    const Item* parent = KilnModel<Model, Item>::rowItem(index)->heldBy();
+    if (!parent || column < 0 || column >= parent->columnCount()) return {};
+    return createIndex(row, column, index.internalPointer());
+  }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
     return _indexer->rowCount(parent);
   }

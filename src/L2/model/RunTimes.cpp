@@ -14,9 +14,15 @@ bool hasStarted(const QString& status, const QDateTime& timeStart) {
 
 QList<QVariant> startedAndElapsed(const QDateTime& timeStart, const QDateTime& timeComplete,
                                   bool done) {
-  const qint64 endMs = done ? timeComplete.toMSecsSinceEpoch() : ::util::Clock::nowMs();
+  return startedAndElapsed(timeStart, timeComplete, done, ::util::Clock::now());
+}
+
+QList<QVariant> startedAndElapsed(const QDateTime& timeStart, const QDateTime& timeComplete,
+                                  bool done, const QDateTime& now) {
+  const qint64 endMs = done ? timeComplete.toMSecsSinceEpoch() : now.toMSecsSinceEpoch();
   const long long seconds = (endMs - timeStart.toMSecsSinceEpoch()) / 1000;
-  return {::util::formatDateTimeWithSeconds(timeStart), ::util::prettyPrintSecondsAsTime(seconds)};
+  return {::util::formatDateTimeWithSeconds(timeStart, now.date()),
+          ::util::prettyPrintSecondsAsTime(seconds)};
 }
 
 }  // namespace model

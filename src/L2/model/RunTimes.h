@@ -15,5 +15,8 @@ bool hasStarted(const QString& status, const QDateTime& timeStart);
 // completion when done, else to now.
 QList<QVariant> startedAndElapsed(const QDateTime& timeStart, const QDateTime& timeComplete,
                                   bool done);
+// The same as of `now`.
+QList<QVariant> startedAndElapsed(const QDateTime& timeStart, const QDateTime& timeComplete,
+                                  bool done, const QDateTime& now);
 
 }  // namespace model

@@ -104,9 +104,9 @@ int compareSortValues(const QVariant& left, const QVariant& right, SortRule rule
     const double l = left.toDouble();
     const double r = right.toDouble();
     if (!std::isnan(l) && !std::isnan(r) && l != r) return threeWay(l, r);
-    // Equal integers write equal texts: the tie the texts would give.
-    if (isInteger(left) && isInteger(right) && left.toLongLong() == right.toLongLong()) return 0;
   }
+  // Equal integers write equal texts: the tie the texts would give, under every rule.
+  if (isInteger(left) && isInteger(right) && left.toLongLong() == right.toLongLong()) return 0;
   const QString l = left.toString();
   const QString r = right.toString();
   if (const int byRule = compareByRule(l, r, rule)) return byRule;

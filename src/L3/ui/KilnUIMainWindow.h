@@ -198,6 +198,9 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // The farm package's fields of the job, in the main Python context (blocks for one query).
   void fillJobInternalDetails(const std::shared_ptr<type::KilnJob>& job);
   void fillJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job);
+  // fillJobTimeGraphs while the graphs show; hidden, they only drop what they held (never
+  // another job's) and are filled when their dock shows.
+  void updateJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job);
   void selectWorker(const QString& name);
   void selectWorkerFromCurrentInstance();
   // Lets events run between thumbnails; a newer call stops an older one before its layout.
@@ -211,6 +214,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // Set while the panel is hidden; its next show fills it.
   bool& thumbnailsPending() { return _thumbnailsPending; }
   bool& previewPending() { return _previewPending; }
+  bool timeGraphsPending() const { return _timeGraphsPending; }
   // A copy, taken under historyMutex_.
   model::JobHistory jobHistory() const;
 
@@ -324,6 +328,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QPointer<widget::PreviewWidget> _previewPanel;
   bool _previewPending = false;
   bool _thumbnailsPending = false;
+  bool _timeGraphsPending = false;
 
  private:
   void replaceListDocks();

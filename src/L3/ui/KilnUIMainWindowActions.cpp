@@ -91,6 +91,9 @@ void KilnUIMainWindow::connectPanelHandlers() {
   onVisibility(form.thumbnailsDock, [this](bool visible) {
     if (visible && _thumbnailsPending) updateThumbnails();
   });
+  onVisibility(form.timeGraphDock, [this](bool visible) {
+    if (visible && _timeGraphsPending && _currentJob) fillJobTimeGraphs(_currentJob);
+  });
   onVisibility(form.jobInternalsDock, [this](bool) {
     _form->jobPackageText->fitRows();
     _form->jobInternalDetailsText->fitRows();

@@ -108,7 +108,7 @@ void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
   fillJobPackage(job);
   fillJobCallbacks(job);
   fillJobInternalDetails(job);
-  fillJobTimeGraphs(job);
+  updateJobTimeGraphs(job);
 
   // The graph draws the job's group only while it can be seen.
   if (form.dependencyGraph && form.dependencyGraphDock && form.dependencyGraphDock->isVisible())
@@ -198,7 +198,7 @@ void KilnUIMainWindow::fillJobHistory(int jobId) {
           window->setJobHistory(history, jobId);
           if (!window->_instanceHistoryShown) emit window->zxhistFinished(text);
           // The graphs were first fed the history held at selection time.
-          if (window->_currentJob) window->fillJobTimeGraphs(window->_currentJob);
+          if (window->_currentJob) window->updateJobTimeGraphs(window->_currentJob);
         },
         Qt::QueuedConnection);
   });
@@ -266,14 +266,26 @@ void KilnUIMainWindow::fillJobInternalDetails(const std::shared_ptr<type::KilnJo
              widget::util::propertyRowsFromMap(::ui::util::internalDetails(jobinfo)));
 }
 
+void KilnUIMainWindow::updateJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job) {
+  widget::TimeGraphWidget* graph = _form->timeGraph;
+  if (!graph || !hidden(graph)) {
+    fillJobTimeGraphs(job);
+    return;
+  }
+  // A bar and a label per frame: a big job's graphs cost more than the rest of a selection.
+  _timeGraphsPending = true;
+  graph->setHistory(QStringList());
+}
+
 void KilnUIMainWindow::fillJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job) {
   widget::TimeGraphWidget* graph = _form->timeGraph;
   if (!graph) return;
+  _timeGraphsPending = false;
   {
     // Until the job's own history arrives (and feeds the graphs again), none rather than the
     // last job's.
     QMutexLocker lock(&historyMutex_);
-    graph->setHistory(job && _jobHistoryJobId == job->id ? _jobHistory.jobHistory()
+    graph->setHistory(job && _jobHistoryJobId == job->id ? _jobHistory.instanceEventLines()
                                                          : QStringList());
   }
   graph->setJob(job);

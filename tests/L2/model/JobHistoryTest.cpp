@@ -123,6 +123,32 @@ TEST_F(JobHistoryTest, InstanceRecordsAndOtherJobsDoNotCount) {
   EXPECT_EQ(history.workRanOnInstanceHistory().keys(), QStringList{"w"});
 }
 
+// The timeline reads only lines holding "subjob state: " or "subjob submitted": those lines all
+// come through, in order, whichever field the phrase sits in; lines without the word do not.
+TEST_F(JobHistoryTest, InstanceEventLinesHoldEveryLineTheTimelineReads) {
+  const JobHistory history(historyOf({
+      {3, "", "subjob state: running"},
+      {-1, "", "job submitted"},
+      {4, "", "worker b: subjob submitted: pending"},
+      {-1, "12", "running subjob: 4711.3 on b"},
+      {-1, "subjob state: x", "odd work id"},
+      {5, "", "finished"},
+      {3, "", "subjob state: complete"},
+  }));
+  QStringList read, withWord;
+  for (const QString& line : history.jobHistory()) {
+    if (line.contains(QLatin1String("subjob"))) withWord.append(line);
+    if (line.contains(QLatin1String("subjob state: ")) ||
+        line.contains(QLatin1String("subjob submitted")))
+      read.append(line);
+  }
+  ASSERT_EQ(read.size(), 4);
+  const QStringList lines = history.instanceEventLines();
+  EXPECT_EQ(lines, withWord);
+  for (const QString& line : read) EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+  EXPECT_TRUE(JobHistory().instanceEventLines().isEmpty());
+}
+
 TEST_F(JobHistoryTest, EmptyHistory) {
   for (const JobHistory& history : {JobHistory(), JobHistory(ZxHistoryList())}) {
     EXPECT_TRUE(history.jobHistory().isEmpty());

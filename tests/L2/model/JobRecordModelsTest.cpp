@@ -86,6 +86,26 @@ TEST(FrameModel, CellsOfPendingRunningAndDoneItems) {
   EXPECT_EQ(model.frameNames(), QStringList({"1", "2", "3", "4"}));
 }
 
+// A big job's rows are mostly never shown, so their times are read when first asked for: still
+// as of the fill, from the agenda the fill saw, whatever the clock and the job do meanwhile.
+TEST(FrameModel, RowsReadLaterShowTheirFill) {
+  kilntest::FixedClock clock(noon);
+  const auto job = jobOf(7, {work(2, "running", 61), work(3, "complete", 7200, 3661)});
+  FrameModel model;
+  model.update(job);
+  util::Clock::fix(noon.addDays(1).addSecs(30));
+  job->agenda[0].status = "complete";
+  job->agenda[0].host = "elsewhere";
+  job->agenda.removeLast();
+
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(rowValues(model, 0), QVariantList({QString(), 7, 2, "2", "running", "11:58:59 am",
+                                               "01:01", "--", 0, "sim-w01"}));
+  EXPECT_EQ(model.index(1, 7).data(), "11:01:01 am");
+  EXPECT_EQ(model.rootItem()->child(1)->name(), "3");
+  EXPECT_EQ(model.columnCount(model.index(1, 0)), 10);
+}
+
 TEST(FrameModel, OutputPathsAreTheLastParenthesisedListOnOneLine) {
   const struct {
     const char* result;
@@ -153,6 +173,20 @@ TEST(FrameModel, IndexMapFollowsTheRowsShown) {
   model.update(jobOf(4, {work(9, "pending")}));
   EXPECT_EQ(FrameModel::modelDataMap().keys(), QList<int>({4}));
   EXPECT_EQ(FrameModel::modelDataMap()[4]["9"].data().toInt(), 9);
+}
+
+// A sorting proxy reaches a row's other cells through sibling(): the model's own cells, none
+// outside the row's columns.
+TEST(FrameModel, SiblingsAreTheCellsOfTheSameRow) {
+  FrameModel model;
+  model.update(jobOf(3, {work(1, "pending"), work(2, "running", 5)}));
+  const QModelIndex cell = model.index(1, 4);
+  for (int column : {0, 1, 4, 9})
+    EXPECT_EQ(cell.siblingAtColumn(column), model.index(1, column)) << column;
+  EXPECT_FALSE(cell.siblingAtColumn(10).isValid());
+  EXPECT_FALSE(cell.siblingAtColumn(-1).isValid());
+  EXPECT_EQ(model.sibling(0, 2, cell), model.index(0, 2));
+  EXPECT_FALSE(model.sibling(2, 0, cell).isValid());
 }
 
 TEST(FrameModel, TesterCleanThroughRefills) {

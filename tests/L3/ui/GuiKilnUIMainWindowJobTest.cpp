@@ -352,6 +352,36 @@ TEST_F(GuiJobDetails, HiddenThumbnailsAreMarkedAndFilledWhenShown) {
   EXPECT_EQ(thumbnailCaptions(window->form()->thumbnailViewer), 3);
 }
 
+// A bar and a label per frame: the graphs are drawn when their dock shows, from the job selected
+// last, and a hidden graph never keeps another job's events.
+TEST_F(GuiJobDetails, HiddenTimeGraphsAreMarkedAndDrawnWhenShown) {
+  window->show();
+  ZxHistoryList records;
+  auto* record = new ZxHistory;
+  record->jobid(4711);
+  record->subid(0);
+  record->stamp(ZxTime(1704445387, 1));
+  record->comment(ZxString("subjob state: running"));
+  records.append(record);
+  auto held = framesJob(4711, root.path() + "/held", 2);
+  window->setJobHistory(model::JobHistory(records), held->id);
+  window->fillJobTimeGraphs(held);
+  ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
+  ASSERT_EQ(graph->instanceEvents().size(), 1);
+
+  window->form()->timeGraphDock->close();
+  const auto shown = framesJob(9004, root.path() + "/frames", 3);
+  window->updateJobsTree(shown);
+  EXPECT_TRUE(window->timeGraphsPending());
+  EXPECT_TRUE(graph->instanceEvents().isEmpty());
+  EXPECT_EQ(graph->frameTimes().size(), 2) << "drawn while hidden";
+
+  window->form()->timeGraphDock->show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->timeGraphsPending());
+  EXPECT_EQ(graph->frameTimes().size(), 3);
+}
+
 // ---- frames and instances ----------------------------------------------------------------
 
 TEST_F(GuiJobDetails, AFrameFillsStdoutThenStderrAndIsAnnouncedAfterwards) {

@@ -38,8 +38,12 @@ QFont labelFont() {
   return font;
 }
 
-QGraphicsTextItem* captionItem(const QString& path, bool exists, int width) {
+// Font and width come before the text, so the caption is laid out once.
+QGraphicsTextItem* captionItem(const QString& path, bool exists, int width, const QFont& font) {
   auto* caption = new QGraphicsTextItem;
+  caption->setFont(font);
+  caption->setTextWidth(width);
+  caption->setDefaultTextColor(Qt::white);
   QTextCursor cursor(caption->document());
   QTextBlockFormat centred;
   centred.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -55,8 +59,6 @@ QGraphicsTextItem* captionItem(const QString& path, bool exists, int width) {
     cursor.insertText(path);
     caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
   }
-  caption->setDefaultTextColor(Qt::white);
-  caption->setTextWidth(width);
   return caption;
 }
 
@@ -111,13 +113,13 @@ int ThumbnailViewer::thumbnailWidth() const {
 
 QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) {
   auto* item = new QGraphicsPixmapItem;
-  showThumbnail(item, path);
+  showThumbnail(item, path, true);
   return item;
 }
 
-void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path) {
+void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path, bool exists) {
   const QImage& image =
-      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false);
+      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false, exists);
   auto at = _pixmaps.find(image.cacheKey());
   if (at == _pixmaps.end()) at = _pixmaps.insert(image.cacheKey(), QPixmap::fromImage(image));
   const QPixmap pixmap = *at;
@@ -160,7 +162,7 @@ void ThumbnailViewer::addImage(const QString& path) {
     } else {
       thumbnails.append(nullptr);
     }
-    QGraphicsTextItem* caption = captionItem(mapped, exists, _thumbnailWidth);
+    QGraphicsTextItem* caption = captionItem(mapped, exists, _thumbnailWidth, labelFont());
     _captions[directory].append(caption);
     scene()->addItem(caption);
   }
@@ -240,6 +242,7 @@ void ThumbnailViewer::place(const QString& directory, int firstRow, bool settle)
   int y = 0;
   for (int d = start; d < directories.size(); ++d) {
     const QString& name = directories[d];
+    // Copies shared with the maps: read with at(), as operator[] would copy each list whole.
     QList<QGraphicsPixmapItem*> thumbnails;
     QList<QGraphicsTextItem*> captions;
     QGraphicsTextItem* heading = nullptr;
@@ -279,11 +282,11 @@ void ThumbnailViewer::place(const QString& directory, int firstRow, bool settle)
       const int last = qMin(int(thumbnails.size()), (r + 1) * columns);
       for (int i = r * columns, x = 0; i < last; ++i, x += cell) {
         int h = 0;
-        if (QGraphicsPixmapItem* thumbnail = thumbnails[i]) {
+        if (QGraphicsPixmapItem* thumbnail = thumbnails.at(i)) {
           thumbnail->setPos(x, y);
           h = int(thumbnail->scale() * thumbnail->pixmap().height());
         }
-        QGraphicsTextItem* caption = captions[i];
+        QGraphicsTextItem* caption = captions.at(i);
         caption->setPos(x, y + h - captionOverlap);
         useFont(caption, font);
         h += roundHalfUp(caption->sceneBoundingRect().height());

@@ -50,8 +50,9 @@ class ThumbnailViewer : public QGraphicsView {
 
   void imageLoadedInBackground(const QString& category, const QString& path);
   QGraphicsPixmapItem* thumbnailItem(const QString& path);
-  // Shows the path's image, at the thumbnail width, in the item.
-  void showThumbnail(QGraphicsPixmapItem* item, const QString& path);
+  // Shows the path's image, at the thumbnail width, in the item; `exists` as the image
+  // manager takes it.
+  void showThumbnail(QGraphicsPixmapItem* item, const QString& path, bool exists = false);
   int columnsForWidth() const;
   // Places from row `firstRow` of `directory` on. With `settle`, stops as soon as that row ends
   // where it did before: only that row has changed, so nothing after it moves.
