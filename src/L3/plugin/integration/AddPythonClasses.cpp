@@ -7,7 +7,8 @@
 namespace plugin::integration {
 
 void addPythonClasses() {
-  KilnUI::setMainWindowSource([]() -> ui::IMainWindow* { return PluginManager::mainWindow(); });
+  KilnUI::setMainWindowSource(
+      []() -> ui::IMainWindow* { return PluginManager::me()->mainWindowInterface(); });
   util::python::addEbzClasses(&bindPythonClasses);
 }
 
