@@ -1,11 +1,19 @@
 // The job context menu for 10k selected jobs and 200 plug-ins in 5 groups with folder paths,
 // with stub studio permission functions: the whole build, and its Python step against a bare
-// Python loop making the same 10k metadata objects from a prepared list, in the same run.
+// Python loop making the same 10k metadata objects from a prepared list, in the same run. And
+// the folder scan of 500 menu plug-in files.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 
 #include "FakeMainWindow.h"
 #include "OwnSettings.h"
@@ -124,6 +132,53 @@ void BM_JobMenuFor10kJobs(benchmark::State& state) {
   state.counters["entries"] = menu.actions().size();
 }
 BENCHMARK(BM_JobMenuFor10kJobs)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 500 menu plug-in files in 10 folders, read by the folder scan while a 10 ms timer runs: the
+// scan's time, and the longest wait between the timer's ticks (how long the window would not
+// answer).
+void BM_ScanFiveHundredMenuPluginFiles(benchmark::State& state) {
+  config::ConfigManager::me()
+      ->config(config::constants::configKilnPythonApiPath)
+      ->setValue(QStringLiteral(KILN_ZXPY_DIR), true);
+  util::getMainKilnPythonContext();
+  QTemporaryDir root;
+  ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+  for (int index = 0; index < 500; ++index) {
+    const QString folder = root.filePath(QStringLiteral("jobList/Set %1").arg(index % 10));
+    QDir().mkpath(folder);
+    QFile file(QStringLiteral("%1/action_%2.py").arg(folder).arg(index));
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("class UserUIPlugin:\n    name = 'Action %1'\n    type = 'menu'\n"
+                              "    context = 'job'\n    permission = 'kill'\n"
+                              "    def run(self, jobs, user_response):\n        return {}\n")
+                   .arg(index)
+                   .toUtf8());
+  }
+  QTimer tick;
+  tick.setInterval(10);
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QObject::connect(&tick, &QTimer::timeout,
+                   [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  double scanMs = 0;
+  qsizetype registered = 0;
+  for (auto _ : state) {
+    plugin::PluginManager registry;
+    tick.start();
+    sinceTick.start();
+    const double ms =
+        msOf([&] { registry.addMenuPluginsFromDirectory(root.filePath("jobList"), QString()); });
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    tick.stop();
+    scanMs += ms;
+    state.SetIterationTime(ms / 1000);
+    registered = registry.pluginNames("menu", "job").size();
+  }
+  state.counters["scan_ms"] = scanMs / static_cast<double>(state.iterations());
+  state.counters["longest_tick_gap_ms"] = static_cast<double>(longestGap);
+  state.counters["registered"] = static_cast<double>(registered);
+}
+BENCHMARK(BM_ScanFiveHundredMenuPluginFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "logging/LogManager.h"
+#include "util/CodeSafety.h"
 #include "util/python/PythonQt.h"
 
 namespace util {
@@ -92,6 +93,12 @@ void loadPythonFilesFromStandardDirectory(PythonQtObjectPtr context, const QStri
   for (const QString& path : files) {
     QFile file(path);
     if (file.exists() && file.open(QIODevice::ReadOnly)) {
+      const QString unsafe = codeChangeableByOthers(path);
+      if (!unsafe.isEmpty()) {
+        KILN_LOG(config::constants::logLevelWarning,
+                 QStringLiteral("Python file %1 skipped: %2").arg(path, unsafe));
+        continue;
+      }
       // Decoded once, as UTF-8, so that non-ASCII text reaches Python intact.
       context.evalScript(QString::fromUtf8(file.readAll()), PythonQtObjectPtr::fileInput, path);
     } else {

@@ -14,7 +14,8 @@ PythonQtObjectPtr getMainKilnPythonContext();
 // A new module of its own, prepared at once; it lives while a holder keeps it.
 PythonQtObjectPtr createNewKilnPythonContext();
 // Runs in the context every file whose path ends in ".py" under the plug-ins folder's
-// subdirectory (sub-folders too), in order of their paths; a file that does not open is logged.
+// subdirectory (sub-folders too), in order of their paths; a file that does not open is logged,
+// one that others could change (util::codeChangeableByOthers) is skipped with a warning.
 void loadPythonFilesFromStandardDirectory(PythonQtObjectPtr context, const QString& subdirectory);
 
 // Runs the preparation in a context; each step that fails prints its traceback and the next

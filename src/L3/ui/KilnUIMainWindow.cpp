@@ -518,6 +518,7 @@ void KilnUIMainWindow::showCentralPreferencesWarning() {
 }
 
 void KilnUIMainWindow::initPlugins() {
+  if (!config::InternalConfigManager::runSubmitFromCommandLine()) loadMenuPlugins();
   menuActionPending(QStringLiteral("initPlugins"));
   _form->preferencesAction->setEnabled(true);
 }

@@ -86,6 +86,9 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   static void setSettingsDialogFactory(SettingsDialogFactory factory);
   // Loads the menu and submission plug-ins, then enables "Preferences...".
   void initPlugins();
+  // The menu plug-ins of the built-in and the additional roots, the menu contexts their runs
+  // use, and the instance list's plug-ins copied for the running instances.
+  void loadMenuPlugins();
   // Work of later steps of the window (plug-in loading, settings hooks, external viewers, the
   // system-wide hot key, menu actions, database checks) in the order asked, by name.
   const QStringList& pendingWork() const { return _pendingWork; }

@@ -23,43 +23,41 @@ struct SafetyCase {
   bool safe;
 };
 
-class CodeSafety : public testing::TestWithParam<SafetyCase> {};
-
-TEST_P(CodeSafety, FileAndFoldersAboveDecide) {
-  const SafetyCase& row = GetParam();
+TEST(CodeSafety, FileAndFoldersAboveDecide) {
+  const SafetyCase cases[] = {
+      {"private", 0755, 0644, true, false, true},
+      {"group-writable team folder", 0775, 0664, true, false, true},
+      {"world-writable file", 0755, 0646, true, false, false},
+      {"world-writable folder", 0777, 0644, true, false, false},
+      {"sticky folder of root, own file", 01777, 0644, true, false, true},
+      {"sticky folder of root, another's file", 01777, 0644, true, true, false},
+      {"sticky folder of another", 01777, 0644, false, false, false},
+  };
   const bool root = ::geteuid() == 0;
-  if ((!row.folderOwnedByRoot || row.fileOwnedByNobody || row.folderMode & S_ISVTX) && !root)
-    GTEST_SKIP() << "changing owners needs root";
-  QTemporaryDir top;
-  ASSERT_TRUE(top.isValid());
-  ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
-  const QString folder = top.filePath(QStringLiteral("team"));
-  const QString file = folder + QStringLiteral("/plugin.py");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.close();
-  const QByteArray folderName = QFile::encodeName(folder), fileName = QFile::encodeName(file);
-  ASSERT_EQ(::chmod(folderName.constData(), row.folderMode), 0);
-  ASSERT_EQ(::chmod(fileName.constData(), row.fileMode), 0);
-  if (root) {
-    ASSERT_EQ(::chown(folderName.constData(), row.folderOwnedByRoot ? 0 : nobody, 0), 0);
-    ASSERT_EQ(::chown(fileName.constData(), row.fileOwnedByNobody ? nobody : ::getuid(), 0), 0);
+  for (const SafetyCase& row : cases) {
+    // Other owners need root; the sticky rows need a folder of root's.
+    if ((!row.folderOwnedByRoot || row.fileOwnedByNobody || row.folderMode & S_ISVTX) && !root)
+      continue;
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    const QString folder = top.filePath(QStringLiteral("team"));
+    const QString file = folder + QStringLiteral("/plugin.py");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    const QByteArray folderName = QFile::encodeName(folder), fileName = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(folderName.constData(), row.folderMode), 0);
+    ASSERT_EQ(::chmod(fileName.constData(), row.fileMode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(folderName.constData(), row.folderOwnedByRoot ? 0 : nobody, 0), 0);
+      ASSERT_EQ(::chown(fileName.constData(), row.fileOwnedByNobody ? nobody : ::getuid(), 0), 0);
+    }
+    const QString reason = util::codeChangeableByOthers(file);
+    EXPECT_EQ(reason.isEmpty(), row.safe) << row.what << ": " << reason.toStdString();
   }
-  const QString reason = util::codeChangeableByOthers(file);
-  EXPECT_EQ(reason.isEmpty(), row.safe) << row.what << ": " << reason.toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Modes, CodeSafety,
-    testing::Values(SafetyCase{"private", 0755, 0644, true, false, true},
-                    SafetyCase{"group-writable team folder", 0775, 0664, true, false, true},
-                    SafetyCase{"world-writable file", 0755, 0646, true, false, false},
-                    SafetyCase{"world-writable folder", 0777, 0644, true, false, false},
-                    SafetyCase{"sticky folder of root, own file", 01777, 0644, true, false, true},
-                    SafetyCase{"sticky folder of root, another's file", 01777, 0644, true, true,
-                               false},
-                    SafetyCase{"sticky folder of another", 01777, 0644, false, false, false}));
 
 TEST(CodeSafetyPaths, LinksAreJudgedWhereTheyLeadAndMissingFilesAreRefused) {
   QTemporaryDir top;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -299,6 +300,24 @@ TEST(PythonContext, LoadsPythonFilesInPathOrderAndCarriesOn) {
   // A missing folder: nothing runs and nothing is logged.
   util::loadPythonFilesFromStandardDirectory(context, QStringLiteral("absent"));
   EXPECT_EQ(log->lines().size(), 1);
+}
+
+TEST(PythonContext, SkipsPythonFilesOthersCouldChange) {
+  ScopedResources resources;
+  ASSERT_EQ(::chmod(QFile::encodeName(resources.dir.path()).constData(), 0755), 0);
+  const QString folder = resources.plugins() + QStringLiteral("/python");
+  writeFile(folder + "/team/ok.py", "order.append('team')\n");
+  writeFile(folder + "/open/bad.py", "order.append('open')\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/team").constData(), 0775), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/open").constData(), 0777), 0);
+  const PythonQtObjectPtr context = util::createNewKilnPythonContext();
+  context.evalScript(QStringLiteral("order = []"));
+  kilntest::RecordingLog log({config::constants::logLevelWarning});
+  util::loadPythonFilesFromStandardDirectory(context, QStringLiteral("python"));
+  EXPECT_EQ(context.getVariable(QStringLiteral("order")).toStringList(), QStringList{"team"});
+  ASSERT_EQ(log->lines().size(), 1);
+  EXPECT_TRUE(log->lines()[0].message.startsWith(
+      QStringLiteral("Python file %1/open/bad.py skipped: ").arg(folder)));
 }
 
 TEST(UniqueDirectories, GivesTheTailsThatTellTheFirstPathApart) {

@@ -78,6 +78,28 @@ TEST_F(ZxStandIn, JobinfoReachesTheSimulatedFarm) {
             QVariant(id));
 }
 
+// What menu plug-ins are handed: jobs that offer their work items and instances, workers by
+// name keyword, the users' permissions by name, and a record of each query.
+TEST_F(ZxStandIn, MenuPluginQueriesAndPermissionNames) {
+  kilntest::PythonOutput output;
+  context.evalScript(QStringLiteral("del zx.calls[:]"));
+  const int id = eval(context, QStringLiteral("zx.jobinfo()[0]['id']")).toInt();
+  context.addVariable(QStringLiteral("probe"), id);
+  EXPECT_EQ(eval(context, QStringLiteral("len(zx.jobinfo(id=probe, agenda=True)[0].agenda())")),
+            QVariant(4))
+      << output.err.toStdString();
+  EXPECT_EQ(eval(context, QStringLiteral("zx.ZxUIJob(zx.jobinfo(id=[probe])[0]).id")),
+            QVariant(id));
+  EXPECT_EQ(eval(context, QStringLiteral("[h['name'] for h in zx.hostinfo(name=['sim-w02'])]")),
+            QVariant(QVariantList{"sim-w02"}));
+  EXPECT_EQ(eval(context, QStringLiteral("zx.getusers()")),
+            QVariant(QVariantMap{{"farmsim", QVariantMap{{"", QVariantList()}}}}));
+  EXPECT_EQ(eval(context, QStringLiteral("zx.permission_names(0x4000 | 0x8000000 | 0x40000000)")),
+            QVariant(QVariantList{"retry", "lock_host", "admin"}));
+  EXPECT_EQ(eval(context, QStringLiteral("[c[0] for c in zx.calls]")),
+            (QVariantList{"jobinfo", "jobinfo", "jobinfo", "hostinfo", "getusers"}));
+}
+
 // The supervisor address reaches zx as a value: quotes and backslashes in it run nothing.
 TEST(ZxStandInAddress, SupervisorAddressIsPassedAsAValue) {
   const QString address = QStringLiteral("host') ; hacked = ('\\");

@@ -1,0 +1,14 @@
+#include "plugin/pack/MenuPluginHostContext.h"
+
+namespace plugin::pack {
+
+void MenuPluginHostContext::generatePythonForContext_(const QVariant& selection,
+                                                      const QString& attributeName) const {
+  bind("hosts", attributeName, {QVariant(selection.toStringList())});
+}
+
+void MenuPluginHostContext::refreshContextObjects_(const QMap<QString, QVariant>& result) const {
+  static_cast<void>(result);
+}
+
+}  // namespace plugin::pack
