@@ -27,8 +27,14 @@ def jobinfo(*args, **filters):
 # permission names, and a record of those calls for tests.
 
 calls = []
-"""(function name, positional arguments, keyword arguments) of each jobinfo, hostinfo and
-getusers call made through this module, in order."""
+"""(function name, positional arguments, keyword arguments) of the latest jobinfo, hostinfo and
+getusers calls made through this module, in order; the oldest go beyond 1000, as the
+demonstration farm runs for hours."""
+
+
+def _record(name, args, filters):
+    calls.append((name, args, dict(filters)))
+    del calls[:-1000]
 
 _PERMISSIONS = (("submit_job", 0x1), ("submit_callback", 0x2), ("submit_global_callback", 0x4),
                 ("bump", 0x8), ("kill", 0x10), ("remove", 0x20), ("modify", 0x40),
@@ -67,7 +73,7 @@ _jobinfo_by_filters = jobinfo
 
 
 def jobinfo(*args, **filters):  # noqa: F811
-    calls.append(("jobinfo", args, dict(filters)))
+    _record("jobinfo", args, filters)
     agenda = bool(filters.pop("agenda", False))
     subjobs = bool(filters.pop("subjobs", False))
     jobs = _jobinfo_by_filters(*args, **filters)
@@ -75,7 +81,7 @@ def jobinfo(*args, **filters):  # noqa: F811
 
 
 def hostinfo(*args, **filters):
-    calls.append(("hostinfo", args, dict(filters)))
+    _record("hostinfo", args, filters)
     return _filtered(_zx.hostinfo, args, filters)
 
 
@@ -85,7 +91,7 @@ def permission_names(bits):
 
 def getusers():
     """{user: {"" or group: [permission names]}}; the farm's own answer holds the bits."""
-    calls.append(("getusers", (), {}))
+    _record("getusers", (), {})
     return {user: {group: permission_names(bits) for group, bits in groups.items()}
             for user, groups in _zx.getusers().items()}
 
