@@ -225,6 +225,7 @@ void SubmissionPlugin::trimBasicPage() {
 }
 
 void SubmissionPlugin::processPlugin() {
+  releasePages();
   const QVariantMap overrides = _pythonContext.getVariable(QStringLiteral("overrides")).toMap();
   QVariantMap types = _pythonContext.getVariable(QStringLiteral("submission_types")).toMap();
   const QVariant basics = types.take(basicsName);

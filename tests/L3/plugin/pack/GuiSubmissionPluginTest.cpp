@@ -497,9 +497,12 @@ class RecordingView : public ui::SubmissionView {
   using SubmissionView::SubmissionView;
   int exec() override {
     ++execs;
+    if (goneAfterExec) delete this;
     return QDialog::Accepted;
   }
   int execs = 0;
+  // As a dialog deleted on close is when its modal run ends.
+  bool goneAfterExec = false;
 };
 
 class GuiSubmissionPluginDialog : public testing::Test {
@@ -509,8 +512,10 @@ class GuiSubmissionPluginDialog : public testing::Test {
                                             const QString& typeName, const PageMap& basic,
                                             const PageMap& type, const PythonQtObjectPtr& context,
                                             const SubmissionPlugin::Callbacks& callbacks) {
-      made.append(new RecordingView(plugin, name, typeName, basic, type, context, callbacks));
-      return made.last().data();
+      auto* view = new RecordingView(plugin, name, typeName, basic, type, context, callbacks);
+      view->goneAfterExec = goneAfterExec;
+      made.append(view);
+      return view;
     });
   }
   void TearDown() override { SubmissionPlugin::setViewFactory(nullptr); }
@@ -519,6 +524,7 @@ class GuiSubmissionPluginDialog : public testing::Test {
 
   PluginFiles files;
   QList<QPointer<RecordingView>> made;
+  bool goneAfterExec = false;
 };
 
 TEST_F(GuiSubmissionPluginDialog, OneDialogIsShownAgainUntilItIsDestroyed) {
@@ -559,6 +565,20 @@ TEST_F(GuiSubmissionPluginDialog, ModifyModeRunsModallyOverTheStandardPagesOnly)
     for (const auto& [name, argument] : arguments)
       EXPECT_TRUE(argument->isInModifyMode()) << name.toStdString();
   EXPECT_FALSE(argument(plugin.typePages(), "Own", "own")->isInModifyMode());
+}
+
+TEST_F(GuiSubmissionPluginDialog, DialogGoneAfterItsModalRunIsForgotten) {
+  SubmissionPlugin plugin(files.type("Gone", "type='fileGone'"));
+  plugin.setModify(true);
+  goneAfterExec = true;
+  plugin.run(QVariant());
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_TRUE(made.first().isNull());
+  EXPECT_EQ(plugin.view(), nullptr);
+  goneAfterExec = false;
+  plugin.run(QVariant());
+  ASSERT_EQ(made.size(), 2);
+  EXPECT_EQ(made.last()->execs, 1);
 }
 
 TEST_F(GuiSubmissionPluginDialog, PluginDeletesItsOpenDialog) {
