@@ -64,11 +64,62 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Embed)
 set(PYBIND11_NOPYTHON ON)
 find_package(pybind11 CONFIG REQUIRED)
 
+# kiln_overlay(DESTINATION SOURCE...): DESTINATION holds a link to every entry of the source
+# folders; a folder that several of them hold becomes a folder of links itself, merged the same
+# way. Entries that no source holds any more are removed.
+function(kiln_overlay destination)
+  if(IS_SYMLINK ${destination})
+    file(REMOVE ${destination})
+  endif()
+  file(MAKE_DIRECTORY ${destination})
+  set(names "")
+  foreach(source ${ARGN})
+    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${source} ${source}/*)
+    list(APPEND names ${entries})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  file(GLOB present LIST_DIRECTORIES true RELATIVE ${destination} ${destination}/*)
+  foreach(name ${present})
+    if(name IN_LIST names)
+    elseif(IS_SYMLINK ${destination}/${name})
+      file(REMOVE ${destination}/${name})
+    else()
+      file(REMOVE_RECURSE ${destination}/${name})
+    endif()
+  endforeach()
+  foreach(name ${names})
+    set(holders "")
+    foreach(source ${ARGN})
+      if(EXISTS ${source}/${name})
+        list(APPEND holders ${source}/${name})
+      endif()
+    endforeach()
+    list(LENGTH holders count)
+    if(count GREATER 1)
+      kiln_overlay(${destination}/${name} ${holders})
+    else()
+      if(IS_DIRECTORY ${destination}/${name} AND NOT IS_SYMLINK ${destination}/${name})
+        file(REMOVE_RECURSE ${destination}/${name})
+      endif()
+      file(CREATE_LINK ${holders} ${destination}/${name} SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+
 # Resources (the Python package PythonQt, images, plug-ins) sit in share/kiln beside the folder of
-# the program: the build tree mirrors that layout with a link to the checkout's resources folder,
-# so the program (bin/) and the test binaries (tests/) find them the same way.
+# the program: the build tree mirrors that layout with links to the checkout's resources, so the
+# program (bin/) and the test binaries (tests/) find them the same way. An installed farm puts its
+# support files (the standard "python" folder, submission plug-ins) into the plug-ins folder; in
+# the build tree the stand-ins of tools/zxpy take their place.
+set(kiln_farm_support ${CMAKE_BINARY_DIR}/farm-support/plugins)
+file(MAKE_DIRECTORY ${kiln_farm_support})
+foreach(folder python submission)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/tools/zxpy/${folder} ${kiln_farm_support}/${folder}
+    SYMBOLIC)
+endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/share)
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/share/kiln SYMBOLIC)
+kiln_overlay(${CMAKE_BINARY_DIR}/share/kiln ${PROJECT_SOURCE_DIR}/resources
+  ${CMAKE_BINARY_DIR}/farm-support)
 
 set(KILN_SRC ${PROJECT_SOURCE_DIR}/src)
 kiln_layer(kiln_L1 ${KILN_SRC}/L1 DEPENDS zxapi Qt6::Widgets Qt6::Concurrent Qt6::Network

@@ -8,10 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "FileBytes.h"
+#include "OwnProcess.h"
 
 #include "KilnFarmTest.h"
 #include "config/ConfigManager.h"
@@ -28,28 +26,7 @@ using config::ConfigManager;
 using config::InternalConfigManager;
 namespace constants = config::constants;
 
-// Writes the child's failed checks where the parent shows them.
-class FailuresToStandardError : public ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& result) override {
-    if (result.failed())
-      std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                   result.line_number(), result.summary());
-  }
-};
-
-// Runs body in a new process of this binary; passes when it ends without a failed check.
-template <class Body>
-void inOwnProcess(Body body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresToStandardError);
-        body();
-        std::fflush(nullptr);
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
+using kilntest::inOwnProcess;
 
 TEST(ProcessMode, SubmissionModesAndTheirValues) {
   inOwnProcess([] {

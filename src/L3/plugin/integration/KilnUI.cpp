@@ -87,8 +87,9 @@ QList<type::KilnSubJob> KilnUI::selectedRunningInstances() const {
 }
 
 void KilnUI::openSubmit(int jobId) const {
-  if (auto submission = pack::SubmissionPlugin::loadExistingJob(jobId, false)) {
-    submission->run__(QVariant());
+  if (const std::shared_ptr<IPlugin> submission =
+          pack::SubmissionPlugin::loadExistingJob(jobId, false)) {
+    submission->run(QVariant());
     return;
   }
   ui::dialog::Prompter::current().information(
