@@ -123,7 +123,7 @@ TEST(ExternalViewer, StoredTextsOfThreePartsOnly) {
     const auto viewer =
         type::ExternalViewer::fromStoredText(QStringLiteral("v"), QString::fromLatin1(c.text));
     ASSERT_EQ(viewer.has_value(), c.decodes);
-    if (viewer) EXPECT_EQ(viewer->enabled(), c.enabled);
+    EXPECT_EQ(viewer && viewer->enabled(), c.enabled);
   }
 }
 
