@@ -131,6 +131,9 @@ qt_add_resources(kiln_L1 kiln_L1_images PREFIX / BASE ${PROJECT_SOURCE_DIR}
 # Image files other than Qt's formats, with colour conversion through OpenColorIO under it.
 # Through pkg-config: Debian's CMake package of OpenImageIO names OpenCV's headers, not installed.
 find_package(PkgConfig REQUIRED)
+# The mini jobs window's global hot key and the title-bar hint talk to the X server Qt uses.
+pkg_check_modules(XcbKeySymbols REQUIRED IMPORTED_TARGET xcb xcb-keysyms)
+target_link_libraries(kiln_L1 PUBLIC PkgConfig::XcbKeySymbols)
 pkg_check_modules(OpenImageIO REQUIRED IMPORTED_TARGET OpenImageIO>=2.4)
 kiln_layer(kiln_L2 ${KILN_SRC}/L2 DEPENDS kiln_L1 Qt6::WebSockets Qt6::Sql PkgConfig::OpenImageIO)
 # The image manager's placeholders and warning image.

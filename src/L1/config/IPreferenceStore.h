@@ -43,6 +43,8 @@ class IPreferenceStore {
   virtual std::shared_ptr<void> holdConnection() { return nullptr; }
   // The level names in level order; none while central preferences are off.
   virtual QStringList levels() = 0;
+  // Marks what the store cached stale, so that the next reads come from the database.
+  virtual void clearCache() {}
   // The names of the window layouts the user saved, in the store's order; none while central
   // preferences are off. An empty user is a failed assertion of the store.
   virtual QStringList layoutNamesForUser(const QString& user) {

@@ -1,5 +1,7 @@
 #include "type/ExternalViewer.h"
 
+#include "util/Strings.h"
+
 namespace type {
 
 ExternalViewer::ExternalViewer(const QString& name, const QString& executable,
@@ -34,6 +36,22 @@ QString ExternalViewer::commandLineArguments(const QMap<QString, QString>& value
   for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
     arguments.replace(QStringLiteral("{%1}").arg(entry.key()), entry.value());
   return arguments;
+}
+
+const QString ExternalViewer::storedSeparator = QStringLiteral("%SEPARATOR%");
+
+QString ExternalViewer::storedText() const {
+  return QStringLiteral("%1%4%2%4%3")
+      .arg(_enabled ? QStringLiteral("true") : QStringLiteral("false"), _executable,
+           util::packForDB(_commandLineArguments), storedSeparator);
+}
+
+std::optional<ExternalViewer> ExternalViewer::fromStoredText(const QString& name,
+                                                             const QString& text) {
+  const QStringList parts = util::unpackFromDB(text).split(storedSeparator, Qt::KeepEmptyParts);
+  if (parts.size() != 3) return std::nullopt;
+  return ExternalViewer(name, parts.at(1), parts.at(2),
+                        parts.at(0).contains(QLatin1String("true"), Qt::CaseInsensitive));
 }
 
 }  // namespace type

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <optional>
 
 namespace type {
 
@@ -20,6 +21,15 @@ class ExternalViewer {
   // The argument template with every "{KEY}" of the map's keys replaced by its value;
   // placeholders of other keys stay.
   QString commandLineArguments(const QMap<QString, QString>& values) const;
+
+  // Joins the three parts of the stored form: "true" or "false", the executable, the template.
+  static const QString storedSeparator;
+  // The stored form of the setting of external viewers (the name is the setting's key); the
+  // template's quotes are written as markers.
+  QString storedText() const;
+  // The viewer of a stored text; none unless the text, quotes restored, has exactly three parts.
+  // Enabled when the first part contains "true" in any letter case.
+  static std::optional<ExternalViewer> fromStoredText(const QString& name, const QString& text);
 
  private:
   QString _name;

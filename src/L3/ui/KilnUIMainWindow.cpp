@@ -32,6 +32,9 @@
 #include "model/FrameThumbnailDelegate.h"
 #include "model/InstanceItem.h"
 #include "model/SpacedItemDelegate.h"
+#include "platform/GlobalKeyboardShortcut.h"
+#include "platform/TitleBarColor.h"
+#include "platform/X11Display.h"
 #include "plugin/PluginManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnJob.h"
@@ -39,6 +42,7 @@
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/MiniJobsView.h"
 #include "ui/ScopedBusyCursor.h"
+#include "ui/SettingsView.h"
 #include "ui/ThemeManager.h"
 #include "ui/list/ListRows.h"
 #include "ui/util/JobLogCache.h"
@@ -69,11 +73,6 @@ const QString defaultTheme = QStringLiteral("Blue");
 
 std::mutex clientMutex;
 std::shared_ptr<proxy::KilnSupervisorProxyClient> sharedClient;
-
-KilnUIMainWindow::SettingsDialogFactory& settingsDialogFactory() {
-  static KilnUIMainWindow::SettingsDialogFactory factory;
-  return factory;
-}
 
 std::function<bool(const QWidget*)>& activeWindowTest() {
   static std::function<bool(const QWidget*)> test;
@@ -427,9 +426,7 @@ void KilnUIMainWindow::init() {
   }
 
   const QString shortcut = setting(constants::configUIMiniUIShortcut).toString();
-  if (!shortcut.isEmpty()) {
-    menuActionPending(QStringLiteral("registerGlobalKeyboardShortcut:%1").arg(shortcut));
-  }
+  if (!shortcut.isEmpty()) platform::registerGlobalKeyboardShortcut(shortcut, this);
   _miniJobsView->init();
   showCentralPreferencesWarning();
   _initialised = true;
@@ -523,23 +520,13 @@ void KilnUIMainWindow::initPlugins() {
   _form->preferencesAction->setEnabled(true);
 }
 
-void KilnUIMainWindow::setSettingsDialogFactory(SettingsDialogFactory factory) {
-  settingsDialogFactory() = std::move(factory);
-}
-
 void KilnUIMainWindow::showSettings(const QString& page) {
-  std::unique_ptr<QDialog> dialog;
-  if (settingsDialogFactory()) dialog.reset(settingsDialogFactory()(this, page));
-  if (dialog) dialog->exec();  // accepted or cancelled, the settings are applied alike
+  auto dialog = std::make_unique<SettingsView>(this);
+  if (!page.isEmpty()) dialog->openPage(page);
+  dialog->exec();  // accepted or cancelled, the settings are applied alike
   updateOutputRegex();
   emit endSettings();
-  dialog.reset();
-  // Every entry, changed or not, areas and keys in ascending order: each runs its hook.
-  for (const auto& area : std::as_const(config::ConfigManager::catalog())) {
-    for (const auto& entry : area) {
-      if (entry) entry->endConfiguration();
-    }
-  }
+  dialog.reset();  // which applies the settings
 }
 
 void KilnUIMainWindow::updateWindowTitle() {
@@ -766,7 +753,10 @@ void KilnUIMainWindow::configureTabPositions() {
 }
 
 void KilnUIMainWindow::setTitleBarColor(const QColor& colour) const {
-  static_cast<void>(colour);
+  // Only a window of the X server gets the hint; elsewhere no native window is made for it.
+  if (colour == QColor(Qt::transparent) || !platform::x11Connection()) return;
+  // Made now when not shown yet: the window manager reads the hint when the window maps.
+  platform::setTitleBarColor(const_cast<KilnUIMainWindow*>(this)->winId(), colour);
 }
 
 QSize KilnUIMainWindow::standardButtonSize() const {

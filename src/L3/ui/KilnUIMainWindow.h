@@ -81,9 +81,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void showSettings(const QString& page);
   // The title task on the global pool; the title arrives through titleStringChanged.
   void updateWindowTitle();
-  // What makes the Preferences dialog; none (nothing shown) until the dialog exists.
-  using SettingsDialogFactory = std::function<QDialog*(QWidget* parent, const QString& page)>;
-  static void setSettingsDialogFactory(SettingsDialogFactory factory);
   // Loads the menu and submission plug-ins, then enables "Preferences...".
   void initPlugins();
   // The menu plug-ins of the built-in and the additional roots, the menu contexts their runs
@@ -167,7 +164,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void configureThemes();
   void updateOutputRegex();
   void configureTabPositions();
-  // No title-bar colouring on this platform: the window manager draws the title bar.
+  // On X11 asks the window manager for a dark or light title bar to suit the colour; a
+  // transparent colour leaves it alone.
   void setTitleBarColor(const QColor& colour) const;
   QSize standardButtonSize() const;
   const QString& theme() const { return _theme; }

@@ -68,6 +68,7 @@ class ConfigStore : public config::IPreferenceStore {
   }
   std::shared_ptr<void> holdConnection() override { return PreferenceManager::holdConnection(); }
   QStringList levels() override { return PreferenceManager::levelNames(); }
+  void clearCache() override { PreferenceManager::clearCache(); }
   QStringList layoutNamesForUser(const QString& user) override {
     QStringList names;
     for (const Layout& layout : PreferenceManager::layoutsForUser(user)) names.append(layout.name);

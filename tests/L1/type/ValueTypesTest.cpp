@@ -83,6 +83,50 @@ TEST(ExternalViewer, PlaceholdersFilledByKeyOthersStay) {
   EXPECT_TRUE(type::ExternalViewer().enabled());
 }
 
+// The stored form of the setting of external viewers, written by hand: enabled flag, executable
+// and template with its quotes as markers, joined by "%SEPARATOR%".
+TEST(ExternalViewer, StoredFormWrittenAndReadAsLaidOut) {
+  const type::ExternalViewer viewer(QStringLiteral("View \"it\""), QStringLiteral("/usr/bin/v"),
+                                    QStringLiteral("-t \"{FRAME_PATH}\" 'a' %1 %2"), false);
+  const QString stored = QStringLiteral(
+      "false%SEPARATOR%/usr/bin/v%SEPARATOR%-t ||INVERTED_COMMAS||{FRAME_PATH}"
+      "||INVERTED_COMMAS|| ||INVERTED_COMMA||a||INVERTED_COMMA|| %1 %2");
+  EXPECT_EQ(viewer.storedText(), stored);
+  const auto read = type::ExternalViewer::fromStoredText(viewer.name(), stored);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->name(), viewer.name());
+  EXPECT_EQ(read->executable(), viewer.executable());
+  EXPECT_EQ(read->commandLineArguments(), viewer.commandLineArguments());
+  EXPECT_FALSE(read->enabled());
+}
+
+TEST(ExternalViewer, StoredTextsOfThreePartsOnly) {
+  struct Case {
+    const char* text;
+    bool decodes;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"true%SEPARATOR%/v%SEPARATOR%", true, true},  // empty parts are kept
+      {"TRUE%SEPARATOR%/v%SEPARATOR%x", true, true},
+      {"True%SEPARATOR%/v%SEPARATOR%x", true, true},
+      {"untrue%SEPARATOR%/v%SEPARATOR%x", true, true},  // "true" anywhere in the part
+      {"false%SEPARATOR%/v%SEPARATOR%x", true, false},
+      {"%SEPARATOR%%SEPARATOR%", true, false},
+      {"true%SEPARATOR%/v", false, false},
+      {"true%SEPARATOR%/v%SEPARATOR%a%SEPARATOR%b", false, false},
+      {"true%separator%/v%separator%x", false, false},  // the marker's case counts
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto viewer =
+        type::ExternalViewer::fromStoredText(QStringLiteral("v"), QString::fromLatin1(c.text));
+    ASSERT_EQ(viewer.has_value(), c.decodes);
+    EXPECT_EQ(viewer && viewer->enabled(), c.enabled);
+  }
+}
+
 TEST(OrderedMap, KeepsFirstInsertionOrder) {
   type::OrderedMap<QString, int> map;
   map.insert(QStringLiteral("b"), 1);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -20,6 +21,7 @@
 
 #include "FarmSeed.h"
 #include "ListFarmTest.h"
+#include "ModalAnswers.h"
 #include "ScopedAdministrator.h"
 #include "ScopedConfigValue.h"
 #include "TreeModelStore.h"
@@ -33,6 +35,7 @@
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/MiniJobsView.h"
+#include "ui/SettingsView.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/GraphScene.h"
@@ -159,17 +162,15 @@ TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {
   EXPECT_EQ(count(window.pendingWork(), "rebuildExternalViewerActions"),
             held(constants::configUIExternalViewers) ? 1 : 0);
 
-  // A cancelled dialog applies every entry's settings alike.
+  // A cancelled Preferences dialog applies every entry's settings alike when it goes.
   QStringList seen;
-  KilnUIMainWindow::setSettingsDialogFactory([&seen](QWidget* parent, const QString& page) {
-    seen.append(page);
-    auto* dialog = new QDialog(parent);
-    QTimer::singleShot(0, dialog, &QDialog::reject);
-    return dialog;
-  });
+  kilntest::ModalAnswers answers({[&seen](QWidget* dialog) {
+    if (auto* view = qobject_cast<ui::SettingsView*>(dialog))
+      seen.append(view->tabWidget()->tabText(view->tabWidget()->currentIndex()));
+    kilntest::ModalAnswers::reject(dialog);
+  }});
   QSignalSpy ended(&window, &KilnUIMainWindow::endSettings);
   window.showSettings(QStringLiteral("Kiln"));
-  KilnUIMainWindow::setSettingsDialogFactory({});
   catalog[font.area].insert(font.key, removed);
 
   EXPECT_EQ(seen, QStringList{"Kiln"});

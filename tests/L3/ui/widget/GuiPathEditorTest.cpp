@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "EditorFixtures.h"
+#include "RecordingPathDialogs.h"
 #include "platform/SystemInfo.h"
 #include "ui/WidgetBuilder.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
@@ -22,35 +23,7 @@ using kilntest::buildEditor;
 using ui::WidgetBuilder;
 using ui::widget::FileSystemBrowseWidget;
 
-// Records each dialog asked for and answers with the next prepared path.
-class RecordingDialogs : public ui::widget::IPathDialogs {
- public:
-  struct Call {
-    QString kind, title, start, filter;
-    QWidget* parent;
-  };
-
-  QString existingDirectory(QWidget* parent, const QString& title, const QString& start) override {
-    return answer({"directory", title, start, QString(), parent});
-  }
-  QString openFileName(QWidget* parent, const QString& title, const QString& start,
-                       const QString& filter) override {
-    return answer({"file_open", title, start, filter, parent});
-  }
-  QString saveFileName(QWidget* parent, const QString& title, const QString& start,
-                       const QString& filter) override {
-    return answer({"file_save", title, start, filter, parent});
-  }
-
-  QList<Call> calls;
-  QStringList answers;
-
- private:
-  QString answer(const Call& call) {
-    calls << call;
-    return answers.isEmpty() ? QString() : answers.takeFirst();
-  }
-};
+using RecordingDialogs = kilntest::RecordingPathDialogs;
 
 class GuiPathEditor : public ::testing::Test {
  protected:
