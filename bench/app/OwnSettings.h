@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include "platform/LocalTimeZone.h"
+
 // Widget benchmarks run on the offscreen platform unless told otherwise, with settings of the
 // run's own, as the tests do: the user's settings are never read or written. Call before the
 // application object; false when the folder cannot be made.
@@ -18,6 +20,8 @@ inline bool useOwnSettings(const QTemporaryDir& configHome) {
 
 // The whole main of a widget benchmark that needs nothing but the application object.
 inline int runWidgetBenchmarks(int argc, char** argv) {
+  // As the application starts.
+  platform::pinLocalTimeZone();
   QTemporaryDir configHome;
   if (!useOwnSettings(configHome)) return 1;
   QApplication application(argc, argv);

@@ -1,5 +1,6 @@
 #include "model/FrameItem.h"
 
+#include "model/FrameModel.h"
 #include "model/RunTimes.h"
 #include "util/DateText.h"
 
@@ -7,29 +8,49 @@ namespace model {
 
 FrameItem::FrameItem(const QList<QVariant>& values, const QString& name, const QString& imagePath,
                      int jobId, const std::shared_ptr<FrameItem>& parent)
-    : KilnModelItem(values, parent), _name(name), _imagePath(imagePath), _jobId(jobId) {}
-
-FrameItem::FrameItem(const QList<QVariant>& values, const std::shared_ptr<const Agenda>& agenda,
-                     int index, const QString& imagePath, int jobId,
-                     const std::shared_ptr<FrameItem>& parent)
     : KilnModelItem(values, parent),
-      _name(agenda->works[index].name),
+      _name(name),
       _imagePath(imagePath),
-      _jobId(jobId),
-      _agenda(agenda),
-      _index(index) {}
+      _imagePathRead(true),
+      _jobId(jobId) {}
+
+FrameItem::FrameItem(const std::shared_ptr<const Agenda>& agenda, int index, int jobId,
+                     const std::shared_ptr<FrameItem>& parent)
+    : KilnModelItem({}, parent), _jobId(jobId), _agenda(agenda), _index(index) {}
+
+const QString& FrameItem::imagePath() const {
+  if (!_imagePathRead) {
+    _imagePath = FrameModel::outputPaths(work().result);
+    _imagePathRead = true;
+  }
+  return _imagePath;
+}
 
 int FrameItem::columnCount() const {
-  return KilnModelItem::columnCount() + (_agenda ? runColumns : 0);
+  return _agenda ? leadingColumns + runColumns : KilnModelItem::columnCount();
 }
 
 QVariant FrameItem::data(int column, int role) const {
-  const int leading = KilnModelItem::columnCount();
-  if (!_agenda || column < leading) return KilnModelItem::data(column, role);
-  EBZ_ASSERT(column < columnCount(),
+  if (!_agenda) return KilnModelItem::data(column, role);
+  EBZ_ASSERT(column >= 0 && column < columnCount(),
              QStringLiteral("Data requested for column %1 but number of columns is only %2")
                  .arg(column)
                  .arg(columnCount()));
+  const int leading = leadingColumns;
+  switch (column) {
+    case 0:
+      return imagePath().section(QLatin1Char(','), 0, 0);
+    case 1:
+      return _jobId;
+    case 2:
+      return work().id;
+    case 3:
+      return work().name;
+    case 4:
+      return work().status;
+    default:
+      break;
+  }
   if (_runValues.isEmpty()) {
     const type::KilnWork& w = work();
     _runValues.reserve(runColumns);

@@ -22,29 +22,32 @@ class FrameItem : public KilnModelItem<FrameItem> {
 
   FrameItem(const QList<QVariant>& values, const QString& name, const QString& imagePath, int jobId,
             const std::shared_ptr<FrameItem>& parent);
-  // A row whose run columns (started, elapsed, completed, instance, host) follow `values` and
-  // are read from work `index` of `agenda` when first asked for: a big job's rows are mostly
-  // never shown, and their date texts cost more than the rest of a fill.
-  FrameItem(const QList<QVariant>& values, const std::shared_ptr<const Agenda>& agenda, int index,
-            const QString& imagePath, int jobId, const std::shared_ptr<FrameItem>& parent);
+  // A row of work `index` of `agenda`, whose values are read from the work when asked for: a
+  // big job's rows are mostly never shown, and making their values costs more than the rest of
+  // a fill. Its columns: the first output path, the job id, the work's id, name and status,
+  // then the run columns (started, elapsed, completed, instance, host).
+  FrameItem(const std::shared_ptr<const Agenda>& agenda, int index, int jobId,
+            const std::shared_ptr<FrameItem>& parent);
 
-  // Hide the base's: the run columns count before they are read.
+  // Hide the base's: a row of an agenda counts its columns before they are read.
   int columnCount() const;
   QVariant data(int column, int role = Qt::DisplayRole) const;
 
   // The agenda item's name: the work the log panes look up in the job history.
-  const QString& name() const { return _name; }
+  const QString& name() const { return _agenda ? work().name : _name; }
   // Every output path of the item, comma-separated; empty when none.
-  const QString& imagePath() const { return _imagePath; }
+  const QString& imagePath() const;
   int jobId() const { return _jobId; }
 
+  static constexpr int leadingColumns = 5;
   static constexpr int runColumns = 5;
 
  private:
   const type::KilnWork& work() const { return _agenda->works[_index]; }
 
   QString _name;
-  QString _imagePath;
+  mutable QString _imagePath;
+  mutable bool _imagePathRead = false;
   int _jobId;
   std::shared_ptr<const Agenda> _agenda;
   int _index = -1;

@@ -60,17 +60,14 @@ void FrameModel::setupModelData(const std::shared_ptr<FrameItem>& parent,
                                 const std::shared_ptr<type::KilnJob>& job) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent frame item"));
   EBZ_ASSERT(job, QStringLiteral("Invalid job"));
-  // The rows read their run columns later: from this agenda, as of now, whatever the job
+  // The rows read their values later: from this agenda, as of now, whatever the job
   // record holds by then.
   const auto agenda = std::make_shared<const FrameItem::Agenda>(
       FrameItem::Agenda{job->agenda, ::util::Clock::now()});
-  const QList<type::KilnWork>& works = agenda->works;
-  for (int i = 0; i < works.size(); ++i) {
-    const type::KilnWork& work = works[i];
-    const QString paths = outputPaths(work.result);
-    const QList<QVariant> values{paths.section(QLatin1Char(','), 0, 0), job->id, work.id, work.name,
-                                 work.status};
-    parent->appendChild(std::make_shared<FrameItem>(values, agenda, i, paths, job->id, parent));
+  const int count = int(agenda->works.size());
+  parent->reserveChildren(count);
+  for (int i = 0; i < count; ++i) {
+    parent->appendChild(std::make_shared<FrameItem>(agenda, i, job->id, parent));
   }
 }
 

@@ -30,8 +30,10 @@ class KilnModel {
   }
 
   QModelIndex index(int row, int column, const QModelIndex& parent) const {
-    if (!itemModel->hasIndex(row, column, parent)) return {};
+    // As hasIndex, without its virtual calls: a sorting proxy asks for two indexes per comparison.
+    if (row < 0 || column < 0 || parent.column() > 0) return {};
     Item* parentItem = parent.isValid() ? rowItem(parent) : root().get();
+    if (row >= parentItem->childCount() || column >= parentItem->columnCount()) return {};
     const std::shared_ptr<Item>& child = parentItem->child(row);
     return child ? itemModel->createIndex(row, column, child.get()) : QModelIndex();
   }

@@ -19,6 +19,7 @@ class KilnModelItem : public std::enable_shared_from_this<Item> {
       : _values(values), _parent(parent), _heldBy(parent.get()) {}
 
   void appendChild(const std::shared_ptr<Item>& child) { _children.append(child); }
+  void reserveChildren(int count) { _children.reserve(count); }
 
   std::shared_ptr<Item>& child(int row) {
     EBZ_ASSERT(row >= 0, QStringLiteral("Negative row requested"));

@@ -82,10 +82,6 @@ bool isNumber(const QVariant& value) {
 }
 
 // Integers that fit a qlonglong.
-bool isInteger(const QVariant& value) {
-  const int type = value.typeId();
-  return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong;
-}
 
 qint64 momentOf(const QVariant& value) {
   const QDateTime moment = value.toDateTime();
@@ -106,11 +102,30 @@ int compareSortValues(const QVariant& left, const QVariant& right, SortRule rule
     if (!std::isnan(l) && !std::isnan(r) && l != r) return threeWay(l, r);
   }
   // Equal integers write equal texts: the tie the texts would give, under every rule.
-  if (isInteger(left) && isInteger(right) && left.toLongLong() == right.toLongLong()) return 0;
+  if (isSortInteger(left) && isSortInteger(right) && sortIntegerOf(left) == sortIntegerOf(right))
+    return 0;
   const QString l = left.toString();
   const QString r = right.toString();
   if (const int byRule = compareByRule(l, r, rule)) return byRule;
   return QString::compare(l, r, Qt::CaseSensitive);
+}
+
+bool isSortInteger(const QVariant& value) {
+  const int type = value.typeId();
+  return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong;
+}
+
+// Read in place: a sort compares one column's integers a million times, and a conversion
+// through the meta-type system costs more than the rest of a comparison.
+qint64 sortIntegerOf(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+      return *static_cast<const int*>(value.constData());
+    case QMetaType::UInt:
+      return *static_cast<const uint*>(value.constData());
+    default:
+      return *static_cast<const qlonglong*>(value.constData());
+  }
 }
 
 }  // namespace model

@@ -17,4 +17,9 @@ enum class SortRule {
 // text. Returns <0, 0 or >0.
 int compareSortValues(const QVariant& left, const QVariant& right, SortRule rule);
 
+// Whether a value is held as an integer (int, uint or long long), which compareSortValues ties
+// with an equal one under every rule; and that integer, read in place.
+bool isSortInteger(const QVariant& value);
+qint64 sortIntegerOf(const QVariant& value);
+
 }  // namespace model

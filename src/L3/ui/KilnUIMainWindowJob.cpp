@@ -3,6 +3,7 @@
 // selections that fill the log panes.
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -74,6 +75,9 @@ void KilnUIMainWindow::configureTreeModels() {
   _framesProxy->setDotNumericalSorting(2);
   _form->framesTree->sortByColumn(1, Qt::AscendingOrder);
   _form->framesTree->setModel(_framesProxy);
+  // Every refresh of the current job fits the columns: measured over the rows around the view,
+  // not the thousand the header would take, so a big job's refresh does not stall the window.
+  _form->framesTree->header()->setResizeContentsPrecision(250);
   _instancesProxy->setSourceModel(model::DataModelManager::instanceModel().get());
   _instancesProxy->setNumericalSorting(0);
   _form->instancesTree->sortByColumn(0, Qt::AscendingOrder);

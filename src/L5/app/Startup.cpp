@@ -23,6 +23,7 @@
 #include "lib/SecurityManager.h"
 #include "logging/LogManager.h"
 #include "logging/pack/FileLogger.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/SystemInfo.h"
 #include "plugin/PluginManager.h"
 #include "plugin/integration/PythonClasses.h"
@@ -269,6 +270,7 @@ bool isSupportedSupervisor(const SupervisorVersion& version) {
 }
 
 int startKilnUI(int argc, char** argv) {
+  platform::pinLocalTimeZone();
   KilnUIApplication application(argc, argv);
   addFonts();
   setApplicationFont(9);

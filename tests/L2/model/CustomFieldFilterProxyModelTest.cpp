@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QStandardItemModel>
+#include <functional>
 
 #include "AssertionText.h"
 #include "MixedValues.h"
@@ -148,6 +149,61 @@ TEST(CustomFieldFilterProxyModel, RowsWithChildrenComeFirstInTheirOwnOrder) {
   list.add({"child", "", "child", QVariant(), ""}, z);
   EXPECT_EQ(sortedColumn(list, 0), QStringList({"b", "z", "a", "c"}));
   EXPECT_EQ(sortedColumn(list, 0, Qt::DescendingOrder), QStringList({"c", "a", "b", "z"}));
+}
+
+// The proxy reads each row's sort value once and keeps it until the source says the row
+// changed: after every kind of change it must still show the order a fresh proxy shows.
+TEST(CustomFieldFilterProxyModel, KeepsTheFreshOrderThroughChangesOfTheSource) {
+  Records list;
+  list.proxy.setDynamicSortFilter(true);
+  list.proxy.setNumericalSorting(1);
+  for (int order : {5, 3, 9, 3, 1}) {
+    list.add({QString(), order, QStringLiteral("r%1").arg(list.source.rowCount()), QVariant(), ""});
+  }
+  list.proxy.sort(1);
+  const auto expectFresh = [&list](const char* step) {
+    CustomFieldFilterProxyModel fresh({0, 1, 2, 3});
+    fresh.setNumericalSorting(1);
+    fresh.setSourceModel(&list.source);
+    fresh.sort(1);
+    const std::function<QStringList(const QModelIndex&)> names = [&](const QModelIndex& parent) {
+      QStringList found;
+      for (int r = 0; r < fresh.rowCount(parent); ++r) {
+        found.append(fresh.index(r, 2, parent).data().toString());
+        found += names(fresh.index(r, 0, parent));
+      }
+      return found;
+    };
+    EXPECT_EQ(list.names(), names(QModelIndex())) << step;
+  };
+  expectFresh("first sort");
+  const QList<std::pair<const char*, std::function<void()>>> steps = {
+      {"a value changes", [&] { list.source.item(2, 1)->setData(0, Qt::EditRole); }},
+      {"a number becomes text", [&] { list.source.item(0, 1)->setData("abc", Qt::EditRole); }},
+      {"rows come",
+       [&] {
+         list.add({QString(), 4, "new4", QVariant(), ""});
+       }},
+      {"a row goes", [&] { list.source.removeRow(1); }},
+      {"a row gains a child",
+       [&] {
+         list.add({"", 2, "child", QVariant(), ""}, list.source.item(3));
+         list.proxy.sort(-1);
+         list.proxy.sort(1);
+       }},
+      {"rows move", [&] { list.source.insertRow(0, list.source.takeRow(3)); }},
+      {"the model resets",
+       [&] {
+         list.source.clear();
+         for (int order : {2, 8, 2}) {
+           list.add({QString(), order, QStringLiteral("s%1").arg(order), QVariant(), ""});
+         }
+       }},
+  };
+  for (const auto& [step, change] : steps) {
+    change();
+    expectFresh(step);
+  }
 }
 
 // The proxy's comparison, which Qt keeps protected.
