@@ -36,7 +36,10 @@ struct BigLog {
     }
     file.write(chunk);
     file.close();
-    util::readLogTail(path, 0);  // into the page cache
+    // Into the page cache.
+    if (file.open(QIODevice::ReadOnly))
+      while (!file.read(8 << 20).isEmpty()) {
+      }
   }
   static constexpr int lines = 5000000;
   QTemporaryDir dir;
@@ -64,7 +67,7 @@ void BM_LogWholeFile500MB(benchmark::State& state) {
   const QString path = bigLog().path;
   for (auto _ : state) benchmark::DoNotOptimize(util::readLogTail(path, 0));
 }
-BENCHMARK(BM_LogWholeFile500MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_LogWholeFile500MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_HostConfigurationTable2000(benchmark::State& state) {
   ui::widget::HostConfigurationWidget widget;

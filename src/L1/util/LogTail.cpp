@@ -5,11 +5,31 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace util {
 
 namespace {
 
 constexpr qint64 blockBytes = 1 << 20;
+
+// Line breaks in the bytes, sixteen at a time where the processor allows: counting them is
+// all the work on the part of a long log that is not shown.
+qint64 countBreaks(const char* data, size_t length) {
+  qint64 breaks = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; i + 16 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    breaks += __builtin_popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))));
+  }
+#endif
+  return breaks + std::count(data + i, data + length, '\n');
+}
 
 QStringList decodeLines(const QByteArray& bytes) {
   QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
@@ -23,7 +43,7 @@ QStringList decodeLines(const QByteArray& bytes) {
 LogTail readLogTail(const QString& path, int lastLines) {
   LogTail tail;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return tail;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return tail;
   tail.exists = true;
   if (lastLines < 1) {
     tail.lines = decodeLines(file.readAll());
@@ -52,7 +72,7 @@ LogTail readLogTail(const QString& path, int lastLines) {
         }
       }
     }
-    breaks += std::count(data, data + length, '\n');
+    breaks += countBreaks(data, length);
     end = begin;
   }
   if (keptFrom < 0) {

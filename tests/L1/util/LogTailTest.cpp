@@ -92,9 +92,10 @@ TEST_F(LogTailTest, BreaksCountedAcrossReadBlocks) {
     ASSERT_EQ(tail.lines.size(), keep) << n;
     EXPECT_EQ(tail.offset, parts - keep) << n;
     EXPECT_EQ(tail.lines.last(), "") << n;
-    if (keep > 1)
+    if (keep > 1) {
       EXPECT_EQ(tail.lines.first().left(9), QString::number(parts - keep).rightJustified(9, '0'))
           << n;
+    }
   }
 }
 

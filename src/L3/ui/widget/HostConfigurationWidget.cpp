@@ -121,9 +121,20 @@ void HostConfigurationWidget::updateTable() {
   int row = 0;
   for (auto it = configMap_.cbegin(); it != configMap_.cend(); ++it, ++row)
     tableSetter_.setItem(row, it.key(), it.value(), false);
-  table->resizeRowsToContents();
-  for (row = 0; row < configMap_.size(); ++row)
-    table->setRowHeight(row, table->rowHeight(row) + rowPadding);
+  // Lines of one font are all as high: one measure serves every row unless a text breaks.
+  bool oneLine = true;
+  for (auto it = configMap_.cbegin(); oneLine && it != configMap_.cend(); ++it)
+    oneLine = !it.key().contains(QLatin1Char('\n')) && !it.value().contains(QLatin1Char('\n'));
+  if (oneLine && !configMap_.isEmpty()) {
+    table->resizeRowToContents(0);
+    const int height = table->rowHeight(0) + rowPadding;
+    for (row = 0; row < configMap_.size(); ++row) table->setRowHeight(row, height);
+    for (; row < table->rowCount(); ++row) table->resizeRowToContents(row);
+  } else {
+    table->resizeRowsToContents();
+    for (row = 0; row < configMap_.size(); ++row)
+      table->setRowHeight(row, table->rowHeight(row) + rowPadding);
+  }
   table->resizeColumnToContents(0);
   table->setUpdatesEnabled(true);
 }
