@@ -33,6 +33,14 @@ bool readFromWorker(const QString& worker, ZxConfig& config) {
   return zxworkerconfig(ZxString(worker.toUtf8().constData()), config);
 }
 
+// The worker lists call an active worker idle, running or locked after what its slots do; its
+// daemon answers in each of these.
+bool daemonUp(const QString& state) {
+  static const QStringList up{QStringLiteral("active"), QStringLiteral("idle"),
+                              QStringLiteral("running"), QStringLiteral("locked")};
+  return up.contains(state);
+}
+
 }  // namespace
 
 int zxCompareStrings(const ZxString* a, const ZxString* b) {
@@ -75,7 +83,7 @@ void HostConfigurationWidget::setWorker(const std::shared_ptr<type::KilnWorker>&
   configMap_.clear();
   QTableWidget* table = form_.hostConfigurationTable;
   table->clearContents();
-  if (!worker || worker->state != QLatin1String("active")) {
+  if (!worker || !daemonUp(worker->state)) {
     table->setRowCount(1);
     tableSetter_.setItem(0, hostText("Could not connect to worker."), QString(), false);
     table->resizeColumnToContents(0);

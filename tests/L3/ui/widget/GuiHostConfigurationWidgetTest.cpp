@@ -1,4 +1,4 @@
-// The worker configuration table: its form, a worker that is not active (one row, nothing
+// The worker configuration table: its form, a worker whose daemon is down (one row, nothing
 // asked), options sorted whatever order the worker sends, rows 10 px taller, the request's own
 // time-out, surplus rows, failures and an overtaken read, against the simulated farm.
 
@@ -105,7 +105,7 @@ TEST_F(GuiHostConfigurationWidget, FormOfTheTable) {
 TEST_F(GuiHostConfigurationWidget, WorkerNotActiveGivesOneRowAndNoRequest) {
   HostConfigurationWidget widget;
   useFarm(widget);
-  for (const char* state : {"down", "Active", ""}) {
+  for (const char* state : {"down", "Active", "offline", ""}) {
     widget.setWorker(worker("sim-w01", state));
     ASSERT_EQ(table(widget)->rowCount(), 1) << state;
     EXPECT_EQ(table(widget)->item(0, 0)->text(), "Could not connect to worker.");
@@ -120,8 +120,11 @@ TEST_F(GuiHostConfigurationWidget, OptionsSortedRowsTallerWithTheirOwnTimeOut) {
   HostConfigurationWidget widget;
   useFarm(widget);
   widget.show();
-  widget.setWorker(worker("sim-w02", "active"));
-  EXPECT_EQ(table(widget)->item(0, 0)->text(), "Connecting to worker...");
+  // The worker lists name an active worker after its slots.
+  for (const char* state : {"active", "idle", "running", "locked"}) {
+    widget.setWorker(worker("sim-w02", state));
+    EXPECT_EQ(table(widget)->item(0, 0)->text(), "Connecting to worker...") << state;
+  }
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return column(table(widget), 0).contains("worker_hostname"); }, 30000));
   QTableWidget* t = table(widget);
