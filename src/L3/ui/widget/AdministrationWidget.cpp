@@ -44,8 +44,8 @@ std::shared_ptr<config::IPreferenceStore> preferenceStore() {
 AdministrationWidget::AdministrationWidget(QWidget* parent)
     : QWidget(parent),
       users_(model::DataModelManager::userModel()),
-      supervisor_{platform::ServiceControl(QStringLiteral("supervisor"))},
-      worker_{platform::ServiceControl(QStringLiteral("worker"))} {
+      supervisor_(platform::ServiceControl(QStringLiteral("supervisor"))),
+      worker_(platform::ServiceControl(QStringLiteral("worker"))) {
   form_.setupUi(this);
   prepareThisHostTab();
   updateUserAccessTemplates();

@@ -119,6 +119,7 @@ class AdministrationWidget : public QWidget {
 
   // One local daemon as the tab shows it.
   struct Service {
+    explicit Service(const platform::ServiceControl& c) : control(c) {}
     platform::ServiceControl control;
     QGroupBox* group = nullptr;
     QPushButton* startStop = nullptr;

@@ -21,6 +21,7 @@
 #include "config/Constants.h"
 #include "config/IConfig.h"
 #include "config/InternalConfigManager.h"
+#include "farm/RecordConversion.h"
 #include "logging/Tasks.h"
 #include "plugin/PluginManager.h"
 #include "ui/KilnUIMainWindow.h"
@@ -33,6 +34,7 @@
 #include "util/LogTail.h"
 #include "util/NewestRead.h"
 #include "util/SourcePath.h"
+#include "util/Strings.h"
 #include "zxlocalconfig.h"
 #include "zxquery.h"
 
@@ -46,14 +48,6 @@ QString hostText(const char* text) {
   return QCoreApplication::translate("AdministrationWidget", text);
 }
 
-QString fromZx(const ZxString& s) {
-  return QString::fromUtf8(s.value() ? s.value() : "", s.length());
-}
-
-ZxString toZx(const QString& text) {
-  return ZxString(text.toUtf8().constData());
-}
-
 // How long a configuration table is shown before the farm is asked again.
 constexpr qint64 configAgeMs = 120 * 1000;
 // When the state is shown again after an action, besides at once.
@@ -61,7 +55,7 @@ constexpr int recheckMs[] = {5000, 10000};
 
 bool workerIsActive(const QString& worker) {
   ZxQuery query;
-  query.filters().append(new ZxFilter("name", toZx(worker)));
+  query.filters().append(new ZxFilter("name", ::util::toZxString(worker)));
   query.fields().append(new ZxField("state"));
   ZxHostList hosts;
   zxhostinfo(query, hosts);
@@ -81,7 +75,7 @@ void AdministrationWidget::prepareThisHostTab() {
   hostSeams_.supervisorConfig = [](ZxConfig& config) { return zxsupervisorconfig(config); };
   hostSeams_.workerActive = workerIsActive;
   hostSeams_.workerConfig = [](const QString& worker, ZxConfig& config) {
-    return zxworkerconfig(toZx(worker), config);
+    return zxworkerconfig(::util::toZxString(worker), config);
   };
   hostSeams_.selectedWorkerNames = [] {
     KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow();
@@ -90,7 +84,7 @@ void AdministrationWidget::prepareThisHostTab() {
   hostSeams_.later = [this](int ms, std::function<void()> run) {
     QTimer::singleShot(ms, this, std::move(run));
   };
-  localHostName_ = fromZx(ZxConfig().host());
+  localHostName_ = ::util::zxText(ZxConfig().host());
   supervisorConfigReads_ = new ::util::NewestRead(this);
   workerConfigReads_ = new ::util::NewestRead(this);
   supervisorLogReads_ = new ::util::NewestRead(this);
@@ -417,8 +411,8 @@ void AdministrationWidget::readLog(bool supervisor) {
         // Read here, not taken from the panel: the configuration read may not have ended yet.
         ZxConfig local;
         seams.localConfig(local);
-        const ZxString key = toZx(option);
-        const QString path = local.exists(key) ? fromZx(local.option(key)) : defaultPath;
+        const ZxString key = ::util::toZxString(option);
+        const QString path = local.exists(key) ? ::util::zxText(local.option(key)) : defaultPath;
         auto tail = std::make_shared<::util::LogTail>(::util::readLogTail(path, lastLines));
         return [self, tail, supervisor] {
           if (!self) return;

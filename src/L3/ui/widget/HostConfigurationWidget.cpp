@@ -9,8 +9,10 @@
 #include "ZxConfig.h"
 #include "ZxStringList.h"
 #include "config/Constants.h"
+#include "farm/RecordConversion.h"
 #include "type/KilnWorker.h"
 #include "util/NewestRead.h"
+#include "util/Strings.h"
 #include "zxquery.h"
 #include "zxsettings.h"
 
@@ -22,15 +24,11 @@ QString hostText(const char* text) {
   return QCoreApplication::translate("HostConfigurationWidget", text);
 }
 
-QString fromZx(const ZxString& s) {
-  return QString::fromUtf8(s.value() ? s.value() : "", s.length());
-}
-
 // The extra height of every filled row, so the fixed-width lines do not touch.
 constexpr int rowPadding = 10;
 
 bool readFromWorker(const QString& worker, ZxConfig& config) {
-  return zxworkerconfig(ZxString(worker.toUtf8().constData()), config);
+  return zxworkerconfig(::util::toZxString(worker), config);
 }
 
 // The worker lists call an active worker idle, running or locked after what its slots do; its
@@ -111,7 +109,7 @@ void HostConfigurationWidget::setWorker(const std::shared_ptr<type::KilnWorker>&
         names.append(new ZxString(*config.order().get(i)));
       names.sort(zxCompareStrings);
       for (int i = 0; i < names.length(); ++i)
-        map.insert(fromZx(*names.get(i)), fromZx(config.option(*names.get(i))));
+        map.insert(::util::zxText(*names.get(i)), ::util::zxText(config.option(*names.get(i))));
     } else {
       map.insert(hostText("Could not connect to worker."), QString());
     }

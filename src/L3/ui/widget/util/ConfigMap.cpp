@@ -2,23 +2,16 @@
 
 #include "ZxConfig.h"
 #include "ZxStringList.h"
+#include "farm/RecordConversion.h"
 
 namespace ui::widget::util {
-
-namespace {
-
-QString text(const ZxString& s) {
-  return QString::fromUtf8(s.value() ? s.value() : "", s.length());
-}
-
-}  // namespace
 
 QMap<QString, QString> buildConfigMap(const ZxConfig& config) {
   QMap<QString, QString> map;
   const ZxStringList& names = config.order();
   for (int i = 0; i < names.length(); ++i) {
     const ZxString* name = names.get(i);
-    if (name) map.insert(text(*name), text(config.option(*name)));
+    if (name) map.insert(::util::zxText(*name), ::util::zxText(config.option(*name)));
   }
   return map;
 }
