@@ -184,7 +184,7 @@ TEST_F(ServiceControlTest, RefusedUnitsAndProgramsRunNothing) {
       {{"none", program, "a.service", "b.service", program},
        "worker",
        "Local farm services are not controlled from here"},
-      {{"launchd", program, "a.service", "b.service", program},
+      {{"initd", program, "a.service", "b.service", program},
        "worker",
        "Local farm services are not controlled from here"},
   };

@@ -229,7 +229,7 @@ TEST_F(GuiAdministrationHostTab, ServiceNotInstalledOrNotControlledHasItsGroupDi
   EXPECT_FALSE(panel->form().localWorkerServiceGroup->isEnabled());
 
   runner->clear();
-  for (const char* kind : {"none", "launchd"}) {
+  for (const char* kind : {"none", "initd"}) {
     auto none = makePanel(kind);
     none->form().administationGroup->setChecked(true);
     EXPECT_FALSE(none->form().localSupervisorServiceGroup->isEnabled()) << kind;
