@@ -2,6 +2,7 @@
 // introduction, a shut-down worker falling silent, the local worker, reaching workers by name
 // through a hosts file, watchdog locks, Windows workers, and the supervisor's password store.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -135,6 +136,43 @@ TEST_F(FarmsimWorkerDaemon, HostsFileNamesEveryWorkerForNssWrapper) {
 
   EXPECT_FALSE(farmsim::writeHostsFile(*farm, tmp / "no/such/folder/hosts", error));
   EXPECT_NE(error.find("cannot write the hosts file"), std::string::npos) << error;
+}
+
+// The configuration sets as a daemon's file lists them: about forty options, not sorted, each
+// worker's naming that worker.
+TEST_F(FarmsimWorkerDaemon, SupervisorAndEachWorkerAnswerTheirConfiguration) {
+  options.supervisorFlags = "12";
+  start();
+  const auto names = [](const ZxConfig& c) {
+    std::vector<std::string> out;
+    const ZxStringList& list = c.order();
+    for (int i = 0; i < list.length(); ++i) out.push_back(text(*list.get(i)));
+    return out;
+  };
+  ZxConfig supervisor;
+  ASSERT_TRUE(zxsupervisorconfig(supervisor));
+  const std::vector<std::string> supervisorNames = names(supervisor);
+  EXPECT_GE(supervisorNames.size(), 35u);
+  EXPECT_FALSE(std::is_sorted(supervisorNames.begin(), supervisorNames.end()));
+  EXPECT_EQ(text(supervisor.option("supervisor_flags")), "12");
+  EXPECT_EQ(text(supervisor.option("supervisor_p_agenda_max")), "0");
+
+  for (int worker : {0, 2}) {
+    ZxConfig config;
+    ASSERT_TRUE(zxworkerconfig(ZxString(address(worker).c_str()), config)) << worker;
+    const std::vector<std::string> workerNames = names(config);
+    EXPECT_GE(workerNames.size(), 35u);
+    EXPECT_FALSE(std::is_sorted(workerNames.begin(), workerNames.end()));
+    EXPECT_EQ(text(config.option("worker_hostname")), "sim-w0" + std::to_string(worker + 1));
+    EXPECT_EQ(text(config.option("worker_cpus")), std::to_string(options.slots));
+    EXPECT_TRUE(config.exists("worker_flight_check_path"));
+    EXPECT_EQ(text(config.option("worker_flight_check_path")), "") << "an empty value is kept";
+  }
+
+  ASSERT_TRUE(order(1031, "name", "sim-w02"));
+  ZxConfig none;
+  EXPECT_FALSE(zxworkerconfig(ZxString(address(1).c_str()), none))
+      << "a shut-down worker is silent";
 }
 
 TEST_F(FarmsimWorkerDaemon, WatchdogLockIsReportedAsSentAndLocksNoSlot) {

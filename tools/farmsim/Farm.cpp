@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "FarmConfig.h"
 #include "FarmText.h"
 #include "ZxAccess.h"
 #include "ZxAdminOrder.h"
@@ -12,7 +13,6 @@
 #include "ZxAssignment.h"
 #include "ZxBumpCommand.h"
 #include "ZxCommand.h"
-#include "ZxConfig.h"
 #include "ZxDataTableList.h"
 #include "ZxDomain.h"
 #include "ZxDuty.h"
@@ -657,14 +657,8 @@ std::unique_ptr<ZxMessage> Farm::supervisor(ZxMessage& request, const ZxString& 
       l->append(new ZxString("farmsim"));
       return answer(kOk, l);
     }
-    case kConfig: {
-      auto* c = new ZxConfig;
-      c->option("supervisor_p_agenda_max", "0");
-      c->option("supervisor_port", "50001");
-      if (_options.supervisorFlags)
-        c->option("supervisor_flags", ZxString(_options.supervisorFlags->c_str()));
-      return answer(kOk, c);
-    }
+    case kConfig:
+      return answer(kOk, supervisorConfig(_options));
     case kIsAdmin: {
       auto* names = contentAs<ZxStringList>(request, zxtype::ZxStringList);
       const ZxString* who = names && names->length() ? names->get(0) : nullptr;
@@ -1543,12 +1537,8 @@ std::unique_ptr<ZxMessage> Farm::worker(int wi, ZxMessage& request) {
       hostView(wi, *h);
       return answer(kOk, h);
     }
-    case kConfig: {
-      auto* c = new ZxConfig;
-      c->option("worker_flight_check_path", "");
-      c->option("worker_port", "50011");
-      return answer(kOk, c);
-    }
+    case kConfig:
+      return answer(kOk, workerConfig(str(w.host.name()), w.slots));
     case kAssignments:
       return answer(kOk, new ZxAssignmentList);
     case 1033:  // properties

@@ -28,6 +28,7 @@
 #include "ui/list/ListRows.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/HostConfigurationWidget.h"
 #include "ui/widget/PipelineDock.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "util/DateText.h"
@@ -203,6 +204,7 @@ void KilnUIMainWindow::workerSelected(widget::CustomModelViewDock* dock, const I
   if (_form->hostPropertiesDock->isVisible()) {
     // The host panels come with their own work.
     menuActionPending(QStringLiteral("hostProperties:%1").arg(element->asWorker()->name));
+    _form->hostConfigurationWidget->setWorker({element, element->asWorker()});
   }
   QTimer::singleShot(1, this, [this] { emit workerSelectionChanged(); });
 }

@@ -3,6 +3,8 @@
 // selections read from them, extra docks, the mini window and the dependency graph.
 
 #include <gtest/gtest.h>
+#include <QTableWidget>
+#include "ui/widget/HostConfigurationWidget.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -333,6 +335,35 @@ TEST_F(GuiMainWindowLists, ExtraDocksHaveTheirOwnSelectionAndGoWithTheirPanelsEn
   EXPECT_FALSE(panels->actions().contains(unrelated));
   emit extra->removeDockRequested(QStringLiteral("Mine"));  // no longer there: nothing
   EXPECT_EQ(panels->actions().size(), before - 2);
+}
+
+// The host configuration panel follows the worker selection only while the host properties are
+// shown.
+TEST_F(GuiMainWindowLists, SelectedWorkerGoesToTheHostConfigurationWhileItsPropertiesShow) {
+  KilnUIMainWindow window;
+  window.init();
+  CustomModelViewDock* workers = window.mainWorkerDock();
+  ASSERT_TRUE(holdsRows(workers, int(options.workers)));
+  const auto workerItem = [&](const QString& name) {
+    std::decay_t<decltype(workers->items().first())> found;
+    for (const auto& item : workers->items())
+      if (item->element() && item->element()->asWorker() &&
+          item->element()->asWorker()->name == name)
+        found = item;
+    return found;
+  };
+  QTableWidget* table = window.form()->hostConfigurationWidget->form().hostConfigurationTable;
+  window.form()->hostPropertiesDock->hide();
+  workers->setSelection({workerItem("sim-w01")});
+  EXPECT_EQ(table->rowCount(), 0);
+
+  window.show();
+  window.form()->hostPropertiesDock->show();
+  workers->setSelection({workerItem("sim-w02")});
+  ASSERT_EQ(table->rowCount(), 1);
+  ASSERT_TRUE(table->item(0, 0));
+  EXPECT_EQ(table->item(0, 0)->text(), "Connecting to worker...");
+  window.close();
 }
 
 TEST_F(GuiMainWindowLists, HeaderMenuOffersEveryColumnByItsState) {

@@ -42,8 +42,12 @@ std::shared_ptr<config::IPreferenceStore> preferenceStore() {
 }  // namespace
 
 AdministrationWidget::AdministrationWidget(QWidget* parent)
-    : QWidget(parent), users_(model::DataModelManager::userModel()) {
+    : QWidget(parent),
+      users_(model::DataModelManager::userModel()),
+      supervisor_(platform::ServiceControl(QStringLiteral("supervisor"))),
+      worker_(platform::ServiceControl(QStringLiteral("worker"))) {
   form_.setupUi(this);
+  prepareThisHostTab();
   updateUserAccessTemplates();
 
   connect(form_.userAccessApplyTemplateButton, &QToolButton::released, this,
@@ -225,6 +229,7 @@ void AdministrationWidget::updateIcons() {
 void AdministrationWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QTimer::singleShot(100, this, &AdministrationWidget::updateIcons);
+  QTimer::singleShot(100, this, &AdministrationWidget::fitServiceButtons);
 }
 
 void AdministrationWidget::showUserTreeMenu(const QPoint& point) {

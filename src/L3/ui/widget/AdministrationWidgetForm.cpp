@@ -102,6 +102,7 @@ void AdministrationWidgetForm::setupUi(QWidget* panel) {
 
   thisHostTab = new QWidget();
   thisHostTab->setObjectName(QStringLiteral("thisHostTab"));
+  setupThisHostTab();
   tabWidget_2->addTab(thisHostTab, QString());
 
   tab = new QWidget();
@@ -129,6 +130,7 @@ void AdministrationWidgetForm::retranslateUi(QWidget* panel) const {
   tabWidget_2->setTabText(tabWidget_2->indexOf(userPermissionsTab),
                           adminFormText("User Permissions"));
   tabWidget_2->setTabText(tabWidget_2->indexOf(thisHostTab), adminFormText("This Host"));
+  retranslateThisHostTab();
   tabWidget_2->setTabText(tabWidget_2->indexOf(tab), adminFormText("Banned Hosts"));
 }
 

@@ -1,0 +1,19 @@
+#include "ui/widget/util/ConfigMap.h"
+
+#include "ZxConfig.h"
+#include "ZxStringList.h"
+#include "farm/RecordConversion.h"
+
+namespace ui::widget::util {
+
+QMap<QString, QString> buildConfigMap(const ZxConfig& config) {
+  QMap<QString, QString> map;
+  const ZxStringList& names = config.order();
+  for (int i = 0; i < names.length(); ++i) {
+    const ZxString* name = names.get(i);
+    if (name) map.insert(::util::zxText(*name), ::util::zxText(config.option(*name)));
+  }
+  return map;
+}
+
+}  // namespace ui::widget::util
