@@ -1,5 +1,7 @@
 #include "plugin/PluginManager.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -7,8 +9,10 @@
 #include <QSet>
 #include <algorithm>
 
+#include "config/Constants.h"
 #include "config/IPreferenceStore.h"
 #include "exception/EbzAssert.h"
+#include "logging/LogManager.h"
 #include "model/FrameItem.h"
 #include "model/InstanceItem.h"
 #include "plugin/BannedHostPluginType.h"
@@ -22,11 +26,13 @@
 #include "plugin/internal/InstanceListInternalPlugins.h"
 #include "plugin/internal/JobListInternalPlugins.h"
 #include "plugin/internal/WorkerListInternalPlugins.h"
+#include "plugin/pack/MenuPlugin.h"
 #include "plugin/pack/PanelPlugin.h"
 #include "preference/Preference.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
 #include "ui/KilnUIMainWindow.h"
+#include "util/CodeSafety.h"
 #include "util/Username.h"
 
 namespace plugin {
@@ -358,13 +364,10 @@ QMainWindow* PluginManager::dockWindow() const {
 
 void PluginManager::addPanelPluginsFromDirectory(const QString& directory,
                                                  const QString& expectedName) {
-  QDirIterator walk(directory, QDirIterator::Subdirectories);
-  while (walk.hasNext()) {
-    const QString path = walk.next();
-    if (!path.endsWith(QLatin1String(".py"))) continue;
-    auto panel = std::make_shared<pack::PanelPlugin>(path, expectedName);
-    if (panel->valid()) registerPlugin(panel);
-  }
+  addPluginsFromDirectory(directory, expectedName,
+                          [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
+                            return std::make_shared<pack::PanelPlugin>(path, name, nullptr);
+                          });
 }
 
 void PluginManager::setupPanels(QMenu* menu) {
@@ -427,6 +430,67 @@ void PluginManager::setupInstallers(QMenu* menu) {
     target->addSeparator();
   }
   menu->menuAction()->setVisible(!menu->isEmpty());
+}
+
+}  // namespace plugin
+
+// ---- plug-in folders ----------------------------------------------------------------------
+
+namespace plugin {
+
+namespace {
+
+void letScanEventsRun() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void PluginManager::addPluginsFromDirectory(const QString& directory, const QString& expectedName,
+                                            const PluginFactory& make) {
+  const QDir base(directory);
+  // The default filter leaves out hidden entries; without FollowSymlinks no linked folder is
+  // entered.
+  QDirIterator walk(directory, QDirIterator::Subdirectories);
+  while (walk.hasNext()) {
+    const QString path = walk.next();
+    letScanEventsRun();
+    if (!path.endsWith(QLatin1String(".py")) || !walk.fileInfo().isFile()) continue;
+    const QString unsafe = util::codeChangeableByOthers(path);
+    if (!unsafe.isEmpty()) {
+      KILN_LOG(config::constants::logLevelWarning,
+               QStringLiteral("Plugin %1 skipped: %2\n").arg(path, unsafe));
+      continue;
+    }
+    letScanEventsRun();
+    const std::shared_ptr<IPlugin> plugin = make(path, expectedName);
+    if (!plugin || !plugin->valid()) {
+      if (expectedName.isEmpty())
+        KILN_LOG(config::constants::logLevelVerbose,
+                 QStringLiteral("File does not define a plugin: %1\n").arg(path));
+      continue;
+    }
+    letScanEventsRun();
+    QStringList folders = base.relativeFilePath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    folders.removeLast();
+    plugin->setFolderStructure(folders);
+    letScanEventsRun();
+    if (pluginExists(plugin->type(), plugin->context(), plugin->name())) {
+      if (!plugin->enabled()) continue;
+      KILN_LOG(
+          config::constants::logLevelVerbose,
+          QStringLiteral("Duplicate plugin definition %1, re-defining...\n").arg(plugin->name()));
+    }
+    registerPlugin(plugin);
+  }
+}
+
+void PluginManager::addMenuPluginsFromDirectory(const QString& directory,
+                                                const QString& expectedName) {
+  addPluginsFromDirectory(directory, expectedName,
+                          [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
+                            return std::make_shared<pack::MenuPlugin>(path, name, nullptr);
+                          });
 }
 
 }  // namespace plugin

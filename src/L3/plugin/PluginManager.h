@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "type/NonCopyable.h"
@@ -91,6 +92,19 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
   // The menu for the folder path, sub-menus made where the map lacks them.
   QMenu* subMenu(QMenu* menu, const QStringList& folders, SubMenuMap& subMenus) const;
 
+  // ---- plug-in folders ----
+  // Builds a plug-in of one kind from its file's path and the expected name.
+  using PluginFactory =
+      std::function<std::shared_ptr<IPlugin>(const QString& path, const QString& expectedName)>;
+  // Every ".py" file below the folder (sub-folders too; hidden entries and links to folders
+  // skipped) that others cannot change is built by the factory; a valid one is registered with
+  // its sub-folders as its folder structure, replacing one of the same type, context and name
+  // unless it is not enabled itself. Events are processed around each file. An empty expected
+  // name accepts every plug-in and logs the files that define none.
+  void addPluginsFromDirectory(const QString& directory, const QString& expectedName,
+                               const PluginFactory& make);
+  void addMenuPluginsFromDirectory(const QString& directory, const QString& expectedName);
+
  private:
   // Under the plug-in's own type, context and name, replacing what is there.
   void registerPlugin(const std::shared_ptr<IPlugin>& plugin);
@@ -106,8 +120,7 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
 
   // ---- panels and installers
  public:
-  // A panel plug-in (plugin::pack::PanelPlugin) of each ".py" file below the folder; the valid
-  // ones registered under their own type, context and name.
+  // The folder scan above with panel plug-ins (plugin::pack::PanelPlugin).
   void addPanelPluginsFromDirectory(const QString& directory, const QString& expectedName);
   // Docks the enabled panels in the window's right area and appends their toggles after a
   // separator; hides the disabled ones and removes their toggles. Does not clear the menu.

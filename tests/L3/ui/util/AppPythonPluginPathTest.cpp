@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "ui/util/AppPythonPluginPath.h"
+
+namespace app_python_plugin_path_test {
+
+TEST(AppPythonPluginPath, ResourcesBesideTheProgramsFolder) {
+  QTemporaryDir top;
+  ASSERT_TRUE(top.isValid());
+  ASSERT_TRUE(QDir().mkpath(top.filePath("Contents/bin")));
+  EXPECT_EQ(ui::util::appPythonPluginPath(top.filePath("Contents/bin")),
+            top.filePath("Contents/Resources/plugins"));
+  // Relative folders come back absolute.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(top.filePath("Contents")));
+  const QString relative = ui::util::appPythonPluginPath(QStringLiteral("bin"));
+  QDir::setCurrent(before);
+  EXPECT_EQ(relative, top.filePath("Contents/Resources/plugins"));
+  EXPECT_EQ(ui::util::appPythonPluginPath(top.filePath("absent/bin")), QString());
+}
+
+}  // namespace app_python_plugin_path_test
