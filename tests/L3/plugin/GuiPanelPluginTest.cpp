@@ -175,6 +175,19 @@ TEST_F(GuiPanelPlugins, AFileFailingBeforeItsClassDoesNotTakeTheClassBeforeIt) {
   EXPECT_FALSE(broken.dock());
 }
 
+TEST_F(GuiPanelPlugins, APanelFileCallingItselfAMenuIsCopiedWithoutADock) {
+  auto panel = load({"Odd", "instance", QString(), "menu"});
+  registry->plugins("menu", "instance").insert(panel->name(), panel);
+  registry->addPluginContextAlias("menu", "instance", "runningInstance");
+  const auto copy = registry->plugin("menu", "runningInstance", "Odd");
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy, panel);
+  EXPECT_EQ(copy->name(), "Odd");
+  EXPECT_EQ(copy->context(), "runningInstance");
+  EXPECT_FALSE(std::static_pointer_cast<PanelPlugin>(copy)->dock());
+  copy->run(QVariant());  // runs nothing
+}
+
 // ---- reactions to the window -------------------------------------------------------------------
 
 TEST_F(GuiPanelPlugins, AVisiblePanelRebuildsOncePerNewJob) {

@@ -138,15 +138,7 @@ std::shared_ptr<IPlugin> PanelPlugin::clone__() const {
 
 PanelPlugin::PanelPlugin(CopyOf, const PanelPlugin& other)
     : IPlugin(other._path), _path(other._path) {
-  _name = other._name;
-  _type = other._type;
-  _context = other._context;
-  _group = other._group;
-  _folderStructure = other._folderStructure;
-  _valid = other._valid;
-  _enabled = other._enabled;
-  _hook = other._hook;
-  setText(_name);
+  copyBaseFrom(other);
 }
 
 bool PanelPlugin::onScreen() const {
