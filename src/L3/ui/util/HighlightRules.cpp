@@ -126,7 +126,9 @@ widget::CodeEditorDesign design() {
   return made;
 }
 
-QList<widget::HighlightRule> highlightRules() {
+namespace {
+
+QList<widget::HighlightRule> buildHighlightRules() {
   using widget::HighlightRule;
   const QColor yellow(0xff, 0xff, 0x00);
   const QColor green(0x00, 0xff, 0x00);
@@ -149,8 +151,16 @@ QList<widget::HighlightRule> highlightRules() {
       pattern(QStringLiteral("#.*$"), QColor(0x00, 0xff, 0xff)),
       HighlightRule::keywords({QStringLiteral("True"), QStringLiteral("False")}, green, escape),
   };
-  // Compiled here, off the GUI thread; copies share the compiled pattern.
   for (const HighlightRule& rule : std::as_const(rules)) rule.pattern.optimize();
+  return rules;
+}
+
+}  // namespace
+
+QList<widget::HighlightRule> highlightRules() {
+  // Compiling the 467 names takes about 150 ms: done once, by the first caller (a pool task),
+  // and shared by the copies every editor gets.
+  static const QList<widget::HighlightRule> rules = buildHighlightRules();
   return rules;
 }
 

@@ -12,7 +12,8 @@ namespace ui::util {
 // White on black, the line-number column likewise.
 widget::CodeEditorDesign design();
 // Thirteen rules for Python source, in the order they are applied (a later one wins where
-// matches overlap), their patterns already compiled.
+// matches overlap), their patterns already compiled. The first call compiles them (slow: call
+// it off the GUI thread); later ones copy.
 QList<widget::HighlightRule> highlightRules();
 
 }  // namespace ui::util
