@@ -31,7 +31,7 @@ using kilntest::describeMenu;
 using plugin::PluginManager;
 using plugin::pack::PanelPlugin;
 
-struct PanelSpec {
+struct PanelFile {
   QString name;
   QString context = QStringLiteral("job");
   QString flags;  // class attribute lines such as "update_on_job_change = True"
@@ -39,15 +39,15 @@ struct PanelSpec {
 };
 
 // A panel whose every build counts itself in builtins.panel_builds under its name.
-QString panelCode(const PanelSpec& spec) {
+QString panelCode(const PanelFile& described) {
   QString code = QStringLiteral(
       "import builtins\n"
       "from PythonQt import QtGui\n"
       "class UserUIPlugin:\n");
-  if (!spec.name.isNull()) code += QStringLiteral("    name = '%1'\n").arg(spec.name);
-  if (!spec.type.isNull()) code += QStringLiteral("    type = '%1'\n").arg(spec.type);
-  code += QStringLiteral("    context = '%1'\n").arg(spec.context);
-  for (const QString& line : spec.flags.split(';', Qt::SkipEmptyParts))
+  if (!described.name.isNull()) code += QStringLiteral("    name = '%1'\n").arg(described.name);
+  if (!described.type.isNull()) code += QStringLiteral("    type = '%1'\n").arg(described.type);
+  code += QStringLiteral("    context = '%1'\n").arg(described.context);
+  for (const QString& line : described.flags.split(';', Qt::SkipEmptyParts))
     code += QStringLiteral("    %1\n").arg(line.trimmed());
   code += QStringLiteral(
               "    def build_layout(self):\n"
@@ -56,7 +56,7 @@ QString panelCode(const PanelSpec& spec) {
               "        layout = QtGui.QVBoxLayout()\n"
               "        layout.addWidget(QtGui.QLabel('%1 content'))\n"
               "        return layout\n")
-              .arg(spec.name);
+              .arg(described.name);
   return code;
 }
 
@@ -93,8 +93,10 @@ class GuiPanelPlugins : public testing::Test {
     return path;
   }
 
-  std::shared_ptr<PanelPlugin> load(const PanelSpec& spec, const QString& expected = QString()) {
-    return std::make_shared<PanelPlugin>(write(spec.name + ".py", panelCode(spec)), expected);
+  std::shared_ptr<PanelPlugin> load(const PanelFile& described,
+                                    const QString& expected = QString()) {
+    return std::make_shared<PanelPlugin>(write(described.name + ".py", panelCode(described)),
+                                         expected);
   }
 
   // Docked and on screen, as the panels menu leaves an enabled panel.
@@ -137,7 +139,7 @@ TEST_F(GuiPanelPlugins, NamesDecideWhetherAFileIsAPanel) {
   kilntest::RecordingLog log({config::constants::logLevelWarning});
   const struct {
     const char* what;
-    PanelSpec spec;
+    PanelFile described;
     QString expected;
     bool valid;
     QString type;
@@ -148,10 +150,10 @@ TEST_F(GuiPanelPlugins, NamesDecideWhetherAFileIsAPanel) {
       {"another name than expected", {"Other", "job"}, "Wanted", false, "panel"},
   };
   for (const auto& c : cases) {
-    const QString path = write(QStringLiteral("%1.py").arg(c.what), panelCode(c.spec));
+    const QString path = write(QStringLiteral("%1.py").arg(c.what), panelCode(c.described));
     PanelPlugin panel(path, c.expected);
     EXPECT_EQ(panel.valid(), c.valid) << c.what;
-    if (c.spec.name.isNull()) {
+    if (c.described.name.isNull()) {
       EXPECT_FALSE(panel.dock()) << c.what;
       EXPECT_FALSE(panel.enabled()) << c.what;
       EXPECT_TRUE((*log).messages().contains(
@@ -338,8 +340,8 @@ TEST_F(GuiPanelPlugins, TheFolderScanRegistersEachValidPanelFile) {
 // A submission plug-in as the installers menu sees it.
 class InstallerPlugin : public kilntest::RecordingPlugin, public plugin::IInstallerPlugin {
  public:
-  InstallerPlugin(const kilntest::PluginSpec& spec, const QString& installCode)
-      : RecordingPlugin(spec) {
+  InstallerPlugin(const kilntest::PluginSpec& described, const QString& installCode)
+      : RecordingPlugin(described) {
     if (!installCode.isEmpty()) {
       _installer = ::util::getMainKilnPythonContext()
                        .evalScript(installCode, PythonQtObjectPtr::evalInput)
