@@ -27,4 +27,17 @@ void IPlugin::replaceMenuConnection(const QMetaObject::Connection& connection) {
   _menuConnection = connection;
 }
 
+void IPlugin::copyBaseFrom(const IPlugin& other) {
+  _hook = other._hook;
+  _folderStructure = other._folderStructure;
+  _name = other._name;
+  _type = other._type;
+  _context = other._context;
+  _group = other._group;
+  _permission = other._permission;
+  _valid = other._valid;
+  _enabled = other._enabled;
+  setText(_name);
+}
+
 }  // namespace plugin

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSet>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "plugin/BannedHostPluginType.h"
 #include "plugin/FramePluginType.h"
 #include "plugin/HostPluginType.h"
+#include "plugin/IInstallerPlugin.h"
 #include "plugin/IPlugin.h"
 #include "plugin/InstancePluginType.h"
 #include "plugin/JobPermissionScript.h"
@@ -24,6 +27,7 @@
 #include "plugin/internal/JobListInternalPlugins.h"
 #include "plugin/internal/WorkerListInternalPlugins.h"
 #include "plugin/pack/MenuPlugin.h"
+#include "plugin/pack/PanelPlugin.h"
 #include "preference/Preference.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -36,6 +40,8 @@ namespace plugin {
 namespace {
 
 const QString menuType = QStringLiteral("menu");
+const QString panelType = QStringLiteral("panel");
+const QString submissionContext = QStringLiteral("submission");
 const QString windowInvalid = QStringLiteral("The main window is invalid");
 // Sub-menus that a build made: the caller's clear() removes their entries but not the menus.
 const char* const builtSubMenu = "kilnBuiltSubMenu";
@@ -76,6 +82,8 @@ void PluginManager::setMainWindow(ui::IMainWindow* window) {
   _windowWidget = nullptr;
   _windowInterface = window;
   _windowIsWidget = false;
+  _windowObject = dynamic_cast<QObject*>(window);
+  _windowObjectTracked = _windowObject;
 }
 
 ui::KilnUIMainWindow* PluginManager::mainWindow() const {
@@ -83,7 +91,8 @@ ui::KilnUIMainWindow* PluginManager::mainWindow() const {
 }
 
 ui::IMainWindow* PluginManager::mainWindowInterface() const {
-  return _windowIsWidget ? _windowWidget.data() : _windowInterface;
+  if (_windowIsWidget) return _windowWidget.data();
+  return _windowObjectTracked && !_windowObject ? nullptr : _windowInterface;
 }
 
 void PluginManager::init() {
@@ -291,11 +300,7 @@ void PluginManager::setupMenu(const QString& context, QMenu* menu) {
   if (branch == menus->constEnd()) return;
 
   // The sub-menus of earlier builds, whose entries the caller's clear() removed.
-  const QList<QAction*> shown = menu->actions();
-  for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-    if (old->property(builtSubMenu).toBool() && !shown.contains(old->menuAction()))
-      old->deleteLater();
-  }
+  dropBuiltSubMenus(menu);
 
   QMap<QString, QList<std::shared_ptr<IPlugin>>> groups;
   for (const auto& plugin : *branch) {
@@ -340,6 +345,91 @@ void PluginManager::setupMenu(const QString& context, QMenu* menu) {
     }
     current->addSeparator();
   }
+}
+
+// ---- panels and installers ----------------------------------------------------------------
+
+void PluginManager::dropBuiltSubMenus(QMenu* menu) {
+  const QList<QAction*> shown = menu->actions();
+  for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    if (old->property(builtSubMenu).toBool() && !shown.contains(old->menuAction()))
+      old->deleteLater();
+  }
+}
+
+QMainWindow* PluginManager::dockWindow() const {
+  if (_windowIsWidget) return _windowWidget.data();
+  return qobject_cast<QMainWindow*>(_windowObject.data());
+}
+
+void PluginManager::addPanelPluginsFromDirectory(const QString& directory,
+                                                 const QString& expectedName) {
+  addPluginsFromDirectory(directory, expectedName,
+                          [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
+                            return std::make_shared<pack::PanelPlugin>(path, name, nullptr);
+                          });
+}
+
+void PluginManager::setupPanels(QMenu* menu) {
+  const auto panels = _registry.constFind(panelType);
+  if (panels == _registry.constEnd()) return;
+  QMainWindow* window = dockWindow();
+  bool first = true;
+  for (const PluginMap& context : *panels) {
+    for (const auto& entry : context) {
+      auto* panel = dynamic_cast<pack::PanelPlugin*>(entry.get());
+      if (!panel || !panel->dock()) continue;
+      QDockWidget* dock = panel->dock();
+      panel->updateEnabled();
+      if (panel->enabled()) {
+        if (first) menu->addSeparator();
+        menu->addAction(dock->toggleViewAction());
+        if (window) window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        first = false;
+      } else {
+        dock->hide();
+        for (QAction* action : menu->actions()) {
+          if (action->text() == dock->windowTitle()) menu->removeAction(action);
+        }
+      }
+    }
+  }
+  menu->addSeparator();
+}
+
+void PluginManager::setupInstallers(QMenu* menu) {
+  EBZ_ASSERT(menu, QStringLiteral("The menu is invalid"));
+  menu->clear();
+  dropBuiltSubMenus(menu);
+
+  QMap<QString, QList<std::shared_ptr<IPlugin>>> groups;
+  for (const auto& plugin : _registry.value(menuType).value(submissionContext)) {
+    const auto* installable = dynamic_cast<const IInstallerPlugin*>(plugin.get());
+    if (installable && plugin->enabled() && !installable->installer().isNull())
+      groups[plugin->group()].append(plugin);
+  }
+
+  const std::weak_ptr<PluginManager> registry = weak_from_this();
+  SubMenuMap subMenus;
+  for (const auto& group : std::as_const(groups)) {
+    QMenu* target = menu;
+    for (const auto& plugin : group) {
+      target = subMenu(menu, plugin->folderStructure(), subMenus);
+      QAction* entry = target->addAction(plugin->name());
+      // By name: a plug-in registered again under it after this build is the one installed.
+      QObject::connect(entry, &QAction::triggered, entry, [registry, name = plugin->name()] {
+        const auto manager = registry.lock();
+        if (!manager || !manager->pluginExists(menuType, submissionContext, name)) return;
+        const auto* installable = dynamic_cast<const IInstallerPlugin*>(
+            manager->_registry.value(menuType).value(submissionContext).value(name).get());
+        if (!installable) return;
+        const PythonQtObjectPtr install = installable->installer();
+        if (!install.isNull()) install.call();
+      });
+    }
+    target->addSeparator();
+  }
+  menu->menuAction()->setVisible(!menu->isEmpty());
 }
 
 }  // namespace plugin

@@ -10,7 +10,9 @@
 
 #include "type/NonCopyable.h"
 
+class QMainWindow;
 class QMenu;
+class QObject;
 
 namespace ui {
 class IMainWindow;
@@ -115,6 +117,28 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
   QPointer<ui::KilnUIMainWindow> _windowWidget;
   ui::IMainWindow* _windowInterface = nullptr;
   bool _windowIsWidget = false;
+
+  // ---- panels and installers
+ public:
+  // The folder scan above with panel plug-ins (plugin::pack::PanelPlugin).
+  void addPanelPluginsFromDirectory(const QString& directory, const QString& expectedName);
+  // Docks the enabled panels in the window's right area and appends their toggles after a
+  // separator; hides the disabled ones and removes their toggles. Does not clear the menu.
+  void setupPanels(QMenu* menu);
+  // Rebuilds the menu: the enabled submission plug-ins that offer an installer, group by group,
+  // in sub-menus after their folders; the menu's own entry hidden while it is empty.
+  void setupInstallers(QMenu* menu);
+  // The window that docks the panels and sends the selection signals: the main window, or a
+  // window given as the interface that is also a QMainWindow; null when there is none.
+  QMainWindow* dockWindow() const;
+
+ private:
+  // Sub-menus of an earlier build whose entries the menu no longer shows.
+  static void dropBuiltSubMenus(QMenu* menu);
+
+  // The interface window when it is a QObject, so that one that has gone reads as not set.
+  QPointer<QObject> _windowObject;
+  bool _windowObjectTracked = false;
 };
 
 }  // namespace plugin

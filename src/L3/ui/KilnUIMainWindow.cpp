@@ -410,11 +410,14 @@ void KilnUIMainWindow::init() {
 
   QStringList roots{::util::pluginsDirectory()};
   roots += setting(constants::configAdditionalPluginPaths).toStringList();
+  const auto registry = plugin::PluginManager::me();
   for (const QString& root : std::as_const(roots)) {
     if (root.isEmpty()) continue;
     menuActionPending(QStringLiteral("addPanelPluginsFromDirectory:%1/panels").arg(root));
+    registry->addPanelPluginsFromDirectory(root + QStringLiteral("/panels"), QString());
   }
   menuActionPending(QStringLiteral("setupPanels"));
+  registry->setupPanels(_form->menuPanels);
   loadUIState();
   placeListsWhenUnplaced();
 
@@ -473,7 +476,9 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
   const QPointer<KilnUIMainWindow> window(this);
   const auto hook = [window](const std::shared_ptr<config::IConfig>& config, const QString& name) {
     config->setOnConfigurationEndCallback([window, name](config::IConfig*) {
-      if (window) window->menuActionPending(QStringLiteral("hook:") + name);
+      if (!window) return;
+      window->menuActionPending(QStringLiteral("hook:") + name);
+      window->refreshPluginMenus(name);
     });
   };
   QStringList contexts = constants::configMenuPluginContexts;
@@ -517,6 +522,7 @@ void KilnUIMainWindow::showCentralPreferencesWarning() {
 void KilnUIMainWindow::initPlugins() {
   if (!config::InternalConfigManager::runSubmitFromCommandLine()) loadMenuPlugins();
   menuActionPending(QStringLiteral("initPlugins"));
+  plugin::PluginManager::me()->setupInstallers(_form->installAppUIMenu);
   _form->preferencesAction->setEnabled(true);
 }
 
@@ -913,6 +919,13 @@ void KilnUIMainWindow::on_actionExit_triggered() {
 void KilnUIMainWindow::stopProxyClient() {
   std::lock_guard lock(clientMutex);
   if (sharedClient) sharedClient->stop();
+}
+
+void KilnUIMainWindow::refreshPluginMenus(const QString& key) {
+  const auto registry = plugin::PluginManager::me();
+  if (key == QLatin1String("UI_ENABLED_PANEL_PLUGINS")) registry->setupPanels(_form->menuPanels);
+  if (key == QLatin1String("UI_ENABLED_SUBMISSION_PLUGINS"))
+    registry->setupInstallers(_form->installAppUIMenu);
 }
 
 }  // namespace ui

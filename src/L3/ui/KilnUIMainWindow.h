@@ -338,6 +338,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   bool isAdministrator() const;
   // Work of later steps of the window: recorded in pendingWork, nothing more yet.
   void menuActionPending(const QString& name);
+  // The panels or installers menu again after an edit of the setting of that key.
+  void refreshPluginMenus(const QString& key);
   void registerConfigurationHooks(
       const QMap<QString, QMap<QString, std::shared_ptr<config::IConfig>>>& catalog);
   void showCentralPreferencesWarning();

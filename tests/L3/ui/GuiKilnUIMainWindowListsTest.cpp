@@ -3,11 +3,12 @@
 // selections read from them, extra docks, the mini window and the dependency graph.
 
 #include <gtest/gtest.h>
-#include <QTableWidget>
-#include "ui/widget/HostConfigurationWidget.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QScopeGuard>
@@ -16,6 +17,8 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -39,6 +42,7 @@
 #include "ui/MiniJobsView.h"
 #include "ui/SettingsView.h"
 #include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/HostConfigurationWidget.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/GraphScene.h"
 #include "util/PythonContext.h"
@@ -143,6 +147,37 @@ TEST_F(GuiMainWindowLists, PanelPluginsOfEveryNonEmptyRootInOrder) {
   EXPECT_TRUE(window.pendingWork().contains("setupPanels"));
   EXPECT_TRUE(window.form()->jobPropertiesDock->isVisibleTo(&window));
   EXPECT_FALSE(window.form()->consoleDock->isVisibleTo(&window));
+}
+
+TEST_F(GuiMainWindowLists, PanelFilesAreDockedAndAnEmptyInstallersMenuIsHidden) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir().mkpath(root.filePath("panels")));
+  QFile panel(root.filePath("panels/probe.py"));
+  ASSERT_TRUE(panel.open(QIODevice::WriteOnly));
+  panel.write(
+      "from PythonQt import QtGui\n"
+      "class UserUIPlugin:\n"
+      "    name = 'Window Probe'\n"
+      "    type = 'panel'\n"
+      "    context = 'job'\n"
+      "    def build_layout(self):\n"
+      "        layout = QtGui.QVBoxLayout()\n"
+      "        layout.addWidget(QtGui.QLabel('probe'))\n"
+      "        return layout\n");
+  panel.close();
+  kilntest::ScopedConfigValue roots(constants::configAdditionalPluginPaths,
+                                    QStringList{root.path()});
+  KilnUIMainWindow window;
+  window.init();
+  auto* dock = window.findChild<QDockWidget*>("Window Probe");
+  ASSERT_TRUE(dock);
+  EXPECT_EQ(dock->windowTitle(), "  Window Probe   ");
+  EXPECT_EQ(window.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  EXPECT_TRUE(window.form()->menuPanels->actions().contains(dock->toggleViewAction()));
+
+  window.initPlugins();
+  EXPECT_TRUE(window.form()->installAppUIMenu->isEmpty());
+  EXPECT_FALSE(window.form()->installAppUIMenu->menuAction()->isVisible());
 }
 
 TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QTextBlock>
 
@@ -42,6 +43,10 @@ const CodeEditorDesign& CodeEditor::design() const {
 
 void CodeEditor::setDesign(const CodeEditorDesign& design) {
   _design = design;
+  QPalette colours = palette();
+  if (design.editorText.isValid()) colours.setColor(QPalette::Text, design.editorText);
+  if (design.editorBackground.isValid()) colours.setColor(QPalette::Base, design.editorBackground);
+  setPalette(colours);
   fitLineColumn();
   _lineColumn->update();
 }

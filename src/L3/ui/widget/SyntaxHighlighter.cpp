@@ -4,10 +4,11 @@
 
 namespace ui::widget {
 
-HighlightRule HighlightRule::keywords(const QStringList& words, const QColor& colour) {
+HighlightRule HighlightRule::keywords(const QStringList& words, const QColor& colour, bool escape) {
   QStringList escaped;
   escaped.reserve(words.size());
-  for (const QString& word : words) escaped.append(QRegularExpression::escape(word));
+  for (const QString& word : words)
+    escaped.append(escape ? QRegularExpression::escape(word) : word);
   return {QRegularExpression(QStringLiteral("\\b(?:%1)\\b").arg(escaped.join(QLatin1Char('|')))),
           colour};
 }

@@ -15,8 +15,9 @@ struct HighlightRule {
   QRegularExpression pattern;
   QColor colour;
 
-  // The words as whole words only ("in" colours neither "int" nor "print").
-  static HighlightRule keywords(const QStringList& words, const QColor& colour);
+  // The words as whole words only ("in" colours neither "int" nor "print"). Unescaped, each
+  // word is taken as pattern text.
+  static HighlightRule keywords(const QStringList& words, const QColor& colour, bool escape = true);
 };
 
 // Colours a document line by line over an ordered rule list; where matches overlap, the later
