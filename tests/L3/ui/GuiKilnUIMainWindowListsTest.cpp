@@ -42,9 +42,9 @@
 #include "ui/MiniJobsView.h"
 #include "ui/SettingsView.h"
 #include "ui/widget/CustomModelViewDock.h"
-#include "ui/widget/HostConfigurationWidget.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/GraphScene.h"
+#include "ui/widget/HostConfigurationWidget.h"
 #include "util/PythonContext.h"
 #include "util/Username.h"
 
