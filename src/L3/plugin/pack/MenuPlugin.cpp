@@ -75,16 +75,8 @@ MenuPlugin::MenuPlugin(const MenuPlugin& other)
 
 void MenuPlugin::copyRegistration(const MenuPlugin& other) {
   setParent(other.parent());
-  _hook = other._hook;
-  _folderStructure = other._folderStructure;
-  _name = other._name;
-  _type = other._type;
-  _context = other._context;
+  copyBaseFrom(other);
   _sourcePath = other._sourcePath;
-  _group = other._group;
-  _valid = other._valid;
-  _enabled = other._enabled;
-  setText(_name);
 }
 
 MenuPlugin::~MenuPlugin() = default;
