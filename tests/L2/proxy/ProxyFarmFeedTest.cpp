@@ -82,8 +82,8 @@ class FarmFeed : public kilntest::FarmTest {
 
 TEST_F(FarmFeed, JobSubmittedThroughTheModuleArrivesAsAJobAndItsKillFollows) {
   const QVariant id = python.evalScript(
-      QStringLiteral("zx.submit([{'name': 'proxy job', 'cpus': 2, 'priority': 77, "
-                     "'agenda': [{'name': '1'}, {'name': '2'}, {'name': '3'}]}], False)[0]['id']"),
+      QStringLiteral("zx.submit({'name': 'proxy job', 'cpus': 2, 'priority': 77, "
+                     "'agenda': [{'name': '1'}, {'name': '2'}, {'name': '3'}]})[0]['id']"),
       PythonQtObjectPtr::evalInput);
   ASSERT_GT(id.toInt(), 0);
   const QString key = id.toString();
@@ -121,7 +121,7 @@ TEST_F(FarmFeed, JobSubmittedThroughTheModuleArrivesAsAJobAndItsKillFollows) {
 
 TEST_F(FarmFeed, WorkerTakingWorkIsUpdatedAndARemovedWorkerArrivesInWorkersRemoved) {
   python.evalScript(
-      QStringLiteral("zx.submit([{'name': 'busy', 'cpus': 1, 'agenda': [{'name': '1'}]}], False)"));
+      QStringLiteral("zx.submit({'name': 'busy', 'cpus': 1, 'agenda': [{'name': '1'}]})"));
   advance(1);
   farm->tick();
   const QString first = QString::fromUtf8(farm->workerName(0).value());
