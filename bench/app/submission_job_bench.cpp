@@ -21,7 +21,8 @@ namespace {
 
 const char* const multiSource = R"(
 t = SubmissionType('Bench Multi', type='benchMulti', prototype='cmdmulti', has_range=False)
-t.page('Commands').add('Commands', 'Commands (one per line)', type='text', required=True)
+t.page('Commands').add('Commands', 'Commands (one per line)', type='text', required=True,
+                      destination='package.commands')
 submission_types['Bench Multi'] = t
 )";
 

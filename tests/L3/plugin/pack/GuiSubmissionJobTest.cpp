@@ -350,3 +350,96 @@ submission_types['Req'] = t
 }
 
 }  // namespace submission_job_test
+
+namespace submission_job_test {
+
+const char* const loadSource = R"(
+t = SubmissionType('Load', type='loadType', prototype='loadProto')
+p = t.page('Own')
+p.add('Own', 'Kept', type='string', destination='kept', set_on_resubmit=False)
+p.add('Own', 'Out', type='path', destination='package.out')
+p.add('Own', 'Two', type='string', destination='a.b')
+submission_types['Load'] = t
+)";
+
+// Only arguments set again on resubmission take the job's values, unless all are asked for;
+// marked paths come back bare; two-part destinations outside the package are not read back.
+TEST_F(GuiSubmissionJob, LoadingAJobSetsTheArgumentsItsKeysName) {
+  const QVariantMap job{{"name", "loaded"},
+                        {"kept", "from job"},
+                        {"a", QVariantMap{{"b", "deep"}}},
+                        {"package", QVariantMap{{"out", "ZX_CONVERT_PATH(\"/o \"ut\") "}}}};
+  const struct {
+    bool all;
+    const char* kept;
+  } cases[] = {{false, "form"}, {true, "from job"}};
+  for (const auto& c : cases) {
+    const auto plugin = make(loadSource);
+    set(*plugin, "Own", "Kept", "form");
+    set(*plugin, "Own", "Two", "two");
+    plugin->loadFromJob(job, c.all);
+    EXPECT_TRUE(plugin->fromLoadJob());
+    EXPECT_EQ(plugin->originalJobData(), job);
+    const auto value = [&plugin](const char* page, const char* name) {
+      return plugin->allPages().value(page).value(name)->stringValue();
+    };
+    EXPECT_EQ(value("Kiln Basics", "Job Name"), "loaded");
+    EXPECT_EQ(value("Own", "Kept"), c.kept);
+    EXPECT_EQ(value("Own", "Out"), "/o \"ut");
+    EXPECT_EQ(value("Own", "Two"), "two");
+    plugin->close();
+    EXPECT_FALSE(plugin->fromLoadJob());
+  }
+}
+
+TEST_F(GuiSubmissionJob, ACopyCarriesTheStandardPagesOnly) {
+  const auto plugin = make(loadSource);
+  set(*plugin, "Kiln Basics", "Job Name", "copied");
+  set(*plugin, "Kiln Basics", "Priority", "12");
+  set(*plugin, "Own", "Kept", "not copied");
+  plugin->loadFromJob({{"name", "copied"}}, false);
+  const auto copy = plugin->copy();
+  ASSERT_TRUE(copy && copy->processed());
+  EXPECT_NE(copy.get(), plugin.get());
+  EXPECT_TRUE(copy->fromLoadJob());
+  EXPECT_EQ(copy->allPages().value("Kiln Basics").value("Job Name")->stringValue(), "copied");
+  EXPECT_EQ(copy->allPages().value("Kiln Basics").value("Priority")->stringValue(), "12");
+  EXPECT_EQ(copy->allPages().value("Own").value("Kept")->stringValue(), "");
+
+  // A plain form (no file) copies as a plain form.
+  SubmissionPlugin generic(QStringLiteral("None"));
+  generic.processPlugin();
+  generic.allPages().value("Kiln Basics").value("Job Name")->setStringValue("plain", true);
+  const auto plainCopy = generic.copy();
+  EXPECT_TRUE(plainCopy->fromLoadJob());
+  EXPECT_EQ(plainCopy->allPages().value("Kiln Basics").value("Job Name")->stringValue(), "plain");
+}
+
+TEST_F(GuiSubmissionJob, TrackerContextIsRestoredWithTheLoadedTexts) {
+  const QVariantMap full{{"tracker_login", "ann"},      {"tracker_project", "it's"},
+                         {"tracker_shot", "sh\\n010"},  {"tracker_task", "light"},
+                         {"tracker_versionName", "v2"}, {"tracker_description", "d"}};
+  QVariantMap noShot = full;
+  noShot.insert("tracker_shot", "");
+  const struct {
+    QVariantMap package;
+    int restored;
+  } cases[] = {{full, 1}, {noShot, 0}, {{}, 0}};
+  for (const auto& c : cases) {
+    const auto plugin = make(loadSource);
+    plugin->pythonContext().evalScript("restored_trackers[:] = []");
+    plugin->loadFromJob({{"package", c.package}}, false);
+    plugin->rebuildTrackerInfo();
+    const QVariantList restored = eval(*plugin, "restored_trackers").toList();
+    ASSERT_EQ(restored.size(), c.restored);
+    if (c.restored)
+      EXPECT_EQ(restored.first().toMap(), (QVariantMap{{"user", "ann"},
+                                                       {"task", "light"},
+                                                       {"project", "it's"},
+                                                       {"shot", "sh\\n010"},
+                                                       {"version", "v2"},
+                                                       {"desc", "d"}}));
+  }
+}
+
+}  // namespace submission_job_test
