@@ -240,6 +240,18 @@ TEST_F(GuiSubmissionFarm, AFarmJobLoadsIntoItsRegisteredFormOnlyWhileTheFarmKnow
             QVariant("echo a\\necho 'b'"));
   EXPECT_EQ(plugin->allPages().value("Commands").value("Output")->stringValue(), "/out dir");
 
+  // A job of a type no registered form offers: a plain form only when asked for.
+  const auto other = batch();
+  ASSERT_TRUE(other->createJob(""));
+  ASSERT_TRUE(other->submit());
+  const int otherId = other->getLastResult().first().toMap().value("id").toInt();
+  EXPECT_EQ(SubmissionPlugin::loadExistingJob(otherId, false), nullptr);
+  const auto generic = SubmissionPlugin::loadExistingJob(otherId, true);
+  ASSERT_TRUE(generic);
+  EXPECT_NE(generic, other);
+  EXPECT_TRUE(generic->fromLoadJob());
+  EXPECT_EQ(generic->allPages().value(basics).value("Job Name")->stringValue(), "batch of it's");
+
   // Unknown to the farm, or no farm: no form, whatever job the main context held before.
   python.evalScript(
       QStringLiteral("job = [{'id': %1, 'package': {'submitType': 'reloadedType'}}]").arg(id));

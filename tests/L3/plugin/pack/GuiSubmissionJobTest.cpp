@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 
+#include "AssertionText.h"
 #include "FakePrompter.h"
 #include "JobScript.h"
 #include "plugin/pack/SubmissionPlugin.h"
@@ -440,6 +441,30 @@ TEST_F(GuiSubmissionJob, TrackerContextIsRestoredWithTheLoadedTexts) {
                                                        {"version", "v2"},
                                                        {"desc", "d"}}));
   }
+}
+
+}  // namespace submission_job_test
+
+namespace submission_job_test {
+
+// The script stopped at the submit type when the loaded job had no package dictionary.
+TEST_F(GuiSubmissionJob, AReloadedJobWithoutPackageDictionaryGetsAnEmptyOne) {
+  for (const QVariant& package : {QVariant(), QVariant("text")}) {
+    const auto plugin = make(loadSource);
+    QVariantMap job{{"name", "n"}, {"extra", 1}};
+    if (package.isValid()) job.insert("package", package);
+    plugin->loadFromJob(job, false);
+    ASSERT_TRUE(plugin->createJob(""));
+    EXPECT_EQ(eval(*plugin, "job['package']").toMap(), (QVariantMap{{"submitType", "loadType"}}));
+    EXPECT_EQ(eval(*plugin, "job['extra']"), QVariant(1));
+  }
+}
+
+TEST_F(GuiSubmissionJob, SubmitInModifyModeIsRefused) {
+  const auto plugin = make(loadSource);
+  plugin->setModify(true);
+  EXPECT_EQ(kilntest::assertionText([&] { plugin->submit(); }),
+            "Modify via submit() no longer supported");
 }
 
 }  // namespace submission_job_test
