@@ -54,6 +54,9 @@ class SubmissionPlugin : public IPlugin {
   // The registered plug-in of the job's submission type, loaded with the job; empty when the
   // job names no known type, unless fallback asks for a plain form loaded with the job.
   static std::shared_ptr<SubmissionPlugin> loadExistingJob(int jobId, bool fallback);
+  // The registered plug-in of the job's submission type, loaded with the job; empty for an empty
+  // job or one whose type no plug-in offers (never a plain form).
+  static std::shared_ptr<SubmissionPlugin> recoverWithJobMap(const QVariantMap& job);
   // Null restores the real dialog.
   static void setViewFactory(ViewFactory factory);
 
@@ -85,9 +88,28 @@ class SubmissionPlugin : public IPlugin {
   bool allowPreDialog() const { return _allowPreDialog; }
   void setAllowPreDialog(bool allow) { _allowPreDialog = allow; }
   void setClearCopiedParameters(bool clear) { _clearCopiedParameters = clear; }
+  bool clearCopiedParameters() const { return _clearCopiedParameters; }
   const QVariantMap& originalJobData() const { return _originalJobData; }
   const QVariantList& getLastResult() const { return _lastResult; }
   ui::SubmissionView* view() const;
+
+  // The job dictionary, as the variable "job" of the plug-in's context: built from the form's
+  // values, set only when complete. False, with a message, when a required value is missing or
+  // a step cannot be built (job then keeps what it held). The command line comes unescaped.
+  bool createJob(const QString& commandLine);
+  // Hand "job" to the farm package; false, with the farm's error shown, when it refuses.
+  bool submit();
+  // Writes "job" to a job archive file: binary for a name ending in ".kja" (any case), else XML.
+  bool save(const QString& fileName);
+  // The arguments' values from a job dictionary: with allArguments false only those set again
+  // on resubmission. The job is kept as the original job data.
+  void loadFromJob(QVariantMap job, bool allArguments);
+  // Restores the production tracker's context of the loaded job, when it names one.
+  void rebuildTrackerInfo();
+  // A new plug-in of the same file (or a plain form), processed, with the standard pages'
+  // values of this one.
+  std::shared_ptr<SubmissionPlugin> copy() const;
+  void close() { _fromLoadJob = false; }
 
  signals:
   void commandLineChanged();
