@@ -9,4 +9,10 @@ std::shared_ptr<SubmissionPlugin> SubmissionPlugin::loadExistingJob(int jobId, b
   return nullptr;
 }
 
+// Stands in until loading jobs into plug-ins lands: no job finds a plug-in yet.
+std::shared_ptr<SubmissionPlugin> SubmissionPlugin::recoverWithJobMap(const QVariantMap& job) {
+  static_cast<void>(job);
+  return nullptr;
+}
+
 }  // namespace plugin::pack
