@@ -7,7 +7,7 @@
 
 // Answers the prompts from queues and records what was asked, one line per prompt:
 // "question|title|text", "warning|title|text", "information|title|text", "getText|title|label",
-// "warningQuestion|title|text".
+// "warningQuestion|title|text", "critical|title|text".
 // An empty queue answers No and cancels.
 class FakePrompter : public ui::dialog::Prompter {
  public:
@@ -37,6 +37,9 @@ class FakePrompter : public ui::dialog::Prompter {
                                               QMessageBox::StandardButton) override {
     asked << QStringLiteral("warningQuestion|%1|%2").arg(title, text);
     return take(answers, QMessageBox::No);
+  }
+  void critical(QWidget*, const QString& title, const QString& text) override {
+    asked << QStringLiteral("critical|%1|%2").arg(title, text);
   }
 
  private:

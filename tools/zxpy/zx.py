@@ -87,6 +87,14 @@ def archivejob(filename, job, format):
         raise OSError("Could not write the job archive '%s'" % filename)
 
 
+def recoverjob(filename):
+    """The job dictionary of a job archive file, or OSError when it cannot be read."""
+    job = _zx.recoverjob(filename)
+    if not job:
+        raise OSError("Could not read the job archive '%s'" % filename)
+    return job
+
+
 def __getattr__(name):
     return getattr(_zx, name)
 

@@ -20,6 +20,14 @@ void BackgroundProcessManager::removeBackgroundProcess(const QString& category,
   me()->removeBackgroundProcess_(category, name);
 }
 
+int BackgroundProcessManager::interval(const QString& category, const QString& name) {
+  const auto& processes = me()->_processes;
+  const auto group = processes.constFind(category);
+  if (group == processes.constEnd()) return -1;
+  const auto entry = group->constFind(name);
+  return entry == group->constEnd() ? -1 : entry->timer->interval();
+}
+
 void BackgroundProcessManager::addBackgroundProcess_(const QString& category, const QString& name,
                                                      const std::function<void()>& function,
                                                      int intervalMs) {

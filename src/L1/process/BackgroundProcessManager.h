@@ -23,6 +23,8 @@ class BackgroundProcessManager : public QObject {
   static void addBackgroundProcess(const QString& category, const QString& name,
                                    const std::function<void()>& function, int intervalMs);
   static void removeBackgroundProcess(const QString& category, const QString& name);
+  // The interval of what runs under the category and name; -1 when nothing does.
+  static int interval(const QString& category, const QString& name);
 
   void addBackgroundProcess_(const QString& category, const QString& name,
                              const std::function<void()>& function, int intervalMs);

@@ -31,10 +31,50 @@ void ExternalViewer::setEnabled(bool enabled) {
   _enabled = enabled;
 }
 
-QString ExternalViewer::commandLineArguments(const QMap<QString, QString>& values) const {
-  QString arguments = _commandLineArguments;
+namespace {
+
+QString withValues(QString text, const QMap<QString, QString>& values) {
   for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
-    arguments.replace(QStringLiteral("{%1}").arg(entry.key()), entry.value());
+    text.replace(QStringLiteral("{%1}").arg(entry.key()), entry.value());
+  return text;
+}
+
+}  // namespace
+
+QString ExternalViewer::commandLineArguments(const QMap<QString, QString>& values) const {
+  return withValues(_commandLineArguments, values);
+}
+
+QStringList ExternalViewer::commandLineArgumentList(const QMap<QString, QString>& values) const {
+  QStringList arguments = splitCommandLine(_commandLineArguments);
+  for (QString& argument : arguments) argument = withValues(argument, values);
+  return arguments;
+}
+
+QStringList ExternalViewer::splitCommandLine(const QString& text) {
+  QStringList arguments;
+  QString current;
+  bool inArgument = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+      if (inArgument) arguments.append(current);
+      current.clear();
+      inArgument = false;
+      continue;
+    }
+    inArgument = true;
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      const qsizetype close = text.indexOf(c, i + 1);
+      if (close > i) {
+        current += text.mid(i + 1, close - i - 1);
+        i = close;
+        continue;
+      }
+    }
+    current += c;
+  }
+  if (inArgument) arguments.append(current);
   return arguments;
 }
 

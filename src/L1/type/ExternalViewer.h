@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace type {
@@ -21,6 +22,13 @@ class ExternalViewer {
   // The argument template with every "{KEY}" of the map's keys replaced by its value;
   // placeholders of other keys stay.
   QString commandLineArguments(const QMap<QString, QString>& values) const;
+  // The template split into arguments first, then the placeholders replaced in each: a value
+  // with blanks or quotes stays one argument and adds none.
+  QStringList commandLineArgumentList(const QMap<QString, QString>& values) const;
+  // Arguments of a command line as a shell without expansions splits it: blanks separate, and
+  // a run in single or double quotes is kept whole, quotes removed. A quote that no later one
+  // closes is an ordinary character.
+  static QStringList splitCommandLine(const QString& text);
 
   // Joins the three parts of the stored form: "true" or "false", the executable, the template.
   static const QString storedSeparator;

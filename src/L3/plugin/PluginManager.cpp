@@ -28,6 +28,7 @@
 #include "plugin/internal/WorkerListInternalPlugins.h"
 #include "plugin/pack/MenuPlugin.h"
 #include "plugin/pack/PanelPlugin.h"
+#include "plugin/pack/SubmissionPlugin.h"
 #include "preference/Preference.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -444,6 +445,11 @@ void letScanEventsRun() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
+PluginManager::PluginFactory& submissionPluginMaker() {
+  static PluginManager::PluginFactory make;
+  return make;
+}
+
 }  // namespace
 
 void PluginManager::addPluginsFromDirectory(const QString& directory, const QString& expectedName,
@@ -491,6 +497,21 @@ void PluginManager::addMenuPluginsFromDirectory(const QString& directory,
                           [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
                             return std::make_shared<pack::MenuPlugin>(path, name, nullptr);
                           });
+}
+
+void PluginManager::addSubmissionPluginsFromDirectory(const QString& directory,
+                                                      const QString& expectedName) {
+  const PluginFactory& replaced = submissionPluginMaker();
+  addPluginsFromDirectory(
+      directory, expectedName,
+      replaced ? replaced
+               : [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
+        return std::make_shared<pack::SubmissionPlugin>(path, name);
+      });
+}
+
+void PluginManager::setSubmissionPluginMaker(PluginFactory make) {
+  submissionPluginMaker() = std::move(make);
 }
 
 }  // namespace plugin

@@ -104,6 +104,11 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
   void addPluginsFromDirectory(const QString& directory, const QString& expectedName,
                                const PluginFactory& make);
   void addMenuPluginsFromDirectory(const QString& directory, const QString& expectedName);
+  // The folder scan above with submission plug-ins, as the submission maker builds them.
+  void addSubmissionPluginsFromDirectory(const QString& directory, const QString& expectedName);
+  // What builds a submission plug-in from its file: plugin::pack::SubmissionPlugin unless
+  // replaced (tests use a kind of their own); an empty function puts that back.
+  static void setSubmissionPluginMaker(PluginFactory make);
 
  private:
   // Under the plug-in's own type, context and name, replacing what is there.

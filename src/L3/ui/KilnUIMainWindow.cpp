@@ -74,6 +74,11 @@ const QString defaultTheme = QStringLiteral("Blue");
 std::mutex clientMutex;
 std::shared_ptr<proxy::KilnSupervisorProxyClient> sharedClient;
 
+KilnUIMainWindow::DeferredRun& deferredRun() {
+  static KilnUIMainWindow::DeferredRun defer;
+  return defer;
+}
+
 std::function<bool(const QWidget*)>& activeWindowTest() {
   static std::function<bool(const QWidget*)> test;
   return test;
@@ -408,11 +413,8 @@ void KilnUIMainWindow::init() {
 
   registerConfigurationHooks(catalog);
 
-  QStringList roots{::util::pluginsDirectory()};
-  roots += setting(constants::configAdditionalPluginPaths).toStringList();
   const auto registry = plugin::PluginManager::me();
-  for (const QString& root : std::as_const(roots)) {
-    if (root.isEmpty()) continue;
+  for (const QString& root : pluginRoots()) {
     menuActionPending(QStringLiteral("addPanelPluginsFromDirectory:%1/panels").arg(root));
     registry->addPanelPluginsFromDirectory(root + QStringLiteral("/panels"), QString());
   }
@@ -423,6 +425,10 @@ void KilnUIMainWindow::init() {
 
   if (config::InternalConfigManager::runSubmitFromCommandLine()) {
     initPlugins();
+  } else if (const DeferredRun& defer = deferredRun()) {
+    defer(3000, [window = QPointer<KilnUIMainWindow>(this)] {
+      if (window) window->initPlugins();
+    });
   } else {
     // The window is the timer's context: a window gone by then loads nothing.
     QTimer::singleShot(3000, Qt::CoarseTimer, this, [this] { initPlugins(); });
@@ -467,40 +473,6 @@ bool KilnUIMainWindow::saveListScreenshots(const QString& folder, const QString&
   return saved;
 }
 
-void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::Catalog& catalog) {
-  const auto entry = [&catalog](const QString& area,
-                                const QString& key) -> std::shared_ptr<config::IConfig> {
-    return catalog.value(area).value(key);
-  };
-  // The entries outlive the window: a hook of a window that is gone does nothing.
-  const QPointer<KilnUIMainWindow> window(this);
-  const auto hook = [window](const std::shared_ptr<config::IConfig>& config, const QString& name) {
-    config->setOnConfigurationEndCallback([window, name](config::IConfig*) {
-      if (!window) return;
-      window->menuActionPending(QStringLiteral("hook:") + name);
-      window->refreshPluginMenus(name);
-    });
-  };
-  QStringList contexts = constants::configMenuPluginContexts;
-  contexts.append(QStringLiteral("panel"));
-  const QString& plugins = constants::configPluginArea;
-  for (const QString& context : std::as_const(contexts)) {
-    const QString key = QStringLiteral("UI_ENABLED_%1_PLUGINS").arg(context.toUpper());
-    if (auto config = entry(plugins, key)) hook(config, key);
-  }
-  for (const type::ConfigDetail* detail :
-       {&constants::configKilnAutoRefreshLogs, &constants::configKilnSupervisorTimeout,
-        &constants::configUIPanelTabPosition, &constants::configUIFontSize,
-        &constants::configSubmissionAdditionalPluginPaths}) {
-    if (auto config = entry(detail->area, detail->key)) hook(config, detail->key);
-  }
-  const type::ConfigDetail& viewers = constants::configUIExternalViewers;
-  if (auto config = entry(viewers.area, viewers.key)) {
-    menuActionPending(QStringLiteral("rebuildExternalViewerActions"));
-    hook(config, viewers.key);
-  }
-}
-
 void KilnUIMainWindow::showCentralPreferencesWarning() {
   if (config::InternalConfigManager::supportsCentralizedPreferences() ||
       config::InternalConfigManager::centralizedPreferencesDisabledOnSupervisor()) {
@@ -517,13 +489,6 @@ void KilnUIMainWindow::showCentralPreferencesWarning() {
           "Supervisor:\n\t%1 = %2\n\nIn either case you will need to restart the Kiln UI.\n")
           .arg(constants::stringSupervisorConfigSupervisorFlags,
                constants::stringSupervisorConfigDisableCentralizedPreferences));
-}
-
-void KilnUIMainWindow::initPlugins() {
-  if (!config::InternalConfigManager::runSubmitFromCommandLine()) loadMenuPlugins();
-  menuActionPending(QStringLiteral("initPlugins"));
-  plugin::PluginManager::me()->setupInstallers(_form->installAppUIMenu);
-  _form->preferencesAction->setEnabled(true);
 }
 
 void KilnUIMainWindow::showSettings(const QString& page) {
@@ -592,6 +557,10 @@ void KilnUIMainWindow::sideUpdateLoop() {
   _sideUpdateTimer->setInterval(1000);
   connect(_sideUpdateTimer, &QTimer::timeout, this, &KilnUIMainWindow::sideUpdate);
   _sideUpdateTimer->start();
+}
+
+void KilnUIMainWindow::setDeferredRun(DeferredRun defer) {
+  deferredRun() = std::move(defer);
 }
 
 void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> test) {
@@ -676,9 +645,7 @@ void KilnUIMainWindow::clearErrorBarMessage() {
 
 void KilnUIMainWindow::configureThemes() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
-  QStringList roots{::util::pluginsDirectory()};
-  roots += setting(constants::configAdditionalPluginPaths).toStringList();
-  for (const QString& root : roots) {
+  for (const QString& root : pluginRoots()) {
     const QString folder = QStringLiteral("%1/themes").arg(root);
     // Files of the folder itself: a theme is read from the folder, never from below it.
     QStringList names;
@@ -919,13 +886,6 @@ void KilnUIMainWindow::on_actionExit_triggered() {
 void KilnUIMainWindow::stopProxyClient() {
   std::lock_guard lock(clientMutex);
   if (sharedClient) sharedClient->stop();
-}
-
-void KilnUIMainWindow::refreshPluginMenus(const QString& key) {
-  const auto registry = plugin::PluginManager::me();
-  if (key == QLatin1String("UI_ENABLED_PANEL_PLUGINS")) registry->setupPanels(_form->menuPanels);
-  if (key == QLatin1String("UI_ENABLED_SUBMISSION_PLUGINS"))
-    registry->setupInstallers(_form->installAppUIMenu);
 }
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,10 @@ class IConfig;
 namespace logging::pack {
 class TextFieldLogger;
 }
+namespace plugin {
+class IPlugin;
+class PluginManager;
+}  // namespace plugin
 namespace model {
 class CustomFieldFilterProxyModel;
 class FrameItem;
@@ -81,13 +86,32 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void showSettings(const QString& page);
   // The title task on the global pool; the title arrives through titleStringChanged.
   void updateWindowTitle();
-  // Loads the menu and submission plug-ins, then enables "Preferences...".
+  // Once: the menu plug-ins (not when submitting from the command line), the submission
+  // plug-ins, the Submit menu, the enablement of newly found plug-ins, the installers menu;
+  // then enables "Preferences...".
   void initPlugins();
-  // The menu plug-ins of the built-in and the additional roots, the menu contexts their runs
-  // use, and the instance list's plug-ins copied for the running instances.
+  // The menu plug-ins of every root, each list's menu and context after each root, then the
+  // instance list's plug-ins copied for the running instances and their contexts.
   void loadMenuPlugins();
-  // Work of later steps of the window (plug-in loading, settings hooks, external viewers, the
-  // system-wide hot key, menu actions, database checks) in the order asked, by name.
+  // The Submit menu again: the enabled submission plug-ins, then "Load Job From File".
+  void refreshSubmitMenu();
+  // The panel docks and the Panels menu after a change of the panels' enablement.
+  void refreshPanels();
+  // Asks for a job archive and opens the submission form of its job type filled from it.
+  void loadJobFromFile();
+  // Adds every registered plug-in name missing from its context's enablement map as enabled;
+  // a map that gained nothing is not set again.
+  static void enableNewPlugins(plugin::PluginManager& registry);
+  // What finds the submission plug-in of a recovered job dictionary, loaded with it: the
+  // submission plug-ins' own lookup unless replaced (tests); an empty function puts it back.
+  using JobRecoverer = std::function<std::shared_ptr<plugin::IPlugin>(const QVariantMap& job)>;
+  static void setJobRecoverer(JobRecoverer recoverer);
+  // What runs the plug-in loading later: a single-shot timer unless replaced (tests hold the
+  // run instead of waiting); an empty function puts the timer back.
+  using DeferredRun = std::function<void(int ms, std::function<void()> run)>;
+  static void setDeferredRun(DeferredRun defer);
+  // Work of later steps of the window (the system-wide hot key, menu actions, database checks)
+  // and a trace of the plug-in loading and of each settings hook run, in order, by name.
   const QStringList& pendingWork() const { return _pendingWork; }
 
   // Saves the main job and worker lists as "jobs-<suffix>.png" and "workers-<suffix>.png" in
@@ -338,8 +362,17 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   bool isAdministrator() const;
   // Work of later steps of the window: recorded in pendingWork, nothing more yet.
   void menuActionPending(const QString& name);
-  // The panels or installers menu again after an edit of the setting of that key.
-  void refreshPluginMenus(const QString& key);
+  // The built-in plug-in root, then the additional ones; empty entries left out.
+  QStringList pluginRoots() const;
+  // The submission plug-ins of every root's "submission" folder and of every additional
+  // submission folder.
+  void loadSubmissionPlugins(const QStringList& roots);
+  // The actions of the configured external viewers, and the job menu rebuilt with them.
+  void rebuildExternalViewerActions(const QVariantMap& viewers);
+  // What closing the Preferences dialog applies, entry by entry.
+  void applyPluginEnablement(const QString& context);
+  void applyFontSize(config::IConfig& entry);
+  void applySubmissionPluginPaths(config::IConfig& entry);
   void registerConfigurationHooks(
       const QMap<QString, QMap<QString, std::shared_ptr<config::IConfig>>>& catalog);
   void showCentralPreferencesWarning();

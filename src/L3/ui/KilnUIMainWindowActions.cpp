@@ -20,6 +20,7 @@
 #include "ui/dialog/PingSupervisorDialog.h"
 #include "ui/dialog/PingWorkerDialog.h"
 #include "ui/dialog/SetPasswordDialog.h"
+#include "ui/util/AppPythonPluginPath.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/PreviewWidget.h"
@@ -158,7 +159,7 @@ void KilnUIMainWindow::runDatabaseCheck(const QString& operation) {
 }
 
 void KilnUIMainWindow::openPluginDirectories() {
-  platform::openFolder(::util::pluginsDirectory());
+  platform::openFolder(::ui::util::appPythonPluginPath());
   const QStringList folders =
       config::ConfigManager::config(constants::configSubmissionAdditionalPluginPaths)
           ->value()

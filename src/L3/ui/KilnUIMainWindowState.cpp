@@ -195,6 +195,9 @@ void KilnUIMainWindow::applySecurityToPanels() {
     _mainWorkerDock->hide();
     _form->addCustomWorkerView->setEnabled(false);
   }
+  // The window keeps the dock only with central preferences; they may have gone since.
+  if (!config::InternalConfigManager::supportsCentralizedPreferences() && _form->pipelineDock)
+    _form->pipelineDock->hide();
 }
 
 void KilnUIMainWindow::closeEvent(QCloseEvent* event) {

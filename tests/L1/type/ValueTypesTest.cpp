@@ -127,6 +127,38 @@ TEST(ExternalViewer, StoredTextsOfThreePartsOnly) {
   }
 }
 
+TEST(ExternalViewer, CommandLinesSplitLikeAShellWithoutExpansions) {
+  struct Case {
+    const char* text;
+    QStringList arguments;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"  -a   b\tc ", {"-a", "b", "c"}},
+      {"--title \"My Shot\" x", {"--title", "My Shot", "x"}},
+      {"'one two' three", {"one two", "three"}},
+      {"a\"b c\"d", {"ab cd"}},                           // quotes inside an argument join it
+      {"\"say 'hi'\"", {"say 'hi'"}},                     // the other quote inside is kept
+      {"Bob's file", {"Bob's", "file"}},                  // no closing quote: an ordinary character
+      {"\"\" x", {"", "x"}},                              // an empty quoted argument stays
+      {"$HOME `id` ; rm", {"$HOME", "`id`", ";", "rm"}},  // nothing is expanded or run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(type::ExternalViewer::splitCommandLine(QString::fromUtf8(c.text)), c.arguments);
+  }
+}
+
+TEST(ExternalViewer, ValuesGoIntoArgumentsAfterTheSplit) {
+  const type::ExternalViewer viewer(
+      QStringLiteral("v"), QStringLiteral("/usr/bin/v"),
+      QStringLiteral("-t \"{FRAME_BASENAME} x\" {FRAME_FILEPATH} {NONE}"), true);
+  // A value with blanks or quotes adds no argument.
+  EXPECT_EQ(viewer.commandLineArgumentList(
+                {{"FRAME_FILEPATH", "/r 1/it's \"a\".exr"}, {"FRAME_BASENAME", "it's"}}),
+            QStringList({"-t", "it's x", "/r 1/it's \"a\".exr", "{NONE}"}));
+}
+
 TEST(OrderedMap, KeepsFirstInsertionOrder) {
   type::OrderedMap<QString, int> map;
   map.insert(QStringLiteral("b"), 1);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "plugin/Argument.h"
+#include "plugin/IInstallerPlugin.h"
 #include "plugin/IPlugin.h"
 #include "util/python/PythonQtObjectPtr.h"
 
@@ -25,7 +26,7 @@ namespace plugin::pack {
 // One job form described by a submission plug-in file: the file is read at construction into a
 // Python context of the plug-in's own; the pages of arguments are built on first use; running
 // the plug-in opens its dialog (one at a time). GUI thread only, like the Python it runs.
-class SubmissionPlugin : public IPlugin {
+class SubmissionPlugin : public IPlugin, public IInstallerPlugin {
   Q_OBJECT
 
  public:
@@ -47,7 +48,7 @@ class SubmissionPlugin : public IPlugin {
 
   const QString& commandTemplate() const { return _commandTemplate; }
   void setCommandTemplate(const QString& text);
-  PythonQtObjectPtr installer() const;
+  PythonQtObjectPtr installer() const override;
 
   // The name of the plug-in that made a job dictionary; empty when no table knows it.
   static QString jobTypeFromJobMap(const QVariantMap& job);

@@ -38,6 +38,10 @@ QMessageBox::StandardButton Prompter::warningQuestion(QWidget* parent, const QSt
   return QMessageBox::warning(parent, title, text, buttons, defaultButton);
 }
 
+void Prompter::critical(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
 Prompter& Prompter::current() {
   static Prompter dialogs;
   return installed ? *installed : dialogs;

@@ -28,6 +28,8 @@ class Prompter {
                                                       const QString& text,
                                                       QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton defaultButton);
+  // A message with the critical icon and an OK button, for a failed operation.
+  virtual void critical(QWidget* parent, const QString& title, const QString& text);
 
   static Prompter& current();
   // nullptr restores the dialogs. The caller keeps ownership and restores before it goes.

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "ui/util/AppPythonPluginPath.h"
+#include "util/PythonContext.h"
 
 namespace app_python_plugin_path_test {
 
@@ -12,14 +13,20 @@ TEST(AppPythonPluginPath, ResourcesBesideTheProgramsFolder) {
   ASSERT_TRUE(top.isValid());
   ASSERT_TRUE(QDir().mkpath(top.filePath("Contents/bin")));
   EXPECT_EQ(ui::util::appPythonPluginPath(top.filePath("Contents/bin")),
-            top.filePath("Contents/Resources/plugins"));
+            top.filePath("Contents/share/kiln/plugins"));
   // Relative folders come back absolute.
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(top.filePath("Contents")));
   const QString relative = ui::util::appPythonPluginPath(QStringLiteral("bin"));
   QDir::setCurrent(before);
-  EXPECT_EQ(relative, top.filePath("Contents/Resources/plugins"));
+  EXPECT_EQ(relative, top.filePath("Contents/share/kiln/plugins"));
   EXPECT_EQ(ui::util::appPythonPluginPath(top.filePath("absent/bin")), QString());
+}
+
+TEST(AppPythonPluginPath, OneRootWithTheResourcesPlugins) {
+  // Menus, panels and submission forms share the folder the embedded Python searches.
+  EXPECT_EQ(ui::util::appPythonPluginPath(), QDir(::util::pluginsDirectory()).absolutePath());
+  EXPECT_TRUE(QDir::isAbsolutePath(ui::util::appPythonPluginPath()));
 }
 
 }  // namespace app_python_plugin_path_test
