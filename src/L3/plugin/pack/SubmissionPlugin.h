@@ -89,6 +89,12 @@ class SubmissionPlugin : public IPlugin {
   const QVariantList& getLastResult() const { return _lastResult; }
   ui::SubmissionView* view() const;
 
+  // The parameter names a modification can change, in ascending order.
+  QStringList modifyRequiredFields() const;
+  // Sends one modification of the jobs of jobIds() with the changed basic parameters; blocks
+  // until the supervisor answers. A failure is shown over the dialog.
+  void modifyJob() const;
+
  signals:
   void commandLineChanged();
 
@@ -125,7 +131,7 @@ class SubmissionPlugin : public IPlugin {
   qint32 _menuOrder = 0;
   QPointer<ui::SubmissionView> _view;
   // Python's "view" of the pages; the plug-in owns it and takes it out of the context first.
-  std::unique_ptr<integration::SubmissionViewWrapper> _viewWrapper;
+  std::shared_ptr<integration::SubmissionViewWrapper> _viewWrapper;
   bool _hasRange = false;
   bool _hasCmd = true;
   bool _canChunk = false;
