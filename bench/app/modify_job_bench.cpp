@@ -1,9 +1,13 @@
 // How long one modification blocks the GUI thread: the form's changed parameters written into
-// the request and the modify request to farmsim on loopback, for one job and for 500 jobs, and
-// against a supervisor that refuses the connection. A supervisor that takes the connection and
-// never answers holds the thread for the client time-out, reported as timeout_ms.
+// the request and the modify request to farmsim on loopback, for one job and for 500 jobs;
+// against a supervisor that refuses the connection; and against one that takes the connection
+// and never answers, which holds the thread for the client time-out (timeout_ms).
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -27,7 +31,6 @@ class CountingPrompter : public ui::dialog::Prompter {
 farmsim::FarmOptions farmOptions() {
   farmsim::FarmOptions options;
   options.workers = 4;
-  options.slots = 2;
   options.failRate = 0;
   return options;
 }
@@ -65,13 +68,35 @@ double msSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-void modifyJobs(benchmark::State& state, int jobs, bool reachable) {
+// A supervisor port that takes connections into its backlog and never answers.
+struct SilentPort {
+  SilentPort() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(fd, 64) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port = ntohs(address.sin_port);
+  }
+  ~SilentPort() {
+    if (fd >= 0) close(fd);
+  }
+  int fd = -1;
+  int port = 0;
+};
+
+enum class Supervisor { answers, refuses, silent };
+
+void modifyJobs(benchmark::State& state, int jobs, Supervisor supervisor, int timeoutMs = 5000) {
   kilnbench::LoopbackFarm farm(farmOptions());
   if (!farm.started) {
     state.SkipWithError("farmsim did not start");
     return;
   }
-  zxsettimeout(5000);
+  zxsettimeout(timeoutMs);
   QStringList ids;
   {
     ZxJobList list;
@@ -84,7 +109,9 @@ void modifyJobs(benchmark::State& state, int jobs, bool reachable) {
     farm.farm->submit(list, ZxString("bench"), &added);
     for (int i = 0; i < added.length(); ++i) ids << QString::number(added.get(i)->id());
   }
-  if (!reachable) farm.server->stop();
+  SilentPort silent;
+  if (supervisor != Supervisor::answers) farm.server->stop();
+  if (supervisor == Supervisor::silent) zxseam::setPorts(silent.port, silent.port, silent.port);
   const plugin::Argument::PageMap pages = changedPages();
   CountingPrompter prompter;
   ui::dialog::ScopedPrompter scoped(prompter);
@@ -101,19 +128,25 @@ void modifyJobs(benchmark::State& state, int jobs, bool reachable) {
 }
 
 void BM_ModifyOneJob(benchmark::State& state) {
-  modifyJobs(state, 1, true);
+  modifyJobs(state, 1, Supervisor::answers);
 }
 BENCHMARK(BM_ModifyOneJob)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_Modify500Jobs(benchmark::State& state) {
-  modifyJobs(state, 500, true);
+  modifyJobs(state, 500, Supervisor::answers);
 }
 BENCHMARK(BM_Modify500Jobs)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ModifyRefused(benchmark::State& state) {
-  modifyJobs(state, 1, false);
+  modifyJobs(state, 1, Supervisor::refuses);
 }
 BENCHMARK(BM_ModifyRefused)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The worst case, with a time-out of one second.
+void BM_ModifySilent(benchmark::State& state) {
+  modifyJobs(state, 1, Supervisor::silent, 1000);
+}
+BENCHMARK(BM_ModifySilent)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
