@@ -1,5 +1,6 @@
 // Jobs on the simulated farm: submission, progress with time, commands, queries.
 
+#include <functional>
 #include <set>
 
 #include "FarmsimFixture.h"
@@ -9,6 +10,7 @@
 #include "ZxIntro.h"
 #include "ZxLog.h"
 #include "ZxLogList.h"
+#include "ZxModifyCommand.h"
 #include "ZxStringList.h"
 #include "ZxTime.h"
 
@@ -369,6 +371,105 @@ TEST_F(FarmsimTest, OneLongStepEqualsManyShortOnes) {
     return picture;
   };
   EXPECT_EQ(run(1), run(1000));
+}
+
+// ---- modify requests ------------------------------------------------------------------------
+
+// Each field the request names takes the request job's value; the others keep the job's own.
+TEST_F(FarmsimTest, ModifyAppliesEveryNamedFieldAndOnlyThose) {
+  options.workers = 1;
+  options.slots = 1;
+  start();
+  ZxJob* submitted = job("before", 4);
+  submitted->prod_shot("kept shot");
+  submitted->env().set("KEEP", "old");
+  const int id = submit({submitted})[0];
+
+  struct Field {
+    const char* name;
+    std::function<void(ZxJob&)> set;
+    std::function<std::string(const ZxJob&)> get;
+  };
+  // clang-format off
+#define TEXT_FIELD(f) \
+  Field{#f, [](ZxJob& j) { j.f("new " #f); }, [](const ZxJob& j) { return farmsim::str(j.f()); }}
+#define INT_FIELD(f, v) \
+  Field{#f, [](ZxJob& j) { j.f(v); }, [](const ZxJob& j) { return std::to_string(j.f()); }}
+  // clang-format on
+  const std::vector<Field> fields = {
+      TEXT_FIELD(name),
+      INT_FIELD(priority, 77),
+      INT_FIELD(cpus, 3),
+      INT_FIELD(max_cpus, 9),
+      INT_FIELD(retrywork, 4),
+      INT_FIELD(retrywork_delay, 30),
+      TEXT_FIELD(hosts),
+      TEXT_FIELD(groups),
+      TEXT_FIELD(omithosts),
+      TEXT_FIELD(omitgroups),
+      TEXT_FIELD(cluster),
+      TEXT_FIELD(hostorder),
+      TEXT_FIELD(requirements),
+      TEXT_FIELD(reservations),
+      TEXT_FIELD(restrictions),
+      INT_FIELD(pgrp, 12),
+      INT_FIELD(timeout, 600),
+      INT_FIELD(agenda_timeout, 120),
+      TEXT_FIELD(prod_show),
+      TEXT_FIELD(prod_seq),
+      TEXT_FIELD(prod_dept),
+      TEXT_FIELD(prod_client),
+      TEXT_FIELD(prod_custom1),
+      TEXT_FIELD(prod_custom2),
+      TEXT_FIELD(prod_custom3),
+      TEXT_FIELD(prod_custom4),
+      TEXT_FIELD(prod_custom5),
+      TEXT_FIELD(preflights),
+      TEXT_FIELD(postflights),
+      TEXT_FIELD(agenda_preflights),
+      TEXT_FIELD(agenda_postflights),
+      TEXT_FIELD(account),
+      TEXT_FIELD(notes),
+  };
+#undef TEXT_FIELD
+#undef INT_FIELD
+
+  auto* c = new ZxModifyCommand;
+  c->jobids().append(new ZxJobId(id));
+  c->jobids().append(new ZxJobId(99999));  // no such job: skipped
+  ZxJob values;
+  values.prod_shot("not named");
+  for (const Field& f : fields) {
+    f.set(values);
+    c->fields().append(new ZxField(f.name));
+  }
+  values.env().set("B", "2");
+  values.env().set("A", "1");
+  c->fields().append(new ZxField("env"));
+  c->fields().append(new ZxField("no_such_field"));
+  c->job(values);
+  std::unique_ptr<ZxMessage> reply = ask(211, c);
+  ASSERT_TRUE(reply);
+  ZxResult* result = as<ZxResult>(*reply, zxtype::ZxResult);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->jobids().length(), 1);
+  EXPECT_EQ(result->jobids().get(0)->id(), id);
+
+  std::unique_ptr<ZxJob> after = info(id);
+  ASSERT_TRUE(after);
+  for (const Field& f : fields) EXPECT_EQ(f.get(*after), f.get(values)) << f.name;
+  EXPECT_EQ(farmsim::str(after->prod_shot()), "kept shot");
+  // The variables are the request's, in its order; the old ones are gone.
+  ASSERT_EQ(after->env().keys().length(), 2);
+  EXPECT_EQ(farmsim::str(*after->env().keys().get(0)), "B");
+  EXPECT_EQ(farmsim::str(after->env().value("A")), "1");
+  EXPECT_FALSE(after->env().exists("KEEP"));
+
+  const std::vector<farmsim::HistoryEntry> events = farm->history(id);
+  ASSERT_FALSE(events.empty());
+  EXPECT_NE(events.back().comment.find("prod_custom5,preflights"), std::string::npos)
+      << events.back().comment;
+  EXPECT_EQ(events.back().comment.find("no_such_field"), std::string::npos);
 }
 
 }  // namespace

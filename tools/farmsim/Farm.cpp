@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "FarmConfig.h"
 #include "FarmText.h"
@@ -918,6 +921,11 @@ std::unique_ptr<ZxMessage> Farm::password(ZxMessage& request) {
   return tag == kRefused ? answer(kRefused) : failure(kAccessDenied, "password not taken");
 }
 
+std::vector<Modification> Farm::modifications() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _modifications;
+}
+
 std::vector<PermissionChange> Farm::permissionChanges() {
   std::lock_guard<std::mutex> lock(_mutex);
   return _users.changes();
@@ -1270,12 +1278,77 @@ std::unique_ptr<ZxMessage> Farm::workCommand(int action, ZxMessage& request) {
   return reply;
 }
 
+namespace {
+
+// The job fields a modify request may name, each copying its value from the request's job.
+using Modifier = std::function<void(ZxJob&, const ZxJob&)>;
+
+// clang-format off
+#define FARM_MODIFY(field) \
+  {#field, [](ZxJob& job, const ZxJob& from) { job.field(from.field()); }}
+// clang-format on
+
+const std::map<std::string, Modifier>& modifiers() {
+  static const std::map<std::string, Modifier> table = {
+      FARM_MODIFY(name),
+      FARM_MODIFY(label),
+      FARM_MODIFY(priority),
+      FARM_MODIFY(cpus),
+      FARM_MODIFY(max_cpus),
+      FARM_MODIFY(retrywork),
+      FARM_MODIFY(retrywork_delay),
+      FARM_MODIFY(hosts),
+      FARM_MODIFY(groups),
+      FARM_MODIFY(omithosts),
+      FARM_MODIFY(omitgroups),
+      FARM_MODIFY(cluster),
+      FARM_MODIFY(hostorder),
+      FARM_MODIFY(requirements),
+      FARM_MODIFY(reservations),
+      FARM_MODIFY(restrictions),
+      FARM_MODIFY(pgrp),
+      FARM_MODIFY(timeout),
+      FARM_MODIFY(agenda_timeout),
+      FARM_MODIFY(prod_show),
+      FARM_MODIFY(prod_seq),
+      FARM_MODIFY(prod_shot),
+      FARM_MODIFY(prod_dept),
+      FARM_MODIFY(prod_client),
+      FARM_MODIFY(prod_custom1),
+      FARM_MODIFY(prod_custom2),
+      FARM_MODIFY(prod_custom3),
+      FARM_MODIFY(prod_custom4),
+      FARM_MODIFY(prod_custom5),
+      FARM_MODIFY(preflights),
+      FARM_MODIFY(postflights),
+      FARM_MODIFY(agenda_preflights),
+      FARM_MODIFY(agenda_postflights),
+      FARM_MODIFY(account),
+      FARM_MODIFY(notes),
+      FARM_MODIFY(mailaddress),
+      // The variables are replaced; the working folder and mask stay the job's.
+      {"env", [](ZxJob& job, const ZxJob& from) { job.env().modify(from.env()); }},
+  };
+  return table;
+}
+
+#undef FARM_MODIFY
+
+}  // namespace
+
 std::unique_ptr<ZxMessage> Farm::modify(ZxMessage& request) {
   ZxModifyCommand* c = contentAs<ZxModifyCommand>(request, zxtype::ZxModifyCommand);
   if (!c) return failure(kMessageInvalid);
   auto* result = new ZxResult;
   std::unique_ptr<ZxMessage> reply = answer(kOk, result);
   const ZxJob& v = c->job();
+  Modification seen;
+  seen.job = v;
+  for (int i = 0; i < c->jobids().length(); ++i)
+    if (const ZxJobId* id = c->jobids().get(i)) seen.jobIds.push_back(id->id());
+  for (int k = 0; k < c->fields().length(); ++k)
+    if (const ZxField* f = c->fields().get(k)) seen.fields.push_back(str(f->value()));
+  _modifications.push_back(std::move(seen));
   for (int i = 0; i < c->jobids().length(); ++i) {
     const ZxJobId* id = c->jobids().get(i);
     auto it = id ? _jobs.find(id->id()) : _jobs.end();
@@ -1286,44 +1359,10 @@ std::unique_ptr<ZxMessage> Farm::modify(ZxMessage& request) {
       const ZxField* f = c->fields().get(k);
       if (!f) continue;
       const std::string n = str(f->value());
-      bool known = true;
-      if (n == "priority")
-        j.priority(v.priority());
-      else if (n == "name")
-        j.name(v.name());
-      else if (n == "label")
-        j.label(v.label());
-      else if (n == "cpus")
-        j.cpus(v.cpus());
-      else if (n == "max_cpus")
-        j.max_cpus(v.max_cpus());
-      else if (n == "hosts")
-        j.hosts(v.hosts());
-      else if (n == "omithosts")
-        j.omithosts(v.omithosts());
-      else if (n == "groups")
-        j.groups(v.groups());
-      else if (n == "omitgroups")
-        j.omitgroups(v.omitgroups());
-      else if (n == "cluster")
-        j.cluster(v.cluster());
-      else if (n == "notes")
-        j.notes(v.notes());
-      else if (n == "account")
-        j.account(v.account());
-      else if (n == "requirements")
-        j.requirements(v.requirements());
-      else if (n == "restrictions")
-        j.restrictions(v.restrictions());
-      else if (n == "reservations")
-        j.reservations(v.reservations());
-      else if (n == "timeout")
-        j.timeout(v.timeout());
-      else if (n == "mailaddress")
-        j.mailaddress(v.mailaddress());
-      else
-        known = false;
-      if (known) changed += (changed.empty() ? "" : ",") + n;
+      const auto apply = modifiers().find(n);
+      if (apply == modifiers().end()) continue;
+      apply->second(j, v);
+      changed += (changed.empty() ? "" : ",") + n;
     }
     note(j.id(), -1, "", "job modified (" + changed + ")");
     refresh(it->second);

@@ -76,6 +76,13 @@ struct HistoryEntry {
   std::string comment;
 };
 
+// One modify request as the farm read it: the ids, the field names and the values' job.
+struct Modification {
+  std::vector<int> jobIds;
+  std::vector<std::string> fields;
+  ZxJob job;
+};
+
 // The in-memory farm behind the simulated supervisor and workers: jobs with their agenda items
 // and instances, workers with slots and locks, history, users and the text each instance wrote.
 // Every request is one call of handle(); time moves only through tick(), which completes the
@@ -115,6 +122,8 @@ class Farm {
   // Every instance of every job, by job and instance.
   std::vector<InstanceRow> instances();
 
+  // The modify requests received so far, in order.
+  std::vector<Modification> modifications();
   // The permission orders received so far, in order.
   std::vector<PermissionChange> permissionChanges();
   // The user lists asked for so far.
@@ -222,6 +231,7 @@ class Farm {
   std::map<int, Run> _runs;
   std::vector<Worker> _workers;
   std::vector<HistoryEntry> _history;
+  std::vector<Modification> _modifications;
   FarmUsers _users;
   FarmPasswords _passwords;
   ChangeLog _changes;

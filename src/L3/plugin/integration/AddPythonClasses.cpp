@@ -10,6 +10,7 @@ void addPythonClasses() {
   KilnUI::setMainWindowSource(
       []() -> ui::IMainWindow* { return PluginManager::me()->mainWindowInterface(); });
   util::python::addEbzClasses(&bindPythonClasses);
+  addSubmissionClasses();
 }
 
 }  // namespace plugin::integration

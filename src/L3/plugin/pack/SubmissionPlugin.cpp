@@ -9,6 +9,7 @@
 #include "config/InternalConfigManager.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
+#include "plugin/integration/PythonClasses.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
 #include "plugin/pack/util/PagedArguments.h"
 #include "ui/SubmissionView.h"
@@ -255,10 +256,10 @@ void SubmissionPlugin::processPlugin() {
   for (const auto& [name, page] : _typePages) _allPages.insert(name, page);
 
   _viewWrapper =
-      std::make_unique<integration::SubmissionViewWrapper>(_allPages, _pythonContext, true);
+      std::make_shared<integration::SubmissionViewWrapper>(_allPages, _pythonContext, true);
   _viewWrapper->setSubmissionPlugin(this);
-  _pythonContext.addVariable(QStringLiteral("view"),
-                             QVariant::fromValue<QObject*>(_viewWrapper.get()));
+  integration::addSubmissionClasses();
+  _pythonContext.addVariable(QStringLiteral("view"), QVariant::fromValue(_viewWrapper.get()));
 
   const PythonQtObjectPtr postPreferences = _callbacks.value(QStringLiteral("postPreferences"));
   if (!postPreferences.isNull()) postPreferences.call();

@@ -111,6 +111,11 @@ class SubmissionPlugin : public IPlugin, public IInstallerPlugin {
   // values of this one.
   std::shared_ptr<SubmissionPlugin> copy() const;
   void close() { _fromLoadJob = false; }
+  // The parameter names a modification can change, in ascending order.
+  QStringList modifyRequiredFields() const;
+  // Sends one modification of the jobs of jobIds() with the changed basic parameters; blocks
+  // until the supervisor answers. A failure is shown over the dialog.
+  void modifyJob() const;
 
  signals:
   void commandLineChanged();
@@ -148,7 +153,7 @@ class SubmissionPlugin : public IPlugin, public IInstallerPlugin {
   qint32 _menuOrder = 0;
   QPointer<ui::SubmissionView> _view;
   // Python's "view" of the pages; the plug-in owns it and takes it out of the context first.
-  std::unique_ptr<integration::SubmissionViewWrapper> _viewWrapper;
+  std::shared_ptr<integration::SubmissionViewWrapper> _viewWrapper;
   bool _hasRange = false;
   bool _hasCmd = true;
   bool _canChunk = false;
