@@ -106,7 +106,9 @@ TEST_F(GuiJobActionsFarm, PrioritizeSetsTheChosenPriorityOnEverySelectedJob) {
   ASSERT_TRUE(kilntest::pointZxAtFarm(python, dir.path().c_str() + QStringLiteral("/zx"),
                                       server->port(), server->subPort(), server->workerPort(0)));
   const auto release = qScopeGuard([&python] { kilntest::releaseZx(python); });
-  ASSERT_EQ(submit({job("lit", 4, 2), job("comp", 4, 2), job("other", 4, 2)}).size(), 3u);
+  std::vector<ZxJob*> jobs{job("lit", 4, 2), job("comp", 4, 2), job("other", 4, 2)};
+  for (ZxJob* submitted : jobs) submitted->priority(10);
+  ASSERT_EQ(submit(jobs).size(), 3u);
   ui::KilnUIMainWindow window;
   window.init();
   auto dock = window.mainJobDock();
@@ -115,19 +117,22 @@ TEST_F(GuiJobActionsFarm, PrioritizeSetsTheChosenPriorityOnEverySelectedJob) {
 
   QTreeView* view = select(window, {1, 3});
   ASSERT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  int offered = 0;
   {
-    kilntest::ModalAnswers answers({[](QWidget* widget) {
+    kilntest::ModalAnswers answers({[&offered](QWidget* widget) {
       auto* input = qobject_cast<QInputDialog*>(widget);
       if (!input) return kilntest::ModalAnswers::reject(widget);
+      offered = input->intValue();
       input->setIntValue(50);
       input->accept();
     }});
     ASSERT_TRUE(trigger(view, "Prioritize"));
     EXPECT_EQ(answers.answered(), 1);
   }
+  EXPECT_EQ(offered, 10) << "the first job's priority, read through the farm's package";
   EXPECT_EQ(info(1)->priority(), 50);
   EXPECT_EQ(info(3)->priority(), 50);
-  EXPECT_NE(info(2)->priority(), 50);
+  EXPECT_EQ(info(2)->priority(), 10);
 }
 
 }  // namespace job_actions_farm_test
