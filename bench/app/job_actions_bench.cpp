@@ -1,7 +1,8 @@
 // Kill over 10000 jobs from the job list's built-in action against farmsim, without the
 // question (its key holding false): 100 batches of 100 sent one after the other on the GUI
-// thread. Reported: the whole run, the slowest and the mean batch, and the longest time the
-// event loop was held (a 1 ms heartbeat's largest gap while the action runs from the loop).
+// thread. Before each run the jobs are retried (not timed), so every run kills live jobs.
+// Reported: the whole run (mean and slowest), the slowest and the mean batch, and the longest
+// time the event loop was held (a 1 ms heartbeat's largest gap while the action runs from it).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 
 #include "ZxCommand.h"
 #include "ZxJob.h"
+#include "ZxJobId.h"
 #include "app/LoopbackFarm.h"
 #include "app/OwnSettings.h"
 #include "config/InternalConfigManager.h"
@@ -72,7 +74,19 @@ void BM_KillTenThousandJobs(benchmark::State& state) {
     failed += !sent;
     return sent;
   };
+  double longestTotal = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    // Live jobs again, so that every run kills what is running or waiting.
+    for (int first = 0; first < jobs; first += 100) {
+      ZxCommand retry;
+      retry.restrictions(0);
+      for (int i = first; i < first + 100; ++i)
+        retry.jobids().append(new ZxJobId(farm.ids[i].toInt()));
+      ZxJobIdList retried;
+      zxretry(retry, retried);
+    }
+    state.ResumeTiming();
     QEventLoop loop;
     QElapsedTimer beat;
     QTimer heartbeat;
@@ -85,7 +99,9 @@ void BM_KillTenThousandJobs(benchmark::State& state) {
     QTimer::singleShot(0, [&] {
       whole.start();
       plugin::internal::confirmAndRun(kill, farm.ids);
-      total += double(whole.nsecsElapsed()) / 1e6;
+      const double ms = double(whole.nsecsElapsed()) / 1e6;
+      total += ms;
+      longestTotal = std::max(longestTotal, ms);
       QTimer::singleShot(5, &loop, &QEventLoop::quit);
     });
     beat.start();
@@ -94,6 +110,7 @@ void BM_KillTenThousandJobs(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["total_ms"] = total / n;
+  state.counters["total_max_ms"] = longestTotal;
   state.counters["gui_block_ms"] = longestBlock;
   state.counters["batch_max_ms"] = slowestBatch;
   state.counters["batch_mean_ms"] = batches ? batchTotal / batches : 0;
