@@ -64,10 +64,6 @@ class GuiJobActionsStandIn : public zxtest::ApiTest {
   void SetUp() override {
     ApiTest::SetUp();
     for (const QString& key : keys) settings()->remove(key);
-    PluginManager::me()->setMainWindow(static_cast<ui::IMainWindow*>(&window));
-    registry->setMainWindow(static_cast<ui::IMainWindow*>(&window));
-    plugin::internal::addJobListInternalPlugins(*registry);
-    registry->init();
   }
   void TearDown() override {
     for (const QString& key : keys) settings()->remove(key);
@@ -117,10 +113,10 @@ class GuiJobActionsStandIn : public zxtest::ApiTest {
     return out;
   }
 
-  kilntest::ActionWindow window;
-  std::shared_ptr<PluginManager> registry = std::make_shared<PluginManager>();
-  FakePrompter prompter;
-  ui::dialog::ScopedPrompter scopedPrompter{prompter};
+  kilntest::RegisteredJobActions actions;
+  kilntest::ActionWindow& window = actions.window;
+  std::shared_ptr<PluginManager>& registry = actions.registry;
+  FakePrompter& prompter = actions.prompter;
   QStringList questions;
 };
 

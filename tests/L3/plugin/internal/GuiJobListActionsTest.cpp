@@ -59,26 +59,18 @@ const QStringList tableOrder{"Modify Job",
 
 class GuiJobListActions : public testing::Test {
  protected:
-  void SetUp() override {
-    PluginManager::me()->setMainWindow(static_cast<ui::IMainWindow*>(&window));
-    registry->setMainWindow(static_cast<ui::IMainWindow*>(&window));
-    plugin::internal::addJobListInternalPlugins(*registry);
-    registry->init();
-    savedBase = plugin::internal::jobLogBase();
-  }
+  void SetUp() override { savedBase = plugin::internal::jobLogBase(); }
   void TearDown() override {
     plugin::internal::jobLogBase() = savedBase;
     model::DataModelManager::currentJob().reset();
   }
 
-  void run(const QString& name, const QVariant& selection) {
-    registry->plugin("menu", "job", name)->run(selection);
-  }
+  void run(const QString& name, const QVariant& selection) { actions.run(name, selection); }
 
-  kilntest::ActionWindow window;
-  std::shared_ptr<PluginManager> registry = std::make_shared<PluginManager>();
-  FakePrompter prompter;
-  ui::dialog::ScopedPrompter scopedPrompter{prompter};
+  kilntest::RegisteredJobActions actions;
+  kilntest::ActionWindow& window = actions.window;
+  std::shared_ptr<PluginManager>& registry = actions.registry;
+  FakePrompter& prompter = actions.prompter;
   QString savedBase;
 };
 
