@@ -1,0 +1,53 @@
+#include "plugin/internal/LocalShellCommand.h"
+
+#include <QRegularExpression>
+#include <memory>
+
+#include "ZxPackage.h"
+
+namespace plugin::internal {
+namespace {
+
+QString text(const ZxString& value) {
+  return QString::fromUtf8(value.value(), value.length());
+}
+
+}  // namespace
+
+LocalShellCommand localShellCommand(const QString& data) {
+  const QByteArray bytes = data.toUtf8();
+  ZxPackage root;
+  if (!root.expand(ZxString(bytes.constData(), static_cast<int>(bytes.size())))) return {};
+
+  static const QRegularExpression frames(QStringLiteral("^([0-9]+)-([0-9]+)$"));
+  QString command;
+  QString start = QStringLiteral("1");
+  QString end = QStringLiteral("1");
+  for (int i = 0; i < root.length(); ++i) {
+    const ZxPackage* entry = root.get(i);
+    if (!entry) continue;
+    const QString name = text(entry->name());
+    if (name == QLatin1String("cmdline")) {
+      command = text(entry->value());
+    } else if (name == QLatin1String("range")) {
+      const QRegularExpressionMatch match = frames.match(text(entry->value()));
+      if (match.hasMatch()) {
+        start = match.captured(1);
+        end = match.captured(2);
+      }
+    }
+  }
+  command.replace(QLatin1String("ZX_FRAME_START"), start);
+  command.replace(QLatin1String("ZX_FRAME_END"), end);
+  command.replace(QLatin1String("ZX_FRAME_STEP"), QLatin1String("1"));
+
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  QStringList words = command.split(blanks, Qt::SkipEmptyParts);
+  if (words.isEmpty()) return {};
+  LocalShellCommand local;
+  local.program = words.takeFirst();
+  local.arguments = words;
+  return local;
+}
+
+}  // namespace plugin::internal
