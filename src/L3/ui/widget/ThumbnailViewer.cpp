@@ -113,13 +113,15 @@ int ThumbnailViewer::thumbnailWidth() const {
 
 QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) {
   auto* item = new QGraphicsPixmapItem;
-  showThumbnail(item, path, true);
+  showThumbnail(item, path);
   return item;
 }
 
-void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path, bool exists) {
+void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path) {
+  // Only paths seen on disk by addImage get here, at their addition or at the end of their load:
+  // the manager need not look for the file again.
   const QImage& image =
-      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false, exists);
+      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false, true);
   auto at = _pixmaps.find(image.cacheKey());
   if (at == _pixmaps.end()) at = _pixmaps.insert(image.cacheKey(), QPixmap::fromImage(image));
   const QPixmap pixmap = *at;
