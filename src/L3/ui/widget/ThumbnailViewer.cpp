@@ -44,7 +44,10 @@ QGraphicsTextItem* captionItem(const QString& path, bool exists, int width, cons
   caption->setFont(font);
   caption->setTextWidth(width);
   caption->setDefaultTextColor(Qt::white);
+  // Nothing edits a caption: no undo steps to keep, and one layout once its text is in.
+  caption->document()->setUndoRedoEnabled(false);
   QTextCursor cursor(caption->document());
+  cursor.beginEditBlock();
   QTextBlockFormat centred;
   centred.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   cursor.select(QTextCursor::Document);
@@ -59,6 +62,7 @@ QGraphicsTextItem* captionItem(const QString& path, bool exists, int width, cons
     cursor.insertText(path);
     caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
   }
+  cursor.endEditBlock();
   return caption;
 }
 
