@@ -43,10 +43,12 @@ void yieldToInterface() {
 LoadImage::LoadImage(const QString& category, const QString& path, unsigned int width)
     : _category(category), _path(path), _width(width) {
   setAutoDelete(true);
+  ImageManager::me()->loadMade();
 }
 
 LoadImage::~LoadImage() {
   if (!_ran) ImageManager::me()->dropImage(_category, _path);
+  ImageManager::me()->loadGone();
 }
 
 void LoadImage::run() {
