@@ -1,7 +1,9 @@
 // A thumbnail viewer refresh of 5000 frames (empty the category, clear, add each frame with the
 // events after it, lay out), beside adding the same 5000 thumbnails and captions to a scene and
-// placing them once.
+// placing them once. The refresh also reports, untimed, when its last thumbnail showed.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <QApplication>
 #include <QGraphicsPixmapItem>
@@ -41,7 +43,14 @@ void BM_ThumbnailViewerRefresh(benchmark::State& state) {
   viewer.setScene(&scene);
   viewer.resize(1280, 800);
   const QString category = QStringLiteral("Thumbnailer");
+  // Connected after the viewer: by the time a load is counted, the viewer has taken it.
+  int loads = 0;
+  QObject::connect(image::ImageManager::self(), &image::ImageManager::imageLoadedInBackground,
+                   &scene, [&](const QString& of) { loads += of == category; });
+  double allShown = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    loads = 0;
     image::ImageManager::clearCache(category, false);
     viewer.clear();
     for (const QString& path : std::as_const(*frames)) {
@@ -50,10 +59,15 @@ void BM_ThumbnailViewerRefresh(benchmark::State& state) {
     }
     viewer.layoutThumbnails(true);
     state.PauseTiming();
-    // Loads still running belong to this refresh.
+    // Loads still running belong to this refresh. Sleeping between their signals leaves them
+    // the core.
+    while (loads < frameCount) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     while (scene.items().size() < 2 * frameCount + 1) QCoreApplication::processEvents();
+    allShown +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
   }
+  state.counters["all_shown_ms"] = allShown / double(state.iterations());
   viewer.clear();
 }
 BENCHMARK(BM_ThumbnailViewerRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -30,6 +30,7 @@ std::shared_ptr<ImageManager> ImageManager::me() {
     auto made = exception::makeShared<ImageManager>(nullptr);
     // First used on a reading thread: the signal's sender still belongs to the GUI thread.
     if (QCoreApplication* app = QCoreApplication::instance()) made->moveToThread(app->thread());
+    qAddPostRoutine(&ImageManager::drainLoads);
     return made;
   }();
   return instance;
@@ -151,6 +152,29 @@ void ImageManager::dropImage(const QString& category, const QString& path) {
   if (at == _images.end() || _loaded.value(category).value(path)) return;
   at->remove(path);
   _loadedChanged.wakeAll();
+}
+
+void ImageManager::loadMade() {
+  QMutexLocker locker(&mutex_);
+  ++_loads;
+}
+
+void ImageManager::loadGone() {
+  QMutexLocker locker(&mutex_);
+  --_loads;
+  _loadedChanged.wakeAll();
+}
+
+void ImageManager::drainLoads() {
+  const auto self = me();
+  QList<QString> categories;
+  {
+    QMutexLocker locker(&mutex_);
+    categories = self->_loaded.keys();
+  }
+  for (const QString& category : std::as_const(categories)) clearImageThreadPool(category);
+  QMutexLocker locker(&mutex_);
+  while (self->_loads > 0) self->_loadedChanged.wait(&mutex_);
 }
 
 void ImageManager::setColorSpace(const QString& category, const QString& colorSpace) {

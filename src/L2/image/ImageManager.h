@@ -50,6 +50,10 @@ class ImageManager : public QObject {
   static void doneImage(const QString& category, const QString& path);
   // A queued load of the path was removed before it ran: the path is no longer registered.
   void dropImage(const QString& category, const QString& path);
+  // A load task came into being or went (ran or dropped). The application's end waits for the
+  // tasks still there, which reach the cache manager, so none outlives it.
+  void loadMade();
+  void loadGone();
 
   // For sizes read afterwards.
   static void setColorSpace(const QString& category, const QString& colorSpace);
@@ -82,6 +86,8 @@ class ImageManager : public QObject {
   const QImage& caching(unsigned int width) const;
   // A copy of the handle the path's payload holds, taken under the mutex.
   std::shared_ptr<Image> registeredImage(const QString& category, const QString& path) const;
+  // Drops the queued loads and waits for those running; at the application object's end.
+  static void drainLoads();
 
   static QMutex mutex_;
   // Registered paths by category, with their payload's name; under mutex_.
@@ -94,6 +100,8 @@ class ImageManager : public QObject {
   std::shared_ptr<Image> _cachingImage;
   QSize _utilitySize;
   QWaitCondition _loadedChanged;
+  // Load tasks made and not yet gone; under mutex_, waited on with _loadedChanged.
+  int _loads = 0;
 };
 
 }  // namespace image

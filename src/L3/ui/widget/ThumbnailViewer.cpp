@@ -44,7 +44,10 @@ QGraphicsTextItem* captionItem(const QString& path, bool exists, int width, cons
   caption->setFont(font);
   caption->setTextWidth(width);
   caption->setDefaultTextColor(Qt::white);
+  // Nothing edits a caption: no undo steps to keep, and one layout once its text is in.
+  caption->document()->setUndoRedoEnabled(false);
   QTextCursor cursor(caption->document());
+  cursor.beginEditBlock();
   QTextBlockFormat centred;
   centred.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   cursor.select(QTextCursor::Document);
@@ -59,6 +62,7 @@ QGraphicsTextItem* captionItem(const QString& path, bool exists, int width, cons
     cursor.insertText(path);
     caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
   }
+  cursor.endEditBlock();
   return caption;
 }
 
@@ -113,13 +117,15 @@ int ThumbnailViewer::thumbnailWidth() const {
 
 QGraphicsPixmapItem* ThumbnailViewer::thumbnailItem(const QString& path) {
   auto* item = new QGraphicsPixmapItem;
-  showThumbnail(item, path, true);
+  showThumbnail(item, path);
   return item;
 }
 
-void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path, bool exists) {
+void ThumbnailViewer::showThumbnail(QGraphicsPixmapItem* item, const QString& path) {
+  // Only paths seen on disk by addImage get here, at their addition or at the end of their load:
+  // the manager need not look for the file again.
   const QImage& image =
-      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false, exists);
+      image::ImageManager::image(_category, path, unsigned(_thumbnailWidth), false, true);
   auto at = _pixmaps.find(image.cacheKey());
   if (at == _pixmaps.end()) at = _pixmaps.insert(image.cacheKey(), QPixmap::fromImage(image));
   const QPixmap pixmap = *at;

@@ -50,9 +50,8 @@ class ThumbnailViewer : public QGraphicsView {
 
   void imageLoadedInBackground(const QString& category, const QString& path);
   QGraphicsPixmapItem* thumbnailItem(const QString& path);
-  // Shows the path's image, at the thumbnail width, in the item; `exists` as the image
-  // manager takes it.
-  void showThumbnail(QGraphicsPixmapItem* item, const QString& path, bool exists = false);
+  // Shows the image of an existing file's path, at the thumbnail width, in the item.
+  void showThumbnail(QGraphicsPixmapItem* item, const QString& path);
   int columnsForWidth() const;
   // Places from row `firstRow` of `directory` on. With `settle`, stops as soon as that row ends
   // where it did before: only that row has changed, so nothing after it moves.
