@@ -161,10 +161,6 @@ bool KilnItem::removeColumns(int position, int columns) {
   return true;
 }
 
-std::shared_ptr<KilnElement> KilnItem::element() const {
-  return _element;
-}
-
 void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
   double estimate = 0;
   double average = 0;

@@ -33,6 +33,8 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
     return row >= 0 && row < _children.size() ? _children.at(row).get() : nullptr;
   }
   int childCount() const;
+  // All children at once, shared: no copy of the list or of its owners.
+  const QList<std::shared_ptr<KilnItem>>& children() const { return _children; }
   // The row among the parent's children: 0 without parent, -1 when the parent lacks it. Found
   // from the row the node last had there, so a row that only moved up is found in a few steps.
   int childNumber();
@@ -57,7 +59,7 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
   bool insertColumns(int position, int columns);
   bool removeColumns(int position, int columns);
 
-  std::shared_ptr<KilnElement> element() const;
+  const std::shared_ptr<KilnElement>& element() const { return _element; }
   void setElement(const std::shared_ptr<KilnElement>& element);
 
   void setIndex(const QPersistentModelIndex& index);

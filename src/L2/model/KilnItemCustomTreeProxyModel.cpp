@@ -8,6 +8,7 @@
 
 #include "config/Constants.h"
 #include "exception/MakeShared.h"
+#include "model/KilnItemModel.h"
 #include "type/KilnJob.h"
 
 namespace model {
@@ -79,6 +80,12 @@ void KilnItemCustomTreeProxyModel::build() {
   if (_source) buildModel();
 }
 
+void KilnItemCustomTreeProxyModel::buildFromSource() {
+  if (!_source) return;
+  buildModel();
+  _fullBuild = false;
+}
+
 void KilnItemCustomTreeProxyModel::setGroupByProcessGroup(bool on) {
   if (on == _groupByProcessGroup) return;
   _groupByProcessGroup = on;
@@ -106,6 +113,8 @@ QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::itemsOf(
 // Full build
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems() const {
+  // The flat list hands its rows over as they are, without a look at each.
+  if (const auto* flat = qobject_cast<const KilnItemModel*>(_source)) return flat->items();
   QList<Item> items;
   const int rows = _source->rowCount();
   items.reserve(rows);
@@ -129,48 +138,59 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
   }
   _root = exception::makeShared<type::KilnItem>(header, nullptr);
 
-  // One row per id, the source's first; a batch's rows that the source lacks go last.
-  QList<Item> items;
+  // One row per id, the source's first; a batch's rows that the source lacks go last. Each id
+  // is converted once; the index hands out its entries once every id is in, since an insert
+  // may move them.
+  struct Entry {
+    Item item;
+    QString id;
+    Shown* shown = nullptr;
+  };
+  QList<Entry> entries;
   const QList<Item> fromSource = sourceItems();
-  items.reserve(fromSource.size());
-  _shown.reserve(fromSource.size());
+  const qsizetype most = fromSource.size() + (batch ? batch->size() : 0);
+  entries.reserve(most);
+  _shown.reserve(most);
   for (const auto& item : fromSource) {
-    Shown& shown = _shown[idOf(*item)];
+    QString id = idOf(*item);
+    Shown& shown = _shown[id];
     if (shown.item) continue;
     shown.item = item;
-    items.append(item);
+    entries.append({item, std::move(id)});
   }
   if (batch) {
     for (const type::KilnItemData* row : *batch) {
-      Shown& shown = _shown[idOf(*row)];
+      QString id = idOf(*row);
+      Shown& shown = _shown[id];
       if (shown.item) {
         applyRow(*shown.item, *row, _root->columnCount());
       } else {
         shown.item = makeRow(*row, _root->columnCount());
-        items.append(shown.item);
+        entries.append({shown.item, std::move(id)});
       }
     }
   }
+  for (auto& entry : entries) entry.shown = &*_shown.find(entry.id);
 
-  for (const auto& item : items) {
-    learnProcessGroup(*item);
+  for (const auto& entry : entries) {
+    learnProcessGroup(*entry.item);
     // Copies of an earlier build.
-    if (item->childCount() > 0) item->removeChildren();
+    if (entry.item->childCount() > 0) entry.item->removeChildren();
   }
   if (_shownLevels.isEmpty()) {
-    for (const auto& item : items) {
-      _root->appendChild(item);
-      _shown[idOf(*item)].places.append(item);
+    for (const auto& entry : entries) {
+      _root->appendChild(entry.item);
+      entry.shown->places.append(entry.item);
     }
   } else {
     TreeLevel grouped;
-    for (const auto& item : items) {
-      Shown& shown = _shown[idOf(*item)];
-      const QList<Path> places = placesOf(item);
+    for (const auto& entry : entries) {
+      Shown& shown = *entry.shown;
+      const QList<Path> places = placesOf(entry.item);
       for (const Path& path : places) {
         TreeLevel* group = &grouped;
         for (const QString& name : path) group = &group->groups[name];
-        const Item node = shown.places.isEmpty() ? item : copyOf(*item);
+        const Item node = shown.places.isEmpty() ? entry.item : copyOf(*entry.item);
         group->items.append(node);
         shown.places.append(node);
       }
@@ -179,8 +199,8 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
   }
   if (_groupByProcessGroup) {
     // Every id is placed before the first leader takes its copies.
-    for (const auto& item : items) {
-      for (const auto& place : _shown[idOf(*item)].places) applyProcessGroupOrClearChildren(place);
+    for (const auto& entry : entries) {
+      for (const auto& place : entry.shown->places) applyProcessGroupOrClearChildren(place);
     }
   }
   refreshAllLastUpdates();
@@ -252,7 +272,7 @@ void KilnItemCustomTreeProxyModel::applyProcessGroupOrClearChildren(const Item& 
 }
 
 bool KilnItemCustomTreeProxyModel::learnProcessGroup(const type::KilnItem& item) {
-  const auto element = item.element();
+  const auto& element = item.element();
   const type::KilnJob* job = element ? element->asJob() : nullptr;
   if (!job) return false;
   const auto listed = _groupOf.constFind(job->id);
@@ -592,8 +612,8 @@ QList<QVariant> KilnItemCustomTreeProxyModel::checkLastUpdates(
 qint64 KilnItemCustomTreeProxyModel::lastUpdateOf(const Shown& shown) const {
   qint64 oldest = std::numeric_limits<qint64>::max();
   const auto consider = [&oldest](const Item& node) {
-    const auto element = node ? node->element() : nullptr;
-    if (!element) return;
+    if (!node || !node->element()) return;
+    const auto& element = node->element();
     // A record without a time is as old as can be.
     oldest = std::min(
         oldest, element->lastUpdate.isValid()

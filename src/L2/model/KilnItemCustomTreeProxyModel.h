@@ -43,6 +43,9 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void addLevel(const GetLevelKeyFunction& key, const LevelOrderFunction& order);
   void resetLevels();
   void build();
+  // A full build from the source alone, after the source took a batch the tree has not seen:
+  // later batches then apply as changes, as after a full build by `update`.
+  void buildFromSource();
   // Rebuilds when the switch changes.
   void setGroupByProcessGroup(bool on);
   void setBackgroundRoleFunction(const BackgroundFunction& function);

@@ -80,10 +80,7 @@ void KilnItemModel::removeIds(const QList<QVariant>& ids) {
 }
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemModel::items() const {
-  QList<std::shared_ptr<type::KilnItem>> rows;
-  rows.reserve(_root->childCount());
-  for (int row = 0; row < _root->childCount(); ++row) rows.append(_root->child(row));
-  return rows;
+  return _root->children();
 }
 
 void KilnItemModel::renumberFrom(int from) {

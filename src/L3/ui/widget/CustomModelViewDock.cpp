@@ -353,7 +353,7 @@ void CustomModelViewDock::initModels() {
   if (config::ConfigManager::contains(constants::configUIJobListAsTree)) {
     _treeModel->setGroupByProcessGroup(entryValue(constants::configUIJobListAsTree).toBool());
   }
-  _pendingTreeLoad.reset();
+  _pendingTreeLoad = false;
   _deferTreeLoad = true;
   _load();
   _deferTreeLoad = false;
@@ -367,7 +367,7 @@ void CustomModelViewDock::applyUpdate(const type::UpdateDetail& detail) {
   _itemModel->update(detail);
   if (_deferTreeLoad) {
     // Built by the levels set next, or on the next turn of the event loop without them.
-    _pendingTreeLoad = detail;
+    _pendingTreeLoad = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -387,9 +387,9 @@ void CustomModelViewDock::applyUpdate(const type::UpdateDetail& detail) {
 
 void CustomModelViewDock::applyPendingTreeLoad() {
   if (!_pendingTreeLoad || !_treeModel) return;
-  const type::UpdateDetail detail = std::move(*_pendingTreeLoad);
-  _pendingTreeLoad.reset();
-  _treeModel->update(detail);
+  // The item model took the rows when they came: the tree builds from it alone.
+  _pendingTreeLoad = false;
+  _treeModel->buildFromSource();
   fitColumns();
 }
 

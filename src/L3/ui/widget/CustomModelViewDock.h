@@ -210,7 +210,8 @@ class CustomModelViewDock : public QDockWidget {
   // While initModels loads, the tree waits: the window sets the levels right after, and the
   // tree is built once, with them, instead of once flat and once grouped.
   bool _deferTreeLoad = false;
-  std::optional<type::UpdateDetail> _pendingTreeLoad;
+  // Rows the item model took while the tree waited.
+  bool _pendingTreeLoad = false;
   bool _creatingLevels = false;
 
   // The form.
