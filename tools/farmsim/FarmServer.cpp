@@ -165,6 +165,13 @@ void FarmServer::stop() {
       if (!live.cut) shutdown(fd, SHUT_RDWR), live.cut = true;
     _connCv.wait(g, [this] { return _active == 0; });
   }
+  std::map<std::thread::id, std::thread> servers;
+  {
+    std::lock_guard<std::mutex> g(_connMutex);
+    servers.swap(_servers);
+    _finished.clear();
+  }
+  for (auto& [id, thread] : servers) thread.join();
   _listeners.clear();
   for (int& fd : _wake)
     if (fd >= 0) ::close(fd), fd = -1;
@@ -190,6 +197,21 @@ void FarmServer::reap(bool all) {
     }
 }
 
+void FarmServer::joinFinished() {
+  std::vector<std::thread> done;
+  {
+    std::lock_guard<std::mutex> g(_connMutex);
+    for (const std::thread::id id : _finished) {
+      const auto server = _servers.find(id);
+      if (server == _servers.end()) continue;
+      done.push_back(std::move(server->second));
+      _servers.erase(server);
+    }
+    _finished.clear();
+  }
+  for (std::thread& thread : done) thread.join();
+}
+
 void FarmServer::acceptLoop() {
   std::vector<pollfd> fds;
   while (!_stopping) {
@@ -198,6 +220,7 @@ void FarmServer::acceptLoop() {
     fds.push_back({_wake[0], POLLIN, 0});
     const int n = ::poll(fds.data(), fds.size(), 100);
     reap(false);
+    joinFinished();
     if (n <= 0) continue;
     if (fds.back().revents) break;
     for (size_t i = 0; i < _listeners.size(); ++i) {
@@ -224,7 +247,11 @@ void FarmServer::acceptLoop() {
       peer.role = l.role;
       peer.worker = l.worker;
       peer.address = c->address();
-      std::thread([this, c, peer] { serve(c, peer); }).detach();
+      // Held while the thread starts, so that it is listed before it can report its end.
+      std::lock_guard<std::mutex> g(_connMutex);
+      std::thread server([this, c, peer] { serve(c, peer); });
+      const std::thread::id id = server.get_id();
+      _servers.emplace(id, std::move(server));
     }
   }
 }
@@ -263,6 +290,7 @@ void FarmServer::serve(ZxConnection* c, Peer peer) {
   ++_served;
   std::lock_guard<std::mutex> g(_connMutex);
   --_active;
+  _finished.push_back(std::this_thread::get_id());
   _connCv.notify_all();
 }
 

@@ -97,6 +97,12 @@ class FarmServer {
   };
   std::map<int, Live> _live;  // by socket, while a connection is served
   int _active = 0;
+  // Serving threads are joined, never detached: one still ending while the program exits would
+  // free its thread state beside the exit's own clean-up. Those done are joined by the accept
+  // loop, the rest by stop().
+  std::map<std::thread::id, std::thread> _servers;
+  std::vector<std::thread::id> _finished;
+  void joinFinished();
   std::atomic<long long> _served{0};
   std::atomic<long long> _turnedAway{0};
 };
