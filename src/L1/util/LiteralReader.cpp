@@ -12,14 +12,6 @@ bool isNameChar(QChar ch) {
   return ch.isLetterOrNumber() || ch == u'_';
 }
 
-int hexValue(QChar ch) {
-  const char16_t c = ch.unicode();
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 bool isContainer(const QVariant& value) {
   const int type = value.typeId();
   return type == QMetaType::QVariantList || type == QMetaType::QVariantMap;
@@ -277,7 +269,7 @@ class LiteralParser {
   bool hexCode(QString& out, int digits) {
     char32_t code = 0;
     for (int index = 0; index < digits; ++index) {
-      const int digit = hexValue(peek());
+      const int digit = LiteralReader::hexDigit(peek());
       if (digit < 0) return false;
       code = code * 16 + char32_t(digit);
       ++_at;
@@ -303,12 +295,12 @@ class LiteralParser {
     Cursor start = _at;
     while (!atEnd()) {
       const QChar ch = *_at;
-      const int digit = hexValue(ch);
+      const int digit = LiteralReader::hexDigit(ch);
       if (digit >= 0 && digit < base) {
         digits.append(ch);
         lastDigit = true;
       } else if (ch == u'_' && (lastDigit || (base != 10 && _at == start)) &&
-                 hexValue(peek(1)) >= 0 && hexValue(peek(1)) < base) {
+                 LiteralReader::hexDigit(peek(1)) >= 0 && LiteralReader::hexDigit(peek(1)) < base) {
         lastDigit = false;  // between digits, or after a base prefix
       } else if (base == 10 && ch == u'.' && !floating && !exponent) {
         floating = true;
@@ -339,7 +331,7 @@ class LiteralParser {
     const qlonglong whole = digits.toLongLong(&ok, base);
     if (ok) return QVariant(whole);
     double wide = 0;  // beyond 64 bits: as near as a double holds it
-    for (const QChar ch : magnitude) wide = wide * base + hexValue(ch);
+    for (const QChar ch : magnitude) wide = wide * base + LiteralReader::hexDigit(ch);
     return QVariant(negative ? -wide : wide);
   }
 
@@ -358,6 +350,14 @@ QString LiteralReader::text(const QVariant& value) {
   if (!value.isValid() || isContainer(value) || value.typeId() == QMetaType::QVariantHash)
     return QString();
   return value.toString();
+}
+
+int LiteralReader::hexDigit(QChar ch) {
+  const char16_t c = ch.unicode();
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
 }
 
 }  // namespace util

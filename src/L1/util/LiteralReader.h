@@ -26,6 +26,9 @@ class LiteralReader {
   // A scalar as Qt writes it (true, false, 5, 1.5, the text itself); None, containers and
   // values Qt does not turn into text give the empty text.
   static QString text(const QVariant& value);
+
+  // The value of a hexadecimal digit, either case; -1 for any other character.
+  static int hexDigit(QChar ch);
 };
 
 }  // namespace util

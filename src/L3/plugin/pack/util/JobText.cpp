@@ -1,16 +1,10 @@
 #include "plugin/pack/util/JobText.h"
 
+#include "util/LiteralReader.h"
+
 namespace plugin::pack::util {
 
 namespace {
-
-int hexDigit(QChar ch) {
-  const char16_t c = ch.unicode();
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // The code of exactly digits hex digits at from; -1 when they are not there or name no
 // character.
@@ -18,7 +12,7 @@ qint64 hexCode(const QString& text, qsizetype from, int digits) {
   if (from + digits > text.size()) return -1;
   qint64 code = 0;
   for (int index = 0; index < digits; ++index) {
-    const int digit = hexDigit(text.at(from + index));
+    const int digit = ::util::LiteralReader::hexDigit(text.at(from + index));
     if (digit < 0) return -1;
     code = code * 16 + digit;
   }
