@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ZxPackage.h"
+#include "type/ExternalViewer.h"
 
 namespace plugin::internal {
 namespace {
@@ -41,8 +42,8 @@ LocalShellCommand localShellCommand(const QString& data) {
   command.replace(QLatin1String("ZX_FRAME_END"), end);
   command.replace(QLatin1String("ZX_FRAME_STEP"), QLatin1String("1"));
 
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  QStringList words = command.split(blanks, Qt::SkipEmptyParts);
+  // Split as a shell splits words, quotes grouping, but nothing expanded or run.
+  QStringList words = type::ExternalViewer::splitCommandLine(command);
   if (words.isEmpty()) return {};
   LocalShellCommand local;
   local.program = words.takeFirst();

@@ -34,10 +34,10 @@ TEST(LocalShellCommand, ReadsTheCommandAndFramesOfThePackage) {
       {"escapes undone",
        "(=(cmdline=echo \\(a\\) b\\=c d\\\\e))",
        {"echo", {"(a)", "b=c", "d\\e"}}},
-      // Nothing a shell would read is read: quotes, separators and expansions stay words.
+      // Quotes group words as in a shell; separators, expansions and redirections stay text.
       {"no shell reading",
-       "(=(cmdline=  echo\t'a b';  rm $HOME\n>x ))",
-       {"echo", {"'a", "b';", "rm", "$HOME", ">x"}}},
+       "(=(cmdline=  echo\t'a b';  rm $HOME\n>x \"c  d\"e ))",
+       {"echo", {"a b;", "rm", "$HOME", ">x", "c  de"}}},
       {"later entries win",
        "(=(cmdline=first)(range=1-2)(cmdline=second)(range=3-4x))",
        {"second", {}}},
