@@ -2,10 +2,14 @@
 // in the child, a driver started with the application object answers the dialogs the way the
 // case says and writes down what it saw, and the parent checks the exit code and that record.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -33,10 +38,12 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "config/pack/MemoryConfig.h"
 #include "exception/KilnUIError.h"
 #include "lib/SecurityManager.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
+#include "ui/SettingsView.h"
 #include "ui/dialog/FatalErrorDialog.h"
 #include "util/Username.h"
 
@@ -51,9 +58,10 @@ namespace constants = config::constants;
 
 // What the child's driver does; set in the child before the program starts.
 struct Script {
-  QString record;        // file the driver appends its observations to
-  QString enterAddress;  // confirmed in "Supervisor not found"; empty: cancel
-  QString windowAction;  // "quit" or "throw" once the main window shows
+  QString record;                // file the driver appends its observations to
+  QString enterAddress;          // confirmed in "Supervisor not found"; empty: cancel
+  QString windowAction;          // "quit" or "throw" once the main window shows
+  bool openPreferences = false;  // Yes to "Cannot connect to supervisor"
 };
 Script script;
 
@@ -82,7 +90,14 @@ void drive() {
                                 .value<ChoiceValue>();
         note(QStringLiteral("override: %1 [%2]").arg(choice.first.join('|'), choice.second));
       }
-      box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->accept();
+      const bool yes = script.openPreferences &&
+                       box->windowTitle() == QStringLiteral("Cannot connect to supervisor");
+      QAbstractButton* answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+      answer ? answer->click() : box->accept();
+    } else if (auto* settings = qobject_cast<ui::SettingsView*>(widget)) {
+      note(QStringLiteral("preferences: %1")
+               .arg(settings->tabWidget()->tabText(settings->tabWidget()->currentIndex())));
+      settings->reject();
     } else if (auto* error = qobject_cast<ui::dialog::FatalErrorDialog*>(widget)) {
       // The error's own text is the line after the heading.
       note(QStringLiteral("error: %1").arg(error->details().section('\n', 1, 1).trimmed()));
@@ -110,6 +125,19 @@ void startDriver() {
   timer->start(20);
 }
 
+// A loopback port nothing listens on: bound, then given up.
+int closedPort() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(socket);
+  return ntohs(address.sin_port);
+}
+
 struct Outcome {
   int code = -1;
   QStringList seen;
@@ -126,6 +154,7 @@ struct Case {
   bool centralPreferences = false;
   bool addUnknownUsers = true;
   bool withoutZx = false;
+  bool withoutFarm = false;  // nothing answers at the supervisor's address
 };
 
 // Runs the program once with home as the user's home (settings and log file inside it).
@@ -151,8 +180,18 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     serverOptions.autoTick = false;
     farmsim::FarmServer server(farm, serverOptions);
     std::string error;
-    if (!server.start(error)) _exit(90);
-    zxseam::setPorts(server.port(), server.subPort(), server.workerPort(0));
+    if (c.withoutFarm) {
+      zxseam::setPorts(closedPort(), closedPort(), closedPort());
+      // What an earlier answer of the supervisor left in this process.
+      auto information =
+          std::make_shared<config::pack::MemoryConfig>(constants::configKilnSupervisorInformation);
+      config::ConfigManager::addConfig(information);
+      information->setValue(QVariantMap{{QStringLiteral("version"), QStringLiteral("7.5-0")}},
+                            false);
+    } else {
+      if (!server.start(error)) _exit(90);
+      zxseam::setPorts(server.port(), server.subPort(), server.workerPort(0));
+    }
 
     script = c.script;
     script.record = record;
@@ -227,6 +266,24 @@ TEST(GuiStartup, EndsAsTheSupervisorVersionAndTheUserSay) {
     if (outcome.code != row.code) std::cerr << outcome.log.toStdString();
     EXPECT_EQ(outcome.code, row.code) << row.what;
     EXPECT_EQ(outcome.seen, row.seen) << row.what;
+  }
+}
+
+// A supervisor this process heard from before that no longer answers: the user is asked whether
+// to open the preferences, and Yes opens them on the Kiln page before the window shows.
+TEST(GuiStartup, AFailedConnectionOffersThePreferencesOnTheKilnPage) {
+  for (const bool yes : {true, false}) {
+    Case c;
+    c.withoutFarm = true;
+    c.script.windowAction = QStringLiteral("quit");
+    c.script.openPreferences = yes;
+    const Outcome outcome = runProgram(c);
+    QStringList expected{QStringLiteral("box: Cannot connect to supervisor")};
+    if (yes) expected << QStringLiteral("preferences: Kiln");
+    expected << QStringLiteral("window");
+    if (outcome.code != 0) std::cerr << outcome.log.toStdString();
+    EXPECT_EQ(outcome.code, 0) << yes;
+    EXPECT_EQ(outcome.seen, expected) << yes;
   }
 }
 

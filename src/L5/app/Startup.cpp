@@ -225,14 +225,15 @@ int run(KilnUIApplication& application, QSplashScreen& splash,
   }
 
   splash.finish(window.get());
-  if (connectionFailed) {
-    QMessageBox::question(
-        window.get(), QStringLiteral("Cannot connect to supervisor"),
-        QStringLiteral("We are unable to connect to the Kiln supervisor at this time.\n\nPlease "
-                       "check that your zx.conf file is pointing to the correct supervisor "
-                       "address. You can also override the supervisor in the Kiln UI "
-                       "preferences, would you like to open them now?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+  if (connectionFailed &&
+      QMessageBox::question(
+          window.get(), QStringLiteral("Cannot connect to supervisor"),
+          QStringLiteral("We are unable to connect to the Kiln supervisor at this time.\n\nPlease "
+                         "check that your zx.conf file is pointing to the correct supervisor "
+                         "address. You can also override the supervisor in the Kiln UI "
+                         "preferences, would you like to open them now?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes) {
+    window->showSettings(constants::configKilnArea);
   }
 
   window->showNormal();
