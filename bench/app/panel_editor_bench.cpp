@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include "OwnSettings.h"
+#include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
@@ -41,12 +42,7 @@ QString pythonSource() {
   return lines.join(QLatin1Char('\n'));
 }
 
-double msOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using kilnbench::msOf;
 
 // The compilation of the rules, done once per process on the pool; this must run first.
 void BM_FirstRuleList(benchmark::State& state) {

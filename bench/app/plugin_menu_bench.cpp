@@ -17,6 +17,7 @@
 
 #include "FakeMainWindow.h"
 #include "OwnSettings.h"
+#include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "plugin/IPlugin.h"
@@ -77,12 +78,7 @@ benchPrepared = [(i, "wrangler", "running", "ann", "client", "show", "seq", "sho
                   "", "", "", "", "", True) for i in range(1, 10001)]
 )";
 
-double msOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using kilnbench::msOf;
 
 void BM_JobMenuFor10kJobs(benchmark::State& state) {
   config::ConfigManager::me()

@@ -13,6 +13,7 @@
 
 #include "JobScript.h"
 #include "OwnSettings.h"
+#include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "plugin/pack/SubmissionPlugin.h"
@@ -37,12 +38,7 @@ t = SubmissionType('Bench Batch', type='benchBatch', prototype='cmdrange', has_r
 submission_types['Bench Batch'] = t
 )";
 
-double msOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using kilnbench::msOf;
 
 std::unique_ptr<plugin::pack::SubmissionPlugin> formOf(const QTemporaryDir& folder,
                                                        const char* source) {

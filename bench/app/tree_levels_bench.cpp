@@ -12,6 +12,7 @@
 
 #include "OwnSettings.h"
 #include "TreeModelStore.h"
+#include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "farm/JobListCatchUp.h"
@@ -56,12 +57,7 @@ struct NoFarm : util::CatchUpFarm {
   util::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
 };
 
-double msOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using kilnbench::msOf;
 
 // The user's level function is the job example of a new function; a pass rebuilds the dock's
 // tree with it in the middle, then with "Status" there. The time is the Python rebuild's.
