@@ -40,6 +40,7 @@
 #include "config/InternalConfigManager.h"
 #include "config/pack/MemoryConfig.h"
 #include "exception/KilnUIError.h"
+#include "farm/KilnDB.h"
 #include "lib/SecurityManager.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
@@ -168,6 +169,8 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("ZX_SUPERVISOR", "127.0.0.1");
+    // No farm database answers here: its retries need not wait.
+    ::util::db::KilnDB::setWait([](int) {});
     farmsim::FarmOptions options;
     options.workers = 2;
     options.version = c.version;
