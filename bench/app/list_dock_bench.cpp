@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "OwnSettings.h"
 #include "config/Constants.h"
@@ -75,7 +76,7 @@ double msSince(const QElapsedTimer& timer) {
 // dock's, the counters hold both and their ratio.
 void BM_DockLoadAgainstFlatModel(benchmark::State& state) {
   allRows();
-  double flatMs = 0, dockMs = 0;
+  double flatMs = 0, dockMs = 0, indexedMs = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     {
@@ -89,12 +90,20 @@ void BM_DockLoadAgainstFlatModel(benchmark::State& state) {
     const double ms = msSince(timer);
     dockMs += ms;
     state.SetIterationTime(ms / 1000);
+    // The tree's indexes are built by pool tasks: the time until they are done is reported
+    // apart, and no task of one pass runs into the next pass's measure.
+    dock->treeModel()->itemsOf(QStringLiteral("1"));
+    dock->treeModel()->checkLastUpdates({});
+    indexedMs += msSince(timer);
     if (dock->items().size() != kRows) state.SkipWithError("rows missing");
     if (dock->treeModel()->rowCount() != kUsers.size()) state.SkipWithError("not grouped");
+    dock.reset();
+    QThreadPool::globalInstance()->waitForDone();
   }
   const auto passes = static_cast<double>(state.iterations());
   state.counters["flat_ms"] = flatMs / passes;
   state.counters["dock_ms"] = dockMs / passes;
+  state.counters["indexed_ms"] = indexedMs / passes;
   state.counters["ratio"] = dockMs / flatMs;
 }
 BENCHMARK(BM_DockLoadAgainstFlatModel)->UseManualTime()->Unit(benchmark::kMillisecond);

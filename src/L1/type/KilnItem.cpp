@@ -116,6 +116,18 @@ bool KilnItem::appendChild(const std::shared_ptr<KilnItem>& child) {
   return true;
 }
 
+void KilnItem::appendChildren(const QList<std::shared_ptr<KilnItem>>& children) {
+  _children.reserve(_children.size() + children.size());
+  const std::weak_ptr<KilnItem> self = weak_from_this();
+  for (const auto& child : children) {
+    if (!child) continue;
+    _children.append(child);
+    child->_parent = self;
+    child->_rowHint = int(_children.size()) - 1;
+  }
+  invalidateDescendantCount();
+}
+
 bool KilnItem::insertChildren(int position, int count, int columns) {
   if (position < 0 || position > _children.size()) return false;
   const auto self = shared();

@@ -50,6 +50,8 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
   void setParent(const std::shared_ptr<KilnItem>& parent);
 
   bool appendChild(const std::shared_ptr<KilnItem>& child);
+  // The same for many at once; null entries are skipped.
+  void appendChildren(const QList<std::shared_ptr<KilnItem>>& children);
   // Inserts count blank children at position, each with columns invalid values.
   bool insertChildren(int position, int count, int columns);
   bool removeChildren(int position, int count);

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -41,6 +43,10 @@ std::shared_ptr<type::KilnItem> copyOf(const type::KilnItem& item) {
   return copy;
 }
 
+bool isList(const QVariant& key) {
+  return key.typeId() == QMetaType::QStringList || key.typeId() == QMetaType::QVariantList;
+}
+
 // The group names of a key: one per entry of a list, each once, else the key's text.
 QStringList namesOf(const QVariant& key) {
   QStringList names;
@@ -56,6 +62,22 @@ QStringList namesOf(const QVariant& key) {
 }
 
 }  // namespace
+
+void KilnItemPlaces::append(const Item& node) {
+  Q_ASSERT(node);
+  if (!_first) {
+    _first = node;
+  } else {
+    _rest.append(node);
+  }
+}
+
+bool KilnItemPlaces::removeOne(const Item& node) {
+  if (!node) return false;
+  if (_first != node) return _rest.removeOne(node);
+  _first = _rest.isEmpty() ? Item() : _rest.takeFirst();
+  return true;
+}
 
 KilnItemCustomTreeProxyModel::KilnItemCustomTreeProxyModel(QObject* parent)
     : KilnItemRootModel(parent),
@@ -106,8 +128,10 @@ void KilnItemCustomTreeProxyModel::reset() {
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::itemsOf(
     const QString& id) const {
-  const auto shown = _shown.constFind(id);
-  return shown == _shown.cend() ? QList<Item>() : shown->places + shown->copies;
+  const auto shown = shownById().constFind(id);
+  if (shown == shownById().cend()) return {};
+  QList<Item> items(shown->places.cbegin(), shown->places.cend());
+  return items + shown->copies;
 }
 
 // Full build
@@ -128,7 +152,9 @@ QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems
 void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemData*>* batch) {
   const GetLevelKeyFunction::Pass pass;
   beginResetModel();
-  _shown.clear();
+  // An index a task still builds belongs to the tree being replaced.
+  _pendingShown = {};
+  _shownById.clear();
   _levelRows.clear();
   _shownLevels = _levels;
 
@@ -138,80 +164,126 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
   }
   _root = exception::makeShared<type::KilnItem>(header, nullptr);
 
-  // One row per id, the source's first; a batch's rows that the source lacks go last. Each id
-  // is converted once; the index hands out its entries once every id is in, since an insert
-  // may move them.
-  struct Entry {
-    Item item;
-    QString id;
-    Shown* shown = nullptr;
+  // Each id's nodes are made here from its item and share its record, so the item's time is
+  // the id's. Its place and time are taken in one visit, while the record is at hand.
+  QList<std::pair<QString, qint64>> times;
+  TreeLevel grouped;
+  QList<QVariant> keys(_shownLevels.size());
+  const auto place = [&](Shown& shown, const QString& id) {
+    const Item& item = shown.item;
+    learnProcessGroup(*item);
+    // Copies of an earlier build.
+    if (item->childCount() > 0) item->removeChildren();
+    times.append({id, lastUpdateOf(*item)});
+    if (_shownLevels.isEmpty()) {
+      _root->appendChild(item);
+      shown.places.append(item);
+      return;
+    }
+    // Most keys name one group each: the item goes straight there.
+    bool oneGroup = true;
+    for (qsizetype depth = 0; depth < keys.size(); ++depth) {
+      keys[depth] = _shownLevels[depth].key.run(item);
+      oneGroup = oneGroup && !isList(keys[depth]);
+    }
+    if (oneGroup) {
+      TreeLevel* group = &grouped;
+      for (const QVariant& key : keys) group = &group->groups[key.toString()];
+      group->items.append(item);
+      shown.places.append(item);
+      return;
+    }
+    for (const Path& path : placesOfKeys(keys)) {
+      TreeLevel* group = &grouped;
+      for (const QString& name : path) group = &group->groups[name];
+      const Item node = shown.places.isEmpty() ? item : copyOf(*item);
+      group->items.append(node);
+      shown.places.append(node);
+    }
   };
-  QList<Entry> entries;
+
+  // One row per id, the source's first; a batch's rows that the source lacks go last.
   const QList<Item> fromSource = sourceItems();
   const qsizetype most = fromSource.size() + (batch ? batch->size() : 0);
-  entries.reserve(most);
-  _shown.reserve(most);
-  for (const auto& item : fromSource) {
-    QString id = idOf(*item);
-    Shown& shown = _shown[id];
-    if (shown.item) continue;
-    shown.item = item;
-    entries.append({item, std::move(id)});
-  }
-  if (batch) {
-    for (const type::KilnItemData* row : *batch) {
-      QString id = idOf(*row);
-      Shown& shown = _shown[id];
-      if (shown.item) {
-        applyRow(*shown.item, *row, _root->columnCount());
-      } else {
-        shown.item = makeRow(*row, _root->columnCount());
-        entries.append({shown.item, std::move(id)});
-      }
-    }
-  }
-  for (auto& entry : entries) entry.shown = &*_shown.find(entry.id);
-
-  for (const auto& entry : entries) {
-    learnProcessGroup(*entry.item);
-    // Copies of an earlier build.
-    if (entry.item->childCount() > 0) entry.item->removeChildren();
-  }
-  if (_shownLevels.isEmpty()) {
-    for (const auto& entry : entries) {
-      _root->appendChild(entry.item);
-      entry.shown->places.append(entry.item);
+  times.reserve(most);
+  QList<std::pair<QString, Shown>> byId;  // for the index, when a task builds it
+  if (!batch && sourceIdsDistinct(fromSource)) {
+    // Ids that cannot repeat: the index is built off this thread and the first use waits.
+    byId.reserve(most);
+    for (const auto& item : fromSource) {
+      byId.append({idOf(*item), Shown{item, {}, {}}});
+      auto& [id, shown] = byId.last();
+      place(shown, id);
     }
   } else {
-    TreeLevel grouped;
-    for (const auto& entry : entries) {
-      Shown& shown = *entry.shown;
-      const QList<Path> places = placesOf(entry.item);
-      for (const Path& path : places) {
-        TreeLevel* group = &grouped;
-        for (const QString& name : path) group = &group->groups[name];
-        const Item node = shown.places.isEmpty() ? entry.item : copyOf(*entry.item);
-        group->items.append(node);
-        shown.places.append(node);
+    _shownById.reserve(most);
+    QList<QString> ids;  // placed once every row is in: a batch may move a source row
+    ids.reserve(most);
+    for (const auto& item : fromSource) {
+      QString id = idOf(*item);
+      Shown& shown = _shownById[id];
+      if (shown.item) continue;
+      shown.item = item;
+      ids.append(std::move(id));
+    }
+    if (batch) {
+      for (const type::KilnItemData* row : *batch) {
+        QString id = idOf(*row);
+        Shown& shown = _shownById[id];
+        if (shown.item) {
+          applyRow(*shown.item, *row, _root->columnCount());
+        } else {
+          shown.item = makeRow(*row, _root->columnCount());
+          ids.append(std::move(id));
+        }
       }
     }
-    buildLevels(grouped, _root, Path(), 0);
+    for (QString& id : ids) {
+      Shown& shown = *_shownById.find(id);
+      place(shown, std::move(id));
+    }
+  }
+  if (!_shownLevels.isEmpty()) buildLevels(grouped, _root, Path(), 0);
+
+  // The catch-up's index of the times too is built off this thread.
+  auto shownOut = std::make_shared<QHash<QString, Shown>>();
+  auto timesOut = std::make_shared<QHash<QString, qint64>>();
+  const bool indexed = !byId.isEmpty();
+  QFuture<void> task = QtConcurrent::run(
+      QThreadPool::globalInstance(),
+      [byId = std::move(byId), times = std::move(times), shownOut, timesOut]() mutable {
+        shownOut->reserve(byId.size());
+        for (auto& [id, shown] : byId) shownOut->emplace(std::move(id), std::move(shown));
+        timesOut->reserve(times.size());
+        for (const auto& [id, time] : times) timesOut->insert(id, time);
+      });
+  if (indexed) _pendingShown = {task, shownOut};
+  {
+    const QMutexLocker lock(&_lastUpdatesLock);
+    _pendingLastUpdates = {task, timesOut};
   }
   if (_groupByProcessGroup) {
     // Every id is placed before the first leader takes its copies.
-    for (const auto& entry : entries) {
-      for (const auto& place : entry.shown->places) applyProcessGroupOrClearChildren(place);
+    for (auto shown = shownById().begin(); shown != shownById().end(); ++shown) {
+      for (const auto& node : shown->places) applyProcessGroupOrClearChildren(node);
     }
   }
-  refreshAllLastUpdates();
   endResetModel();
 }
 
 QList<KilnItemCustomTreeProxyModel::Path> KilnItemCustomTreeProxyModel::placesOf(
     const Item& item) const {
+  QList<QVariant> keys;
+  keys.reserve(_shownLevels.size());
+  for (const LevelFunctions& level : _shownLevels) keys.append(level.key.run(item));
+  return placesOfKeys(keys);
+}
+
+QList<KilnItemCustomTreeProxyModel::Path> KilnItemCustomTreeProxyModel::placesOfKeys(
+    const QList<QVariant>& keys) {
   QList<Path> paths{Path()};
-  for (const LevelFunctions& level : _shownLevels) {
-    const QStringList names = namesOf(level.key.run(item));
+  for (const QVariant& key : keys) {
+    const QStringList names = namesOf(key);
     if (names.isEmpty()) return {};
     if (names.size() == 1) {
       for (Path& path : paths) path.append(names.first());
@@ -249,7 +321,7 @@ void KilnItemCustomTreeProxyModel::buildLevels(const TreeLevel& level, const Ite
     if (depth + 1 < _shownLevels.size()) {
       buildLevels(group->second, levelRow, below, depth + 1);
     } else {
-      for (const auto& item : group->second.items) levelRow->appendChild(item);
+      levelRow->appendChildren(group->second.items);
     }
     parent->appendChild(levelRow);
   }
@@ -263,8 +335,8 @@ void KilnItemCustomTreeProxyModel::applyProcessGroupOrClearChildren(const Item& 
   const auto members = _groupMembers.constFind(group);
   if (!isNumber || members == _groupMembers.cend()) return;
   for (const int member : *members) {
-    const auto shown = _shown.find(QString::number(member));
-    if (shown == _shown.end() || shown->places.isEmpty()) continue;
+    const auto shown = shownById().find(QString::number(member));
+    if (shown == shownById().end() || shown->places.isEmpty()) continue;
     auto copy = copyOf(*shown->places.first());
     item->appendChild(copy);
     shown->copies.append(copy);
@@ -325,20 +397,20 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
   for (qsizetype i = 0; i < rows.size(); ++i) {
     const type::KilnItemData* row = rows[i];
     const QString& id = ids[i];
-    const auto known = _shown.find(id);
-    if (known == _shown.end()) {
+    const auto known = shownById().find(id);
+    if (known == shownById().end()) {
       fresh.append(row);
       continue;
     }
     // Every node of the id takes the batch's values; the places first, whose first is the row
     // item when it is shown.
     if (!known->places.contains(known->item)) applyRow(*known->item, *row, columns);
-    for (const QList<Item>* nodes : {&known->places, &known->copies}) {
-      for (const Item& node : *nodes) {
-        const ChangedCells cells = applyRowNoting(node, *row, columns);
-        if (cells.first <= cells.last) changed.append(cells);
-      }
-    }
+    const auto apply = [&](const Item& node) {
+      const ChangedCells cells = applyRowNoting(node, *row, columns);
+      if (cells.first <= cells.last) changed.append(cells);
+    };
+    for (const Item& node : known->places) apply(node);
+    for (const Item& node : known->copies) apply(node);
     if (learnProcessGroup(*known->item)) markGroupChange(id);
     if (_shownLevels.isEmpty()) continue;
     Misplaced misplaced = misplacedOf(id);
@@ -384,14 +456,14 @@ void KilnItemCustomTreeProxyModel::insertNewItems(const QList<const type::KilnIt
   const int columns = _root->columnCount();
   for (const type::KilnItemData* row : rows) {
     const QString id = idOf(*row);
-    Shown& shown = _shown[id];
+    Shown& shown = shownById()[id];
     shown.item = makeRow(*row, columns);
     learnProcessGroup(*shown.item);
     for (const Path& path : placesOf(shown.item)) {
       const Item node = shown.places.isEmpty() ? shown.item : copyOf(*shown.item);
       placeNode(node, path);
       // Looked up again: placing may not touch the index, but stays clear of its references.
-      _shown[id].places.append(node);
+      shownById()[id].places.append(node);
     }
     markGroupChange(id);
   }
@@ -464,7 +536,7 @@ KilnItemCustomTreeProxyModel::ChangedCells KilnItemCustomTreeProxyModel::applyRo
 
 KilnItemCustomTreeProxyModel::Misplaced KilnItemCustomTreeProxyModel::misplacedOf(
     const QString& id) const {
-  const Shown& shown = *_shown.constFind(id);
+  const Shown& shown = *shownById().constFind(id);
   const Item& item = shown.item;
   Misplaced misplaced{placesOf(item), {}};
   for (const Item& place : shown.places) {
@@ -482,7 +554,7 @@ KilnItemCustomTreeProxyModel::Misplaced KilnItemCustomTreeProxyModel::misplacedO
 }
 
 void KilnItemCustomTreeProxyModel::movePlaces(const QString& id, const Misplaced& misplaced) {
-  const Item item = _shown[id].item;
+  const Item item = shownById()[id].item;
   const QList<Item>& loose = misplaced.loose;
   const QList<Path>& missing = misplaced.missing;
   QList<Item> left;
@@ -510,7 +582,7 @@ void KilnItemCustomTreeProxyModel::movePlaces(const QString& id, const Misplaced
     }
   }
   for (; next < missing.size(); ++next) {
-    const bool itemShown = _shown[id].places.contains(item);
+    const bool itemShown = shownById()[id].places.contains(item);
     const Item node = itemShown ? copyOf(*item) : item;
     // Copies it carried as a leader before it left the tree.
     if (!itemShown && node->childCount() > 0) {
@@ -518,7 +590,7 @@ void KilnItemCustomTreeProxyModel::movePlaces(const QString& id, const Misplaced
       node->removeChildren();
     }
     placeNode(node, missing[next]);
-    _shown[id].places.append(node);
+    shownById()[id].places.append(node);
   }
   for (const Item& group : left) prune(group);
   markGroupChange(id);
@@ -555,12 +627,14 @@ void KilnItemCustomTreeProxyModel::markGroupChange(const QString& id) {
 
 void KilnItemCustomTreeProxyModel::syncCopies(int member) {
   const QString id = QString::number(member);
-  const auto shown = _shown.find(id);
-  if (shown == _shown.end()) return;
+  const auto shown = shownById().find(id);
+  if (shown == shownById().end()) return;
   QList<Item> leaderRows;
   const auto group = _groupOf.constFind(member);
   if (_groupByProcessGroup && group != _groupOf.cend() && !shown->places.isEmpty()) {
-    leaderRows = _shown.value(QString::number(*group)).places;
+    const auto leader = shownById().constFind(QString::number(*group));
+    if (leader != shownById().cend())
+      leaderRows = QList<Item>(leader->places.cbegin(), leader->places.cend());
   }
   const QList<Item> copies = shown->copies;
   for (const Item& copy : copies) {
@@ -572,26 +646,26 @@ void KilnItemCustomTreeProxyModel::syncCopies(int member) {
     }
   }
   for (const Item& leader : leaderRows) {
-    const Item copy = copyOf(*_shown[id].places.first());
+    const Item copy = copyOf(*shownById()[id].places.first());
     appendNode(leader, copy);
-    _shown[id].copies.append(copy);
+    shownById()[id].copies.append(copy);
   }
 }
 
 void KilnItemCustomTreeProxyModel::removeIds(const QList<QVariant>& ids) {
   for (const QVariant& value : ids) {
     const QString id = value.toString();
-    const auto known = _shown.constFind(id);
-    if (known == _shown.cend()) continue;
+    const auto known = shownById().constFind(id);
+    if (known == shownById().cend()) continue;
     const QList<Item> copies = known->copies;
-    const QList<Item> places = known->places;
+    const Places places = known->places;
     for (const Item& copy : copies) removeNode(copy);
     QList<Item> left;
     for (const Item& place : places) {
       left.append(place->parent());
       removeNode(place);
     }
-    _shown.remove(id);
+    shownById().remove(id);
     refreshLastUpdate(id);
     for (const Item& group : left) prune(group);
   }
@@ -602,6 +676,7 @@ QList<QVariant> KilnItemCustomTreeProxyModel::checkLastUpdates(
     const QMap<QString, qint64>& stamps) const {
   QList<QVariant> stale;
   const QMutexLocker lock(&_lastUpdatesLock);
+  settleLastUpdates();
   for (auto stamp = stamps.cbegin(); stamp != stamps.cend(); ++stamp) {
     const auto shown = _lastUpdates.constFind(stamp.key());
     if (shown == _lastUpdates.cend() || *shown < *stamp) stale.append(stamp.key());
@@ -609,16 +684,19 @@ QList<QVariant> KilnItemCustomTreeProxyModel::checkLastUpdates(
   return stale;
 }
 
+qint64 KilnItemCustomTreeProxyModel::lastUpdateOf(const type::KilnItem& node) {
+  const auto& element = node.element();
+  if (!element) return std::numeric_limits<qint64>::max();
+  // A record without a time is as old as can be.
+  return element->lastUpdate.isValid()
+             ? element->lastUpdate.toSecsSinceEpoch() - config::constants::kilnEpochOffset
+             : std::numeric_limits<qint64>::min();
+}
+
 qint64 KilnItemCustomTreeProxyModel::lastUpdateOf(const Shown& shown) const {
   qint64 oldest = std::numeric_limits<qint64>::max();
   const auto consider = [&oldest](const Item& node) {
-    if (!node || !node->element()) return;
-    const auto& element = node->element();
-    // A record without a time is as old as can be.
-    oldest = std::min(
-        oldest, element->lastUpdate.isValid()
-                    ? element->lastUpdate.toSecsSinceEpoch() - config::constants::kilnEpochOffset
-                    : std::numeric_limits<qint64>::min());
+    if (node) oldest = std::min(oldest, lastUpdateOf(*node));
   };
   consider(shown.item);
   for (const Item& node : shown.places) consider(node);
@@ -626,25 +704,45 @@ qint64 KilnItemCustomTreeProxyModel::lastUpdateOf(const Shown& shown) const {
   return oldest;
 }
 
+void KilnItemCustomTreeProxyModel::settleLastUpdates() const {
+  // The task never takes the lock, so waiting under it is safe.
+  if (!_pendingLastUpdates.done.isValid()) return;
+  _pendingLastUpdates.done.waitForFinished();
+  _lastUpdates = std::move(*_pendingLastUpdates.result);
+  _pendingLastUpdates = {};
+}
+
+QHash<QString, KilnItemShown>& KilnItemCustomTreeProxyModel::shownById() const {
+  if (_pendingShown.done.isValid()) {
+    _pendingShown.done.waitForFinished();
+    _shownById = std::move(*_pendingShown.result);
+    _pendingShown = {};
+  }
+  return _shownById;
+}
+
+bool KilnItemCustomTreeProxyModel::sourceIdsDistinct(const QList<Item>& items) const {
+  // The flat list keys its rows by text: where every row shows its key, no id repeats.
+  const auto* flat = qobject_cast<const KilnItemModel*>(_source);
+  if (!flat) return false;
+  const QList<QString>& keys = flat->keys();
+  if (keys.size() != items.size()) return false;
+  for (qsizetype row = 0; row < items.size(); ++row) {
+    if (idOf(*items[row]) != keys[row]) return false;
+  }
+  return true;
+}
+
 void KilnItemCustomTreeProxyModel::refreshLastUpdate(const QString& id) {
-  const auto shown = _shown.constFind(id);
-  const qint64 time = shown == _shown.cend() ? 0 : lastUpdateOf(*shown);
+  const auto shown = shownById().constFind(id);
+  const qint64 time = shown == shownById().cend() ? 0 : lastUpdateOf(*shown);
   const QMutexLocker lock(&_lastUpdatesLock);
-  if (shown == _shown.cend()) {
+  settleLastUpdates();
+  if (shown == shownById().cend()) {
     _lastUpdates.remove(id);
   } else {
     _lastUpdates.insert(id, time);
   }
-}
-
-void KilnItemCustomTreeProxyModel::refreshAllLastUpdates() {
-  QHash<QString, qint64> times;
-  times.reserve(_shown.size());
-  for (auto shown = _shown.cbegin(); shown != _shown.cend(); ++shown) {
-    times.insert(shown.key(), lastUpdateOf(*shown));
-  }
-  const QMutexLocker lock(&_lastUpdatesLock);
-  _lastUpdates.swap(times);
 }
 
 // Bookkeeping
@@ -653,8 +751,8 @@ void KilnItemCustomTreeProxyModel::forget(const Item& node) {
   if (node->isLevel()) {
     _levelRows.remove(pathOf(node));
   } else {
-    const auto shown = _shown.find(idOf(*node));
-    if (shown != _shown.end() && !shown->places.removeOne(node)) shown->copies.removeOne(node);
+    const auto shown = shownById().find(idOf(*node));
+    if (shown != shownById().end() && !shown->places.removeOne(node)) shown->copies.removeOne(node);
     refreshLastUpdate(idOf(*node));
   }
   for (int row = 0; row < node->childCount(); ++row) forget(node->child(row));

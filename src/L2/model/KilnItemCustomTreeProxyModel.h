@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -14,6 +15,67 @@
 #include "model/TreeLevel.h"
 #include "type/KilnItem.h"
 #include "type/UpdateDetail.h"
+
+namespace model {
+
+// The nodes of one id in a grouping tree, in order. Most ids have one: it is held without an
+// allocation of its own. Never holds a null node.
+class KilnItemPlaces {
+ public:
+  using Item = std::shared_ptr<type::KilnItem>;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Item;
+    using difference_type = qsizetype;
+    using pointer = const Item*;
+    using reference = const Item&;
+
+    const_iterator(const KilnItemPlaces* places, qsizetype at) : _places(places), _at(at) {}
+    const Item& operator*() const { return (*_places)[_at]; }
+    const Item* operator->() const { return &(*_places)[_at]; }
+    const_iterator& operator++() {
+      ++_at;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return _at == other._at; }
+    bool operator!=(const const_iterator& other) const { return _at != other._at; }
+
+   private:
+    const KilnItemPlaces* _places;
+    qsizetype _at;
+  };
+
+  qsizetype size() const { return _first ? 1 + _rest.size() : 0; }
+  bool isEmpty() const { return !_first; }
+  const Item& first() const { return _first; }
+  const Item& operator[](qsizetype at) const { return at == 0 ? _first : _rest[at - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  bool contains(const Item& node) const { return node && (_first == node || _rest.contains(node)); }
+  void append(const Item& node);
+  bool removeOne(const Item& node);
+
+ private:
+  Item _first;
+  QList<Item> _rest;
+};
+
+// What a grouping tree shows of one id.
+struct KilnItemShown {
+  std::shared_ptr<type::KilnItem> item;  // the id's row item, the first place when it has places
+  KilnItemPlaces places;  // its rows under level rows (or the root), one per place of its keys
+  QList<std::shared_ptr<type::KilnItem>> copies;  // under the rows of its process-group leader
+};
+
+}  // namespace model
+
+// Both hold only pointers into the heap, so the tree's index may move its entries as bytes.
+Q_DECLARE_TYPEINFO(model::KilnItemPlaces, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(model::KilnItemShown, Q_RELOCATABLE_TYPE);
 
 namespace model {
 
@@ -93,11 +155,13 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   using Item = std::shared_ptr<type::KilnItem>;
   using Path = QStringList;  // the group names from the top level down
 
-  // What the tree shows of one id.
-  struct Shown {
-    Item item;           // the id's row item, the first place when it has places
-    QList<Item> places;  // its rows under level rows (or the root), one per place of its keys
-    QList<Item> copies;  // copies under the rows of its process-group leader
+  using Places = KilnItemPlaces;
+  using Shown = KilnItemShown;
+  // What a task fills for this thread to take once it is done.
+  template <typename T>
+  struct Pending {
+    QFuture<void> done;
+    std::shared_ptr<T> result;
   };
 
   // The rows of `batch`, when given, are merged into the source's rows first.
@@ -106,6 +170,8 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   // The places of an item: one path per combination of its level keys' names; none when a key
   // is an empty list. Without levels, the root.
   QList<Path> placesOf(const Item& item) const;
+  // The same from the level keys' values, top level first.
+  static QList<Path> placesOfKeys(const QList<QVariant>& keys);
   void buildLevels(const TreeLevel& level, const Item& parent, const Path& path, int depth);
   // Drops the copies of an earlier build and, with the switch on, gives a leader copies of the
   // members of its process group that the tree shows.
@@ -162,11 +228,13 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   Item makeLevelRow(const QString& name) const;
   // The farm seconds of the oldest record the tree shows of an id.
   qint64 lastUpdateOf(const Shown& shown) const;
+  // The same of one node: the latest possible without a record.
+  static qint64 lastUpdateOf(const type::KilnItem& node);
   // After the id's rows changed or went.
   void refreshLastUpdate(const QString& id);
-  void refreshAllLastUpdates();
 
-  QHash<QString, Shown> _shown;
+  mutable QHash<QString, Shown> _shownById;
+  mutable Pending<QHash<QString, Shown>> _pendingShown;
   // The level rows by path.
   QHash<Path, Item> _levelRows;
   // Process group -> the other jobs of the group, each once, in the order first seen; and the
@@ -191,8 +259,16 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   QHash<type::KilnItem*, Item> _changedBelow;
   // What checkLastUpdates reads off the GUI thread: written on the GUI thread under the lock,
   // never read there.
+  // Installs the index a full build left to a task. Under the lock.
+  void settleLastUpdates() const;
+  // The index from id to nodes, once a task building it is done.
+  QHash<QString, Shown>& shownById() const;
+  // Whether the source's rows are a flat list whose ids cannot repeat.
+  bool sourceIdsDistinct(const QList<Item>& items) const;
+
   mutable QMutex _lastUpdatesLock;
-  QHash<QString, qint64> _lastUpdates;
+  mutable QHash<QString, qint64> _lastUpdates;
+  mutable Pending<QHash<QString, qint64>> _pendingLastUpdates;
 };
 
 }  // namespace model

@@ -31,6 +31,8 @@ class KilnItemModel : public KilnItemRootModel {
   // Ids as numbers or texts, matched by their text against the batch keys.
   void removeIds(const QList<QVariant>& ids);
   QList<std::shared_ptr<type::KilnItem>> items() const;
+  // The rows' keys, in row order.
+  const QList<QString>& keys() const { return _keyOfRow; }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& index) const override;
