@@ -17,6 +17,7 @@
 #include "plugin/pack/SubmissionPlugin.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/SubmissionView.h"
+#include "ui/widget/Widget.h"
 
 namespace {
 
@@ -62,12 +63,16 @@ std::unique_ptr<ui::SubmissionView> formOf(SubmissionPlugin& plugin) {
                                               plugin.pythonContext(), plugin.callbacks());
 }
 
+// The form over the plug-in's editors; and, apart, the plug-in's reading of its file and its
+// 300 editors, which the first run of a plug-in adds.
 void BM_Build300ArgumentForm(benchmark::State& state) {
   ui::ScopedBusyCursor::enabled_ = false;
-  const auto wide = widePlugin();
+  std::unique_ptr<Wide> wide;
+  const double processMs = msOf([&wide] { wide = widePlugin(); });
   double ms = 0;
   for (auto _ : state) ms += msOf([&wide] { formOf(*wide->plugin); });
   state.counters["build_ms"] = ms / static_cast<double>(state.iterations());
+  state.counters["plugin_ms"] = processMs;
 }
 BENCHMARK(BM_Build300ArgumentForm)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -76,7 +81,7 @@ void BM_OneArgumentUpdateOf300(benchmark::State& state) {
   ui::ScopedBusyCursor::enabled_ = false;
   const auto wide = widePlugin();
   const auto form = formOf(*wide->plugin);
-  const auto argument = wide->plugin->typePages().value("Page 0").value("Row 0");
+  const auto argument = wide->plugin->typePages().value("Page 0").value("a0");
   int round = 0;
   double ms = 0;
   for (auto _ : state) {
@@ -100,7 +105,9 @@ void BM_SearchKeystrokeMatching300(benchmark::State& state) {
     ms += msOf([search, &text] { search->setText(text); });
   }
   state.counters["keystroke_ms"] = ms / static_cast<double>(state.iterations());
-  state.counters["rows"] = form->searchIndex().size();
+  state.counters["matched"] = form->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))
+                                  ->findChildren<ui::widget::Widget*>(Qt::FindDirectChildrenOnly)
+                                  .size();
 }
 BENCHMARK(BM_SearchKeystrokeMatching300)->Unit(benchmark::kMillisecond)->Iterations(10);
 

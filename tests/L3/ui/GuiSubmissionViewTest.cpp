@@ -21,6 +21,8 @@
 #include "QtPrinters.h"
 #include "RecordingPreferenceStore.h"
 #include "ScopedAdministrator.h"
+#include "ScopedConfigValue.h"
+#include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "plugin/pack/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
@@ -274,6 +276,37 @@ TEST_F(GuiSubmissionView, SearchListsMatchingRowsWithLinkedEditors) {
   QTest::keyClicks(frames->widget()->findChild<QLineEdit*>(), "0");
   EXPECT_EQ(frames->stringValue(), "1-500");
   EXPECT_EQ(edits.first()->text(), "1-50");
+}
+
+TEST_F(GuiSubmissionView, ShowingAgainResetsUnlessRememberedOrLoadedFromAJob) {
+  SubmissionView* view = open("form", formSource);
+  ASSERT_TRUE(view);
+  const auto folder = argument("Output", "Folder");
+  folder->setStringValue("/typed", true);
+  view->hide();
+  view->show();
+  EXPECT_EQ(folder->stringValue(), "");
+  {
+    kilntest::ScopedConfigValue remember(config::constants::configUISubmissionRememberLastJob,
+                                         true);
+    folder->setStringValue("/typed", true);
+    view->hide();
+    view->show();
+    EXPECT_EQ(folder->stringValue(), "/typed");
+  }
+  // A loaded job's values stay for the show after the load; hiding forgets the load.
+  plugin().loadFromJob(
+      {{"name", "loaded"}, {"package", QVariantMap{{"submitType", "formFixture"}}}}, true);
+  ASSERT_TRUE(plugin().fromLoadJob());
+  view->hide();
+  EXPECT_FALSE(plugin().fromLoadJob());
+  plugin().loadFromJob(
+      {{"name", "loaded"}, {"package", QVariantMap{{"submitType", "formFixture"}}}}, true);
+  view->show();
+  EXPECT_EQ(argument(basics, "Job Name")->stringValue(), "loaded");
+  view->hide();
+  view->show();
+  EXPECT_EQ(argument(basics, "Job Name")->stringValue(), "");
 }
 
 // ---- the command line -------------------------------------------------------------------------
