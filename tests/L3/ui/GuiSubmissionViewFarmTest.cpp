@@ -19,6 +19,7 @@
 #undef slots
 #include "FarmsimFixture.h"
 #pragma pop_macro("slots")
+#include "PluginSourceFile.h"
 #include "RecordingPathDialogs.h"
 #include "XvfbScreen.h"
 #include "ZxPackage.h"
@@ -141,10 +142,7 @@ class GuiSubmissionViewFarm : public farmtest::FarmsimTest {
     return plugin;
   }
   QString write(const char* name, const char* source) {
-    QFile file(root.filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(source);
-    return file.fileName();
+    return kilntest::writePluginFile(root, QString::fromLatin1(name), source);
   }
   static SubmissionView* open(SubmissionPlugin& plugin) {
     plugin.run(QVariant());

@@ -18,6 +18,7 @@
 
 #include "AssertionText.h"
 #include "FakePrompter.h"
+#include "PluginSourceFile.h"
 #include "QtPrinters.h"
 #include "RecordingPreferenceStore.h"
 #include "ScopedAdministrator.h"
@@ -101,11 +102,10 @@ class GuiSubmissionView : public testing::Test {
 
   // The plug-in of the source, its dialog shown.
   SubmissionView* open(const char* name, const char* source) {
-    QFile file(folder.filePath(QString::fromLatin1(name) + ".py"));
-    if (!file.open(QIODevice::WriteOnly)) return nullptr;
-    file.write(source);
-    file.close();
-    auto plugin = std::make_shared<SubmissionPlugin>(file.fileName());
+    const QString path =
+        kilntest::writePluginFile(folder, QString::fromLatin1(name) + ".py", source);
+    if (path.isEmpty()) return nullptr;
+    auto plugin = std::make_shared<SubmissionPlugin>(path);
     if (!plugin->valid()) return nullptr;
     plugins.append(plugin);
     plugin->run(QVariant());
