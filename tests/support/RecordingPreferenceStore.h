@@ -46,12 +46,12 @@ class RecordingStore : public config::IPreferenceStore {
 };
 
 // The texts of a menu's actions, submenus as "menu>action"; separators left out.
-inline QStringList describeMenu(const QMenu* menu, const QString& prefix = QString()) {
+inline QStringList menuActionPaths(const QMenu* menu, const QString& prefix = QString()) {
   QStringList out;
   for (QAction* action : menu->actions()) {
     if (action->isSeparator()) continue;
     if (action->menu())
-      out << describeMenu(action->menu(), prefix + action->text() + ">");
+      out << menuActionPaths(action->menu(), prefix + action->text() + ">");
     else
       out << prefix + action->text();
   }

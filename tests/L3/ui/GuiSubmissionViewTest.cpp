@@ -465,7 +465,7 @@ class GuiSubmissionViewDefaults : public GuiSubmissionView {
     config::IPreferenceStore::install(
         [held = store]() -> std::shared_ptr<config::IPreferenceStore> { return held; });
     ui::widget::Widget::setMenuRunner([this](QMenu* menu, const QPoint&) {
-      shown = kilntest::describeMenu(menu);
+      shown = kilntest::menuActionPaths(menu);
       if (choice.isEmpty()) return;
       QAction* action = kilntest::findMenuAction(menu, choice);
       ASSERT_NE(action, nullptr) << choice.toStdString();

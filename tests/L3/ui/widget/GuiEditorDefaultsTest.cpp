@@ -48,7 +48,7 @@ class GuiEditorDefaults : public testing::Test {
         [held = store]() -> std::shared_ptr<config::IPreferenceStore> { return held; });
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(true);
     Widget::setMenuRunner([this](QMenu* menu, const QPoint&) {
-      shown.append(kilntest::describeMenu(menu));
+      shown.append(kilntest::menuActionPaths(menu));
       if (choice.isEmpty()) return;
       QAction* action = kilntest::findMenuAction(menu, choice);
       ASSERT_NE(action, nullptr) << choice.toStdString();
