@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "FakePrompter.h"
+#include "KilnFarmTest.h"
 #include "QtPrinters.h"
 // The farm names a field after a word Qt takes as a keyword.
 #pragma push_macro("slots")
@@ -300,6 +301,40 @@ TEST_F(GuiSubmissionViewFarm, SaveAsksForTheFileAndKeepsKjaBeforeXja) {
   // Cancelled: nothing more.
   view->save();
   EXPECT_EQ(prompter.asked.size(), 1);
+}
+
+// In modify mode Modify sends one modification of the plug-in's jobs and closes the form.
+class GuiSubmissionViewModify : public kilntest::FarmTest {
+ protected:
+  QTemporaryDir folder;
+  FakePrompter prompter;
+  ui::dialog::ScopedPrompter scoped{prompter};
+};
+
+TEST_F(GuiSubmissionViewModify, ModifySendsTheChangedParameterOfTheJobsAndCloses) {
+  SubmissionPlugin plugin(kilntest::writePluginFile(
+      folder, "modified.py",
+      "submission_types['Modified'] = SubmissionType('Modified', type='viewModified')\n"));
+  ASSERT_TRUE(plugin.valid());
+  plugin.processPlugin();
+  plugin.setModify(true);
+  plugin.setJobIds({"12", "14"});
+  for (const auto& [page, arguments] : plugin.basicPages())
+    for (const auto& [name, argument] : arguments) argument->setModifyMode();
+  auto view = std::make_unique<SubmissionView>(&plugin, plugin.name(), plugin.typeName(),
+                                               plugin.basicPages(), SubmissionView::PageMap(),
+                                               plugin.pythonContext(), plugin.callbacks());
+  view->setModify();
+  view->show();
+  const auto priority = plugin.basicPages().value(basics).value("Priority");
+  priority->setStringValue("50", true);
+  priority->changed(true);
+  view->findChild<QPushButton*>("submitButton")->click();
+  const std::vector<farmsim::Modification> sent = farm->modifications();
+  ASSERT_EQ(sent.size(), 1u) << prompter.asked.join('\n').toStdString();
+  EXPECT_EQ(sent[0].jobIds, (std::vector<int>{12, 14}));
+  EXPECT_EQ(sent[0].job.priority(), 50);
+  EXPECT_FALSE(view->isVisible());
 }
 
 // A look at the batch sample's form on a real X server; kept in the file the variable names.
