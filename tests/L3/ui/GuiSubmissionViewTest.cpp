@@ -567,4 +567,20 @@ TEST_F(GuiSubmissionViewDefaults, OnTheSearchPageThePageActionsTakeTheListedArgu
   EXPECT_EQ(argument("Render", "Scene")->stringValue(), "kept");
 }
 
+TEST_F(GuiSubmissionViewDefaults, AStoredDefaultsCommentJoinsTheConfiguredToolTip) {
+  config::InternalConfigManager::overrideSupportsCentralizedPreferences(true);
+  auto stored = std::make_shared<preference::Preference>(
+      "Form Fixture/Output/Folder", "text", "Studio Defaults", "/studio", "!all", 0, true, 0);
+  stored->setComment("Mandated in Studio Defaults");
+  store->stored.insert(stored->key(), stored);
+  SubmissionView* view = open("form", formSource);
+  ASSERT_TRUE(view);
+  const auto folder = argument("Output", "Folder");
+  EXPECT_EQ(folder->widget()->toolTip(), "where the range goes (Mandated in Studio Defaults)");
+  EXPECT_TRUE(view->searchIndex().contains(
+      "Output|||Folder|||where the range goes (Mandated in Studio Defaults)"));
+  EXPECT_EQ(folder->stringValue(), "/studio");
+  EXPECT_TRUE(folder->readOnly());
+}
+
 }  // namespace submission_view_test
