@@ -121,10 +121,12 @@ SubmissionView::~SubmissionView() {
   _plugin = nullptr;
   for (const auto& argument : _searchIndex.values()) argument->unlinkWidget();
   // The editors go back to their arguments, for the plug-in's next form.
-  for (const auto& [page, arguments] : _allPages) {
-    for (const auto& [name, argument] : arguments) {
-      QFrame* frame = argument ? argument->container() : nullptr;
-      if (frame && frame->parent() && isAncestorOf(frame)) frame->setParent(nullptr);
+  for (const PageMap* pages : {&_basicPages, &_typePages}) {
+    for (const auto& [page, arguments] : *pages) {
+      for (const auto& [name, argument] : arguments) {
+        QFrame* frame = argument ? argument->container() : nullptr;
+        if (frame && frame->parent() && isAncestorOf(frame)) frame->setParent(nullptr);
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -307,6 +308,22 @@ TEST_F(GuiSubmissionView, ShowingAgainResetsUnlessRememberedOrLoadedFromAJob) {
   view->hide();
   view->show();
   EXPECT_EQ(argument(basics, "Job Name")->stringValue(), "");
+}
+
+TEST_F(GuiSubmissionView, AFormGoneGivesTheEditorsBackForTheNextForm) {
+  SubmissionView* view = open("form", formSource);
+  ASSERT_TRUE(view);
+  const auto scene = argument("Render", "Scene");
+  const auto secret = argument("Render", "Secret");
+  const QPointer<ui::widget::Widget> shown = scene->widget();
+  const QPointer<ui::widget::Widget> hidden = secret->widget();
+  delete view;
+  ASSERT_TRUE(shown && hidden);
+  plugin().run(QVariant());
+  ASSERT_TRUE(plugin().view());
+  EXPECT_EQ(scene->widget(), shown.data());
+  EXPECT_TRUE(plugin().view()->pageWidgets().value("Render")->isAncestorOf(shown));
+  EXPECT_TRUE(plugin().view()->isAncestorOf(hidden));
 }
 
 // ---- the command line -------------------------------------------------------------------------
