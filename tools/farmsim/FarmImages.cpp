@@ -28,9 +28,9 @@ std::string writeFrameImage(const std::string& folder, int job, const std::strin
       unsigned char* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 3];
       // A gradient in the job's hue with a bar that moves along with the frame number.
       const bool bar = (x + static_cast<int>(number * 23)) % kWidth < 24;
-      p[0] = static_cast<unsigned char>(bar ? 250 : (job * 53 + x / 2) % 256);
-      p[1] = static_cast<unsigned char>(bar ? 250 : (job * 97 + y) % 256);
-      p[2] = static_cast<unsigned char>(bar ? 250 : (160 + (x + y) / 4) % 256);
+      p[0] = static_cast<unsigned char>(bar ? 250 : (job * 53) % 96 + x * 150 / kWidth);
+      p[1] = static_cast<unsigned char>(bar ? 250 : 40 + y * 180 / kHeight);
+      p[2] = static_cast<unsigned char>(bar ? 250 : 220 - (x + y) * 160 / (kWidth + kHeight));
     }
   }
   std::FILE* out = std::fopen(path.c_str(), "wb");

@@ -265,9 +265,16 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   // The graph is drawn for a job selected while it shows.
   Step graph = dock(QStringLiteral("dependency-graph"), QStringLiteral("dependencyGraphDock"),
                     [form](QDockWidget*) { return sceneItems(form->dependencyGraph) > 2; });
+  // Floated and large enough for the whole group, then put back.
   graph.open = [window, open = graph.open] {
     open();
+    auto* d = Runner::named<QDockWidget>(QStringLiteral("dependencyGraphDock"));
+    d->setFloating(true);
+    d->setGeometry(40, 40, 1500, 950);
     window->selectJob(kGroupJob);
+  };
+  graph.close = [](QWidget* shown) {
+    if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);
   };
   graph.seen = [form] {
     return QStringLiteral("%1 items in the graph").arg(sceneItems(form->dependencyGraph));
@@ -343,9 +350,10 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
       *levelled = true;
       return nullptr;
     }
-    return view->isVisible() && rows(view->treeView()->model()) > 0 && after(extraLook, 1000)
-               ? view
-               : nullptr;
+    if (!view->isVisible() || rows(view->treeView()->model()) == 0 || !after(extraLook, 1000))
+      return nullptr;
+    view->treeView()->expandAll();
+    return view;
   };
   extra.seen = [window] {
     return QStringLiteral("extra views: %1")
