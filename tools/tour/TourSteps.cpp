@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -299,13 +300,19 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
       [hostLook](QDockWidget*) { return after(hostLook, 500); }, selectWorker);
   steps << dock(QStringLiteral("host-configuration"), QStringLiteral("hostConfigurationDock"), {});
   for (int tab = 0; tab < 3; ++tab) {
-    steps << dock(QStringLiteral("administration-%1").arg(tab + 1),
-                  QStringLiteral("administrationDock"), {}, [form, tab] {
-                    auto* tabs = form->administrationWidget->findChild<QTabWidget*>();
-                    if (!tabs || tabs->count() <= tab)
-                      throw Missing(QStringLiteral("no administration tab %1").arg(tab + 1));
-                    tabs->setCurrentIndex(tab);
-                  });
+    auto look = std::make_shared<QElapsedTimer>();
+    steps << dock(
+        QStringLiteral("administration-%1").arg(tab + 1), QStringLiteral("administrationDock"),
+        [look](QDockWidget*) { return after(look, 1500); },
+        [form, tab] {
+          auto* tabs = form->administrationWidget->findChild<QTabWidget*>();
+          if (!tabs || tabs->count() <= tab)
+            throw Missing(QStringLiteral("no administration tab %1").arg(tab + 1));
+          tabs->setCurrentIndex(tab);
+          // This machine's daemons are read once their group is switched on.
+          for (QGroupBox* group : tabs->widget(tab)->findChildren<QGroupBox*>())
+            if (group->isCheckable()) group->setChecked(true);
+        });
   }
   steps << dock(QStringLiteral("pipeline"), QStringLiteral("PipelineDock"), {});
   steps << dock(QStringLiteral("log"), QStringLiteral("logDock"), {});
