@@ -38,7 +38,8 @@ Runner::Runner(const QString& folder, QObject* parent) : Runner({}, folder, pare
 Runner::~Runner() = default;
 
 void Runner::insertNext(const QList<Step>& steps) {
-  for (int i = 0; i < steps.size(); ++i) steps_.insert(current_ + 1 + i, steps.at(i));
+  // Kept until the current step ends: the list must not change under the function that runs.
+  inserted_ += steps;
 }
 
 QList<QWidget*> Runner::topLevels() {
@@ -86,6 +87,8 @@ bool Runner::quiet() const {
 }
 
 void Runner::begin() {
+  for (int i = 0; i < inserted_.size(); ++i) steps_.insert(current_ + 1 + i, inserted_.at(i));
+  inserted_.clear();
   ++current_;
   if (current_ >= steps_.size()) {
     phase_ = Phase::Done;
@@ -103,9 +106,9 @@ void Runner::begin() {
   const int index = current_;
   QTimer::singleShot(0, this, [this, index] {
     openLevel_ = QThread::currentThread()->loopLevel();
-    const Step& step = steps_.at(index);
+    const auto open = steps_.at(index).open;
     try {
-      if (step.open) step.open();
+      if (open) open();
     } catch (const std::exception& error) {
       if (current_ == index && phase_ == Phase::Opening) fail(QString::fromUtf8(error.what()));
     }
@@ -120,7 +123,8 @@ void Runner::tick() {
     }
     QWidget* shown = nullptr;
     try {
-      shown = steps_.at(current_).ready();
+      const auto ready = steps_.at(current_).ready;
+      shown = ready();
     } catch (const std::exception& error) {
       fail(QString::fromUtf8(error.what()));
       return;
@@ -165,8 +169,9 @@ void Runner::pass(QWidget* shown) {
   shown_ = shown;
   const int index = current_;
   QTimer::singleShot(0, this, [this, index] {
+    const auto close = steps_.at(index).close;
     try {
-      if (steps_.at(index).close) steps_.at(index).close(shown_.data());
+      if (close) close(shown_.data());
     } catch (const std::exception& error) {
       Outcome& last = outcomes_.last();
       last.passed = false;

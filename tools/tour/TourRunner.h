@@ -101,6 +101,7 @@ class Runner : public QObject {
 
   enum class Phase { Idle, Opening, Closing, Done };
   QList<Step> steps_;
+  QList<Step> inserted_;
   QList<Outcome> outcomes_;
   QString folder_;
   QTimer timer_;
