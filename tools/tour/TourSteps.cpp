@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -188,24 +189,33 @@ int completeFrameRow(QTreeView* tree) {
   return -1;
 }
 
-QList<Step> preferenceTabs(Runner* runner, int first) {
+// "preferences-<tab>", the tab's text in lower case with dashes.
+QString tabStepName(const QString& text) {
+  QString name = text.trimmed().toLower();
+  name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+  return QStringLiteral("preferences-") + name;
+}
+
+// The Preferences dialog on its tab index; the first adds one step for each further tab, now
+// that their number is known.
+Step preferenceTab(Runner* runner, int index, const QString& name) {
   Step tab;
-  tab.name = QStringLiteral("preferences");
+  tab.name = name;
   tab.keepOpen = true;
-  tab.ready = [runner, first]() -> QWidget* {
+  tab.ready = [runner, index]() -> QWidget* {
     auto* settings = modal<ui::SettingsView>();
     if (!settings) return nullptr;
     QTabWidget* tabs = settings->tabWidget();
-    if (first == 0) {
-      // One step for each further tab, now that their number is known.
+    if (index == 0) {
       QList<Step> more;
-      for (int i = 1; i < tabs->count(); ++i) more += preferenceTabs(runner, i);
+      for (int i = 1; i < tabs->count(); ++i)
+        more << preferenceTab(runner, i, tabStepName(tabs->tabText(i)));
       runner->insertNext(more);
     }
-    tabs->setCurrentIndex(first);
+    tabs->setCurrentIndex(index);
     return settings;
   };
-  return {tab};
+  return tab;
 }
 
 }  // namespace
@@ -400,7 +410,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   // Preferences, tab by tab, then the external viewers from its customisation page.
   Step preferences =
       action(window, QStringLiteral("preferences"), QStringLiteral("preferencesAction"));
-  preferences.ready = preferenceTabs(runner, 0).first().ready;
+  preferences.ready = preferenceTab(runner, 0, QString()).ready;
   preferences.keepOpen = true;
   preferences.close = {};
   steps << preferences;
