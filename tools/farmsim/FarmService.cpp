@@ -1,7 +1,7 @@
 // farmsim-service: the service script of the simulated farm, for the desktop application's
 // control of this machine's farm daemons ("scripts"). Called as
 //
-//   farmsim-service supervisor|worker ACTION
+//   farmsim-service [--port N] supervisor|worker ACTION
 //
 // it answers through the supervisor named by ZX_SUPERVISOR: "status" of the supervisor (it
 // answers a ping) and of the worker named after this machine (it is not down), and "start",
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "ZxHostname.h"
 #include "ZxOrder.h"
 #include "ZxQuery.h"
+#include "ZxSeams.h"
 #include "zxadmin.h"
 #include "zxquery.h"
 
@@ -74,8 +76,14 @@ int workerOrder(const std::string& name, bool start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --port: a supervisor on a port of its own (farmsim --port), as tests start it.
+  if (argc == 5 && std::strcmp(argv[1], "--port") == 0) {
+    zxseam::setPorts(std::atoi(argv[2]), 0, 0);
+    argc -= 2;
+    argv += 2;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: farmsim-service supervisor|worker ACTION\n");
+    std::fprintf(stderr, "usage: farmsim-service [--port N] supervisor|worker ACTION\n");
     return 2;
   }
   const std::string name = argv[1];
