@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FarmConfig.h"
+#include "FarmImages.h"
 #include "FarmText.h"
 #include "ZxAccess.h"
 #include "ZxAdminOrder.h"
@@ -448,8 +449,10 @@ void Farm::finishRun(int runId, long long at) {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
     // As a render's runtime reports the images it wrote.
-    const std::string result =
-        "exit 0 (outputPaths=/farmsim/output/" + std::to_string(run.job) + "/" + name + ".exr)";
+    std::string image;
+    if (!_options.frameImages.empty()) image = writeFrameImage(_options.frameImages, run.job, name);
+    if (image.empty()) image = "/farmsim/output/" + std::to_string(run.job) + "/" + name + ".exr";
+    const std::string result = "exit 0 (outputPaths=" + image + ")";
     work->result(ZxString(result.c_str()));
   }
   // As a worker's runtime does between items: what ends the item's part of the log.

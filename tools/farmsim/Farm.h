@@ -47,6 +47,8 @@ struct FarmOptions {
   // Not empty: one more worker, after the others, named so (after this machine); its daemon
   // also answers on 127.0.0.1.
   std::string localWorker;
+  // Not empty: a completed frame writes its picture into this folder (FarmImages.h).
+  std::string frameImages;
 };
 
 // One instance as the farm database lists it.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,10 @@ const char kUsage[] =
     "                      connection string)\n"
     "  --local-worker      one more worker, named after this machine, whose daemon also\n"
     "                      answers on 127.0.0.1\n"
+    "  --frame-images DIR  completed frames write a small picture into DIR/<job>/<frame>.ppm\n"
+    "                      and name it as their output\n"
+    "  --log-dir DIR       write the supervisor's and the local worker's logs, DIR/supelog\n"
+    "                      and DIR/workerlog\n"
     "  --hosts-file FILE   write the workers' names and addresses (and localhost) to FILE in\n"
     "                      the hosts form, for clients run under nss_wrapper\n"
     "  --winnt-workers N   the first N workers run Windows (0)\n"
@@ -84,6 +89,21 @@ bool number(const char* text, long lo, long hi, long& out) {
   return true;
 }
 
+// One line of a daemon's log in DIR/NAME, as the farm's daemons write theirs; nothing without
+// a folder.
+void daemonLog(const std::string& dir, const char* name, const std::string& line) {
+  if (dir.empty()) return;
+  std::FILE* log = std::fopen((dir + "/" + name).c_str(), "a");
+  if (!log) return;
+  char stamp[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::fprintf(log, "%s INFO: %s\n", stamp, line.c_str());
+  std::fclose(log);
+}
+
 int fail(const std::string& what) {
   std::fprintf(stderr, "farmsim: %s\n%s%s", what.c_str(), kUsage, farmsim::FarmUsers::usage());
   return 2;
@@ -97,7 +117,7 @@ int main(int argc, char** argv) {
 #ifdef FARMSIM_PROXY
   farmsim::ProxyOptions proxy;
 #endif
-  std::string jobsFile, writeSample, farmDb, hostsFile, passwordKey;
+  std::string jobsFile, writeSample, farmDb, hostsFile, passwordKey, logDir;
   long passwordReply = 1;
   long sample = 0;
   double speed = 1;
@@ -183,6 +203,10 @@ int main(int argc, char** argv) {
       farm.seed = static_cast<unsigned>(n);
     } else if (opt == "--farm-db") {
       farmDb = val;
+    } else if (opt == "--log-dir") {
+      logDir = val;
+    } else if (opt == "--frame-images") {
+      farm.frameImages = val;
     } else if (opt == "--hosts-file") {
       hostsFile = val;
     } else if (opt == "--winnt-workers") {
@@ -280,6 +304,14 @@ int main(int argc, char** argv) {
   std::printf("farmsim ready port=%d sub-port=%d worker-port=%d workers=%d layout=%s",
               daemons.port(), daemons.subPort(), daemons.workerPort(0), sim.workerCount(),
               server.workerPerPort ? "ports" : "addresses");
+  daemonLog(logDir, "supelog",
+            "supervisor " + farm.version + " started: port " + std::to_string(daemons.port()) +
+                ", " + std::to_string(sim.workerCount()) + " workers");
+  if (!farm.localWorker.empty())
+    daemonLog(logDir, "workerlog",
+              "worker " + farm.localWorker + " started: port " +
+                  std::to_string(daemons.workerPort(0)) + ", " + std::to_string(farm.slots) +
+                  " slots");
 #ifdef FARMSIM_PROXY
   std::printf(" proxy-port=%d catch-up-port=%d\n", proxyService.port(), proxyService.catchUpPort());
   std::fflush(stdout);
@@ -298,6 +330,8 @@ int main(int argc, char** argv) {
   sigwait(&stopSignals, &signal);
 #endif
   daemons.stop();
+  daemonLog(logDir, "supelog", "supervisor stopped");
+  if (!farm.localWorker.empty()) daemonLog(logDir, "workerlog", "worker stopped");
   if (farmDatabase) farmDatabase->stop();
   std::printf("farmsim stopped: %lld connections served, %lld turned away\n", daemons.served(),
               daemons.turnedAway());

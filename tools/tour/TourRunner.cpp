@@ -1,0 +1,238 @@
+#include "TourRunner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+
+namespace tour {
+
+namespace {
+
+void say(const QString& line) {
+  std::fprintf(stdout, "tour: %s\n", line.toLocal8Bit().constData());
+  std::fflush(stdout);
+}
+
+QString escaped(const QString& text) {
+  return text.toHtmlEscaped();
+}
+
+}  // namespace
+
+QString stepFile(int index, const QString& name) {
+  return QStringLiteral("%1-%2.png").arg(index + 1, 2, 10, QLatin1Char('0')).arg(name);
+}
+
+Runner::Runner(QList<Step> steps, const QString& folder, QObject* parent)
+    : QObject(parent), steps_(std::move(steps)), folder_(folder) {
+  connect(&timer_, &QTimer::timeout, this, &Runner::tick);
+}
+
+Runner::Runner(const QString& folder, QObject* parent) : Runner({}, folder, parent) {}
+
+Runner::~Runner() = default;
+
+void Runner::insertNext(const QList<Step>& steps) {
+  // Kept until the current step ends: the list must not change under the function that runs.
+  inserted_ += steps;
+}
+
+QList<QWidget*> Runner::topLevels() {
+  return QApplication::topLevelWidgets();
+}
+
+QWidget* Runner::widgetNamed(const QString& name) {
+  return named<QWidget>(name);
+}
+
+void Runner::start() {
+  QDir().mkpath(folder_);
+  timer_.start(tickMs_);
+  begin();
+}
+
+int Runner::failed() const {
+  int n = 0;
+  for (const Outcome& o : outcomes_) n += o.passed ? 0 : 1;
+  return n;
+}
+
+QString Runner::summary() const {
+  return QStringLiteral("%1 passed, %2 failed")
+      .arg(static_cast<int>(outcomes_.size()) - failed())
+      .arg(failed());
+}
+
+void Runner::reportLogLine(const QString& line) {
+  if (phase_ == Phase::Done) return;
+  if (phase_ == Phase::Closing && !outcomes_.isEmpty() && outcomes_.last().passed) {
+    // Came while the step that just passed was closing: it is that step's.
+    Outcome& last = outcomes_.last();
+    last.passed = false;
+    last.why = QStringLiteral("log: %1").arg(line);
+    say(QStringLiteral("FAIL %1: %2").arg(last.file, last.why));
+    return;
+  }
+  logLines_.append(line);
+}
+
+bool Runner::quiet() const {
+  return QApplication::activeModalWidget() == baseline_.data() &&
+         !QApplication::activePopupWidget() && QThread::currentThread()->loopLevel() <= openLevel_;
+}
+
+void Runner::begin() {
+  for (int i = 0; i < inserted_.size(); ++i) steps_.insert(current_ + 1 + i, inserted_.at(i));
+  inserted_.clear();
+  ++current_;
+  if (current_ >= steps_.size()) {
+    phase_ = Phase::Done;
+    timer_.stop();
+    writeIndex();
+    say(summary());
+    emit finished(failed());
+    return;
+  }
+  phase_ = Phase::Opening;
+  clock_.start();
+  shown_ = nullptr;
+  baseline_ = QApplication::activeModalWidget();
+  openLevel_ = QThread::currentThread()->loopLevel();
+  const int index = current_;
+  QTimer::singleShot(0, this, [this, index] {
+    openLevel_ = QThread::currentThread()->loopLevel();
+    const auto open = steps_.at(index).open;
+    try {
+      if (open) open();
+    } catch (const std::exception& error) {
+      if (current_ == index && phase_ == Phase::Opening) fail(QString::fromUtf8(error.what()));
+    }
+  });
+}
+
+void Runner::tick() {
+  if (phase_ == Phase::Opening) {
+    if (!logLines_.isEmpty()) {
+      fail(QStringLiteral("log: %1").arg(logLines_.first()));
+      return;
+    }
+    QWidget* shown = nullptr;
+    try {
+      const auto ready = steps_.at(current_).ready;
+      shown = ready();
+    } catch (const std::exception& error) {
+      fail(QString::fromUtf8(error.what()));
+      return;
+    }
+    if (shown) {
+      pass(shown);
+    } else if (clock_.elapsed() > steps_.at(current_).timeoutMs) {
+      const Step& step = steps_.at(current_);
+      QString why =
+          QStringLiteral("not reached in %1 s").arg(QString::number(step.timeoutMs / 1000.0));
+      if (step.seen) {
+        try {
+          why += QStringLiteral(" (%1)").arg(step.seen());
+        } catch (const std::exception& error) {
+          why += QStringLiteral(" (%1)").arg(QString::fromUtf8(error.what()));
+        }
+      }
+      fail(why);
+    }
+  } else if (phase_ == Phase::Closing) {
+    if (quiet()) {
+      begin();
+    } else if (clock_.elapsed() > 10000) {
+      settle();
+    }
+  }
+}
+
+void Runner::pass(QWidget* shown) {
+  const Step& step = steps_.at(current_);
+  Outcome outcome{stepFile(current_, step.name), step.name, true, QString(), clock_.elapsed()};
+  const QPixmap picture = step.picture ? step.picture(shown) : shown->grab();
+  picture.save(QDir(folder_).filePath(outcome.file));
+  outcomes_.append(outcome);
+  say(QStringLiteral("ok   %1 (%2 ms)").arg(outcome.file).arg(outcome.ms));
+  if (step.keepOpen) {
+    begin();
+    return;
+  }
+  phase_ = Phase::Closing;
+  clock_.start();
+  shown_ = shown;
+  const int index = current_;
+  QTimer::singleShot(0, this, [this, index] {
+    const auto close = steps_.at(index).close;
+    try {
+      if (close) close(shown_.data());
+    } catch (const std::exception& error) {
+      Outcome& last = outcomes_.last();
+      last.passed = false;
+      last.why = QString::fromUtf8(error.what());
+      say(QStringLiteral("FAIL %1: %2").arg(last.file, last.why));
+      settle();
+    }
+  });
+}
+
+void Runner::fail(const QString& why) {
+  const Step& step = steps_.at(current_);
+  Outcome outcome{stepFile(current_, step.name), step.name, false, why, clock_.elapsed()};
+  // The whole screen, so what was there instead shows.
+  QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                      : QApplication::activeWindow();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+  if (picture.isNull() && !window) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible()) window = top;
+  }
+  if (picture.isNull() && window) picture = window->grab();
+  if (!picture.isNull()) picture.save(QDir(folder_).filePath(outcome.file));
+  outcomes_.append(outcome);
+  say(QStringLiteral("FAIL %1: %2").arg(outcome.file, why));
+  phase_ = Phase::Closing;
+  clock_.start();
+  logLines_.clear();
+  QTimer::singleShot(0, this, [this] { settle(); });
+}
+
+void Runner::settle() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+  }
+}
+
+void Runner::writeIndex() const {
+  QFile file(QDir(folder_).filePath(QStringLiteral("index.html")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QString html = QStringLiteral(
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>KilnUI screens</title>\n"
+      "<style>body{font-family:sans-serif} figure{display:inline-block;margin:8px;"
+      "vertical-align:top} img{max-width:640px;border:1px solid #888} .fail{color:#b00}"
+      "</style></head><body>\n");
+  html += QStringLiteral("<h1>KilnUI screens: %1</h1>\n").arg(escaped(summary()));
+  for (const Outcome& o : outcomes_) {
+    html += QStringLiteral(
+                "<figure><a href=\"%1\"><img src=\"%1\" alt=\"%2\"></a><figcaption%3>"
+                "%2%4</figcaption></figure>\n")
+                .arg(escaped(o.file), escaped(o.file.chopped(4)),
+                     o.passed ? QString() : QStringLiteral(" class=\"fail\""),
+                     o.passed ? QString() : QStringLiteral(": ") + escaped(o.why));
+  }
+  html += QStringLiteral("</body></html>\n");
+  file.write(html.toUtf8());
+}
+
+}  // namespace tour

@@ -1,0 +1,487 @@
+#include "TourSteps.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "ui/KilnUIMainWindow.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/MiniJobsView.h"
+#include "ui/SettingsView.h"
+#include "ui/SubmissionView.h"
+#include "ui/widget/AdministrationWidget.h"
+#include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/PropertiesWidget.h"
+#include "ui/widget/ThumbnailViewer.h"
+
+namespace tour {
+
+namespace {
+
+using Window = ui::KilnUIMainWindow;
+
+// The demonstration farm's first sample job and the first job of its process group.
+constexpr int kSampleJob = 1;
+constexpr int kGroupJob = 13;
+const QString kExtraView = QStringLiteral("Tour");
+
+int rows(QAbstractItemModel* model) {
+  return model ? model->rowCount() : 0;
+}
+
+int sceneItems(QWidget* widget) {
+  auto* view = qobject_cast<QGraphicsView*>(widget);
+  if (!view && widget) view = widget->findChild<QGraphicsView*>();
+  return view && view->scene() ? static_cast<int>(view->scene()->items().size()) : 0;
+}
+
+// True once ms have passed since the first call for this key: a short look at what loads in
+// the background (thumbnails, a previewed frame) before the picture is taken.
+bool after(std::shared_ptr<QElapsedTimer> clock, int ms) {
+  if (!clock->isValid()) clock->start();
+  return clock->elapsed() >= ms;
+}
+
+template <typename T>
+T* modal() {
+  return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+void later(std::function<void()> f) {
+  QTimer::singleShot(0, qApp, std::move(f));
+}
+
+void rejectModal(QWidget* shown) {
+  if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+}
+
+// A dock shown and raised; ready when test() holds.
+Step dock(const QString& name, const QString& object, std::function<bool(QDockWidget*)> test,
+          std::function<void()> before = {}) {
+  Step step;
+  step.name = name;
+  step.open = [object, before] {
+    if (before) before();
+    auto* d = Runner::named<QDockWidget>(object);
+    d->show();
+    d->raise();
+  };
+  step.ready = [object, test]() -> QWidget* {
+    auto* d = Runner::named<QDockWidget>(object);
+    return d->isVisible() && (!test || test(d)) ? d : nullptr;
+  };
+  step.seen = [object] {
+    return Runner::named<QDockWidget>(object)->isVisible() ? QStringLiteral("shown, not filled")
+                                                           : QStringLiteral("dock hidden");
+  };
+  return step;
+}
+
+// From the screen: for views drawn in a native window of their own, which rendering the widget
+// leaves out.
+QPixmap fromScreen(QWidget* shown) {
+  QScreen* screen = shown->screen();
+  const QPoint at = shown->mapToGlobal(QPoint(0, 0));
+  return screen ? screen->grabWindow(0, at.x(), at.y(), shown->width(), shown->height())
+                : shown->grab();
+}
+
+// Every entry of a menu and its submenus.
+QList<QAction*> entries(QMenu* menu) {
+  QList<QAction*> all;
+  for (QAction* a : menu->actions()) {
+    all.append(a);
+    if (a->menu()) all += entries(a->menu());
+  }
+  return all;
+}
+
+QString texts(const QList<QAction*>& actions) {
+  QStringList names;
+  for (QAction* a : actions)
+    if (!a->isSeparator()) names << QStringLiteral("\"%1\"").arg(a->text());
+  return names.join(QStringLiteral(", "));
+}
+
+// A window action that opens a modal dialog; ready when the dialog passes test().
+Step action(Window* window, const QString& name, const QString& object,
+            std::function<bool(QWidget*)> test = {}) {
+  Step step;
+  step.name = name;
+  step.open = [window, object] {
+    auto* found = window->findChild<QAction*>(object);
+    if (!found) throw Missing(QStringLiteral("no action named \"%1\"").arg(object));
+    found->trigger();
+  };
+  step.ready = [test]() -> QWidget* {
+    QWidget* shown = QApplication::activeModalWidget();
+    return shown && shown->isVisible() && (!test || test(shown)) ? shown : nullptr;
+  };
+  step.close = rejectModal;
+  return step;
+}
+
+// The entry of a context menu opened on a view's row; the step waits for the dialog it opens.
+Step menuEntry(const QString& name, std::function<QTreeView*()> view, int row, const QString& entry,
+               std::function<bool(QWidget*)> test = {}) {
+  Step step;
+  step.name = name;
+  step.open = [view, row] {
+    QTreeView* tree = view();
+    const QModelIndex index = tree->model()->index(row, 0);
+    if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
+    tree->setCurrentIndex(index);
+    emit tree->customContextMenuRequested(tree->visualRect(index).center());
+  };
+  step.ready = [entry, test]() -> QWidget* {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      QAction* found = nullptr;
+      const QList<QAction*> all = entries(menu);
+      for (QAction* a : all)
+        if (a->text() == entry) found = a;
+      if (!found) {
+        menu->close();
+        throw Missing(QStringLiteral("no menu entry \"%1\" among %2").arg(entry, texts(all)));
+      }
+      menu->close();
+      later([found] { found->trigger(); });
+      return nullptr;
+    }
+    QWidget* shown = QApplication::activeModalWidget();
+    return shown && shown->isVisible() && (!test || test(shown)) ? shown : nullptr;
+  };
+  step.close = rejectModal;
+  return step;
+}
+
+ui::widget::CustomModelViewDock* extraView(Window* window) {
+  const auto docks = window->customDocks();
+  for (auto it = docks.begin(); it != docks.end(); ++it)
+    if (it.key().contains(kExtraView)) return it.value();
+  throw Missing(QStringLiteral("no extra job view \"%1\"").arg(kExtraView));
+}
+
+// The first row of the frames tree whose texts read complete.
+int completeFrameRow(QTreeView* tree) {
+  QAbstractItemModel* model = tree->model();
+  for (int r = 0; r < rows(model); ++r)
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->index(r, c).data().toString().contains(QLatin1String("complete"),
+                                                        Qt::CaseInsensitive))
+        return r;
+  return -1;
+}
+
+// "preferences-<tab>", the tab's text in lower case with dashes.
+QString tabStepName(const QString& text) {
+  QString name = text.trimmed().toLower();
+  name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+  return QStringLiteral("preferences-") + name;
+}
+
+// The Preferences dialog on its tab index; the first adds one step for each further tab, now
+// that their number is known.
+Step preferenceTab(Runner* runner, int index, const QString& name) {
+  Step tab;
+  tab.name = name;
+  tab.keepOpen = true;
+  tab.ready = [runner, index]() -> QWidget* {
+    auto* settings = modal<ui::SettingsView>();
+    if (!settings) return nullptr;
+    QTabWidget* tabs = settings->tabWidget();
+    if (index == 0) {
+      QList<Step> more;
+      for (int i = 1; i < tabs->count(); ++i)
+        more << preferenceTab(runner, i, tabStepName(tabs->tabText(i)));
+      runner->insertNext(more);
+    }
+    tabs->setCurrentIndex(index);
+    return settings;
+  };
+  return tab;
+}
+
+}  // namespace
+
+QList<Step> applicationSteps(Window* window, Runner* runner) {
+  ui::KilnUIMainWindowForm* form = window->form();
+  QList<Step> steps;
+
+  // ---- the lists, then the selected job's docks
+  steps << dock(QStringLiteral("jobs"), QStringLiteral("MainCustomJobDock"),
+                [window](QDockWidget*) {
+                  return rows(window->mainJobDock()->treeView()->model()) >= kGroupJob;
+                });
+  steps.last().ready = [window, ready = steps.last().ready]() -> QWidget* {
+    return ready() ? window : nullptr;
+  };
+  steps << dock(
+      QStringLiteral("workers"), QStringLiteral("MainCustomWorkerDock"),
+      [window](QDockWidget*) { return rows(window->mainWorkerDock()->treeView()->model()) >= 20; });
+  auto frameLook = std::make_shared<QElapsedTimer>();
+  steps << dock(
+      QStringLiteral("frames"), QStringLiteral("framesDock"),
+      [form, frameLook](QDockWidget*) {
+        return completeFrameRow(form->framesTree) >= 0 && after(frameLook, 1500);
+      },
+      [window] { window->selectJob(kSampleJob); });
+  steps << dock(QStringLiteral("instances"), QStringLiteral("instancesDock"),
+                [form](QDockWidget*) { return rows(form->instancesTree->model()) > 0; });
+  steps << dock(QStringLiteral("job-properties"), QStringLiteral("jobPropertiesDock"),
+                [form](QDockWidget*) { return !form->jobPropertiesText->toPlainText().isEmpty(); });
+  auto logLook = std::make_shared<QElapsedTimer>();
+  steps << dock(QStringLiteral("stdout"), QStringLiteral("stdoutDock"),
+                [logLook](QDockWidget*) { return after(logLook, 1000); });
+  auto errLook = std::make_shared<QElapsedTimer>();
+  steps << dock(QStringLiteral("stderr"), QStringLiteral("stderrDock"),
+                [errLook](QDockWidget*) { return after(errLook, 1000); });
+  auto previewLook = std::make_shared<QElapsedTimer>();
+  Step preview = dock(
+      QStringLiteral("preview"), QStringLiteral("previewDock"),
+      [window, previewLook](QDockWidget*) {
+        return window->previewPanel() && after(previewLook, 2000);
+      },
+      [form] {
+        QTreeView* tree = form->framesTree;
+        const int row = completeFrameRow(tree);
+        if (row < 0) throw Missing(QStringLiteral("no complete frame to preview"));
+        tree->setCurrentIndex(tree->model()->index(row, 0));
+      });
+  preview.picture = fromScreen;
+  steps << preview;
+  auto thumbnailLook = std::make_shared<QElapsedTimer>();
+  steps << dock(QStringLiteral("thumbnails"), QStringLiteral("thumbnailsDock"),
+                [form, thumbnailLook](QDockWidget*) {
+                  return sceneItems(form->thumbnailViewer) > 0 && after(thumbnailLook, 1500);
+                });
+  steps << dock(QStringLiteral("job-internals"), QStringLiteral("jobInternalsDock"), {});
+  steps << dock(QStringLiteral("time-graphs"), QStringLiteral("timeGraphDock"), {});
+  // The graph is drawn for a job selected while it shows.
+  Step graph = dock(QStringLiteral("dependency-graph"), QStringLiteral("dependencyGraphDock"),
+                    [form](QDockWidget*) { return sceneItems(form->dependencyGraph) > 2; });
+  // Floated and large enough for the whole group, then put back.
+  graph.open = [window, open = graph.open] {
+    open();
+    auto* d = Runner::named<QDockWidget>(QStringLiteral("dependencyGraphDock"));
+    d->setFloating(true);
+    d->setGeometry(40, 40, 1500, 950);
+    window->selectJob(kGroupJob);
+  };
+  graph.close = [](QWidget* shown) {
+    if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);
+  };
+  graph.seen = [form] {
+    return QStringLiteral("%1 items in the graph").arg(sceneItems(form->dependencyGraph));
+  };
+  steps << graph;
+  steps << dock(QStringLiteral("running-instances"), QStringLiteral("runningInstancesDock"), {});
+
+  // ---- a worker's docks and administration
+  const auto selectWorker = [window] {
+    ui::widget::CustomModelViewDock* workers = window->mainWorkerDock();
+    workers->show();
+    workers->raise();
+    QTreeView* tree = workers->treeView();
+    tree->selectionModel()->setCurrentIndex(
+        tree->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  // Nothing fills the host properties of a selected worker yet: the dock shows empty.
+  auto hostLook = std::make_shared<QElapsedTimer>();
+  steps << dock(
+      QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
+      [hostLook](QDockWidget*) { return after(hostLook, 500); }, selectWorker);
+  steps << dock(QStringLiteral("host-configuration"), QStringLiteral("hostConfigurationDock"), {});
+  for (int tab = 0; tab < 3; ++tab) {
+    auto look = std::make_shared<QElapsedTimer>();
+    steps << dock(
+        QStringLiteral("administration-%1").arg(tab + 1), QStringLiteral("administrationDock"),
+        [look](QDockWidget*) { return after(look, 1500); },
+        [form, tab] {
+          auto* tabs = form->administrationWidget->findChild<QTabWidget*>();
+          if (!tabs || tabs->count() <= tab)
+            throw Missing(QStringLiteral("no administration tab %1").arg(tab + 1));
+          tabs->setCurrentIndex(tab);
+          // This machine's daemons are read once their group is switched on.
+          for (QGroupBox* group : tabs->widget(tab)->findChildren<QGroupBox*>())
+            if (group->isCheckable()) group->setChecked(true);
+        });
+  }
+  steps << dock(QStringLiteral("pipeline"), QStringLiteral("PipelineDock"), {});
+  steps << dock(QStringLiteral("log"), QStringLiteral("logDock"), {});
+  steps << dock(QStringLiteral("console"), QStringLiteral("consoleDock"), {});
+
+  // ---- the mini window and an extra job view with two levels
+  Step mini;
+  mini.name = QStringLiteral("mini-window");
+  mini.open = [window] { window->toggleMiniJobView(); };
+  mini.ready = [window]() -> QWidget* {
+    ui::MiniJobsView* view = window->miniJobsView();
+    return view->isVisible() ? view : nullptr;
+  };
+  mini.close = [window](QWidget*) { window->toggleMiniJobView(); };
+  steps << mini;
+
+  Step name = action(window, QStringLiteral("extra-view-name"), QStringLiteral("addCustomJobView"),
+                     [](QWidget* shown) { return qobject_cast<QInputDialog*>(shown); });
+  name.close = [](QWidget* shown) {
+    auto* input = qobject_cast<QInputDialog*>(shown);
+    input->setTextValue(kExtraView);
+    input->accept();
+  };
+  steps << name;
+  auto extraLook = std::make_shared<QElapsedTimer>();
+  Step extra;
+  extra.name = QStringLiteral("extra-view");
+  // The view is made once its name is taken, after the list is pulled: waited for, not assumed.
+  auto levelled = std::make_shared<bool>(false);
+  extra.ready = [window, extraLook, levelled]() -> QWidget* {
+    ui::widget::CustomModelViewDock* view = nullptr;
+    const auto docks = window->customDocks();
+    for (auto it = docks.begin(); it != docks.end(); ++it)
+      if (it.key().contains(kExtraView)) view = it.value();
+    if (!view) return nullptr;
+    if (!*levelled) {
+      const QList<QString> names = view->levelFunctionNames();
+      if (names.size() < 2) throw Missing(QStringLiteral("fewer than two tree levels"));
+      view->createLevels({names.at(0), names.at(1)});
+      view->show();
+      view->raise();
+      *levelled = true;
+      return nullptr;
+    }
+    if (!view->isVisible() || rows(view->treeView()->model()) == 0 || !after(extraLook, 1000))
+      return nullptr;
+    view->treeView()->expandAll();
+    return view;
+  };
+  extra.seen = [window] {
+    return QStringLiteral("extra views: %1")
+        .arg(QStringList(window->customDocks().keys()).join(QStringLiteral(", ")));
+  };
+  steps << extra;
+  Step levels;
+  levels.name = QStringLiteral("tree-levels");
+  levels.open = [window] { extraView(window)->configureLevels(); };
+  levels.ready = [] { return QApplication::activeModalWidget(); };
+  levels.close = rejectModal;
+  steps << levels;
+
+  // ---- dialogs of the menus
+  steps << action(window, QStringLiteral("ping-supervisor"), QStringLiteral("pingSupervisor"));
+  steps << action(window, QStringLiteral("ping-worker"), QStringLiteral("pingWorker"));
+  steps << action(window, QStringLiteral("password"), QStringLiteral("setWindowsPasswordAction"));
+  steps << action(window, QStringLiteral("database-checks"),
+                  QStringLiteral("actionRun_All_Checks"));
+  Step layouts;
+  layouts.name = QStringLiteral("remove-layout");
+  layouts.open = [form] {
+    for (QAction* a : form->menuLayout->actions()) {
+      if (a->text() == QLatin1String("Remove Layout(s)")) {
+        a->trigger();
+        return;
+      }
+    }
+    throw Missing(QStringLiteral("no menu entry \"Remove Layout(s)\""));
+  };
+  layouts.ready = [] { return QApplication::activeModalWidget(); };
+  layouts.close = rejectModal;
+  steps << layouts;
+  steps << action(window, QStringLiteral("about"), QStringLiteral("aboutAction"),
+                  [](QWidget* shown) { return qobject_cast<QMessageBox*>(shown); });
+
+  // Preferences, tab by tab, then the external viewers from its customisation page.
+  Step preferences =
+      action(window, QStringLiteral("preferences"), QStringLiteral("preferencesAction"));
+  preferences.ready = preferenceTab(runner, 0, QString()).ready;
+  preferences.keepOpen = true;
+  preferences.close = {};
+  steps << preferences;
+  Step viewers;
+  viewers.name = QStringLiteral("external-viewers");
+  viewers.keepOpen = true;
+  viewers.open = [] {
+    auto* settings = modal<ui::SettingsView>();
+    if (!settings) throw Missing(QStringLiteral("no Preferences dialog"));
+    settings->configureExternalViewers();
+  };
+  viewers.ready = []() -> QWidget* {
+    QWidget* shown = QApplication::activeModalWidget();
+    return shown && shown->objectName() == QLatin1String("ConfigureExternalViewersDialog")
+               ? shown
+               : nullptr;
+  };
+  steps << viewers;
+  Step addViewer;
+  addViewer.name = QStringLiteral("add-viewer");
+  addViewer.open = [] {
+    Runner::named<QAbstractButton>(QStringLiteral("addExternalViewButton"))->click();
+  };
+  addViewer.ready = []() -> QWidget* {
+    QWidget* shown = QApplication::activeModalWidget();
+    return shown && shown->objectName() != QLatin1String("ConfigureExternalViewersDialog") &&
+                   !qobject_cast<ui::SettingsView*>(shown)
+               ? shown
+               : nullptr;
+  };
+  // The viewer dialog, the list of viewers and Preferences, innermost first.
+  addViewer.close = [](QWidget* shown) {
+    rejectModal(shown);
+    rejectModal(Runner::named<QDialog>(QStringLiteral("ConfigureExternalViewersDialog")));
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* settings = qobject_cast<ui::SettingsView*>(top)) settings->reject();
+  };
+  steps << addViewer;
+
+  // ---- a job's context menu: a confirm-once question, then the job forms
+  const auto jobTree = [window] { return window->mainJobDock()->treeView(); };
+  steps << menuEntry(QStringLiteral("confirm-once"), jobTree, 0, QStringLiteral("Kill"),
+                     [](QWidget* shown) { return qobject_cast<QMessageBox*>(shown); });
+  steps << menuEntry(QStringLiteral("modify-jobs"), jobTree, 0, QStringLiteral("Modify Job"));
+  Step submit;
+  submit.name = QStringLiteral("submission");
+  submit.open = [form] {
+    for (QAction* a : form->menuSubmit->actions()) {
+      if (!a->isSeparator() && !a->menu() && a->isEnabled() &&
+          a->text() != QLatin1String("Loading...")) {
+        a->trigger();
+        return;
+      }
+    }
+    throw Missing(QStringLiteral("no submission form in the Submit menu"));
+  };
+  // The form shows beside the window, not modal.
+  submit.ready = []() -> QWidget* {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<ui::SubmissionView*>(top) && top->isVisible()) return top;
+    return QApplication::activeModalWidget();
+  };
+  submit.close = [](QWidget* shown) {
+    if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+  };
+  submit.seen = [form] {
+    return QStringLiteral("Submit menu: %1").arg(texts(entries(form->menuSubmit)));
+  };
+  submit.close = rejectModal;
+  steps << submit;
+  return steps;
+}
+
+}  // namespace tour
