@@ -22,6 +22,7 @@
 #include "ZxStringList.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "model/DataModelManager.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
 #include "plugin/internal/InstanceListInternalPlugins.h"
@@ -64,6 +65,9 @@ class GuiWorkerActionsStandIn : public zxtest::ApiTest {
     savedContext = MenuPlugin::contexts().value("bannedHost");
     MenuPlugin::addContext("bannedHost",
                            std::make_shared<plugin::pack::MenuPluginBannedHostsContext>());
+    // The shared models load once when first made; only what the actions send counts.
+    model::DataModelManager::get();
+    baseline = supe.requests().size();
   }
   void TearDown() override {
     MenuPlugin::contexts().remove("bannedHost");
@@ -89,7 +93,8 @@ class GuiWorkerActionsStandIn : public zxtest::ApiTest {
 
   QList<int> tags() const {
     QList<int> out;
-    for (const zxtest::Request& request : supe.requests()) out << request.tag;
+    const std::vector<zxtest::Request> requests = supe.requests();
+    for (size_t i = baseline; i < requests.size(); ++i) out << requests[i].tag;
     return out;
   }
   // The texts of the string list of the last request with the tag.
@@ -128,6 +133,7 @@ class GuiWorkerActionsStandIn : public zxtest::ApiTest {
   ui::dialog::ScopedPrompter scopedPrompter{prompter};
   std::shared_ptr<plugin::pack::IMenuPluginContext> savedContext;
   QStringList questions;
+  size_t baseline = 0;
 };
 
 // ---- reboot and shut down ---------------------------------------------------------------------
@@ -172,7 +178,7 @@ TEST_F(GuiWorkerActionsStandIn, NoNameAsksNothingSendsNothingAndLogsAWarning) {
   run("host", "Reboot host", QStringList());
   run("host", "Shut down host", QVariant());
   EXPECT_TRUE(questions.isEmpty());
-  EXPECT_TRUE(supe.requests().empty());
+  EXPECT_TRUE(tags().isEmpty());
   EXPECT_EQ(log->messages(),
             QStringList(2, "Attempted to reboot/shutdown hosts but no host selected."));
 }
@@ -181,7 +187,7 @@ TEST_F(GuiWorkerActionsStandIn, NoSendsNothingAndAKeyHoldingFalseAsksNothing) {
   run("host", "Reboot host", QStringList{"w1"}, QMessageBox::No);
   run("host", "Ban host", QStringList{"w1"}, QMessageBox::No);
   EXPECT_EQ(questions.size(), 2);
-  EXPECT_TRUE(supe.requests().empty());
+  EXPECT_TRUE(tags().isEmpty());
 
   settings()->setValue("showDialog/KILNUI_HOST_REBOOT", false);
   supe.on(1030, ordered({}));
@@ -195,7 +201,7 @@ TEST_F(GuiWorkerActionsStandIn, AnOrderNamingNoWorkerIsShownAfterTheQuestionAndN
   run("host", "Reboot host", QStringList{""});
   run("host", "Shut down host", QStringList{"", ""});
   EXPECT_EQ(questions.size(), 2) << "the order is checked after the question";
-  EXPECT_TRUE(supe.requests().empty());
+  EXPECT_TRUE(tags().isEmpty());
   EXPECT_EQ(prompter.asked,
             (QStringList{"warning|Reboot host|Cowardly refusing to reboot all workers",
                          "warning|Shut down host|Cowardly refusing to shut down all workers"}));
