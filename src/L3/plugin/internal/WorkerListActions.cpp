@@ -109,6 +109,22 @@ ZxStringList zxStrings(const QStringList& texts) {
   return list;
 }
 
+// A ban or an un-ban: its texts and its request, which takes the workers' names or addresses.
+struct HostListRequest {
+  QString name, title, text, verb, key;
+  bool (*request)(ZxStringList&);
+};
+
+void askAndSendList(const HostListRequest& kind, const QStringList& hosts) {
+  ui::dialog::askPermissionAndRun(
+      kind.title, kind.text.arg(hosts.join(QStringLiteral(", "))),
+      QStringLiteral("Are you sure you want to %1 these host(s)?").arg(kind.verb), kind.key,
+      [kind, hosts] {
+        ZxStringList list = zxStrings(hosts);
+        if (!kind.request(list)) warnRefused(kind.name, kind.verb, hosts);
+      });
+}
+
 }  // namespace
 
 QStringList workerNames(const QVariant& selection) {
@@ -152,29 +168,17 @@ void shutDownHosts(const QVariant& selection) {
 }
 
 void banHosts(const QVariant& selection) {
-  const QStringList names = workerNames(selection);
-  ui::dialog::askPermissionAndRun(
-      QStringLiteral("Ban host(s)?"),
-      QStringLiteral("Banning host(s) %1").arg(names.join(QStringLiteral(", "))),
-      QStringLiteral("Are you sure you want to ban these host(s)?"),
-      QStringLiteral("showDialog/KILNUI_HOST_BAN"), [names] {
-        ZxStringList list = zxStrings(names);
-        if (!zxworkerdelete(list))
-          warnRefused(QStringLiteral("Ban host"), QStringLiteral("ban"), names);
-      });
+  askAndSendList({QStringLiteral("Ban host"), QStringLiteral("Ban host(s)?"),
+                  QStringLiteral("Banning host(s) %1"), QStringLiteral("ban"),
+                  QStringLiteral("showDialog/KILNUI_HOST_BAN"), zxworkerdelete},
+                 workerNames(selection));
 }
 
 void unbanHosts(const QVariant& selection) {
-  const QStringList addresses = selection.toStringList();
-  ui::dialog::askPermissionAndRun(
-      QStringLiteral("Un-ban host(s)?"),
-      QStringLiteral("Un-banning host(s) %1").arg(addresses.join(QStringLiteral(", "))),
-      QStringLiteral("Are you sure you want to un-ban these host(s)?"),
-      QStringLiteral("showDialog/KILNUI_HOST_UNBAN"), [addresses] {
-        ZxStringList list = zxStrings(addresses);
-        if (!zxworkerundelete(list))
-          warnRefused(QStringLiteral("Un-Ban host"), QStringLiteral("un-ban"), addresses);
-      });
+  askAndSendList({QStringLiteral("Un-Ban host"), QStringLiteral("Un-ban host(s)?"),
+                  QStringLiteral("Un-banning host(s) %1"), QStringLiteral("un-ban"),
+                  QStringLiteral("showDialog/KILNUI_HOST_UNBAN"), zxworkerundelete},
+                 selection.toStringList());
 }
 
 QStringList runningJobIds(const QList<std::shared_ptr<type::KilnWorker>>& workers) {

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "../../ui/ListFarmTest.h"
+#include "JobActionFixtures.h"
 #include "ModalAnswers.h"
 #include "ZxPythonAtFarm.h"
 #include "config/InternalConfigManager.h"
@@ -56,19 +57,14 @@ class GuiWorkerActionsFarm : public kilntest::MainWindowFarmTest {
     MainWindowFarmTest::TearDown();
   }
 
-  // Opens the context menu of the view over the point and triggers the entry of the menu, which
-  // the owner holds.
-  static bool trigger(QWidget* owner, QTreeView* view, const QPoint& point, const QString& name) {
-    emit view->customContextMenuRequested(point);
-    for (QMenu* menu : owner->findChildren<QMenu*>()) {
-      const auto close = qScopeGuard([menu] { menu->hide(); });
-      for (QAction* action : menu->actions())
-        if (action->text() == name) {
-          action->trigger();
-          return true;
-        }
-    }
-    return false;
+  // Initialises and shows the window; false when its worker list did not fill.
+  bool showWithEveryWorker(ui::KilnUIMainWindow& window) {
+    window.init();
+    window.resize(1200, 800);
+    window.show();
+    auto dock = window.mainWorkerDock();
+    for (int i = 0; i < 200 && dock->items().size() != int(options.workers); ++i) QTest::qWait(25);
+    return dock->items().size() == int(options.workers);
   }
   // Selects the worker alone in the main worker list and opens the menu over it.
   static bool triggerOnWorker(ui::KilnUIMainWindow& window, const QString& worker,
@@ -79,8 +75,9 @@ class GuiWorkerActionsFarm : public kilntest::MainWindowFarmTest {
                          true);
     QTreeView* view = dock->treeView();
     if (view->selectionModel()->selectedRows().size() != 1) return false;
-    return trigger(view, view,
-                   view->visualRect(view->selectionModel()->selectedRows().first()).center(), name);
+    return kilntest::triggerMenuEntry(
+        view, view, view->visualRect(view->selectionModel()->selectedRows().first()).center(),
+        name);
   }
   static kilntest::ModalAnswers::Step yes() {
     return [](QWidget* widget) {
@@ -99,12 +96,7 @@ TEST_F(GuiWorkerActionsFarm, PartiallyLockingOneSlotFromTheWorkerMenu) {
                                       server->port(), server->subPort(), server->workerPort(0)));
   const auto release = qScopeGuard([&python] { kilntest::releaseZx(python); });
   ui::KilnUIMainWindow window;
-  window.init();
-  window.resize(1200, 800);
-  window.show();
-  auto dock = window.mainWorkerDock();
-  for (int i = 0; i < 200 && dock->items().size() != int(options.workers); ++i) QTest::qWait(25);
-  ASSERT_EQ(dock->items().size(), int(options.workers));
+  ASSERT_TRUE(showWithEveryWorker(window));
 
   int offered = 0;
   {
@@ -128,12 +120,7 @@ TEST_F(GuiWorkerActionsFarm, PartiallyLockingOneSlotFromTheWorkerMenu) {
 
 TEST_F(GuiWorkerActionsFarm, BanFromTheWorkerMenuThenUnbanFromTheBannedHosts) {
   ui::KilnUIMainWindow window;
-  window.init();
-  window.resize(1200, 800);
-  window.show();
-  auto dock = window.mainWorkerDock();
-  for (int i = 0; i < 200 && dock->items().size() != int(options.workers); ++i) QTest::qWait(25);
-  ASSERT_EQ(dock->items().size(), int(options.workers));
+  ASSERT_TRUE(showWithEveryWorker(window));
   {
     kilntest::ModalAnswers answers({yes()});
     ASSERT_TRUE(triggerOnWorker(window, "sim-w02", "Ban host"));
@@ -158,8 +145,8 @@ TEST_F(GuiWorkerActionsFarm, BanFromTheWorkerMenuThenUnbanFromTheBannedHosts) {
   ASSERT_EQ(window.getSelectedBannedHosts().size(), 1);
   {
     kilntest::ModalAnswers answers({yes()});
-    ASSERT_TRUE(trigger(&panel, tree, tree->visualRect(tree->model()->index(0, 0)).center(),
-                        "Un-Ban host"));
+    ASSERT_TRUE(kilntest::triggerMenuEntry(
+        &panel, tree, tree->visualRect(tree->model()->index(0, 0)).center(), "Un-Ban host"));
     EXPECT_EQ(answers.answered(), 1);
   }
   EXPECT_EQ(tree->model()->rowCount(), 0) << "the banned list reloaded";
