@@ -58,6 +58,7 @@ class FakeMainWindow : public ui::IMainWindow {
     filters.append("runningInstance:" + text);
   }
   void selectInstanceByHost(const QString& host) override { instanceHosts.append(host); }
+  void selectWorkerFromCurrentInstance() override { ++workerSelectionsFromInstance; }
   void copyJobIdsToClipboard() override { ++clipboardCopies; }
 
   QList<model::FrameItem*> selectedFrameItems() const override { return frameItems; }
@@ -71,6 +72,7 @@ class FakeMainWindow : public ui::IMainWindow {
   QList<model::FrameItem*> frameItems;
   QStringList filters, instanceHosts;
   int clipboardCopies = 0;
+  int workerSelectionsFromInstance = 0;
 
   std::function<void(type::KilnJob&)> refresh;
   QList<int> selected;

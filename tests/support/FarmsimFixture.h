@@ -3,6 +3,11 @@
 // A simulated farm on loopback ephemeral ports, its clock moved by the test, and helpers that
 // talk to it through the library's own client conversations.
 
+// The farm names a field after a word Qt takes as a keyword: the fixture reads without it, in
+// whichever order a unity build puts its includers.
+#pragma push_macro("slots")
+#undef slots
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -210,3 +215,5 @@ class FarmsimTest : public zxtest::ClientTest {
 };
 
 }  // namespace farmtest
+
+#pragma pop_macro("slots")

@@ -1,6 +1,7 @@
 // Workers of the simulated farm: locks and orders through the supervisor, and each worker's
 // own daemon.
 
+#include <cctype>
 #include <set>
 
 #include "FarmsimFixture.h"
@@ -165,6 +166,37 @@ TEST_F(FarmsimTest, ShutDownOrRemovedWorkerGivesItsItemsBack) {
   EXPECT_EQ(status(id), "complete");
   EXPECT_EQ(farm->dispatchedTo(0), 1);
   EXPECT_EQ(farm->dispatchedTo(1), 3);
+}
+
+// Restoring takes the MAC addresses that the banned list shows, in either letter case; removing
+// takes names only.
+TEST_F(FarmsimTest, RestoringTakesTheBannedWorkersMacAddresses) {
+  start();
+  const auto list = [](std::vector<std::string> texts) {
+    auto* l = new ZxStringList;
+    for (const std::string& t : texts) l->append(new ZxString(t.c_str()));
+    return l;
+  };
+  const auto banned = [this] {
+    std::set<std::string> out;
+    std::unique_ptr<ZxMessage> reply = ask(118);
+    ZxHostList* hosts = reply ? as<ZxHostList>(*reply, zxtype::ZxHostList) : nullptr;
+    for (int i = 0; hosts && i < hosts->length(); ++i) out.insert(hosts->get(i)->name().value());
+    return out;
+  };
+  std::string mac1 = farm->workerMac(1).value().value();
+  const std::string mac2 = farm->workerMac(2).value().value();
+  ASSERT_TRUE(ask(1001, list({mac1, "sim-w02", "sim-w03", "sim-w04"})));
+  EXPECT_EQ(banned(), (std::set<std::string>{"sim-w02", "sim-w03", "sim-w04"}))
+      << "a MAC address removes nothing";
+
+  for (char& c : mac1) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::unique_ptr<ZxMessage> reply = ask(1038, list({mac1, mac2, "02:5A:00:00:0F:FF", ""}));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->tag(), 1);
+  EXPECT_EQ(banned(), std::set<std::string>{"sim-w04"});
+  ASSERT_TRUE(ask(1038, list({"sim-w04"})));
+  EXPECT_TRUE(banned().empty()) << "a name restores too";
 }
 
 TEST_F(FarmsimTest, JobsKeepOffWorkersTheyOmit) {

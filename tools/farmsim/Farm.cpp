@@ -1,6 +1,7 @@
 #include "Farm.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -47,6 +48,15 @@ namespace farmsim {
 namespace {
 
 constexpr long long kNever = std::numeric_limits<long long>::max();
+
+// MAC address texts alike but for the letter case of their hexadecimal digits.
+bool sameMac(const std::string& a, const std::string& b) {
+  return !a.empty() && a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 // Request tags of the farm protocol that the simulator answers.
 enum Tag : int {
@@ -1478,7 +1488,8 @@ std::unique_ptr<ZxMessage> Farm::workerOrder(int tag, ZxMessage& request) {
   return reply;
 }
 
-// Removing a worker bans it from the farm; restoring it lets it take work again.
+// Removing a worker bans it from the farm; restoring it lets it take work again. Removing names
+// the workers; restoring names them by MAC address, as the banned list shows them, or by name.
 std::unique_ptr<ZxMessage> Farm::workerNames(int tag, ZxMessage& request) {
   ZxStringList* names = contentAs<ZxStringList>(request, zxtype::ZxStringList);
   if (!names) return failure(kMessageInvalid);
@@ -1487,7 +1498,9 @@ std::unique_ptr<ZxMessage> Farm::workerNames(int tag, ZxMessage& request) {
     if (!n) continue;
     for (int wi = 0; wi < workerCount(); ++wi) {
       Worker& w = _workers[static_cast<size_t>(wi)];
-      if (!(w.host.name() == *n)) continue;
+      const bool byMac =
+          tag == kWorkerUndelete && sameMac(str(*n), str(w.host.macaddress().value()));
+      if (!(w.host.name() == *n) && !byMac) continue;
       w.banned = tag == kWorkerDelete;
       if (w.banned) requeueRuns(w, "requeued: worker removed");
       // The lists show the farm's workers; a removed one leaves them until it is restored.

@@ -61,6 +61,9 @@ class IMainWindow {
   virtual void setWorkerFilter(const QString& text) = 0;
   virtual void setRunningInstanceFilter(const QString& text) = 0;
   virtual void selectInstanceByHost(const QString& host) = 0;
+  // Selects and shows, in the main worker list, the worker of the one selected instance
+  // (ui::selectedInstanceHost); nothing without one.
+  virtual void selectWorkerFromCurrentInstance() = 0;
   virtual void copyJobIdsToClipboard() = 0;
 
   // ---- what the plug-in registry reads besides the above

@@ -227,7 +227,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // another job's) and are filled when their dock shows.
   void updateJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job);
   void selectWorker(const QString& name);
-  void selectWorkerFromCurrentInstance();
+  void selectWorkerFromCurrentInstance() override;
   // Lets events run between thumbnails; a newer call stops an older one before its layout.
   void updateThumbnails();
   void updatePreview();

@@ -26,6 +26,7 @@
 #include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
+#include "ui/SelectedInstanceHost.h"
 #include "ui/util/JobDetails.h"
 #include "ui/util/PrettyPrintCallbacks.h"
 #include "ui/widget/BookmarkText.h"
@@ -367,15 +368,7 @@ void KilnUIMainWindow::selectWorker(const QString& name) {
 }
 
 void KilnUIMainWindow::selectWorkerFromCurrentInstance() {
-  QString name;
-  const QWidget* focus = QApplication::focusWidget();
-  if (focus && focus->objectName() == QLatin1String("runningInstancesTree")) {
-    const QList<type::KilnSubJob*> running = selectedRunningInstanceItems();
-    if (running.size() == 1 && running.first()) name = running.first()->host;
-  } else {
-    const QList<model::InstanceItem*> items = selectedInstanceItems();
-    if (items.size() == 1 && items.first()) name = items.first()->data(3).toString();
-  }
+  const QString name = selectedInstanceHost(*this);
   if (!name.isEmpty()) selectWorker(name);
 }
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "plugin/internal/WorkerListActions.h"
 #include "type/KilnWorker.h"
 #include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/dialog/PingResultDialog.h"
@@ -16,10 +17,10 @@ namespace plugin::internal {
 
 namespace {
 
-// The result is not examined: a worker that did not take its lock shows so in the lists.
-void lockWorker(const QString& lock, const QString& worker) {
+// False when the supervisor refused the lock or could not be reached.
+bool lockWorker(const QString& lock, const QString& worker) {
   ZxString text = ::util::toZxString(lock);
-  zxworkerlock(text, ::util::toZxString(worker));
+  return zxworkerlock(text, ::util::toZxString(worker));
 }
 
 }  // namespace
@@ -30,8 +31,10 @@ void pingWorkers(const QStringList& names) {
 }
 
 QString partialLockText(int slotCount, int locked) {
+  // "All slots except" more than a worker has would lock fewer than none.
+  locked = std::max(locked, 0);
   QStringList entries;
-  for (int slot = 0; slot < slotCount; ++slot)
+  for (int slot = 0; slot < std::max(slotCount, locked); ++slot)
     entries << QStringLiteral("host.processor_%1=%2").arg(slot).arg(slot < locked ? 1 : 0);
   return entries.join(QLatin1Char(','));
 }
@@ -46,10 +49,14 @@ void partiallyLockWorkers(const QList<std::shared_ptr<type::KilnWorker>>& worker
   }
   ui::dialog::PartialLockWorkerDialog dialog(largest, nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
+  QStringList refused;
   for (const auto& worker : workers) {
     const int slotCount = slotsByName.value(worker->name);
-    lockWorker(partialLockText(slotCount, dialog.getLockedCoresFromTotal(slotCount)), worker->name);
+    if (!lockWorker(partialLockText(slotCount, dialog.getLockedCoresFromTotal(slotCount)),
+                    worker->name))
+      refused << worker->name;
   }
+  warnRefused(QStringLiteral("Partially lock"), QStringLiteral("lock"), refused);
 }
 
 WatchdogProposal proposeWatchdog(const QList<std::shared_ptr<type::KilnWorker>>& workers) {
@@ -81,13 +88,14 @@ void setWindowsWatchdogUnlocking(const QList<std::shared_ptr<type::KilnWorker>>&
   ui::dialog::WindowsWatchdogLockWorkerDialog dialog(proposal.minutes, proposal.purge, nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
   const QString lock = watchdogLockText(dialog.getTimeToUnlock(), dialog.getPurgeOnLock());
-  QStringList skipped;
+  QStringList skipped, refused;
   for (const auto& worker : workers) {
-    if (worker->os == QLatin1String("winnt"))
-      lockWorker(lock, worker->name);
-    else
+    if (worker->os != QLatin1String("winnt"))
       skipped << worker->name;
+    else if (!lockWorker(lock, worker->name))
+      refused << worker->name;
   }
+  warnRefused(QStringLiteral("Windows Watchdog Unlocking"), QStringLiteral("lock"), refused);
   if (skipped.isEmpty()) return;
   ui::dialog::Prompter::current().information(
       nullptr, QStringLiteral("Skipped Workers"),

@@ -17,10 +17,12 @@ namespace plugin::internal {
 // The ping table for the named workers.
 void pingWorkers(const QStringList& names);
 
-// The lock text that locks the first `locked` of a worker's `slotCount` slots and frees the rest.
+// The lock text that locks slots 0 to `locked` - 1 and frees the rest of a worker's
+// `slotCount` slots; a negative count locks none.
 QString partialLockText(int slotCount, int locked);
 // Asks how many slots to lock (up to the largest slot count selected) and locks that many of
-// each worker, counted against the worker's own slots.
+// each worker, counted against the worker's own slots. The workers whose lock the supervisor
+// refused are named in one warning.
 void partiallyLockWorkers(const QList<std::shared_ptr<type::KilnWorker>>& workers);
 
 // The watchdog settings proposed from the workers' lock texts: the largest watchdog time set on
@@ -32,7 +34,7 @@ struct WatchdogProposal {
 WatchdogProposal proposeWatchdog(const QList<std::shared_ptr<type::KilnWorker>>& workers);
 QString watchdogLockText(int minutes, bool purge);
 // Asks for the watchdog settings and sends them to the Windows workers; the others are skipped
-// and listed in a message.
+// and listed in a message, the refused ones in a warning.
 void setWindowsWatchdogUnlocking(const QList<std::shared_ptr<type::KilnWorker>>& workers);
 
 }  // namespace plugin::internal

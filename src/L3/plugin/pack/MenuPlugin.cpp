@@ -20,7 +20,7 @@ namespace plugin::pack {
 
 namespace {
 
-const QString menuPluginType = QStringLiteral("menu");
+const QString menuPluginKind = QStringLiteral("menu");
 
 // The object's attribute, or an invalid value when it has none; never raises.
 QVariant pluginAttribute(const PythonQtObjectPtr& context, const char* name) {
@@ -58,7 +58,7 @@ MenuPlugin::ContextMap MenuPlugin::contexts_;
 MenuPlugin::MenuPlugin(const QString& path, const QString& expectedName, QObject* parent)
     : IPlugin(path) {
   if (parent) setParent(parent);
-  _type = menuPluginType;
+  _type = menuPluginKind;
   if (!path.isEmpty()) load(path, expectedName);
 }
 
@@ -205,7 +205,7 @@ void MenuPlugin::updateEnabled_() {
 
 void MenuPlugin::updateEnabled_(const QStringList& statuses, const QStringList& owners) {
   _enabled = !config::InternalConfigManager::supportsCentralizedPreferences() ||
-             PluginManager::me()->enabled(menuPluginType, _context, _name);
+             PluginManager::me()->enabled(menuPluginKind, _context, _name);
   if (_enabled && !_statuses.isEmpty()) {
     _enabled = std::all_of(statuses.cbegin(), statuses.cend(),
                            [this](const QString& status) { return _statuses.contains(status); });

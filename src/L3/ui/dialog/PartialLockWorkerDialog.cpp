@@ -74,7 +74,7 @@ int PartialLockWorkerDialog::getLockedCoresFromTotal(int total) const {
     const float share = static_cast<float>(lockPercentSpin_->value()) / 100.0f;
     locked = static_cast<int>(static_cast<double>(share * static_cast<float>(total)) + 0.5);
   }
-  return std::clamp(locked, 0, std::max(total, 0));
+  return std::max(locked, 0);
 }
 
 }  // namespace ui::dialog

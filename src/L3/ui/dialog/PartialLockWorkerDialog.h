@@ -18,8 +18,8 @@ class PartialLockWorkerDialog : public QDialog {
   // `slotCount`: the most slots any of the workers has; the two slot counts go up to it.
   explicit PartialLockWorkerDialog(int slotCount, QWidget* parent = nullptr);
 
-  // The slots to lock of a worker with `total` slots, always 0 to `total`: more would name slots
-  // the worker does not have, fewer than none unlock nothing more.
+  // The slots to lock of a worker with `total` slots, never fewer than none. "Lock slots" is
+  // taken as it stands, also above the worker's total.
   int getLockedCoresFromTotal(int total) const;
 
   QRadioButton* lockSlotsRadio() const { return lockSlotsRadio_; }

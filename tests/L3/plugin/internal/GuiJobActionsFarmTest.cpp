@@ -13,6 +13,7 @@
 
 #include "../../ui/ListFarmTest.h"
 #include "FarmsimMainWindow.h"
+#include "JobActionFixtures.h"
 #include "ModalAnswers.h"
 #include "ZxPythonAtFarm.h"
 #include "config/InternalConfigManager.h"
@@ -56,16 +57,7 @@ class GuiJobActionsFarm : public kilntest::MainWindowFarmTest {
 
   // Opens the job context menu over the selection and triggers the entry.
   static bool trigger(QTreeView* view, const QString& name) {
-    QMenu* menu = view->findChild<QMenu*>();
-    if (!menu) return false;
-    emit view->customContextMenuRequested(QPoint(1, 1));
-    const auto close = qScopeGuard([menu] { menu->hide(); });
-    for (QAction* action : menu->actions())
-      if (action->text() == name) {
-        action->trigger();
-        return true;
-      }
-    return false;
+    return kilntest::triggerMenuEntry(view, view, QPoint(1, 1), name);
   }
 
   static kilntest::ModalAnswers::Step yes() {

@@ -3,8 +3,11 @@
 // What the job list's built-in action tests share: the debug messages written meanwhile, and
 // the actions registered on a fake main window that reads as gone once destroyed.
 
+#include <QAbstractItemView>
+#include <QMenu>
 #include <QMutex>
 #include <QObject>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QtGlobal>
 #include <memory>
@@ -50,6 +53,22 @@ class DebugMessages {
   }
   QtMessageHandler _previous;
 };
+
+// Opens the context menu of the view over the point and triggers the entry of the menu, which
+// the owner holds; false when no menu offers it.
+inline bool triggerMenuEntry(QWidget* owner, QAbstractItemView* view, const QPoint& point,
+                             const QString& name) {
+  emit view->customContextMenuRequested(point);
+  for (QMenu* menu : owner->findChildren<QMenu*>()) {
+    const auto close = qScopeGuard([menu] { menu->hide(); });
+    for (QAction* action : menu->actions())
+      if (action->text() == name) {
+        action->trigger();
+        return true;
+      }
+  }
+  return false;
+}
 
 // Counts the clears of the job selection.
 class ActionWindow : public QObject, public FakeMainWindow {

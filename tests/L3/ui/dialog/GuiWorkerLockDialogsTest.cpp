@@ -87,7 +87,7 @@ TEST_P(GuiLockedCores, CountForAWorkersOwnTotal) {
 
 INSTANTIATE_TEST_SUITE_P(Gui, GuiLockedCores,
                          testing::Values(LockedCase{LockedCase::kSlots, 1, 4, 1},
-                                         LockedCase{LockedCase::kSlots, 3, 2, 2},
+                                         LockedCase{LockedCase::kSlots, 3, 2, 3},
                                          LockedCase{LockedCase::kExcept, 1, 4, 3},
                                          LockedCase{LockedCase::kExcept, 4, 2, 0},
                                          LockedCase{LockedCase::kExcept, 0, 0, 0},
