@@ -9,10 +9,13 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "model/DataModelManager.h"
+#include "model/FrameModel.h"
 #include "model/FrameThumbnailDelegate.h"
 #include "model/InstanceItem.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
@@ -78,11 +81,13 @@ void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& m
   model->setData(index, ::util::durationText(job->averageFrameTime), Qt::EditRole);
 }
 
-// Each visible column of the view fitted to its contents, widened by `extra`
-// pixels.
-void fitColumns(QTreeView* view, int extra) {
+// Each visible column of the view from `first` to `last` fitted to its contents, widened by
+// `extra` pixels.
+void fitColumns(QTreeView* view, int extra, int first = 0,
+                int last = std::numeric_limits<int>::max()) {
   if (!view->model()) return;
-  for (int column = 0; column < view->model()->columnCount(); ++column) {
+  last = std::min(last, view->model()->columnCount() - 1);
+  for (int column = std::max(first, 0); column <= last; ++column) {
     view->resizeColumnToContents(column);
     if (extra) view->setColumnWidth(column, view->columnWidth(column) + extra);
   }
@@ -548,6 +553,7 @@ void KilnUIMainWindow::displayWorkersTreeHeaderMenu() {
 
 void KilnUIMainWindow::displayFramesTreeHeaderMenu() {
   runHeaderMenu(_frameTreeHeaderMenu, _form->framesTree);
+  _frameColumnsUnfit = true;
   model::DataModelManager::updateFrames();
 }
 
@@ -591,16 +597,51 @@ void KilnUIMainWindow::updateMenuEnabled(const QString& context, QMenu* menu) {
   registry->setupMenu(context, menu);
 }
 
+// The trees fit their columns while shown, a hidden one when its dock shows. A refresh of the
+// job shown fits the frames' columns whose cells changed: measuring cells costs more than the
+// refresh of a big job, and the other columns measure as they did.
 void KilnUIMainWindow::updateFramesTree() {
   if (_frameThumbnailDelegate) _frameThumbnailDelegate->resetCache();
-  _form->framesTree->viewport()->update();
-  fitColumns(_form->framesTree, 20);
+  QTreeView* tree = _form->framesTree;
+  tree->viewport()->update();
+  if (tree->visibleRegion().isEmpty()) {
+    _frameColumnsUnfit = true;
+    return;
+  }
+  auto [first, last] = model::DataModelManager::frameModel()->changedColumns();
+  if (_frameColumnsUnfit) first = 0, last = std::numeric_limits<int>::max();
+  _frameColumnsUnfit = false;
+  fitColumns(tree, 20, first, last);
+}
+
+void KilnUIMainWindow::framesShown() {
+  QTreeView* tree = _form->framesTree;
+  if (_frameColumnsUnfit) {
+    _frameColumnsUnfit = false;
+    fitColumns(tree, 20);
+    return;
+  }
+  tree->resizeColumnToContents(0);
+  tree->resizeColumnToContents(1);
 }
 
 void KilnUIMainWindow::updateInstancesTree() {
-  _form->instancesTree->viewport()->update();
+  QTreeView* tree = _form->instancesTree;
+  tree->viewport()->update();
   menuActionPending(QStringLiteral("RunningInstancesWidget::updateInstances"));
-  fitColumns(_form->instancesTree, 0);
+  _instanceColumnsUnfit = tree->visibleRegion().isEmpty();
+  if (!_instanceColumnsUnfit) fitColumns(tree, 0);
+}
+
+void KilnUIMainWindow::instancesShown() {
+  QTreeView* tree = _form->instancesTree;
+  if (_instanceColumnsUnfit) {
+    _instanceColumnsUnfit = false;
+    fitColumns(tree, 0);
+    return;
+  }
+  tree->resizeColumnToContents(0);
+  tree->resizeColumnToContents(3);
 }
 
 void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) {
