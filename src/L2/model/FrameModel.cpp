@@ -1,7 +1,9 @@
 #include "model/FrameModel.h"
 
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 #include "util/Clock.h"
 
@@ -59,6 +61,18 @@ void FrameModel::update(const std::shared_ptr<type::KilnJob>& job) {
   unfiled_ = this;
 }
 
+namespace {
+
+// An agenda this was the last to hold goes on the pool: a big job read anew leaves 100k items
+// to free, which takes longer than the rest of its refresh.
+void releaseOnPool(QList<type::KilnWork>&& works) {
+  constexpr int fewItems = 1000;
+  if (works.size() < fewItems || !works.isDetached()) return;
+  QThreadPool::globalInstance()->start([held = std::move(works)]() mutable { held = {}; });
+}
+
+}  // namespace
+
 bool FrameModel::refreshInPlace(const type::KilnJob& job) {
   if (!_agenda || job.id != _agendaJob) return false;
   const QList<type::KilnWork>& before = _agenda->works;
@@ -103,7 +117,7 @@ bool FrameModel::refreshInPlace(const type::KilnJob& job) {
     rootItem()->removeChildren(kept, held - kept);
     endRemoveRows();
   }
-  _agenda->works = after;
+  releaseOnPool(std::exchange(_agenda->works, after));
   _agenda->readAt = now;
   ++_agenda->refresh;
   const int lastColumn = columnCount() - 1;

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -216,6 +217,40 @@ TEST(FrameModelRefresh, NoColumnChangesWithoutARowChangedOrCountingTime) {
   util::Clock::fix(noon.addDays(1));
   model.update(jobOf(7, agenda));
   EXPECT_EQ(model.changedColumns(), (std::pair{5, 7}));
+}
+
+}  // namespace frame_refresh_test
+
+namespace frame_refresh_test {
+
+// A big agenda read anew leaves the one read before to be freed elsewhere: the rows read the
+// new one, and one still held by its job record stays whole.
+TEST(FrameModelRefresh, ABigAgendaReadAnewLeavesTheOldOneWholeWhereHeld) {
+  kilntest::FixedClock clock(noon);
+  Agenda first;
+  for (int id = 1; id <= 3000; ++id)
+    first.append(id % 3 ? work(id, "complete", 600, 60) : work(id, "running", 30));
+  const auto held = jobOf(7, first);
+  FrameModel model;
+  model.update(jobOf(7, first));
+  for (const bool keepFirst : {true, false}) {
+    Agenda anew = first;
+    anew.detach();
+    anew[10].host = keepFirst ? "sim-w05" : "sim-w06";
+    if (!keepFirst) {
+      first = {};
+      held->agenda = {};
+    }
+    model.update(jobOf(7, anew));
+    QThreadPool::globalInstance()->waitForDone();
+    FrameModel fresh;
+    fresh.update(jobOf(7, anew));
+    EXPECT_EQ(cells(model), cells(fresh)) << keepFirst;
+    if (keepFirst) {
+      EXPECT_EQ(held->agenda[10].host, "sim-w01");
+    }
+    first = anew;
+  }
 }
 
 }  // namespace frame_refresh_test
