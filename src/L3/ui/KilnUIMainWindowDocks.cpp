@@ -10,7 +10,9 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
@@ -91,6 +93,12 @@ void fitColumns(QTreeView* view, int extra, int first = 0,
     view->resizeColumnToContents(column);
     if (extra) view->setColumnWidth(column, view->columnWidth(column) + extra);
   }
+}
+
+// A tree whose dock shows: every column when it missed a fit while hidden, else `columns`.
+void fitShownTree(QTreeView* tree, bool& unfit, int extra, std::initializer_list<int> columns) {
+  if (std::exchange(unfit, false)) return fitColumns(tree, extra);
+  for (int column : columns) tree->resizeColumnToContents(column);
 }
 
 }  // namespace
@@ -615,14 +623,7 @@ void KilnUIMainWindow::updateFramesTree() {
 }
 
 void KilnUIMainWindow::framesShown() {
-  QTreeView* tree = _form->framesTree;
-  if (_frameColumnsUnfit) {
-    _frameColumnsUnfit = false;
-    fitColumns(tree, 20);
-    return;
-  }
-  tree->resizeColumnToContents(0);
-  tree->resizeColumnToContents(1);
+  fitShownTree(_form->framesTree, _frameColumnsUnfit, 20, {0, 1});
 }
 
 void KilnUIMainWindow::updateInstancesTree() {
@@ -634,14 +635,7 @@ void KilnUIMainWindow::updateInstancesTree() {
 }
 
 void KilnUIMainWindow::instancesShown() {
-  QTreeView* tree = _form->instancesTree;
-  if (_instanceColumnsUnfit) {
-    _instanceColumnsUnfit = false;
-    fitColumns(tree, 0);
-    return;
-  }
-  tree->resizeColumnToContents(0);
-  tree->resizeColumnToContents(3);
+  fitShownTree(_form->instancesTree, _instanceColumnsUnfit, 0, {0, 3});
 }
 
 void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) {
