@@ -141,7 +141,10 @@ void CustomFieldFilterProxyModel::dropSortKeys() {
 void CustomFieldFilterProxyModel::dropSortKeys(const QModelIndex& topLeft,
                                                const QModelIndex& bottomRight) {
   if (!topLeft.isValid() || !bottomRight.isValid()) return dropSortKeys();
-  if (topLeft.parent().isValid()) return;
+  // Keys are of one column: a change beside it leaves them as they are.
+  if (topLeft.parent().isValid() || _sortKeysColumn < topLeft.column() ||
+      _sortKeysColumn > bottomRight.column())
+    return;
   const int last = std::min(bottomRight.row(), int(_sortKeys.size()) - 1);
   for (int row = topLeft.row(); row <= last; ++row) _sortKeys[row] = SortKey();
 }

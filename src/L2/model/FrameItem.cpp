@@ -18,7 +18,22 @@ FrameItem::FrameItem(const std::shared_ptr<const Agenda>& agenda, int index, int
                      const std::shared_ptr<FrameItem>& parent)
     : KilnModelItem({}, parent), _jobId(jobId), _agenda(agenda), _index(index) {}
 
+void FrameItem::dropStaleValues() const {
+  if (!_agenda || _readAtRefresh == _agenda->refresh) return;
+  _readAtRefresh = _agenda->refresh;
+  _imagePathRead = false;
+  _imagePath.clear();
+  _runValues.clear();
+}
+
+bool FrameItem::showsAlike(const type::KilnWork& a, const type::KilnWork& b) {
+  return a.id == b.id && a.done == b.done && a.subId == b.subId && a.status == b.status &&
+         a.name == b.name && a.host == b.host && a.result == b.result &&
+         a.timeStart == b.timeStart && a.timeComplete == b.timeComplete;
+}
+
 const QString& FrameItem::imagePath() const {
+  dropStaleValues();
   if (!_imagePathRead) {
     _imagePath = FrameModel::outputPaths(work().result);
     _imagePathRead = true;
@@ -37,6 +52,7 @@ QVariant FrameItem::data(int column, int role) const {
                  .arg(column)
                  .arg(columnCount()));
   const int leading = leadingColumns;
+  dropStaleValues();
   switch (column) {
     case 0:
       return imagePath().section(QLatin1Char(','), 0, 0);

@@ -15,9 +15,12 @@ namespace model {
 class FrameItem : public KilnModelItem<FrameItem> {
  public:
   // What the rows of one fill share: the agenda they were read from and the moment of the fill.
+  // The model refreshes it in place while it keeps the rows (the same job shown again).
   struct Agenda {
     QList<type::KilnWork> works;
     QDateTime readAt;
+    // Counts those refreshes: values a row kept from an earlier count are read again.
+    quint64 refresh = 0;
   };
 
   FrameItem(const QList<QVariant>& values, const QString& name, const QString& imagePath, int jobId,
@@ -39,11 +42,18 @@ class FrameItem : public KilnModelItem<FrameItem> {
   const QString& imagePath() const;
   int jobId() const { return _jobId; }
 
+  // For a row that leaves its model: it reads on from `agenda`, which nothing refreshes.
+  void keepAgenda(const std::shared_ptr<const Agenda>& agenda) { _agenda = agenda; }
+  // Whether a row shows the same cells for both works, as of the same moment.
+  static bool showsAlike(const type::KilnWork& a, const type::KilnWork& b);
+
   static constexpr int leadingColumns = 5;
   static constexpr int runColumns = 5;
 
  private:
   const type::KilnWork& work() const { return _agenda->works[_index]; }
+  // Forgets the values read before the agenda's last refresh.
+  void dropStaleValues() const;
 
   QString _name;
   mutable QString _imagePath;
@@ -52,6 +62,7 @@ class FrameItem : public KilnModelItem<FrameItem> {
   std::shared_ptr<const Agenda> _agenda;
   int _index = -1;
   mutable QList<QVariant> _runValues;
+  mutable quint64 _readAtRefresh = 0;
 };
 
 }  // namespace model

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "model/FrameItem.h"
 #include "model/IndexMap.h"
@@ -20,8 +21,14 @@ class FrameModel : public RecordModel<FrameModel, FrameItem> {
  public:
   explicit FrameModel(QObject* parent = nullptr);
 
-  // Replaces the rows with the agenda of `job` (none for an empty job) in one reset.
+  // Shows the agenda of `job` (no rows for an empty job). The job shown already keeps its rows
+  // when its items are the same ones in the same order, or some added or removed at the end:
+  // changed cells are signalled, rows are inserted or removed at the end, so views keep their
+  // selection and place. Anything else is one reset.
   void update(const std::shared_ptr<type::KilnJob>& job);
+  // The first and last column whose cells the last update may have changed; first above last
+  // when it changed none.
+  std::pair<int, int> changedColumns() const { return _changedColumns; }
   void setupModelData(const std::shared_ptr<FrameItem>& parent,
                       const std::shared_ptr<type::KilnJob>& job);
 
@@ -39,6 +46,13 @@ class FrameModel : public RecordModel<FrameModel, FrameItem> {
   static QString outputPaths(const QString& result);
 
  private:
+  bool refreshInPlace(const type::KilnJob& job);
+
+  // The agenda the rows read, and its job: refreshed in place while the rows stay.
+  std::shared_ptr<FrameItem::Agenda> _agenda;
+  int _agendaJob = -1;
+  std::pair<int, int> _changedColumns{0, -1};
+
   static IndexMap<QString> modelDataMap_;
   // Filed when first read after a fill: a persistent index per row is a large part of a big
   // job's fill, and little reads the map.

@@ -63,6 +63,7 @@ class KilnModelItem : public std::enable_shared_from_this<Item> {
   }
 
   void clear() { _children.clear(); }
+  void removeChildren(int first, int count) { _children.remove(first, count); }
 
  protected:
   ~KilnModelItem() = default;

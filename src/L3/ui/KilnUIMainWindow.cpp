@@ -222,14 +222,8 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
       if (!_closing && visible) effect();
     });
   };
-  whenShown(form.framesDock, [this] {
-    _form->framesTree->resizeColumnToContents(0);
-    _form->framesTree->resizeColumnToContents(1);
-  });
-  whenShown(form.instancesDock, [this] {
-    _form->instancesTree->resizeColumnToContents(0);
-    _form->instancesTree->resizeColumnToContents(3);
-  });
+  whenShown(form.framesDock, [this] { framesShown(); });
+  whenShown(form.instancesDock, [this] { instancesShown(); });
   connect(form.stderrBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStderr()));
   connectPanelHandlers();
   connect(form.preferencesAction, &QAction::triggered, this, [this] { showSettings(QString()); });

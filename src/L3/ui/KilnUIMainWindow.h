@@ -354,9 +354,15 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   bool _previewPending = false;
   bool _thumbnailsPending = false;
   bool _timeGraphsPending = false;
+  // Columns to fit when the tree shows: it was hidden when its rows changed.
+  bool _frameColumnsUnfit = false;
+  bool _instanceColumnsUnfit = false;
 
  private:
   void replaceListDocks();
+  // Their docks became visible.
+  void framesShown();
+  void instancesShown();
   void connectMenuActions();
   void fillPanelsMenu();
   bool isAdministrator() const;

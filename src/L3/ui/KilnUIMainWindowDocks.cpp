@@ -9,10 +9,15 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <utility>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "model/DataModelManager.h"
+#include "model/FrameModel.h"
 #include "model/FrameThumbnailDelegate.h"
 #include "model/InstanceItem.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
@@ -78,14 +83,22 @@ void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& m
   model->setData(index, ::util::durationText(job->averageFrameTime), Qt::EditRole);
 }
 
-// Each visible column of the view fitted to its contents, widened by `extra`
-// pixels.
-void fitColumns(QTreeView* view, int extra) {
+// Each visible column of the view from `first` to `last` fitted to its contents, widened by
+// `extra` pixels.
+void fitColumns(QTreeView* view, int extra, int first = 0,
+                int last = std::numeric_limits<int>::max()) {
   if (!view->model()) return;
-  for (int column = 0; column < view->model()->columnCount(); ++column) {
+  last = std::min(last, view->model()->columnCount() - 1);
+  for (int column = std::max(first, 0); column <= last; ++column) {
     view->resizeColumnToContents(column);
     if (extra) view->setColumnWidth(column, view->columnWidth(column) + extra);
   }
+}
+
+// A tree whose dock shows: every column when it missed a fit while hidden, else `columns`.
+void fitShownTree(QTreeView* tree, bool& unfit, int extra, std::initializer_list<int> columns) {
+  if (std::exchange(unfit, false)) return fitColumns(tree, extra);
+  for (int column : columns) tree->resizeColumnToContents(column);
 }
 
 }  // namespace
@@ -548,6 +561,7 @@ void KilnUIMainWindow::displayWorkersTreeHeaderMenu() {
 
 void KilnUIMainWindow::displayFramesTreeHeaderMenu() {
   runHeaderMenu(_frameTreeHeaderMenu, _form->framesTree);
+  _frameColumnsUnfit = true;
   model::DataModelManager::updateFrames();
 }
 
@@ -591,16 +605,37 @@ void KilnUIMainWindow::updateMenuEnabled(const QString& context, QMenu* menu) {
   registry->setupMenu(context, menu);
 }
 
+// The trees fit their columns while shown, a hidden one when its dock shows. A refresh of the
+// job shown fits the frames' columns whose cells changed: measuring cells costs more than the
+// refresh of a big job, and the other columns measure as they did.
 void KilnUIMainWindow::updateFramesTree() {
   if (_frameThumbnailDelegate) _frameThumbnailDelegate->resetCache();
-  _form->framesTree->viewport()->update();
-  fitColumns(_form->framesTree, 20);
+  QTreeView* tree = _form->framesTree;
+  tree->viewport()->update();
+  if (tree->visibleRegion().isEmpty()) {
+    _frameColumnsUnfit = true;
+    return;
+  }
+  auto [first, last] = model::DataModelManager::frameModel()->changedColumns();
+  if (_frameColumnsUnfit) first = 0, last = std::numeric_limits<int>::max();
+  _frameColumnsUnfit = false;
+  fitColumns(tree, 20, first, last);
+}
+
+void KilnUIMainWindow::framesShown() {
+  fitShownTree(_form->framesTree, _frameColumnsUnfit, 20, {0, 1});
 }
 
 void KilnUIMainWindow::updateInstancesTree() {
-  _form->instancesTree->viewport()->update();
+  QTreeView* tree = _form->instancesTree;
+  tree->viewport()->update();
   menuActionPending(QStringLiteral("RunningInstancesWidget::updateInstances"));
-  fitColumns(_form->instancesTree, 0);
+  _instanceColumnsUnfit = tree->visibleRegion().isEmpty();
+  if (!_instanceColumnsUnfit) fitColumns(tree, 0);
+}
+
+void KilnUIMainWindow::instancesShown() {
+  fitShownTree(_form->instancesTree, _instanceColumnsUnfit, 0, {0, 3});
 }
 
 void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) {

@@ -11,6 +11,7 @@
 #include "KilnFarmTest.h"
 #include "ListRows.h"
 #include "QtPrinters.h"
+#include "config/Constants.h"
 #include "farm/RecordConversion.h"
 #include "model/FrameModel.h"
 #include "model/InstanceModel.h"

@@ -352,6 +352,40 @@ TEST_F(GuiJobDetails, HiddenThumbnailsAreMarkedAndFilledWhenShown) {
   EXPECT_EQ(thumbnailCaptions(window->form()->thumbnailViewer), 3);
 }
 
+// Fitting measures cells, which costs more than the refresh of a big job: a shown frames tree
+// fits every column for another job and for a changed row, none when a refresh of the job
+// changed no cell (a column narrowed by hand stays so); a hidden one fits once its dock shows.
+TEST_F(GuiJobDetails, TheFramesTreeFitsItsChangedColumnsWhenShown) {
+  window->show();
+  window->form()->framesDock->show();
+  window->form()->framesDock->raise();
+  QCoreApplication::processEvents();
+  QTreeView* tree = window->form()->framesTree;
+  constexpr int name = 3;
+  const auto job = framesJob(9005, root.path() + "/frames", 3);
+  window->updateJobsTree(job);
+  const int fitted = tree->columnWidth(name);
+  const int byHand = fitted + 40;
+
+  tree->setColumnWidth(name, byHand);
+  const auto again = std::make_shared<type::KilnJob>(*job);
+  window->updateJobsTree(again);
+  EXPECT_EQ(tree->columnWidth(name), byHand) << "nothing changed";
+  again->agenda[1].status = QStringLiteral("complete");
+  window->updateJobsTree(again);
+  EXPECT_EQ(tree->columnWidth(name), fitted) << "a row changed";
+
+  window->form()->framesDock->close();
+  QCoreApplication::processEvents();
+  tree->setColumnWidth(name, byHand);
+  window->updateJobsTree(framesJob(9006, root.path() + "/frames", 3));
+  EXPECT_EQ(tree->columnWidth(name), byHand) << "fitted while hidden";
+  window->form()->framesDock->show();
+  window->form()->framesDock->raise();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tree->columnWidth(name), fitted);
+}
+
 // A bar and a label per frame: the graphs are drawn when their dock shows, from the job selected
 // last, and a hidden graph never keeps another job's events.
 TEST_F(GuiJobDetails, HiddenTimeGraphsAreMarkedAndDrawnWhenShown) {
