@@ -206,7 +206,8 @@ void Argument::configureWidget() {
 }
 
 ui::widget::Widget* Argument::constructWidget() {
-  return constructWidget_();
+  // A second editor, for a form that shows the argument twice: the main editor stays.
+  return WidgetBuilder::buildWidget(_type, shared_from_this(), nullptr);
 }
 
 ui::widget::Widget* Argument::constructWidget_() {

@@ -45,6 +45,7 @@ class Argument : public QObject, public std::enable_shared_from_this<Argument> {
   void fromConfig();
   // Stores the option and applies it to the editor and the linked editor.
   void configure(const QString& key, const QVariant& value);
+  // A new editor of the argument, without parent, that is not its main one (see setLinkedWidget).
   ui::widget::Widget* constructWidget();
 
   ui::widget::Widget* widget() const;

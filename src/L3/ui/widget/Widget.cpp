@@ -87,6 +87,13 @@ void Widget::setMenuRunner(const MenuRunner& runner) {
   menuRunner() = runner;
 }
 
+void Widget::runMenu(QMenu* menu, const QPoint& globalPosition) {
+  if (menuRunner())
+    menuRunner()(menu, globalPosition);
+  else
+    menu->exec(globalPosition);
+}
+
 void Widget::rereadAdministratorFlag() {
   administratorAtStart().reset();
 }
@@ -240,11 +247,7 @@ void Widget::showContextMenu(const QPoint& position) {
   const QPointer<Widget> self(this);
   QApplication::processEvents();
   if (!self || !menu) return;
-  const QPoint global = mapToGlobal(position);
-  if (menuRunner())
-    menuRunner()(menu, global);
-  else
-    menu->exec(global);
+  runMenu(menu, mapToGlobal(position));
   if (!self) return;
   QApplication::processEvents();
   delete menu;

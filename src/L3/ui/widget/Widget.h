@@ -46,6 +46,8 @@ class Widget : public QWidget {
   // Runs a context menu at a global position; tests replace it (an empty one restores exec).
   using MenuRunner = std::function<void(QMenu* menu, const QPoint& globalPosition)>;
   static void setMenuRunner(const MenuRunner& runner);
+  // Runs the menu through the runner; forms that have menus of their own run them here too.
+  static void runMenu(QMenu* menu, const QPoint& globalPosition);
   // Reads the administrator flag again at the next editor built (it is read once per process).
   static void rereadAdministratorFlag();
 

@@ -15,6 +15,7 @@
 #undef slots
 #include "FarmsimFixture.h"
 #pragma pop_macro("slots")
+#include "PluginSourceFile.h"
 #include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
 #include "config/Constants.h"
@@ -76,10 +77,7 @@ class GuiSubmissionFarm : public farmtest::FarmsimTest {
     return plugin;
   }
   QString write(const char* name, const char* source) {
-    QFile file(root.filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(source);
-    return file.fileName();
+    return kilntest::writePluginFile(root, QString::fromLatin1(name), source);
   }
   std::shared_ptr<SubmissionPlugin> batch(bool registerIt = false) {
     auto plugin =

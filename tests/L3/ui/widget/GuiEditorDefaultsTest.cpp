@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "RecordingLogger.h"
+#include "RecordingPreferenceStore.h"
 #include "ScopedAdministrator.h"
 #include "TestConfigDetail.h"
 #include "config/IPreferenceStore.h"
@@ -31,53 +32,7 @@ using preference::Preference;
 using ui::widget::StringWidget;
 using ui::widget::Widget;
 
-// Keeps what the editors store and remove; refuses saves like the database refuses studio
-// defaults and mandates to ordinary people.
-class RecordingStore : public config::IPreferenceStore {
- public:
-  std::shared_ptr<Preference> preferenceForUser(const QString& key, const QString&,
-                                                const QVariant&) override {
-    return stored.value(key);
-  }
-  void createPreference(const QString&, const QString&, const QString&, int, int) override {}
-  bool setValueForUserPreference(const std::shared_ptr<Preference>& preference) override {
-    saved.append(*preference);
-    return !refuse;
-  }
-  void removeValueForUserPreference(const std::shared_ptr<Preference>& preference) override {
-    removed.append(*preference);
-  }
-  bool preferenceExistsForUser(const std::shared_ptr<Preference>&) override { return exists; }
-  QStringList levels() override { return levelNames; }
-
-  QStringList levelNames{"Factory Defaults", "Studio Defaults", "User Defaults"};
-  QMap<QString, std::shared_ptr<Preference>> stored;
-  QList<Preference> saved;
-  QList<Preference> removed;
-  bool refuse = false;
-  bool exists = false;
-};
-
-// The texts of a menu's actions, submenus as "menu>action".
-QStringList describe(const QMenu* menu, const QString& prefix = QString()) {
-  QStringList out;
-  for (QAction* action : menu->actions()) {
-    if (action->menu())
-      out << describe(action->menu(), prefix + action->text() + ">");
-    else
-      out << prefix + action->text();
-  }
-  return out;
-}
-
-QAction* find(const QMenu* menu, const QString& path) {
-  const QString head = path.section('>', 0, 0);
-  for (QAction* action : menu->actions()) {
-    if (action->text() != head) continue;
-    return action->menu() ? find(action->menu(), path.section('>', 1)) : action;
-  }
-  return nullptr;
-}
+using kilntest::RecordingStore;
 
 const QStringList levelMenu{
     "Save default>Studio Defaults>Overridable", "Save default>Studio Defaults>Mandated",
@@ -93,9 +48,9 @@ class GuiEditorDefaults : public testing::Test {
         [held = store]() -> std::shared_ptr<config::IPreferenceStore> { return held; });
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(true);
     Widget::setMenuRunner([this](QMenu* menu, const QPoint&) {
-      shown.append(describe(menu));
+      shown.append(kilntest::menuActionPaths(menu));
       if (choice.isEmpty()) return;
-      QAction* action = find(menu, choice);
+      QAction* action = kilntest::findMenuAction(menu, choice);
       ASSERT_NE(action, nullptr) << choice.toStdString();
       action->trigger();
     });
