@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
@@ -66,6 +68,14 @@ QByteArray systemCallPickle(const QString& marker) {
 
 QString jobName(const SubmissionPlugin& plugin) {
   return plugin.basicPages().value(basics).value(QStringLiteral("Job Name"))->stringValue();
+}
+
+// What the form's Job Name field shows.
+QString jobNameField(const SubmissionPlugin& plugin) {
+  const auto argument = plugin.basicPages().value(basics).value(QStringLiteral("Job Name"));
+  QFrame* frame = argument ? argument->container() : nullptr;
+  QLineEdit* field = frame ? frame->findChild<QLineEdit*>() : nullptr;
+  return field ? field->text() : QStringLiteral("<no field>");
 }
 
 // ---- the readers ----------------------------------------------------------------------------
@@ -314,6 +324,7 @@ TEST(GuiCommandLineSubmission, TheFormOpensEmptyByTypeAndFilledFromADictionary) 
     ASSERT_TRUE(batch->view());
     EXPECT_TRUE(batch->view()->isVisible());
     EXPECT_EQ(jobName(*batch), "a b");
+    EXPECT_EQ(jobNameField(*batch), "a b");
     EXPECT_EQ(batch->view()->basicPages().value(basics).value("Job Name")->stringValue(), "a b");
     EXPECT_TRUE(batch->fromLoadJob());
     EXPECT_FALSE(batch->clearCopiedParameters());
@@ -396,10 +407,11 @@ TEST_F(GuiCommandLineSubmissionFarm, ASavedJsonJobIsSubmittedWithItsSavedValues)
     process.submit({"-f", saved});
     ASSERT_TRUE(process.ends.isEmpty()) << process.prompter.asked.join('\n').toStdString();
     ASSERT_TRUE(batch->view() && batch->view()->isVisible());
-    EXPECT_EQ(jobName(*batch), "saved job");
-    // What the form's Submit does with it.
-    ASSERT_TRUE(batch->createJob("echo QB_FRAME_NUMBER"));
-    ASSERT_TRUE(batch->submit()) << process.prompter.asked.join('\n').toStdString();
+    EXPECT_EQ(jobNameField(*batch), "saved job");
+    auto* submitButton = batch->view()->findChild<QPushButton*>("submitButton");
+    ASSERT_TRUE(submitButton);
+    submitButton->click();
+    ASSERT_EQ(batch->getLastResult().size(), 1) << process.prompter.asked.join('\n').toStdString();
     const int id = batch->getLastResult().value(0).toMap().value("id").toInt();
     const std::unique_ptr<ZxJob> job = info(id);
     ASSERT_TRUE(job);

@@ -6,6 +6,7 @@
 
 #include "KilnFarmTest.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <set>
 
@@ -110,12 +111,11 @@ TEST_F(GuiModifyJobWidget, TheDialogOffersOnlyModifiableParametersAndChangesEver
     typePagesShown = !view->typePages().isEmpty();
     // As the user changes the priority and confirms.
     const auto priority = view->basicPages().value(basics).value("Priority");
-    if (priority) {
-      priority->setStringValue("77", true);
-      priority->changed(true);
-      widget.plugin()->modifyJob();
-    }
-    view->reject();
+    auto* submitButton = view->findChild<QPushButton*>("submitButton");
+    if (!priority || !submitButton) return kilntest::ModalAnswers::reject(dialog);
+    priority->setStringValue("77", true);
+    priority->changed(true);
+    submitButton->click();
   }});
   widget.modifyJobs();
   EXPECT_EQ(answers.answered(), 1);
