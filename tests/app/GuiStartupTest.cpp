@@ -108,7 +108,8 @@ void drive() {
       error->accept();
     } else if (auto* form = qobject_cast<ui::SubmissionView*>(widget)) {
       // As a user would, from the program's own event loop.
-      if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() != 1) continue;
+      QWidget* modal = QApplication::activeModalWidget();
+      if ((modal && modal != form) || QThread::currentThread()->loopLevel() != 1) continue;
       const auto name =
           form->basicPages().value(QStringLiteral("Kiln Basics")).value(QStringLiteral("Job Name"));
       note(QStringLiteral("form: %1 [%2]")
