@@ -3,6 +3,7 @@
 // case says and writes down what it saw, and the parent checks the exit code and that record.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #pragma push_macro("slots")
 #undef slots
@@ -42,9 +44,11 @@
 #include "exception/KilnUIError.h"
 #include "farm/KilnDB.h"
 #include "lib/SecurityManager.h"
+#include "plugin/Argument.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/SettingsView.h"
+#include "ui/SubmissionView.h"
 #include "ui/dialog/FatalErrorDialog.h"
 #include "util/Username.h"
 
@@ -103,6 +107,15 @@ void drive() {
       // The error's own text is the line after the heading.
       note(QStringLiteral("error: %1").arg(error->details().section('\n', 1, 1).trimmed()));
       error->accept();
+    } else if (auto* form = qobject_cast<ui::SubmissionView*>(widget)) {
+      // As a user would, from the program's own event loop.
+      QWidget* modal = QApplication::activeModalWidget();
+      if ((modal && modal != form) || QThread::currentThread()->loopLevel() != 1) continue;
+      const auto name =
+          form->basicPages().value(QStringLiteral("Kiln Basics")).value(QStringLiteral("Job Name"));
+      note(QStringLiteral("form: %1 [%2]")
+               .arg(form->windowTitle(), name ? name->stringValue() : QString()));
+      form->reject();
     } else if (auto* window = qobject_cast<ui::KilnUIMainWindow*>(widget)) {
       // Only from the program's own event loop, once start-up has shown all it shows.
       if (windowSeen || QApplication::activeModalWidget() ||
@@ -143,6 +156,7 @@ struct Outcome {
   int code = -1;
   QStringList seen;
   QString log;
+  QString output;  // standard output, when the case keeps it
 };
 
 struct Case {
@@ -156,7 +170,28 @@ struct Case {
   bool addUnknownUsers = true;
   bool withoutZx = false;
   bool withoutFarm = false;  // nothing answers at the supervisor's address
+  // Workers have the lists ask the farm database, which these runs lack, with retries.
+  int workers = 2;
+  QStringList options;        // on the command line after the program's name
+  bool keepOutput = false;    // standard output into the outcome instead of the test's
+  bool withoutForms = false;  // a resources folder whose plug-ins hold no submission forms
 };
+
+// The resources beside the program, but for the submission forms: links to all else.
+QString resourcesWithoutForms(const QTemporaryDir& home) {
+  const QString real =
+      config::InternalConfigManager::config(constants::configInternalKilnResourcesPath);
+  const QString copy = home.filePath(QStringLiteral("share-kiln"));
+  QDir().mkpath(copy + QStringLiteral("/plugins"));
+  const auto link = [](const QString& from, const QString& to, const QString& except) {
+    for (const QString& name : QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      if (name != except) QFile::link(from + '/' + name, to + '/' + name);
+  };
+  link(real, copy, QStringLiteral("plugins"));
+  link(real + QStringLiteral("/plugins"), copy + QStringLiteral("/plugins"),
+       QStringLiteral("submission"));
+  return copy;
+}
 
 // Runs the program once with home as the user's home (settings and log file inside it).
 Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
@@ -172,7 +207,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     // No farm database answers here: its retries need not wait.
     ::util::db::KilnDB::setWait([](int) {});
     farmsim::FarmOptions options;
-    options.workers = 2;
+    options.workers = c.workers;
     options.version = c.version;
     farmsim::ManualClock clock;
     farmsim::Farm farm(options, clock);
@@ -214,9 +249,20 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
       settings->setValue(constants::configSecAutomaticallyAddUnknownUsers.key, c.addUnknownUsers);
       settings->sync();
     }
-    char program[] = "KilnUI";
-    char* argv[] = {program, nullptr};
-    const int code = app::startKilnUI(1, argv);
+    if (c.withoutForms)
+      config::InternalConfigManager::setConfig(constants::configInternalKilnResourcesPath,
+                                               resourcesWithoutForms(home));
+    if (c.keepOutput) {
+      const int output = ::open(home.filePath(QStringLiteral("output.txt")).toUtf8().constData(),
+                                O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(output, STDOUT_FILENO);
+    }
+    std::vector<QByteArray> texts{QByteArrayLiteral("KilnUI")};
+    for (const QString& option : c.options) texts.push_back(option.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int code = app::startKilnUI(static_cast<int>(texts.size()), argv.data());
     server.stop();
     _exit(code);
   }
@@ -229,6 +275,8 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
   }
   QFile log(home.filePath(constants::configInternalKilnUILogName));
   if (log.open(QIODevice::ReadOnly)) outcome.log = QString::fromUtf8(log.readAll());
+  QFile output(home.filePath(QStringLiteral("output.txt")));
+  if (output.open(QIODevice::ReadOnly)) outcome.output = QString::fromUtf8(output.readAll());
   return outcome;
 }
 
@@ -270,6 +318,82 @@ TEST(GuiStartup, EndsAsTheSupervisorVersionAndTheUserSay) {
     EXPECT_EQ(outcome.code, row.code) << row.what;
     EXPECT_EQ(outcome.seen, row.seen) << row.what;
   }
+}
+
+// Submit options open a form instead of the window; the program ends with it. What cannot open
+// lists the forms (the build tree's samples), logs it as one ERROR and ends with 1, having run
+// nothing that the option named.
+TEST(GuiStartup, SubmitOptionsOpenAFormOrEndWithTheListOfForms) {
+  QTemporaryDir files;
+  const QString marker = files.filePath(QStringLiteral("ran"));
+  const auto write = [&files](const char* name, const QByteArray& bytes) {
+    QFile file(files.filePath(QString::fromLatin1(name)));
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return file.fileName();
+  };
+  const QString saved = write(
+      "saved.json", R"({"prototype": "cmdrange", "name": "saved", "package": {"range": "1-3"}})");
+  const QString listed = write("list.json", R"([{"prototype": "cmdrange"}])");
+  const QString broken = write("broken.json", R"({"prototype": )");
+  const QString payload =
+      write("payload.pkl", "cos\nsystem\n(S'touch " + marker.toUtf8() + "'\ntR.");
+  const QString message = QStringLiteral(
+      "Unable to load submission plugin.\n       Available submission plugins:\n\t"
+      "\"Command-line (batch)\"\n\t\"Command-line (multi)\"\n\t\"Command-line (single)\"");
+  const QStringList failed{QStringLiteral("box: Unable to submit")};
+  struct Row {
+    QStringList options;
+    int code;
+    QStringList seen;
+  };
+  const Row rows[] = {
+      {{"-j", "Command-line (batch)"}, 0, {"form: Command-line (batch) []"}},
+      {{"-d", "{'prototype': 'cmdrange', 'name': 'a   b'}"},
+       0,
+       {"form: Command-line (batch) [a b]"}},
+      {{"-f", saved}, 0, {"form: Command-line (batch) [saved]"}},
+      {{"-j", "command-line (batch)"}, 1, failed},
+      {{"-d", "__import__('os').system('touch " + marker + "')"}, 1, failed},
+      {{"-p", payload}, 1, failed},
+      {{"-p", files.filePath("missing.pkl")}, 1, failed},
+      {{"-f", listed}, 1, failed},
+      {{"-f", broken}, 1, failed},
+      {{"-d", "{'package': {'simpleCmdType': 'No Such Form'}}"}, 1, failed},
+  };
+  for (const Row& row : rows) {
+    Case c;
+    c.options = row.options;
+    c.keepOutput = true;
+    c.workers = 0;
+    const Outcome outcome = runProgram(c);
+    const std::string what = row.options.join(' ').toStdString();
+    if (outcome.code != row.code) std::cerr << outcome.log.toStdString();
+    EXPECT_EQ(outcome.code, row.code) << what;
+    EXPECT_EQ(outcome.seen, row.seen) << what;
+    // The log line and its message, whole.
+    EXPECT_EQ(outcome.output.count(QStringLiteral("ERROR: ")), row.code == 0 ? 0 : 1)
+        << what << "\n"
+        << outcome.output.toStdString();
+    if (row.code != 0) {
+      EXPECT_TRUE(outcome.output.contains(QStringLiteral("ERROR: ") + message + '\n'))
+          << what << "\n"
+          << outcome.output.toStdString();
+    }
+  }
+  EXPECT_FALSE(QFile::exists(marker));
+
+  Case none;
+  none.options = QStringList{"-j", "Command-line (batch)"};
+  none.keepOutput = true;
+  none.withoutForms = true;
+  none.workers = 0;
+  const Outcome outcome = runProgram(none);
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.seen, failed);
+  EXPECT_TRUE(outcome.output.contains(
+      QStringLiteral("ERROR: Unable to load submission plugin.\n       Available submission "
+                     "plugins:\n\t\"\"\n")))
+      << outcome.output.toStdString();
 }
 
 // A supervisor this process heard from before that no longer answers: the user is asked whether

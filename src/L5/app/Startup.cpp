@@ -27,6 +27,7 @@
 #include "platform/SystemInfo.h"
 #include "plugin/PluginManager.h"
 #include "plugin/integration/PythonClasses.h"
+#include "plugin/pack/SubmitByCommandArguments.h"
 #include "type/MetaTypes.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
@@ -236,10 +237,16 @@ int run(KilnUIApplication& application, QSplashScreen& splash,
     window->showSettings(constants::configKilnArea);
   }
 
-  window->showNormal();
-  window->activateWindow();
-  QCoreApplication::processEvents();
-  scheduleScreenshots(window.get());
+  if (config::InternalConfigManager::runSubmitFromCommandLine()) {
+    // Opens the form the command line names instead of the window, or ends the process.
+    plugin::pack::submitByCommandArguments();
+    QCoreApplication::processEvents();
+  } else {
+    window->showNormal();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    scheduleScreenshots(window.get());
+  }
 
   probeFarmPackage();
   return QApplication::exec();

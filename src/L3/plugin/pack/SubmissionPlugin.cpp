@@ -334,7 +334,8 @@ void SubmissionPlugin::onViewDestroyed(QObject* object) {
 }
 
 void SubmissionPlugin::releasePages() {
-  for (const PageMap* pages : {&_basicPages, &_typePages})
+  // All pages too: they hold the parameters that setBasicPages left out.
+  for (const PageMap* pages : {&_basicPages, &_typePages, &_allPages})
     for (const auto& page : pages->values())
       for (const auto& argument : page.values()) releaseUntaken(argument);
   _allPages.clear();

@@ -62,6 +62,9 @@ class SubmissionPlugin : public IPlugin, public IInstallerPlugin {
   static void setViewFactory(ViewFactory factory);
 
   const PageMap& basicPages() const { return _basicPages; }
+  // The standard pages the dialog shows from now on; a parameter left out stays with the
+  // plug-in (Python still sees it) but no longer reaches the dialog or a modification.
+  void setBasicPages(const PageMap& pages) { _basicPages = pages; }
   const PageMap& typePages() const { return _typePages; }
   const PageMap& allPages() const { return _allPages; }
   const Callbacks& callbacks() const { return _callbacks; }

@@ -4,26 +4,49 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+
+namespace plugin::pack {
+class SubmissionPlugin;
+}
 
 namespace ui::widget {
 
-// Opens the modification form for the listed jobs. The form itself is not here yet: until it
-// is, modifyJobs() hands the ids to the installed form (tests, or the form when it comes) and
-// reports "Could not modify job" when there is none.
+// Starts the modification of jobs on the farm; never shown itself. modifyJobs() loads the first
+// job into its submission plug-in, keeps a copy of it whose standard pages hold only what a
+// modification can change, and runs that copy's dialog modally in modify mode for all the jobs.
+// GUI thread.
 class ModifyJobWidget : public QWidget {
+  Q_OBJECT
+
  public:
-  using Form = std::function<void(const QList<QString>& jobIds, QWidget* parent)>;
+  // Takes the place of modifyJobs() (tests of its callers).
+  using Opener = std::function<void(const QList<QString>& jobIds, QWidget* parent)>;
 
   explicit ModifyJobWidget(const QList<QString>& jobIds, QWidget* parent = nullptr);
+  ~ModifyJobWidget() override;
 
-  // Does nothing for an empty list.
+  // Does nothing for an empty list; returns when the dialog is closed.
   void modifyJobs();
 
-  // Returns the form it replaces; an empty one removes it.
-  static Form setForm(Form form);
+  // The copy that was run; empty before modifyJobs() or when no plug-in came back.
+  const std::shared_ptr<plugin::pack::SubmissionPlugin>& plugin() const { return _plugin; }
+
+  // Returns the opener it replaces; an empty one restores modifyJobs() itself.
+  static Opener setForm(Opener opener);
 
  private:
+  struct Form {
+    QGridLayout* gridLayout = nullptr;
+    QLabel* label = nullptr;
+  };
+
   QList<QString> _jobIds;
+  std::shared_ptr<plugin::pack::SubmissionPlugin> _plugin;
+  Form _form;
 };
 
 }  // namespace ui::widget

@@ -189,9 +189,6 @@ TEST_F(GuiJobListActions, ModifyJobHandsTheIdsToTheForm) {
   run("Modify Job", QVariantList{12, 5});
   run("Modify Job", QVariantList());
   EXPECT_EQ(opened, QList<QStringList>{(QStringList{"12", "5"})});
-  ui::widget::ModifyJobWidget::setForm(nullptr);
-  run("Modify Job", QVariantList{12});
-  EXPECT_EQ(prompter.asked, QStringList{"warning|Modify Job|Could not modify job"});
   ui::widget::ModifyJobWidget::setForm(saved);
 }
 
@@ -248,6 +245,16 @@ class GuiJobListPythonActions : public GuiJobListActions {
 
   PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
 };
+
+// Without a form of its own the action loads the first job from the farm; job 12 is unknown.
+TEST_F(GuiJobListPythonActions, ModifyJobLoadsTheFirstJobAndSaysWhenItHasNoForm) {
+  run("Modify Job", QVariantList{12, 7});
+  EXPECT_EQ(farmCalls(), QStringList{"('jobinfo', {'id': 12, 'agenda': True})"});
+  ASSERT_EQ(prompter.asked.size(), 1);
+  EXPECT_TRUE(prompter.asked.first().startsWith(
+      "information|Could not modify job|Could not modify job.\n\nThis is most probably"))
+      << prompter.asked.first().toStdString();
+}
 
 TEST_F(GuiJobListPythonActions, PrioritizeOffersTheFirstJobsPriorityAndSetsItOnEveryJob) {
   QString offered;

@@ -10,7 +10,11 @@
 #include <algorithm>
 
 #include "FakePrompter.h"
+// The farm's options have a field that Qt's keyword macro would take.
+#pragma push_macro("slots")
+#undef slots
 #include "FarmsimFixture.h"
+#pragma pop_macro("slots")
 #include "PluginSourceFile.h"
 #include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
