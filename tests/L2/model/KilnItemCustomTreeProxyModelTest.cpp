@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 
 #include "ListRows.h"
 #include "model/KilnItemModel.h"
@@ -237,6 +241,37 @@ TEST(KilnItemCustomTreeProxyModel, ItemOperations) {
   EXPECT_TRUE(lists.tree.removeColumns(0, 13));
   EXPECT_EQ(lists.tree.rowCount(), 0);
   EXPECT_TRUE(lists.findings().isEmpty()) << lists.findings().join("\n").toStdString();
+}
+
+// A full build leaves its indexes to a pool task. Asked before the task ran, the tree answers
+// at once: with every pool thread busy, the asking thread runs the task itself.
+TEST(KilnItemCustomTreeProxyModel, ItsIndexesAnswerWhileThePoolIsBusy) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  QSemaphore release;
+  std::atomic<int> started{0};
+  for (int thread = 0; thread < threads; ++thread) {
+    pool->start([&] {
+      ++started;
+      release.acquire();
+    });
+  }
+  while (started < threads) QThread::yieldCurrentThread();
+
+  Lists lists;
+  lists.load({job(1, "amy"), job(2, "bob"), job(3, "amy")});
+  lists.tree.addLevel(byUser, model::defaultLevelOrderFunction());
+  lists.tree.build();
+  const auto items = lists.flat.items();
+  EXPECT_EQ(lists.tree.itemsOf("3"), QList<Item>{items[2]});
+  EXPECT_EQ(lists.tree.checkLastUpdates({{"1", std::numeric_limits<qint64>::min()}, {"4", 0}}),
+            QList<QVariant>{"4"});
+  // A batch after the build finds the rows the index holds.
+  lists.tree.update(batch({job(2, "amy")}));
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"amy (3)"}));
+
+  release.release(threads);
+  pool->waitForDone();
 }
 
 // Rows without a record are grouped like the others rather than ending the application.
