@@ -27,9 +27,9 @@ PartialLockWorkerDialog::PartialLockWorkerDialog(int slotCount, QWidget* parent)
     spin->setValue(0);
     gridLayout_->addWidget(spin, at, 1);
   };
-  row(0, lockSlotsRadio_, "lockSlotsRadio", tr("Lock slotCount"), lockSlotsSpin_, "lockSlotsSpin",
+  row(0, lockSlotsRadio_, "lockSlotsRadio", tr("Lock slots"), lockSlotsSpin_, "lockSlotsSpin",
       slotCount);
-  row(1, lockAllSlotsExceptRadio_, "lockAllSlotsExceptRadio", tr("Lock all slotCount except"),
+  row(1, lockAllSlotsExceptRadio_, "lockAllSlotsExceptRadio", tr("Lock all slots except"),
       lockAllSlotsExceptSpin_, "lockAllSlotsExceptSpin", slotCount);
   row(2, lockPercentRadio_, "lockPercentRadio", tr("Lock  percent"), lockPercentSpin_,
       "lockPercentSpin", 100);

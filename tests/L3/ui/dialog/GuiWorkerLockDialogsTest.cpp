@@ -41,6 +41,8 @@ TEST(GuiPartialLockWorkerDialog, FormStartsOnLockSlotsAndEnablesOnlyTheChosenCou
   EXPECT_EQ(dialog.windowTitle(), "Partial Lock Worker(s)");
   EXPECT_EQ(dialog.minimumSize(), QSize(250, 145));
   EXPECT_EQ(dialog.maximumSize(), QSize(250, 145));
+  EXPECT_EQ(dialog.lockSlotsRadio()->text(), "Lock slots");
+  EXPECT_EQ(dialog.lockAllSlotsExceptRadio()->text(), "Lock all slots except");
   EXPECT_EQ(dialog.lockPercentRadio()->text(), "Lock  percent");
   EXPECT_EQ(dialog.lockSlotsSpin()->maximum(), 8);
   EXPECT_EQ(dialog.lockAllSlotsExceptSpin()->maximum(), 8);
