@@ -35,7 +35,7 @@ submission_types['Bench Batch'] = t
 const char* const jobSource = R"(
 job = {'name': 'big', 'prototype': 'cmdrange', 'priority': 50, 'cpus': 4,
        'package': {'submitType': 'benchBatch', 'range': '1-100000',
-                   'cmdline': 'render --frame QB_FRAME_NUMBER scene.ma'},
+                   'cmdline': 'render --frame ZX_FRAME_NUMBER scene.ma'},
        'agenda': [{'name': str(i), 'status': 'pending', 'package': {'frame': i}}
                   for i in range(1, 100001)]}
 import json, pickle

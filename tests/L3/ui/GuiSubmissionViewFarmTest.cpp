@@ -178,9 +178,9 @@ TEST_F(GuiSubmissionViewFarm, TheBatchSampleFilledInItsFormIsSubmittedWithItsCom
   QLineEdit* command =
       plugin->allPages().value("Command").value("command")->widget()->findChild<QLineEdit*>();
   command->clear();
-  QTest::keyClicks(command, "echo   frame QB_FRAME_NUMBER");
+  QTest::keyClicks(command, "echo   frame ZX_FRAME_NUMBER");
   EXPECT_EQ(view->findChild<QTextEdit*>("commandLineText")->toPlainText(),
-            "echo frame QB_FRAME_NUMBER");
+            "echo frame ZX_FRAME_NUMBER");
   auto* submit = view->findChild<QPushButton*>("submitButton");
   ASSERT_TRUE(submit->isEnabled());
   submit->click();
@@ -193,7 +193,7 @@ TEST_F(GuiSubmissionViewFarm, TheBatchSampleFilledInItsFormIsSubmittedWithItsCom
   std::unique_ptr<ZxJob> job = info(id);
   ASSERT_TRUE(job);
   EXPECT_STREQ(job->name().value(), "from the form");
-  EXPECT_EQ(packageValue(*job, "cmdline"), "echo frame QB_FRAME_NUMBER");
+  EXPECT_EQ(packageValue(*job, "cmdline"), "echo frame ZX_FRAME_NUMBER");
   EXPECT_EQ(job->agenda().length(), 4);
 }
 

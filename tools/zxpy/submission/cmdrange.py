@@ -1,5 +1,5 @@
 """Sample submission plug-in: one command run per frame, or per batch of frames, of a range;
-the command names the frame of each run as QB_FRAME_NUMBER."""
+the command names the frame of each run as ZX_FRAME_NUMBER."""
 
 command_template = "%(command)s"
 
@@ -8,5 +8,5 @@ cmdrange = SubmissionType(
     help="Runs one command for each frame, or batch of frames, of the range.", has_range=True,
     has_cmd=True, can_batch=True, can_pad_frames=True, thread_control="true")
 cmdrange.page("Command").add("Command", "command", label="Command", type="string",
-                             required=True, default="echo QB_FRAME_NUMBER")
+                             required=True, default="echo ZX_FRAME_NUMBER")
 submission_types["Command-line (batch)"] = cmdrange

@@ -396,7 +396,7 @@ TEST_F(GuiCommandLineSubmissionFarm, ASavedJsonJobIsSubmittedWithItsSavedValues)
     set("Job Name", "saved job");
     set("Priority", "42");
     set("Range", "1-5");
-    ASSERT_TRUE(batch->createJob("echo QB_FRAME_NUMBER"));
+    ASSERT_TRUE(batch->createJob("echo ZX_FRAME_NUMBER"));
     const QString saved = process.folder.filePath("saved.json");
     batch->pythonContext().addVariable("saved_path", saved);
     batch->pythonContext().evalScript(

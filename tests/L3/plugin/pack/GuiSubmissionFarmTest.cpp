@@ -90,7 +90,7 @@ class GuiSubmissionFarm : public farmtest::FarmsimTest {
     set(basics, "Range", "1-10");
     set(basics, "Range Execution Mode", "Batch");
     set(basics, "Range Execution Size", "3");
-    set("Command", "command", "echo QB_FRAME_NUMBER");
+    set("Command", "command", "echo ZX_FRAME_NUMBER");
     return plugin;
   }
 
@@ -103,7 +103,7 @@ class GuiSubmissionFarm : public farmtest::FarmsimTest {
 
 TEST_F(GuiSubmissionFarm, TheBatchSampleSubmitsAJobHoldingTheDictionarysFields) {
   const auto plugin = batch();
-  ASSERT_TRUE(plugin->createJob("echo QB_FRAME_NUMBER"));
+  ASSERT_TRUE(plugin->createJob("echo ZX_FRAME_NUMBER"));
   ASSERT_TRUE(plugin->submit()) << prompter.asked.join('\n').toStdString();
   ASSERT_EQ(plugin->getLastResult().size(), 1);
   const int id = plugin->getLastResult().first().toMap().value("id").toInt();
@@ -123,7 +123,7 @@ TEST_F(GuiSubmissionFarm, TheBatchSampleSubmitsAJobHoldingTheDictionarysFields) 
 
 TEST_F(GuiSubmissionFarm, APAgendaJobIsSentAsTwoAndBothIdsAreShown) {
   const auto plugin = batch();
-  ASSERT_TRUE(plugin->createJob("echo QB_FRAME_NUMBER"));
+  ASSERT_TRUE(plugin->createJob("echo ZX_FRAME_NUMBER"));
   plugin->pythonContext().evalScript("job['flagsstring'] = 'p_agenda'");
   ASSERT_TRUE(plugin->submit());
   const QVariantList result = plugin->getLastResult();
@@ -162,7 +162,7 @@ TEST_F(GuiSubmissionFarm, ARefusedSubmissionShowsTheFarmsErrorAndKeepsTheLastRes
 // archives are byte for byte the same, and the first holds the same job.
 TEST_F(GuiSubmissionFarm, SaveRecoverReloadSaveWritesTheSameArchives) {
   const auto plugin = batch(true);
-  ASSERT_TRUE(plugin->createJob("echo QB_FRAME_NUMBER"));
+  ASSERT_TRUE(plugin->createJob("echo ZX_FRAME_NUMBER"));
   const auto recover = [this](const QString& path) {
     python.addVariable("archive", path);
     return python.evalScript("zx.recoverjob(archive)", PythonQtObjectPtr::evalInput).toMap();
@@ -178,7 +178,7 @@ TEST_F(GuiSubmissionFarm, SaveRecoverReloadSaveWritesTheSameArchives) {
     EXPECT_EQ(recover(name + ".kja"), recovered);
     EXPECT_EQ(SubmissionPlugin::recoverWithJobMap(recovered), plugin);
     EXPECT_TRUE(plugin->fromLoadJob());
-    ASSERT_TRUE(plugin->createJob("echo QB_FRAME_NUMBER"));
+    ASSERT_TRUE(plugin->createJob("echo ZX_FRAME_NUMBER"));
   }
   EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.join('\n').toStdString();
   for (const char* suffix : {".kja", ".xja"}) {

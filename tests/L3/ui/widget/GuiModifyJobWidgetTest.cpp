@@ -74,7 +74,7 @@ class GuiModifyJobWidget : public kilntest::FarmTest {
     batch->basicPages().value(basics).value("Job Name")->setStringValue(name, true);
     batch->basicPages().value(basics).value("Priority")->setStringValue("50", true);
     batch->basicPages().value(basics).value("Range")->setStringValue("1-4", true);
-    EXPECT_TRUE(batch->createJob("echo QB_FRAME_NUMBER"));
+    EXPECT_TRUE(batch->createJob("echo ZX_FRAME_NUMBER"));
     EXPECT_TRUE(batch->submit());
     return batch->getLastResult().value(0).toMap().value("id").toInt();
   }
