@@ -455,6 +455,14 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   steps << menuEntry(QStringLiteral("confirm-once"), jobTree, 0, QStringLiteral("Kill"),
                      [](QWidget* shown) { return qobject_cast<QMessageBox*>(shown); });
   steps << menuEntry(QStringLiteral("modify-jobs"), jobTree, 0, QStringLiteral("Modify Job"));
+
+  // ---- a worker's context menu: the third ping and both locks
+  const auto workerTree = [window] { return window->mainWorkerDock()->treeView(); };
+  steps << menuEntry(QStringLiteral("ping-workers"), workerTree, 0, QStringLiteral("Ping"));
+  steps << menuEntry(QStringLiteral("partial-lock"), workerTree, 0,
+                     QStringLiteral("Partially lock"));
+  steps << menuEntry(QStringLiteral("watchdog-lock"), workerTree, 0,
+                     QStringLiteral("Windows Watchdog Unlocking"));
   Step submit;
   submit.name = QStringLiteral("submission");
   submit.open = [form] {
