@@ -324,4 +324,18 @@ void addConversion(int metaTypeId, std::function<py::object(const QVariant&)> to
   conversions().push_back({metaTypeId, std::move(toPy), std::move(fromPy)});
 }
 
+py::dict namesOfSource(const char* source, PyObject*& cache) {
+  if (!cache) {
+    py::dict names;
+    names["__builtins__"] = py::module_::import("builtins");
+    py::exec(source, names);
+    // The source may itself have filled the cache (a reader that reads again).
+    if (!cache) {
+      cache = names.release().ptr();
+      atFinalize([&cache] { Py_CLEAR(cache); });
+    }
+  }
+  return py::reinterpret_borrow<py::dict>(cache);
+}
+
 }  // namespace util::python

@@ -25,6 +25,10 @@ void printError();
 void setHadError(bool failed);
 bool hadError();
 
+// The names a piece of Python source leaves when run once in a namespace of its own, kept in
+// `cache` until the interpreter ends. Under the interpreter lock.
+py::dict namesOfSource(const char* source, PyObject*& cache);
+
 // A bound class of QVariant-held values: a QVariant of metaTypeId becomes toPy's object, and an
 // object that fromPy accepts becomes its QVariant. Registered under the interpreter lock.
 void addConversion(int metaTypeId, std::function<py::object(const QVariant&)> toPy,

@@ -28,16 +28,7 @@ def read(text, bare_bools):
 PyObject* reader = nullptr;
 
 py::object readerFunction() {
-  if (!reader) {
-    py::dict names;
-    names["__builtins__"] = py::module_::import("builtins");
-    py::exec(readerSource, names);
-    if (!reader) {
-      reader = py::object(names["read"]).release().ptr();
-      atFinalize([] { Py_CLEAR(reader); });
-    }
-  }
-  return py::reinterpret_borrow<py::object>(reader);
+  return namesOfSource(readerSource, reader)["read"];
 }
 
 // The literal, or nothing when the evaluator rejects the text.

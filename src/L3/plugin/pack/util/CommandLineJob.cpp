@@ -42,16 +42,7 @@ def read_pickle(path):
 PyObject* readers = nullptr;
 
 py::dict readerNames() {
-  if (!readers) {
-    py::dict names;
-    names["__builtins__"] = py::module_::import("builtins");
-    py::exec(readersSource, names);
-    if (!readers) {
-      readers = names.release().ptr();
-      ::util::python::atFinalize([] { Py_CLEAR(readers); });
-    }
-  }
-  return py::reinterpret_borrow<py::dict>(readers);
+  return ::util::python::namesOfSource(readersSource, readers);
 }
 
 // Calls the reader with the input as a value and leaves its result as the main context's "job".
