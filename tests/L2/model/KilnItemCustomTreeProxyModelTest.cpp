@@ -274,6 +274,27 @@ TEST(KilnItemCustomTreeProxyModel, ItsIndexesAnswerWhileThePoolIsBusy) {
   pool->waitForDone();
 }
 
+// The flat list keys rows by text, so two of its rows can show one id ("007" and "7" both 7):
+// the tree shows the id once, with the source's first row.
+TEST(KilnItemCustomTreeProxyModel, RowsShowingOneIdAreShownOnce) {
+  for (const bool levels : {false, true}) {
+    Lists lists;
+    type::KilnItemModelData rows;
+    rows.insert("007", job(7, "amy"));
+    rows.insert("7", job(7, "bob"));
+    rows.insert("8", job(8, "bob"));
+    lists.flat.update(type::UpdateDetail(rows));
+    if (levels) lists.tree.addLevel(byUser, model::defaultLevelOrderFunction());
+    lists.tree.build();
+    const auto items = lists.flat.items();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(rowLabels(lists.tree),
+              levels ? QStringList({"amy (1)", "bob (1)"}) : QStringList({"7", "8"}));
+    EXPECT_EQ(lists.tree.itemsOf("7"), QList<Item>{items[0]}) << levels;
+    EXPECT_TRUE(lists.findings().isEmpty()) << lists.findings().join("\n").toStdString();
+  }
+}
+
 // Rows without a record are grouped like the others rather than ending the application.
 TEST(KilnItemCustomTreeProxyModel, RowsWithoutARecordAreGrouped) {
   Lists lists;
