@@ -169,9 +169,7 @@ struct Case {
   bool centralPreferences = false;
   bool addUnknownUsers = true;
   bool withoutZx = false;
-  bool withoutFarm = false;  // nothing answers at the supervisor's address
-  // Workers have the lists ask the farm database, which these runs lack, with retries.
-  int workers = 2;
+  bool withoutFarm = false;   // nothing answers at the supervisor's address
   QStringList options;        // on the command line after the program's name
   bool keepOutput = false;    // standard output into the outcome instead of the test's
   bool withoutForms = false;  // a resources folder whose plug-ins hold no submission forms
@@ -207,7 +205,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     // No farm database answers here: its retries need not wait.
     ::util::db::KilnDB::setWait([](int) {});
     farmsim::FarmOptions options;
-    options.workers = c.workers;
+    options.workers = 2;
     options.version = c.version;
     farmsim::ManualClock clock;
     farmsim::Farm farm(options, clock);
@@ -364,7 +362,6 @@ TEST(GuiStartup, SubmitOptionsOpenAFormOrEndWithTheListOfForms) {
     Case c;
     c.options = row.options;
     c.keepOutput = true;
-    c.workers = 0;
     const Outcome outcome = runProgram(c);
     const std::string what = row.options.join(' ').toStdString();
     if (outcome.code != row.code) std::cerr << outcome.log.toStdString();
@@ -386,7 +383,6 @@ TEST(GuiStartup, SubmitOptionsOpenAFormOrEndWithTheListOfForms) {
   none.options = QStringList{"-j", "Command-line (batch)"};
   none.keepOutput = true;
   none.withoutForms = true;
-  none.workers = 0;
   const Outcome outcome = runProgram(none);
   EXPECT_EQ(outcome.code, 1);
   EXPECT_EQ(outcome.seen, failed);
