@@ -23,6 +23,16 @@ const QVariant& emptyValue() {
   return empty;
 }
 
+// Placing a row reads its cells and its record, most of them out of cache: asked for some rows
+// ahead, their misses overlap instead of queueing one by one.
+void prefetchRow(const type::KilnItem& item) {
+  const QList<QVariant>& cells = item.data();
+  const auto* line = reinterpret_cast<const char*>(cells.constData());
+  const auto* end = reinterpret_cast<const char*>(cells.constData() + cells.size());
+  for (; line < end; line += 64) __builtin_prefetch(line);
+  if (const auto& element = item.element()) __builtin_prefetch(&element->lastUpdate);
+}
+
 // The id a row shows, as batches key it.
 QString idOf(const type::KilnItem& item) {
   return item.data(mainColumn).toString();
@@ -206,13 +216,16 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
   const QList<Item> fromSource = sourceItems();
   const qsizetype most = fromSource.size() + (batch ? batch->size() : 0);
   times.reserve(most);
-  QList<std::pair<QString, Shown>> byId;  // for the index, when a task builds it
-  if (!batch && sourceIdsDistinct(fromSource)) {
+  // For the index, when a task builds it.
+  QList<std::pair<QString, Shown>> byId = batch ? decltype(byId)() : distinctSourceIds(fromSource);
+  if (!byId.isEmpty()) {
     // Ids that cannot repeat: the index is built off this thread and the first use waits.
-    byId.reserve(most);
-    for (const auto& item : fromSource) {
-      byId.append({idOf(*item), Shown{item, {}, {}}});
-      auto& [id, shown] = byId.last();
+    constexpr qsizetype ahead = 8;
+    for (qsizetype row = 0; row < byId.size(); ++row) {
+      if (row + 2 * ahead < byId.size())
+        __builtin_prefetch(byId[row + 2 * ahead].second.item.get());
+      if (row + ahead < byId.size()) prefetchRow(*byId[row + ahead].second.item);
+      auto& [id, shown] = byId[row];
       place(shown, id);
     }
   } else {
@@ -721,16 +734,21 @@ QHash<QString, KilnItemShown>& KilnItemCustomTreeProxyModel::shownById() const {
   return _shownById;
 }
 
-bool KilnItemCustomTreeProxyModel::sourceIdsDistinct(const QList<Item>& items) const {
+QList<std::pair<QString, KilnItemShown>> KilnItemCustomTreeProxyModel::distinctSourceIds(
+    const QList<Item>& items) const {
   // The flat list keys its rows by text: where every row shows its key, no id repeats.
   const auto* flat = qobject_cast<const KilnItemModel*>(_source);
-  if (!flat) return false;
+  if (!flat) return {};
   const QList<QString>& keys = flat->keys();
-  if (keys.size() != items.size()) return false;
+  if (keys.size() != items.size()) return {};
+  QList<std::pair<QString, Shown>> byId;
+  byId.reserve(items.size());
   for (qsizetype row = 0; row < items.size(); ++row) {
-    if (idOf(*items[row]) != keys[row]) return false;
+    QString id = idOf(*items[row]);
+    if (id != keys[row]) return {};
+    byId.append({std::move(id), Shown{items[row], {}, {}}});
   }
-  return true;
+  return byId;
 }
 
 void KilnItemCustomTreeProxyModel::refreshLastUpdate(const QString& id) {

@@ -263,8 +263,9 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void settleLastUpdates() const;
   // The index from id to nodes, once a task building it is done.
   QHash<QString, Shown>& shownById() const;
-  // Whether the source's rows are a flat list whose ids cannot repeat.
-  bool sourceIdsDistinct(const QList<Item>& items) const;
+  // The source's rows with their ids, when they are a flat list whose ids cannot repeat;
+  // else nothing.
+  QList<std::pair<QString, Shown>> distinctSourceIds(const QList<Item>& items) const;
 
   mutable QMutex _lastUpdatesLock;
   mutable QHash<QString, qint64> _lastUpdates;
