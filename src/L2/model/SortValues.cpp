@@ -95,7 +95,11 @@ int compareSortValues(const QVariant& left, const QVariant& right, SortRule rule
   const bool rightMoment = right.typeId() == QMetaType::QDateTime;
   if (leftMoment && rightMoment) return threeWay(momentOf(left), momentOf(right));
   if (leftMoment != rightMoment) return leftMoment ? -1 : 1;
-  // Numbers held as numbers skip their texts, which would read as the same numbers.
+  // Numbers held as numbers skip their texts, which would read as the same numbers; integers
+  // are compared as they are, without a conversion.
+  if (rule == SortRule::Numerical && isSortInteger(left) && isSortInteger(right)) {
+    return threeWay(sortIntegerOf(left), sortIntegerOf(right));
+  }
   if (rule == SortRule::Numerical && isNumber(left) && isNumber(right)) {
     const double l = left.toDouble();
     const double r = right.toDouble();
