@@ -357,6 +357,8 @@ void KilnItemCustomTreeProxyModel::applyProcessGroupOrClearChildren(const Item& 
 }
 
 bool KilnItemCustomTreeProxyModel::learnProcessGroup(const type::KilnItem& item) {
+  // Off, nothing reads the groups: the build that turns grouping on learns them afresh.
+  if (!_groupByProcessGroup) return false;
   const auto& element = item.element();
   const type::KilnJob* job = element ? element->asJob() : nullptr;
   if (!job) return false;

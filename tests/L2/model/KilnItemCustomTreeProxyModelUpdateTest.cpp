@@ -450,6 +450,29 @@ TEST(TreeUpdates, ProcessGroupCopiesFollowBatches) {
   EXPECT_TRUE(lists.watch.findings().isEmpty()) << findingsText(lists.watch).toStdString();
 }
 
+// Batches that change process groups while nesting is off show when it is turned on again:
+// each member under the leader it has then, and under no other.
+TEST(TreeUpdates, GroupsChangedWhileNestingIsOffShowWhenItIsOn) {
+  LiveLists lists({"user", {byUser}}, true);
+  auto load = [&](const QList<type::KilnItemData>& rows) {
+    lists.tree.update(batch(rows));
+    lists.flat.update(batch(rows));
+  };
+  auto copiesUnder = [&](int group, int row) {
+    return rowLabels(lists.tree, lists.tree.index(row, 0, lists.tree.index(group, 0)));
+  };
+  load(
+      {job(10, "amy"), job(20, "bob"), job(11, "cy", "running", 10), job(12, "cy", "running", 10)});
+  EXPECT_EQ(copiesUnder(0, 0), QStringList({"11", "12"}));
+  lists.tree.setGroupByProcessGroup(false);
+  load({job(11, "cy", "running", 20), job(21, "dee", "running", 20), job(12, "cy", "running", 12)});
+  EXPECT_TRUE(copiesUnder(0, 0).isEmpty());
+  lists.tree.setGroupByProcessGroup(true);
+  EXPECT_TRUE(copiesUnder(0, 0).isEmpty());
+  EXPECT_EQ(copiesUnder(1, 0), QStringList({"11", "21"}));
+  EXPECT_TRUE(lists.watch.findings().isEmpty()) << findingsText(lists.watch).toStdString();
+}
+
 TEST(TreeUpdates, CheckLastUpdates) {
   LiveLists lists({"no levels", {}}, false);
   const QDateTime epoch = QDateTime::fromSecsSinceEpoch(config::constants::kilnEpochOffset);
