@@ -131,6 +131,10 @@ void BM_DockPush1000(benchmark::State& state) {
     state.ResumeTiming();
     dock->updateData(push);
     QCoreApplication::processEvents();
+    // The batch is the bench's own: freed outside the measure.
+    state.PauseTiming();
+    push = {};
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
