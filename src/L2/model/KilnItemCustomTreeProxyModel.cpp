@@ -220,6 +220,7 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
   QList<std::pair<QString, Shown>> byId = batch ? decltype(byId)() : distinctSourceIds(fromSource);
   if (!byId.isEmpty()) {
     // Ids that cannot repeat: the index is built off this thread and the first use waits.
+    // The node is asked for first: its pointers to cells and record lead to the rest.
     constexpr qsizetype ahead = 8;
     for (qsizetype row = 0; row < byId.size(); ++row) {
       if (row + 2 * ahead < byId.size())
