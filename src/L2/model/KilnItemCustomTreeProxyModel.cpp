@@ -35,11 +35,7 @@ void prefetchRow(const type::KilnItem& item) {
 
 // The id a row shows, as batches key it.
 QString idOf(const type::KilnItem& item) {
-  return item.data(mainColumn).toString();
-}
-
-QString idOf(const type::KilnItemData& row) {
-  return row.columns.value(mainColumn).toString();
+  return KilnItemRootModel::idText(item.data(mainColumn));
 }
 
 // A further node of a row: its values and its record, no parent. Values go in after
@@ -242,7 +238,7 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
     }
     if (batch) {
       for (const type::KilnItemData* row : *batch) {
-        QString id = idOf(*row);
+        QString id = mainText(*row);
         Shown& shown = _shownById[id];
         if (shown.item) {
           applyRow(*shown.item, *row, _root->columnCount());
@@ -389,7 +385,7 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
   rows.reserve(batch.size());
   ids.reserve(batch.size());
   for (const auto& row : batch) {
-    QString id = idOf(row);
+    QString id = mainText(row);
     if (id.isEmpty()) {
       qWarning().nospace() << "KilnItemCustomTreeProxyModel::update: skipping item with empty id ("
                            << row.columns.size() << " fields)";
@@ -471,7 +467,7 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
 void KilnItemCustomTreeProxyModel::insertNewItems(const QList<const type::KilnItemData*>& rows) {
   const int columns = _root->columnCount();
   for (const type::KilnItemData* row : rows) {
-    const QString id = idOf(*row);
+    const QString id = mainText(*row);
     Shown& shown = shownById()[id];
     shown.item = makeRow(*row, columns);
     learnProcessGroup(*shown.item);

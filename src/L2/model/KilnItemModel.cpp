@@ -21,7 +21,7 @@ void KilnItemModel::update(const type::UpdateDetail& detail) {
   const int columns = _root->columnCount();
   QList<type::KilnItemModelData::const_iterator> fresh;
   for (auto it = detail.details().cbegin(); it != detail.details().cend(); ++it) {
-    const QString inner = it->columns.value(config::constants::genericListMainColumn).toString();
+    const QString inner = mainText(*it);
     if (it.key().isEmpty() || inner.isEmpty()) {
       qWarning() << "KilnItemModel::update: skipping item with empty id (outer:" << it.key()
                  << ", inner:" << inner << ")";

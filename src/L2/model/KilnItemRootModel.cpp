@@ -1,5 +1,6 @@
 #include "model/KilnItemRootModel.h"
 
+#include "config/Constants.h"
 #include "exception/MakeShared.h"
 
 namespace model {
@@ -54,6 +55,20 @@ void KilnItemRootModel::applyRow(type::KilnItem& item, const type::KilnItemData&
     item.setData(cell.key(), cell.value());
   }
   item.setElement(row.element);
+}
+
+QString KilnItemRootModel::idText(const QVariant& value) {
+  // Job ids, read for every row of a load or a push: written directly, without a conversion
+  // through the meta-type system.
+  if (value.typeId() == QMetaType::Int) {
+    return QString::number(*static_cast<const int*>(value.constData()));
+  }
+  return value.toString();
+}
+
+QString KilnItemRootModel::mainText(const type::KilnItemData& row) {
+  const auto cell = row.columns.constFind(config::constants::genericListMainColumn);
+  return cell == row.columns.cend() ? QString() : idText(*cell);
 }
 
 std::shared_ptr<type::KilnItem> KilnItemRootModel::makeRow(const type::KilnItemData& row,

@@ -27,6 +27,8 @@ class KilnItemRootModel : public QAbstractItemModel {
   bool removeColumns(int position, int count, const QModelIndex& parent = QModelIndex()) override;
   // Editable, as the lists let plug-ins write cells.
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // A main column's value as the text by which both lists know a row.
+  static QString idText(const QVariant& value);
 
  protected:
   // The roles a change of a cell's value concerns.
@@ -34,6 +36,8 @@ class KilnItemRootModel : public QAbstractItemModel {
   // A batch row's values of the first `columns` columns, then its record, which refreshes a job's
   // derived columns and so comes last.
   static void applyRow(type::KilnItem& item, const type::KilnItemData& row, int columns);
+  // The idText of a batch row's main column; empty without one.
+  static QString mainText(const type::KilnItemData& row);
   // A row item made from a batch row, without parent. Values go in after construction: a node
   // made with values in hand would take a row with an empty second column for a grouping level.
   static std::shared_ptr<type::KilnItem> makeRow(const type::KilnItemData& row, int columns);
