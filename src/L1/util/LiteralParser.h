@@ -12,7 +12,7 @@ namespace util {
 enum class LiteralShape { List, Tuple, Set };
 
 // Recursive descent over a Python literal's text; every step checks the end, so a cut text fails
-// cleanly. What the values become is the Builder's: its Value and Items types, and
+// cleanly. What the values become is the Builder's: its Value, Items and Map types, and
 //   void append(Items&, Value&&);
 //   std::optional<Value> sequence(Items&&, LiteralShape);
 //   bool hashable(const Value&);               // may be a dict key or a set's first item

@@ -315,6 +315,10 @@ TEST(RecordConversion, WorkerMemoryAndCores) {
       {"host.memory=1024/16384,host.cores=2/16", 1024, 16384, 16},
       {"host.memory=16384", 0, 0, 0},
       {"host.memory=a/b,host.cores=1/", 0, 0, 0},
+      {"host.memory=0012/0100,host.cores=4/032", 12, 100, 32},
+      {"host.memory=+5/-3", 5, -3, 0},
+      {"host.memory=999999999/1000000000", 999999999, 1000000000, 0},
+      {"host.memory=1/99999999999", 1, 0, 0},
   };
   for (const auto& c : cases) {
     ZxHost host;
@@ -394,7 +398,7 @@ TEST(RecordConversion, WorkersOfManyKindsKeepTheirOwnTexts) {
   }
 }
 
-TEST(RecordConversion, WorkerAddressAndNumbersAsTheFarmWritesThem) {
+TEST(RecordConversion, WorkerAddressAsTheFarmWritesIt) {
   for (const char* address : {"0.0.0.0", "10.9.99.100", "255.255.255.255", "192.168.1.20"}) {
     ZxHost host;
     host.name(ZxString("dotted"));
@@ -402,22 +406,6 @@ TEST(RecordConversion, WorkerAddressAndNumbersAsTheFarmWritesThem) {
     EXPECT_EQ(zxHostToKilnWorker(&host)->address, address);
     EXPECT_EQ(zxHostToKilnWorker(&host)->address,
               QString::fromUtf8(host.address().stringvalue().value()));
-  }
-  const struct {
-    const char* resources;
-    int used, total;
-  } cases[] = {
-      {"host.memory=0012/0100", 12, 100},
-      {"host.memory=+5/-3", 5, -3},
-      {"host.memory=999999999/1000000000", 999999999, 1000000000},
-      {"host.memory=1/99999999999", 1, 0},
-  };
-  for (const auto& c : cases) {
-    ZxHost host;
-    host.resources(ZxString(c.resources));
-    const std::shared_ptr<type::KilnWorker> w = zxHostToKilnWorker(&host);
-    EXPECT_EQ(w->memoryFirst, c.used) << c.resources;
-    EXPECT_EQ(w->memory, c.total) << c.resources;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "ScopedTimeZone.h"
 #include "model/JobHistory.h"
@@ -142,6 +143,20 @@ void show(TimeGraphWidget& graph, const std::shared_ptr<type::KilnJob>& shown,
   graph.setHistory(lines);
   graph.setJob(shown);
   graph.initGraphs();
+}
+
+// How many "Error in regex" debug messages the step writes.
+long regexErrors(const std::function<void()>& step) {
+  static std::vector<QString>* sink;
+  std::vector<QString> debug;
+  sink = &debug;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtDebugMsg) sink->push_back(message);
+      });
+  step();
+  qInstallMessageHandler(previous);
+  return std::count(debug.begin(), debug.end(), "Error in regex");
 }
 
 class GuiTimeGraph : public testing::Test {
@@ -285,16 +300,7 @@ TEST_F(GuiTimeGraph, EventsReadFromHistoryLines) {
                                   {50, 0, "subjob state: complete"}});
   lines.append("[Jan 5, 2024 9:03:07]  7 - subjob state: running");  // no instance
   lines.append("[Jan 5, 2024 9:03:07]  7.1 - subjob state: ");       // no word
-  std::vector<QString> debug;
-  static std::vector<QString>* sink;
-  sink = &debug;
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtDebugMsg) sink->push_back(message);
-      });
-  graph.setHistory(lines);
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(std::count(debug.begin(), debug.end(), "Error in regex"), 2);
+  EXPECT_EQ(regexErrors([&] { graph.setHistory(lines); }), 2);
 
   const auto& events = graph.instanceEvents();
   ASSERT_EQ(events.size(), 3);
@@ -438,17 +444,8 @@ TEST_F(GuiTimeGraph, EventLinesReadAsThePatternsRead) {
   }
   ASSERT_EQ(refused, 3);
 
-  std::vector<QString> debug;
-  static std::vector<QString>* sink;
-  sink = &debug;
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtDebugMsg) sink->push_back(message);
-      });
   TimeGraphWidget graph;
-  show(graph, job(7, {{0, 10}}, 100, 60), lines);
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(std::count(debug.begin(), debug.end(), "Error in regex"), refused);
+  EXPECT_EQ(regexErrors([&] { show(graph, job(7, {{0, 10}}, 100, 60), lines); }), refused);
 
   const auto& events = graph.instanceEvents();
   ASSERT_EQ(events.size(), expected.size());
