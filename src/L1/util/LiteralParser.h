@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <optional>
 
 #include "util/LiteralReader.h"
@@ -19,8 +20,8 @@ enum class LiteralShape { List, Tuple, Set };
 //   bool insert(Map&, Value&& key, Value&&);   // false: refused
 //   Value map(Map&&);
 //   bool prefix(QStringView);                  // of each text joined; false: refused
-//   std::optional<Value> text(QString&&);
-//   std::optional<Value> number(const QString& digits, int base, bool floating, bool negative);
+//   std::optional<Value> text(QStringView);
+//   std::optional<Value> number(QStringView digits, int base, bool floating, bool negative);
 //   Value boolean(bool), none();
 // digits: a sign when negative, then the digits without underscores or base prefix ("e" before
 // an exponent).
@@ -181,15 +182,24 @@ class LiteralParser {
   }
 
   std::optional<Value> strings() {
+    // One text as it stands in the source, until a second one is joined to it or an escape is
+    // read: most texts are then made without a copy of their own first.
+    QStringView whole;
     QString out;
+    if (!string(out, &whole)) return {};
+    skipSpace();
+    if (!stringStarts()) return _build.text(whole.isNull() ? QStringView(out) : whole);
+    out.append(whole);
     do {
-      if (!string(out)) return {};
+      if (!string(out, nullptr)) return {};
       skipSpace();
     } while (stringStarts());
-    return _build.text(std::move(out));
+    return _build.text(out);
   }
 
-  bool string(QString& out) {
+  // One text literal: appended to `out`, or, with `whole` given and no escape in it, left in
+  // `whole` as the stretch of the source between its quotes.
+  bool string(QString& out, QStringView* whole) {
     bool raw = false;
     const Cursor prefix = _at;
     while (*_at != u'\'' && *_at != u'"') {
@@ -201,7 +211,13 @@ class LiteralParser {
     const bool triple = peek(1) == quote && peek(2) == quote;
     _at += triple ? 3 : 1;
     Cursor plain = _at;
-    const auto flush = [&] { out.append(QStringView(plain, _at)); };
+    bool escaped = false;
+    const auto flush = [&] {
+      if (whole && !escaped)
+        *whole = QStringView(plain, _at);
+      else
+        out.append(QStringView(plain, _at));
+    };
     while (!atEnd()) {
       const QChar ch = *_at;
       if (ch == quote && (!triple || (peek(1) == quote && peek(2) == quote))) {
@@ -219,6 +235,7 @@ class LiteralParser {
         _at += 2;
         continue;
       }
+      escaped = true;
       flush();
       ++_at;
       if (!escape(out)) return false;
@@ -300,7 +317,7 @@ class LiteralParser {
 
   std::optional<Value> number(bool negative) {
     if (atEnd()) return {};
-    QString digits;
+    QVarLengthArray<QChar, 32> digits;
     if (negative) digits.append(u'-');
     int base = 10;
     if (*_at == u'0' && peek(1).isLetter()) {
@@ -338,13 +355,13 @@ class LiteralParser {
     if (!atEnd() && (isNameChar(*_at) || *_at == u'.')) return {};  // 1j, 12abc, 1.2.3
     if (!lastDigit && !(floating && !exponent && _at != start)) return {};
     if (!floating) {
-      const QStringView magnitude = QStringView(digits).mid(negative ? 1 : 0);
+      const QStringView magnitude = QStringView(digits.data(), digits.size()).mid(negative ? 1 : 0);
       // Python reads 012 as a mistake, not as octal.
       if (base == 10 && magnitude.size() > 1 && magnitude.front() == u'0' &&
           magnitude.count(u'0') != magnitude.size())
         return {};
     }
-    return _build.number(digits, base, floating, negative);
+    return _build.number(QStringView(digits.data(), digits.size()), base, floating, negative);
   }
 
   Cursor _at;

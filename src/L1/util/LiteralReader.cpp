@@ -31,12 +31,13 @@ struct VariantBuilder {
   }
   static Value map(Map&& map) { return Value(map); }
   static bool prefix(QStringView) { return true; }
-  static std::optional<Value> text(QString&& text) { return Value(text); }
+  static std::optional<Value> text(QStringView text) {
+    return Value(text.isEmpty() ? QString() : text.toString());
+  }
   static Value boolean(bool value) { return Value(value); }
   static Value none() { return Value(); }
 
-  static std::optional<Value> number(const QString& digits, int base, bool floating,
-                                     bool negative) {
+  static std::optional<Value> number(QStringView digits, int base, bool floating, bool negative) {
     bool ok = false;
     if (floating) {
       const double read = digits.toDouble(&ok);
@@ -45,7 +46,7 @@ struct VariantBuilder {
     const qlonglong whole = digits.toLongLong(&ok, base);
     if (ok) return Value(whole);
     double wide = 0;  // beyond 64 bits: as near as a double holds it
-    for (const QChar ch : QStringView(digits).mid(negative ? 1 : 0))
+    for (const QChar ch : digits.mid(negative ? 1 : 0))
       wide = wide * base + LiteralReader::hexDigit(ch);
     return Value(negative ? -wide : wide);
   }

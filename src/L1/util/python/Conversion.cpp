@@ -137,6 +137,8 @@ QVariant treeFromPython(py::handle object, TreeTexts& texts);
 
 QVariant listFromPython(py::handle sequence, TreeTexts& texts) {
   QVariantList list;
+  if (PyList_Check(sequence.ptr()) || PyTuple_Check(sequence.ptr()))
+    list.reserve(PySequence_Fast_GET_SIZE(sequence.ptr()));
   for (py::handle item : sequence) list.append(treeFromPython(item, texts));
   return list;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 #include <array>
 #include <vector>
 
@@ -60,7 +61,7 @@ struct ObjectBuilder {
     return prefix.isEmpty() || (prefix.size() == 1 && QStringView(u"uUrR").contains(prefix[0]));
   }
 
-  std::optional<Value> text(QString&& text) {
+  std::optional<Value> text(QStringView text) {
     // A big literal repeats its keys and many of its values: one object serves each of them, as
     // the interpreter's compiler shares a code object's equal constants.
     if (text.size() > kSharedTextLength) return newText(text);
@@ -68,17 +69,17 @@ struct ObjectBuilder {
     if (!shared.object || shared.text != text) {
       std::optional<Value> made = newText(text);
       if (!made) return made;
-      shared = {std::move(text), std::move(*made)};
+      shared = {text.toString(), std::move(*made)};
     }
     return shared.object;
   }
 
-  static std::optional<Value> newText(const QString& text) {
-    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  static std::optional<Value> newText(QStringView text) {
+    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     char16_t widest = 0;
     for (qsizetype i = 0; i < size; ++i) widest |= units[i];
-    if (widest >= 0x100) return toPython(text);
+    if (widest >= 0x100) return toPython(text.toString());
     PyObject* made = PyUnicode_New(size, widest < 0x80 ? 0x7F : 0xFF);
     if (!made) return failed();
     Py_UCS1* out = PyUnicode_1BYTE_DATA(made);
@@ -86,15 +87,18 @@ struct ObjectBuilder {
     return py::reinterpret_steal<py::object>(made);
   }
 
-  static std::optional<Value> number(const QString& digits, int base, bool floating, bool) {
-    const QByteArray latin = digits.toLatin1();
+  static std::optional<Value> number(QStringView digits, int base, bool floating, bool) {
+    // Only signs, digits, points and "e": each one byte.
+    QVarLengthArray<char, 32> latin;
+    for (const QChar unit : digits) latin.append(static_cast<char>(unit.unicode()));
+    latin.append('\0');
     PyObject* made = nullptr;
     if (floating) {
       py::object source = py::reinterpret_steal<py::object>(
-          PyUnicode_FromStringAndSize(latin.constData(), latin.size()));
+          PyUnicode_FromStringAndSize(latin.data(), latin.size() - 1));
       made = source ? PyFloat_FromString(source.ptr()) : nullptr;
     } else {
-      made = PyLong_FromString(latin.constData(), nullptr, base);
+      made = PyLong_FromString(latin.data(), nullptr, base);
     }
     if (!made) return failed();
     return py::reinterpret_steal<py::object>(made);
