@@ -1,18 +1,23 @@
 // Loads 100k jobs into the flat list model and builds a two-level grouping tree over it, next to
 // the time it takes to make the same 100k job records and rows alone (the aim: a model load no
 // slower than that). Then the tree of 100k jobs follows batches, removals and new jobs (the aim:
-// a batch of 1000 rows well under one frame, 16 ms).
+// a batch of 1000 rows well under one frame, 16 ms). Last, the heap the lists hold for pushed
+// jobs of 100 frames, beside the bytes of the same records on the wire, and the heap left after
+// a big list is replaced by a small one.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include "BenchMeasure.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
+#include "farm/JobListRow.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
 #include "model/LevelOrderFunctions.h"
 #include "type/KilnJob.h"
+#include "type/NetworkMessage.h"
 #include "type/UpdateDetail.h"
 
 namespace {
@@ -272,5 +277,146 @@ void BM_TreeBuildPythonLevel(benchmark::State& state) {
   state.counters["rows"] = tree.rowCount();
 }
 BENCHMARK(BM_TreeBuildPythonLevel)->Unit(benchmark::kMillisecond);
+
+// Pushed jobs as the simulated farm's proxy service sends them: 100 frames each, from pending to
+// complete across the list, in messages of 1000 rows.
+constexpr int kPushedJobs = 10000;
+constexpr int kFrames = 100;
+constexpr int kRowsPerMessage = 1000;
+
+std::shared_ptr<type::KilnJob> pushedJob(int id) {
+  static const QStringList shows{"comets", "harbour", "lanterns", "orchard"};
+  static const QStringList kinds{"comp", "light", "fx", "anim", "render"};
+  const QDateTime zero = QDateTime::fromSecsSinceEpoch(946702800);
+  const QDateTime submitted = QDateTime::fromSecsSinceEpoch(1700000000 + id);
+  auto job = std::make_shared<type::KilnJob>();
+  job->id = id;
+  job->pgrp = id;
+  job->lastUpdate = submitted.addSecs(600);
+  job->name = QStringLiteral("%1 %2 sh%3").arg(shows[id % 4], kinds[id % 5]).arg(10 * id);
+  job->user = users()[id % users().size()];
+  job->prototype = QStringLiteral("cmdrange");
+  job->cluster = QStringLiteral("/");
+  job->show = shows[id % 4];
+  job->shot = QStringLiteral("sh%1").arg(10 * id);
+  job->range = QStringLiteral("1-%1").arg(kFrames);
+  job->priority = 40 + id % 3 * 10;
+  job->cpus = 2;
+  job->todo = kFrames;
+  job->timeSubmit = submitted;
+  job->eta = QStringLiteral("--");
+  job->timeComplete = QStringLiteral("--");
+  const int done = id % (kFrames + 1);
+  const int running = done < kFrames ? 2 : 0;
+  job->status = done == kFrames ? QStringLiteral("complete")
+                : done > 0      ? QStringLiteral("running")
+                                : QStringLiteral("pending");
+  job->timeStart = done > 0 ? QVariant(submitted.addSecs(60)) : QVariant(QStringLiteral("--"));
+  job->todoTally.complete = done;
+  job->todoTally.running = running;
+  job->todoTally.pending = kFrames - done - running;
+  job->todoTally.total = kFrames;
+  job->agenda.reserve(kFrames);
+  for (int f = 1; f <= kFrames; ++f) {
+    type::KilnWork work;
+    work.name = QString::number(f);
+    work.timeStart = zero;
+    work.timeComplete = zero;
+    work.id = f - 1;
+    if (f <= done + running) {
+      const int slot = (id + f) % 40;
+      work.host = QStringLiteral("node%1").arg(slot / 2, 2, 10, QLatin1Char('0'));
+      work.subId = slot % 2;
+      work.timeStart = submitted.addSecs(60 + 5 * f);
+    }
+    if (f <= done) {
+      work.status = QStringLiteral("complete");
+      work.result = QStringLiteral("exit 0 (outputPaths=/farmsim/output/%1/%2.exr)").arg(id).arg(f);
+      work.timeComplete = submitted.addSecs(65 + 5 * f);
+      work.done = true;
+      work.complete = true;
+    } else {
+      work.status = f <= done + running ? QStringLiteral("running") : QStringLiteral("pending");
+    }
+    job->agenda.append(work);
+  }
+  for (int s = 0; s < (done > 0 ? 2 : 0); ++s) {
+    type::KilnSubJob instance;
+    instance.id = s;
+    instance.host = QStringLiteral("node%1").arg(s, 2, 10, QLatin1Char('0'));
+    instance.allocations = QStringLiteral("host.processor_%1=1").arg(s);
+    instance.status = done == kFrames ? QStringLiteral("complete") : QStringLiteral("running");
+    instance.timeStart = submitted.addSecs(60);
+    instance.timeComplete = zero;
+    job->subJobs.append(instance);
+  }
+  return job;
+}
+
+// The pushed messages of ids first .. first + count - 1, as bytes.
+QList<QByteArray> pushedMessages(int first, int count) {
+  QList<QByteArray> out;
+  for (int start = first; start < first + count; start += kRowsPerMessage) {
+    type::NetworkMessage message;
+    message.serial = quint64(out.size() + 1);
+    for (int id = start; id < std::min(start + kRowsPerMessage, first + count); ++id)
+      message.updates.insert(QString::number(id), util::jobListRow(pushedJob(id)));
+    out.append(type::toPushed(message));
+  }
+  return out;
+}
+
+QList<QString> jobListColumns() {
+  return {"ID",   "Pgrp", "Progress",  "Status",  "Name",    "Cluster",  "Priority",
+          "User", "ETA",  "Submitted", "Started", "Average", "Complete", "Slots"};
+}
+
+// The job list of a dock: the flat model and a tree grouped by user, then status, fed as the
+// dock feeds them from the proxy client.
+struct PushedList {
+  PushedList() {
+    tree.addLevel(columnKey(7), model::defaultLevelOrderFunction());
+    tree.addLevel(columnKey(3), model::defaultLevelOrderFunction());
+    tree.setSourceModel(&flat);
+    tree.reset();
+  }
+  void apply(const QList<QByteArray>& messages) {
+    for (const QByteArray& bytes : messages) {
+      type::NetworkMessage message;
+      type::fromPushed(bytes, message);
+      const type::UpdateDetail detail(message.updates);
+      flat.update(detail);
+      tree.update(detail);
+    }
+    // What the tree indexes off the GUI thread, in place.
+    tree.itemsOf(QStringLiteral("1"));
+    tree.checkLastUpdates({{QStringLiteral("1"), 0}});
+  }
+  model::KilnItemModel flat{jobListColumns()};
+  model::KilnItemCustomTreeProxyModel tree;
+};
+
+// Heap held by the list of 10k pushed jobs (the messages themselves freed), per job, beside the
+// bytes of the same rows on the wire.
+void BM_ListHeldPerJob(benchmark::State& state) {
+  const QList<QByteArray> messages = pushedMessages(1, kPushedJobs);
+  double wire = 0;
+  for (const QByteArray& bytes : messages) wire += double(bytes.size());
+  double held = 0;
+  for (auto _ : state) {
+    const double before = zxbench::heapBytes();
+    auto list = std::make_unique<PushedList>();
+    list->apply(messages);
+    held = zxbench::heapBytes() - before;
+    benchmark::DoNotOptimize(list->tree.rowCount());
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.counters["held_per_job"] = held / kPushedJobs;
+  state.counters["wire_per_job"] = wire / kPushedJobs;
+  state.counters["held/wire"] = held / wire;
+}
+BENCHMARK(BM_ListHeldPerJob)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

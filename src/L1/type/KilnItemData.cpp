@@ -3,6 +3,7 @@
 #include "exception/MakeShared.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
+#include "type/SharedTexts.h"
 #include "type/stream/DataStream.h"
 
 namespace type {
@@ -55,6 +56,11 @@ QDataStream& operator>>(QDataStream& stream, KilnItemData& item) {
   stream >> kind;
   stream::read(stream, columns);
   if (stream.status() != QDataStream::Ok) return stream;
+  // The texts of the columns repeat the record's and other rows' (statuses, owners, "--").
+  for (QVariant& value : columns) {
+    if (value.typeId() == QMetaType::QString)
+      SharedTexts::share(*static_cast<QString*>(value.data()));
+  }
   std::shared_ptr<KilnElement> element = item.element;
   if (kind == KilnItemData::jobKind)
     element = readRecord<KilnJob>(stream, item.element);

@@ -1,5 +1,6 @@
 #include "type/KilnJob.h"
 
+#include "type/SharedTexts.h"
 #include "type/stream/DataStream.h"
 
 namespace type {
@@ -29,6 +30,13 @@ QDataStream& operator>>(QDataStream& stream, KilnJob& job) {
                     j.custom3, j.custom4, j.custom5, j.requirements, j.restrictions);
     stream::readAll(stream, j.todoTally, j.cpusTally, j.timeSubmit, j.lastUpdate, j.timeStart,
                     j.timeComplete, j.eta, j.pgrp, j.priority, j.cpus, j.maxCpus, j.todo);
+    // The texts many jobs repeat: owners, statuses, projects and what they run on.
+    SharedTexts::shareAll(j.user, j.reason, j.range, j.prototype, j.cluster, j.status, j.client,
+                          j.show, j.sequence, j.department, j.requirements, j.restrictions);
+    SharedTexts::shareAll(j.hosts);
+    SharedTexts::shareAll(j.groups);
+    SharedTexts::shareAll(j.omitHosts);
+    SharedTexts::shareAll(j.omitGroups);
   });
 }
 

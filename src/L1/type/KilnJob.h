@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "type/KilnAgenda.h"
 #include "type/KilnCallback.h"
 #include "type/KilnElement.h"
 #include "type/KilnPackage.h"
@@ -24,7 +25,7 @@ class KilnJob : public KilnElement {
   QVariant uniqueIdentifier() const override;
   bool operator==(const KilnJob&) const = default;
 
-  QList<KilnWork> agenda;
+  KilnAgenda agenda;  // packed in records read from the data stream
   QList<KilnSubJob> subJobs;
   QList<KilnCallback> callbacks;
   QList<KilnPackage> packages;  // top-level entries, each holding its children

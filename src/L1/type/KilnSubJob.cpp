@@ -1,5 +1,6 @@
 #include "type/KilnSubJob.h"
 
+#include "type/SharedTexts.h"
 #include "type/stream/DataStream.h"
 
 namespace type {
@@ -14,6 +15,7 @@ QDataStream& operator>>(QDataStream& stream, KilnSubJob& subJob) {
   return stream::readWhole(stream, subJob, [&stream](KilnSubJob& s) {
     stream::readAll(stream, s.host, s.allocations, s.status, s.timeStart, s.timeComplete, s.id,
                     s.done, s.complete);
+    SharedTexts::shareAll(s.host, s.allocations, s.status);
   });
 }
 

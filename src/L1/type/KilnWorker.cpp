@@ -1,5 +1,6 @@
 #include "type/KilnWorker.h"
 
+#include "type/SharedTexts.h"
 #include "type/stream/DataStream.h"
 
 namespace type {
@@ -26,6 +27,10 @@ QDataStream& operator>>(QDataStream& stream, KilnWorker& worker) {
                     w.macAddress, w.flags, w.version, w.patchVersion, w.reserved);
     stream::readAll(stream, w.processors, w.cores, w.memory, w.majorVersion, w.minorVersion,
                     w.pointVersion);
+    // What workers have in common, and their names, which jobs' rows repeat.
+    SharedTexts::shareAll(w.name, w.state, w.os, w.slot, w.cluster, w.groups, w.restrictions,
+                          w.flags, w.version, w.patchVersion, w.pointVersion);
+    SharedTexts::shareAll(w.jobTypes);
   });
 }
 

@@ -419,7 +419,7 @@ QList<type::KilnWork*> KilnUIMainWindow::selectedFrames() {
     ids.append(row.siblingAtColumn(2).data().toInt());
   }
   for (const auto& job : selectedJobs()) {
-    if (job->id == rowJob) return pick(job->agenda, ids);
+    if (job->id == rowJob) return pick(job->agenda.edit(), ids);
   }
   return {};
 }

@@ -215,6 +215,33 @@ void read(QDataStream& stream, QString& text) {
   text = std::move(result);
 }
 
+bool readReusing(QDataStream& stream, QString& text) {
+  qint64 length = 0;
+  if (!readLength(stream, length)) return false;
+  if (length < 0) {
+    text = QString();
+    return true;
+  }
+  if (length % 2 != 0) {
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+  }
+  const qint64 units = length / 2;
+  if (units == 0) {
+    static const QChar none;
+    text = QString(&none, 0);  // empty, not null
+    return true;
+  }
+  text.resize(units);
+  char16_t* data = reinterpret_cast<char16_t*>(text.data());
+  if (!readRaw(stream, reinterpret_cast<char*>(data), length)) return false;
+  if (stream.byteOrder() == QDataStream::BigEndian)
+    qFromBigEndian<char16_t>(data, units, data);
+  else
+    qFromLittleEndian<char16_t>(data, units, data);
+  return true;
+}
+
 void write(QDataStream& stream, const QString& text) {
   if (text.isNull()) {
     stream << kNullSize;

@@ -47,6 +47,9 @@ constexpr qint64 minBytes() {
 }
 
 void read(QDataStream& stream, QString& text);
+// The same into a buffer whose memory is used again for each text (a null text leaves it null);
+// false once the stream has failed.
+bool readReusing(QDataStream& stream, QString& text);
 void write(QDataStream& stream, const QString& text);
 void read(QDataStream& stream, QByteArray& bytes);
 void write(QDataStream& stream, const QByteArray& bytes);

@@ -147,7 +147,7 @@ void bindJob(py::module_& module) {
   using type::KilnJob;
   py::class_<KilnJob, std::shared_ptr<KilnJob>>(module, "KilnJob")
       .def(py::init<>())
-      .def("agenda", [](const KilnJob& job) { return toPythonList(job.agenda); })
+      .def("agenda", [](const KilnJob& job) { return toPythonList(job.agenda.works()); })
       .def("subJobs", [](const KilnJob& job) { return toPythonList(job.subJobs); })
       .def("callbacks", [](const KilnJob& job) { return toPythonList(job.callbacks); })
       .def("packages", [](const KilnJob& job) { return packagesByName(job.packages); })

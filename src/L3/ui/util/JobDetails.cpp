@@ -86,7 +86,7 @@ bool refreshJobRecord(type::KilnJob& job) {
 }
 
 double averageFrameTime(const type::KilnJob& job) {
-  if (job.todo > 0) return averageOf(job.agenda, job.todoTally.complete);
+  if (job.todo > 0) return averageOf(job.agenda.works(), job.todoTally.complete);
   return averageOf(job.subJobs, job.cpusTally.complete);
 }
 
