@@ -1,6 +1,7 @@
 // The proxy client under a stream of job updates: 100 pushed messages of 1000 jobs each from
 // the simulator's proxy service on loopback, received, decoded, ordered and handed on by queued
-// delivery to the GUI thread, against decoding the same bytes alone.
+// delivery to the GUI thread, against decoding the same bytes alone. Then the heap the simulated
+// farm holds for 10k jobs of 100 frames while they render behind its proxy service.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,15 @@
 #include <QtEndian>
 #include <memory>
 
+#include "BenchMeasure.h"
+#include "FarmClock.h"
+#include "ProxyFeed.h"
 #include "ProxyService.h"
+// The farm names a field after a word Qt takes as a keyword.
+#pragma push_macro("slots")
+#undef slots
+#include "Farm.h"
+#pragma pop_macro("slots")
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnJob.h"
 #include "type/NetworkMessage.h"
@@ -150,6 +159,60 @@ void BM_DecodePushedJobsAlone(benchmark::State& state) {
                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DecodePushedJobsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10k jobs of 100 frames on a farm of 200 workers whose frames run for simulated minutes, every
+// change published by the proxy service: the heap the farm and the service hold for them.
+void BM_FarmsimHolds10kJobs(benchmark::State& state) {
+  constexpr int kJobs = 10000;
+  constexpr int kFrames = 100;
+  double held = 0;
+  for (auto _ : state) {
+    const double before = zxbench::heapBytes();
+    {
+      farmsim::ManualClock clock;
+      farmsim::FarmOptions options;
+      options.workers = 200;
+      farmsim::Farm farm(options, clock);
+      farmsim::ProxyOptions proxyOptions;
+      proxyOptions.port = 0;
+      proxyOptions.catchUpPort = 0;
+      farmsim::ProxyService service(proxyOptions);
+      QString error;
+      if (!service.start(error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+      }
+      farmsim::ProxyFeed feed(farm, service);
+      ZxJobList jobs;
+      for (int j = 0; j < kJobs; ++j) {
+        auto* job = new ZxJob;
+        job->name(ZxString(("orchard comp sh" + std::to_string(10 * (j + 1))).c_str()));
+        job->user(ZxString(("user" + std::to_string(j % 40)).c_str()));
+        job->prototype("cmdrange");
+        job->prod_show("orchard");
+        job->cpus(2);
+        job->range("1-100");
+        for (int f = 1; f <= kFrames; ++f) {
+          auto* work = new ZxWork;
+          work->name(ZxString(std::to_string(f).c_str()));
+          job->agenda().append(work);
+        }
+        jobs.append(job);
+      }
+      farm.submit(jobs, ZxString("bench"), nullptr);
+      jobs.clear();
+      // Ten simulated minutes in steps of ten seconds, the service publishing after each.
+      for (int step = 0; step < 60; ++step) {
+        clock.advance(10000);
+        farm.tick();
+        QCoreApplication::processEvents();
+      }
+      held = zxbench::heapBytes() - before;
+    }
+  }
+  state.counters["held_MiB"] = held / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FarmsimHolds10kJobs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -57,6 +57,8 @@ class KilnItem : public std::enable_shared_from_this<KilnItem> {
   bool removeChildren(int position, int count);
   void removeChild(const std::shared_ptr<KilnItem>& child);
   void removeChildren();
+  // Gives back the room of children removed.
+  void squeezeChildren() { _children.squeeze(); }
   // Also in every descendant.
   bool insertColumns(int position, int columns);
   bool removeColumns(int position, int columns);

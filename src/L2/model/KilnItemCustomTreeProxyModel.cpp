@@ -12,6 +12,7 @@
 #include "exception/MakeShared.h"
 #include "model/KilnItemModel.h"
 #include "type/KilnJob.h"
+#include "type/SharedTexts.h"
 
 namespace model {
 namespace {
@@ -279,6 +280,8 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
     }
   }
   endResetModel();
+  // The rows of the last tree are gone: the texts only they held leave the shared pool.
+  type::SharedTexts::sweep();
 }
 
 QList<KilnItemCustomTreeProxyModel::Path> KilnItemCustomTreeProxyModel::placesOf(

@@ -77,6 +77,16 @@ void KilnItemModel::removeIds(const QList<QVariant>& ids) {
     end = start;
   }
   renumberFrom(rows.first());
+  shrinkAfterRemovals();
+}
+
+void KilnItemModel::shrinkAfterRemovals() {
+  // A list that lost most of its rows gives back the room they took.
+  const qsizetype rows = _keyOfRow.size();
+  if (rows >= _keyOfRow.capacity() / 4) return;
+  _keyOfRow.squeeze();
+  _rowOfKey.squeeze();
+  _root->squeezeChildren();
 }
 
 QList<std::shared_ptr<type::KilnItem>> KilnItemModel::items() const {
@@ -144,6 +154,7 @@ bool KilnItemModel::removeRows(int position, int count, const QModelIndex& paren
   _root->removeChildren(position, count);
   endRemoveRows();
   renumberFrom(position);
+  shrinkAfterRemovals();
   return true;
 }
 

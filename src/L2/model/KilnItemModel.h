@@ -45,6 +45,7 @@ class KilnItemModel : public KilnItemRootModel {
  private:
   // Row numbers of the keys from row `from` on, after rows moved.
   void renumberFrom(int from);
+  void shrinkAfterRemovals();
 
   // Row of each key, and the key of each row (empty for rows inserted without one).
   QHash<QString, int> _rowOfKey;
