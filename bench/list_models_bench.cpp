@@ -419,4 +419,29 @@ void BM_ListHeldPerJob(benchmark::State& state) {
 }
 BENCHMARK(BM_ListHeldPerJob)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The heap in use before a list of 100k jobs, and after it was replaced by a list of 100 (its
+// rows removed at once, as the list dock removes them, then 100 new ones pushed).
+void BM_ListHeapAfterReplacement(benchmark::State& state) {
+  double before = 0;
+  double after = 0;
+  for (auto _ : state) {
+    PushedList list;
+    list.apply(pushedMessages(1, 100));
+    before = zxbench::heapBytes();
+    list.apply(pushedMessages(101, 10 * kPushedJobs));
+    {
+      QList<QVariant> ids;
+      for (int id = 1; id <= 100 + 10 * kPushedJobs; ++id) ids.append(id);
+      list.flat.removeIds(ids);
+      list.tree.build();
+    }
+    list.apply(pushedMessages(1000001, 100));
+    after = zxbench::heapBytes();
+  }
+  state.counters["before_MiB"] = before / (1024.0 * 1024.0);
+  state.counters["after_MiB"] = after / (1024.0 * 1024.0);
+  state.counters["after/before"] = after / before;
+}
+BENCHMARK(BM_ListHeapAfterReplacement)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

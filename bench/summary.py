@@ -151,6 +151,18 @@ def main():
          show(ratio(f.values("BM_StartToFormDictText100kAgenda/iterations:3", "total_ms"),
                     f.values("BM_StartToFormJson100kAgenda/iterations:3", "total_ms")), "%.2f"),
          "< 3"),
+        ("job list, 10k pushed jobs of 100 frames: heap held / their bytes on the wire",
+         show(f.values("BM_ListHeldPerJob/iterations:1", "held/wire"), "%.2f"), "<= 1.5"),
+        ("  heap held per job, wire bytes per job (KiB)", "%s, %s" % (
+            show([v / 1024 for v in f.values("BM_ListHeldPerJob/iterations:1", "held_per_job")],
+                 "%.1f"),
+            show([v / 1024 for v in f.values("BM_ListHeldPerJob/iterations:1", "wire_per_job")],
+                 "%.1f")), ""),
+        ("job list of 100k replaced by 100 jobs: heap in use after / before",
+         show(f.values("BM_ListHeapAfterReplacement/iterations:1", "after/before"), "%.2f"),
+         "<= 1.10"),
+        ("farmsim, 10k jobs of 100 frames rendering: heap held (MiB)",
+         show(f.values("BM_FarmsimHolds10kJobs/iterations:1", "held_MiB"), "%.0f"), "< 200"),
         ("group refresh, 2000 jobs: one query per job, one for the group (ms)", "%s, %s" % (
             show(f.ms("BM_GroupRefresh/0/real_time"), "%.0f"),
             show(f.ms("BM_GroupRefresh/1/real_time"), "%.0f")), ""),

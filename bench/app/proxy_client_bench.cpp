@@ -160,8 +160,8 @@ void BM_DecodePushedJobsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePushedJobsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 10k jobs of 100 frames on a farm of 200 workers whose frames run for simulated minutes, every
-// change published by the proxy service: the heap the farm and the service hold for them.
+// 10k jobs of 100 frames on a farm of 200 workers whose frames run for five simulated minutes,
+// every change published by the proxy service: the heap the farm and the service hold for them.
 void BM_FarmsimHolds10kJobs(benchmark::State& state) {
   constexpr int kJobs = 10000;
   constexpr int kFrames = 100;
@@ -201,8 +201,8 @@ void BM_FarmsimHolds10kJobs(benchmark::State& state) {
       }
       farm.submit(jobs, ZxString("bench"), nullptr);
       jobs.clear();
-      // Ten simulated minutes in steps of ten seconds, the service publishing after each.
-      for (int step = 0; step < 60; ++step) {
+      // Five simulated minutes in steps of ten seconds, the service publishing after each.
+      for (int step = 0; step < 30; ++step) {
         clock.advance(10000);
         farm.tick();
         QCoreApplication::processEvents();

@@ -96,10 +96,18 @@ int ProxyService::catchUpPort() const {
 quint64 ProxyService::publish(type::NetworkMessage message) {
   const quint64 serial = _next++;
   message.serial = serial;
-  QByteArray bytes = type::toPushed(message);
+  const QByteArray pushed = type::toPushed(message);
+  message = type::NetworkMessage();
+  _history.push_back({serial, pushed});
+  _historyBytes += pushed.size();
+  // The newest message stays, however big.
+  while (_history.size() > 1 && (_history.size() > size_t(std::max(_options.history, 1)) ||
+                                 _historyBytes > _options.historyBytes)) {
+    _historyBytes -= _history.front().pushed.size();
+    _history.pop_front();
+  }
+  QByteArray bytes = pushed;
   type::scramble(bytes, _options.key);
-  _history.push_back(std::move(message));
-  while (_history.size() > size_t(std::max(_options.history, 1))) _history.pop_front();
 
   const QByteArray held = std::exchange(_held, QByteArray());
   if (_faults.holdBack.contains(serial)) {
@@ -123,6 +131,7 @@ void ProxyService::push(const QByteArray& bytes) {
 void ProxyService::restart(quint64 next) {
   for (QWebSocket* client : std::as_const(_clients)) client->close();
   _history.clear();
+  _historyBytes = 0;
   _held.clear();
   _next = next;
 }
@@ -161,8 +170,11 @@ void ProxyService::serveCatchUp(QTcpSocket* socket) {
 
 QByteArray ProxyService::catchUpReply(qint64 first, qint64 last) const {
   QList<type::NetworkMessage> found;
-  for (const type::NetworkMessage& message : _history)
-    if (qint64(message.serial) >= first && qint64(message.serial) <= last) found.append(message);
+  for (const Kept& kept : _history) {
+    if (qint64(kept.serial) < first || qint64(kept.serial) > last) continue;
+    type::NetworkMessage message;
+    if (type::fromPushed(kept.pushed, message)) found.append(std::move(message));
+  }
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
   type::stream::prepare(out);

@@ -23,7 +23,8 @@ struct ProxyOptions {
   // With both: wss, the service showing this certificate (PEM) and key (PEM, no pass phrase).
   QString certificateFile;
   QString keyFile;
-  int history = 10000;  // messages kept for catch-up
+  int history = 10000;             // messages kept for catch-up, at most
+  qint64 historyBytes = 64 << 20;  // and at most this many of their bytes
 };
 
 // What the tests make the service do wrong.
@@ -76,7 +77,14 @@ class ProxyService {
   QWebSocketServer* _server = nullptr;
   QTcpServer* _catchUpServer = nullptr;
   QList<QWebSocket*> _clients;
-  std::deque<type::NetworkMessage> _history;
+  // What was published, in its pushed form (unscrambled): as small as it gets, and decoded
+  // again only for the few ranges asked for.
+  struct Kept {
+    quint64 serial;
+    QByteArray pushed;
+  };
+  std::deque<Kept> _history;
+  qint64 _historyBytes = 0;
   QByteArray _held;  // a held-back message, pushed after the next
   quint64 _next = 1;
   QList<QPair<qint64, qint64>> _requests;
