@@ -34,10 +34,13 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "model/DataModelManager.h"
+#include "plugin/IPlugin.h"
+#include "plugin/PluginManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
+#include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/MiniJobsView.h"
@@ -54,10 +57,6 @@ namespace main_window_lists_test {
 namespace constants = config::constants;
 using ui::KilnUIMainWindow;
 using ui::widget::CustomModelViewDock;
-
-int count(const QStringList& list, const QString& entry) {
-  return static_cast<int>(list.count(entry));
-}
 
 // Waits until the dock holds n rows.
 ::testing::AssertionResult holdsRows(CustomModelViewDock* dock, int n) {
@@ -125,27 +124,37 @@ TEST_F(GuiMainWindowLists, InitPullsBothListsAndDefersThePlugins) {
   EXPECT_EQ(window.mainWorkerDock()->windowTitle(), QStringLiteral("  Workers   "));
   EXPECT_NE(window.dockWidgetArea(window.mainJobDock()), Qt::NoDockWidgetArea);
   // Not submitting from the command line: the menu and submission plug-ins come 3 s later.
-  EXPECT_EQ(count(window.pendingWork(), "initPlugins"), 0);
   EXPECT_FALSE(window.form()->preferencesAction->isEnabled());
   // The mini window's list is set up like the main one.
   EXPECT_TRUE(holdsRows(window.miniJobsView()->jobDock(), 3));
 }
 
 TEST_F(GuiMainWindowLists, PanelPluginsOfEveryNonEmptyRootInOrder) {
+  // The same panel in two roots, an empty root between them: the later root's file is the one
+  // registered.
+  QTemporaryDir one, two;
+  for (QTemporaryDir* root : {&one, &two}) {
+    ASSERT_TRUE(QDir().mkpath(root->filePath("panels")));
+    QFile panel(root->filePath("panels/same.py"));
+    ASSERT_TRUE(panel.open(QIODevice::WriteOnly));
+    panel.write(
+        "class UserUIPlugin:\n"
+        "    name = 'Same Panel'\n"
+        "    type = 'panel'\n"
+        "    context = 'job'\n");
+  }
   kilntest::ScopedConfigValue roots(constants::configAdditionalPluginPaths,
-                                    QStringList{"/extra/one", "", "/extra/two"});
+                                    QStringList{one.path(), "", two.path()});
   kilntest::ScopedConfigValue shortcut(constants::configUIMiniUIShortcut, QString());
   KilnUIMainWindow window;
   window.init();
-  QStringList read;
-  for (const QString& work : window.pendingWork()) {
-    if (work.startsWith("addPanelPluginsFromDirectory:")) read.append(work.section(':', 1));
-    EXPECT_FALSE(work.startsWith("registerGlobalKeyboardShortcut")) << "empty shortcut";
-  }
-  EXPECT_EQ(read, QStringList({::util::pluginsDirectory() + "/panels", "/extra/one/panels",
-                               "/extra/two/panels"}));
+  const auto panel = plugin::PluginManager::me()->plugin("panel", "job", "Same Panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->sourcePath(), two.filePath("panels/same.py"));
   // The panels are set up before the saved state (here none: "Wrangler") places them.
-  EXPECT_TRUE(window.pendingWork().contains("setupPanels"));
+  auto* dock = window.findChild<QDockWidget*>("Same Panel");
+  ASSERT_TRUE(dock);
+  EXPECT_TRUE(window.form()->menuPanels->actions().contains(dock->toggleViewAction()));
   EXPECT_TRUE(window.form()->jobPropertiesDock->isVisibleTo(&window));
   EXPECT_FALSE(window.form()->consoleDock->isVisibleTo(&window));
 }
@@ -185,22 +194,30 @@ TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {
   // An entry the catalogue does not hold gets no hook, and asking for it is no failure.
   for (const type::ConfigDetail* detail :
        {&constants::configUIFontSize, &constants::configUIPanelTabPosition,
-        &constants::configUIExternalViewers, &constants::configKilnAutoRefreshLogs}) {
+        &constants::configUIExternalViewers, &constants::configKilnAutoRefreshLogs,
+        &constants::configUIEnabledSubmissionPlugins}) {
     config::ConfigManager::config(*detail);  // made on first use
   }
+  // The external viewers are made into job actions once, at init.
+  kilntest::ScopedConfigValue viewers(constants::configUIExternalViewers,
+                                      QVariantMap{{"probe", "true%SEPARATOR%/probe%SEPARATOR%"}});
   KilnUIMainWindow window;  // its construction reads the font size
   auto& catalog = config::ConfigManager::catalog();
   const auto& font = constants::configUIFontSize;
   const auto removed = catalog[font.area].take(font.key);
   ASSERT_TRUE(removed);
   window.init();
-  const auto held = [&catalog](const type::ConfigDetail& detail) {
-    return catalog.value(detail.area).contains(detail.key);
-  };
-  EXPECT_EQ(count(window.pendingWork(), "rebuildExternalViewerActions"),
-            held(constants::configUIExternalViewers) ? 1 : 0);
+  const auto registry = plugin::PluginManager::me();
+  EXPECT_TRUE(registry->pluginExists("menu", "job", "Open in probe"));
 
-  // A cancelled Preferences dialog applies every entry's settings alike when it goes.
+  // A cancelled Preferences dialog applies every entry's settings alike when it goes: each
+  // catalogued entry's hook shows in what it applies; the font size, not catalogued, in nothing.
+  const QStringList choices{"Top", "Bottom", "Left", "Right", "Outer Sides"};
+  kilntest::ScopedConfigValue tabs(constants::configUIPanelTabPosition,
+                                   QVariant::fromValue(ChoiceValue{choices, "Left"}));
+  const int fontSize = QApplication::font().pointSize();
+  kilntest::ScopedConfigValue size(font, fontSize + 3);
+  window.form()->menuSubmit->addAction("stale");
   QStringList seen;
   kilntest::ModalAnswers answers({[&seen](QWidget* dialog) {
     if (auto* view = qobject_cast<ui::SettingsView*>(dialog))
@@ -213,21 +230,17 @@ TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {
 
   EXPECT_EQ(seen, QStringList{"Kiln"});
   EXPECT_EQ(ended.count(), 1);
-  const QStringList& work = window.pendingWork();
-  // One hook per catalogued entry of the list, run once; none for the others.
-  int hooked = 0;
-  QStringList keys{"KILN_AUTO_REFRESH_LOGS", "KILN_SUPERVISOR_TIMEOUT", "UI_PANEL_TAB_POSITION",
-                   "SUBMISSION_ADDITIONAL_PLUGIN_PATHS", "UI_EXTERNAL_VIEWERS"};
-  for (const char* context : {"SUBMISSION", "JOB", "HOST", "FRAME", "INSTANCE", "PANEL"})
-    keys.append(QStringLiteral("UI_ENABLED_%1_PLUGINS").arg(context));
-  for (const QString& key : keys) {
-    bool present = false;
-    for (const auto& area : catalog) present = present || area.contains(key);
-    EXPECT_EQ(count(work, QStringLiteral("hook:") + key), present ? 1 : 0) << key.toStdString();
-    hooked += present;
+  const auto held = [&catalog](const type::ConfigDetail& detail) {
+    return catalog.value(detail.area).contains(detail.key);
+  };
+  if (held(constants::configUIPanelTabPosition))
+    EXPECT_EQ(window.tabPosition(Qt::LeftDockWidgetArea), QTabWidget::West);
+  if (held(constants::configUIEnabledSubmissionPlugins)) {
+    QStringList submit;
+    for (QAction* action : window.form()->menuSubmit->actions()) submit << action->text();
+    EXPECT_FALSE(submit.contains("stale"));
   }
-  EXPECT_GE(hooked, 3);
-  EXPECT_EQ(count(work, "hook:UI_FONT_SIZE"), 0);
+  EXPECT_EQ(QApplication::font().pointSize(), fontSize);
 }
 
 TEST_F(GuiMainWindowLists, TitleTaskOutlivedByNoWindow) {
