@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include "ClusterFarmDatabase.h"
 #include "FarmDbWriter.h"
 #include "KilnFarmTest.h"
 #include "PreferenceDatabase.h"
@@ -142,25 +143,14 @@ TEST_F(PgFarmDatabase, WorkerListShowsTheInstancesTheSimulatorWrote) {
   ASSERT_EQ(submit({job("twelve", 3, 2)}), std::vector<int>{12});
   advance(1);
 
-  farmsim::FarmDbWriter writer(
-      QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-          .arg(cluster->host())
-          .arg(cluster->port())
-          .arg(cluster->database(), cluster->ownerName(), cluster->ownerPassword())
-          .toStdString());
+  farmsim::FarmDbWriter writer(kilntest::farmWriterConnection(*cluster));
   std::string error;
   ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
 
-  InternalConfigManager::setConfig(c::configInternalFarmDatabasePort,
-                                   QString::number(cluster->port()));
-  InternalConfigManager::setConfig(c::configInternalFarmDatabaseUser, cluster->ownerName());
   QTemporaryDir folder;
-  const QString secret = folder.filePath(QStringLiteral("owner.secret"));
-  ASSERT_TRUE(
-      kilntest::PreferenceDatabase::writeSecret(secret, cluster->ownerPassword()).isEmpty());
-  InternalConfigManager::setConfig(c::configInternalFarmDatabasePasswordFile, secret);
-  InternalConfigManager::setSupervisorAddress(cluster->host());
-  KilnDB::me().reset();
+  const QString owner =
+      kilntest::readFarmDatabaseAsOwner(*cluster, folder.filePath(QStringLiteral("owner.secret")));
+  ASSERT_TRUE(owner.isEmpty()) << owner.toStdString();
 
   ZxQuery all;
   util::KilnWorkerList workers;

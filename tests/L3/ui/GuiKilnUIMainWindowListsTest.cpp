@@ -58,20 +58,9 @@ namespace constants = config::constants;
 using ui::KilnUIMainWindow;
 using ui::widget::CustomModelViewDock;
 
-// Waits until the dock holds n rows.
-::testing::AssertionResult holdsRows(CustomModelViewDock* dock, int n) {
-  for (int i = 0; i < 200 && dock->items().size() != n; ++i) QTest::qWait(25);
-  if (dock->items().size() == n) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << dock->items().size() << " rows, not " << n;
-}
-
-std::shared_ptr<type::KilnItem> rowOf(CustomModelViewDock* dock, int id) {
-  for (const auto& item : dock->items()) {
-    const auto element = item->element();
-    if (element && element->asJob() && element->asJob()->id == id) return item;
-  }
-  return nullptr;
-}
+using kilntest::holdsRows;
+using kilntest::jobRow;
+using kilntest::workerRow;
 
 class GuiMainWindowLists : public kilntest::MainWindowFarmTest {
  protected:
@@ -318,7 +307,7 @@ TEST_F(GuiMainWindowLists, JobIdsOnTheClipboardInSelectionOrder) {
   window.init();
   ASSERT_TRUE(holdsRows(window.mainJobDock(), 12));
   window.mainJobDock()->setSelection(
-      {rowOf(window.mainJobDock(), 12), rowOf(window.mainJobDock(), 7)});
+      {jobRow(window.mainJobDock(), 12), jobRow(window.mainJobDock(), 7)});
   window.copyJobIdsToClipboard();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12 7"));
   window.mainJobDock()->setSelection({});
@@ -331,7 +320,7 @@ TEST_F(GuiMainWindowLists, SelectedFramesOnceEachInAgendaOrder) {
   KilnUIMainWindow window;
   window.init();
   ASSERT_TRUE(holdsRows(window.mainJobDock(), 2));
-  auto job = rowOf(window.mainJobDock(), 2)->element()->asJob();
+  auto job = jobRow(window.mainJobDock(), 2)->element()->asJob();
   job->agenda.clear();
   for (int id = 1; id <= 5; ++id) {
     type::KilnWork work;
@@ -373,7 +362,7 @@ TEST_F(GuiMainWindowLists, ExtraDocksHaveTheirOwnSelectionAndGoWithTheirPanelsEn
   ASSERT_TRUE(holdsRows(extra, 3));
   EXPECT_EQ(window.customDocks().value("Mine"), extra);
   EXPECT_EQ(window.activeJobDock(), window.mainJobDock()) << "before any selection";
-  extra->setSelection({rowOf(extra, 3)});
+  extra->setSelection({jobRow(extra, 3)});
   EXPECT_EQ(window.activeJobDock(), extra);
   EXPECT_EQ(window.selectedJobIds(), QList<int>{3});
 
@@ -393,22 +382,14 @@ TEST_F(GuiMainWindowLists, SelectedWorkerGoesToTheHostConfigurationWhileItsPrope
   window.init();
   CustomModelViewDock* workers = window.mainWorkerDock();
   ASSERT_TRUE(holdsRows(workers, int(options.workers)));
-  const auto workerItem = [&](const QString& name) {
-    std::decay_t<decltype(workers->items().first())> found;
-    for (const auto& item : workers->items())
-      if (item->element() && item->element()->asWorker() &&
-          item->element()->asWorker()->name == name)
-        found = item;
-    return found;
-  };
   QTableWidget* table = window.form()->hostConfigurationWidget->form().hostConfigurationTable;
   window.form()->hostPropertiesDock->hide();
-  workers->setSelection({workerItem("sim-w01")});
+  workers->setSelection({workerRow(workers, "sim-w01")});
   EXPECT_EQ(table->rowCount(), 0);
 
   window.show();
   window.form()->hostPropertiesDock->show();
-  workers->setSelection({workerItem("sim-w02")});
+  workers->setSelection({workerRow(workers, "sim-w02")});
   ASSERT_EQ(table->rowCount(), 1);
   ASSERT_TRUE(table->item(0, 0));
   EXPECT_EQ(table->item(0, 0)->text(), "Connecting to worker...");
@@ -444,7 +425,7 @@ TEST_F(GuiMainWindowLists, HiddenMiniWindowFollowsPushesAndReloadsOnReconnection
   emit client->jobsRemoved({QVariant(2)});
   QCoreApplication::processEvents();
   EXPECT_TRUE(holdsRows(mini, 2));
-  EXPECT_EQ(rowOf(mini, 2), nullptr);
+  EXPECT_EQ(jobRow(mini, 2), nullptr);
   EXPECT_TRUE(holdsRows(window.mainJobDock(), 2));
 
   // A removal missed during an outage: the reconnection reads the list again.
@@ -502,7 +483,7 @@ TEST_F(GuiMainWindowLists, SelectingAGroupJobDrawsItsGraphInTheWindow) {
   window.selectJob(9);
   ASSERT_EQ(graph->nodes().size(), 12u);
   // The graph's records were refreshed from the farm in one request: callbacks and labels.
-  EXPECT_EQ(rowOf(window.mainJobDock(), 12)->element()->asJob()->label, QStringLiteral("deliver"));
+  EXPECT_EQ(jobRow(window.mainJobDock(), 12)->element()->asJob()->label, QStringLiteral("deliver"));
 
   // A click on a box selects that job in the main list through the window.
   type::KilnJob* clicked = nullptr;

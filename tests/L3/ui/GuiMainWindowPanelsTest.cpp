@@ -18,9 +18,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "ClusterFarmDatabase.h"
 #include "ListFarmTest.h"
-#include "PostgresCluster.h"
-#include "PreferenceDatabase.h"
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
@@ -55,27 +54,9 @@ namespace constants = config::constants;
 using ui::KilnUIMainWindow;
 using ui::widget::CustomModelViewDock;
 
-::testing::AssertionResult holdsRows(CustomModelViewDock* dock, int n) {
-  for (int i = 0; i < 200 && dock->items().size() != n; ++i) QTest::qWait(25);
-  if (dock->items().size() == n) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << dock->items().size() << " rows, not " << n;
-}
-
-std::shared_ptr<type::KilnItem> workerRow(CustomModelViewDock* dock, const QString& name) {
-  for (const auto& item : dock->items()) {
-    const auto element = item->element();
-    if (element && element->asWorker() && element->asWorker()->name == name) return item;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<type::KilnItem> jobRow(CustomModelViewDock* dock, int id) {
-  for (const auto& item : dock->items()) {
-    const auto element = item->element();
-    if (element && element->asJob() && element->asJob()->id == id) return item;
-  }
-  return nullptr;
-}
+using kilntest::holdsRows;
+using kilntest::jobRow;
+using kilntest::workerRow;
 
 // The table's rows as "key|value", blank rows as "".
 QStringList tableRows(ui::widget::PropertiesWidget* widget) {
@@ -472,24 +453,13 @@ TEST_F(PgMainWindowRunningJobs, TheWorkerListShowsRunningJobsAfterPullsAndPushes
   const std::vector<int> ids = submit({job("runs", 3, 2)});
   ASSERT_EQ(ids.size(), 1u);
   advance(1);
-  farmsim::FarmDbWriter writer(
-      QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-          .arg(cluster->host())
-          .arg(cluster->port())
-          .arg(cluster->database(), cluster->ownerName(), cluster->ownerPassword())
-          .toStdString());
+  farmsim::FarmDbWriter writer(kilntest::farmWriterConnection(*cluster));
   std::string error;
   ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
   QTemporaryDir folder;
-  const QString secret = folder.filePath(QStringLiteral("owner.secret"));
-  ASSERT_TRUE(
-      kilntest::PreferenceDatabase::writeSecret(secret, cluster->ownerPassword()).isEmpty());
-  using config::InternalConfigManager;
-  InternalConfigManager::setConfig(constants::configInternalFarmDatabasePort,
-                                   QString::number(cluster->port()));
-  InternalConfigManager::setConfig(constants::configInternalFarmDatabaseUser, cluster->ownerName());
-  InternalConfigManager::setConfig(constants::configInternalFarmDatabasePasswordFile, secret);
-  util::db::KilnDB::me().reset();
+  const QString owner =
+      kilntest::readFarmDatabaseAsOwner(*cluster, folder.filePath(QStringLiteral("owner.secret")));
+  ASSERT_TRUE(owner.isEmpty()) << owner.toStdString();
 
   openWindow();
   CustomModelViewDock* workers = window->mainWorkerDock();
