@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "ClusterFarmDatabase.h"
-#include "FarmDbWriter.h"
 #include "KilnFarmTest.h"
 #include "PreferenceDatabase.h"
 #include "QtPrinters.h"
@@ -143,13 +142,10 @@ TEST_F(PgFarmDatabase, WorkerListShowsTheInstancesTheSimulatorWrote) {
   ASSERT_EQ(submit({job("twelve", 3, 2)}), std::vector<int>{12});
   advance(1);
 
-  farmsim::FarmDbWriter writer(kilntest::farmWriterConnection(*cluster));
-  std::string error;
-  ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
-
-  QTemporaryDir folder;
-  const QString owner =
-      kilntest::readFarmDatabaseAsOwner(*cluster, folder.filePath(QStringLiteral("owner.secret")));
+  kilntest::ClusterFarmDatabase database(*cluster);
+  const std::string written = database.write(*farm);
+  ASSERT_TRUE(written.empty()) << written;
+  const QString owner = database.readAsOwner();
   ASSERT_TRUE(owner.isEmpty()) << owner.toStdString();
 
   ZxQuery all;
@@ -160,7 +156,7 @@ TEST_F(PgFarmDatabase, WorkerListShowsTheInstancesTheSimulatorWrote) {
 
   // Once the job is done its instances leave the running set.
   advance(60);
-  ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
+  ASSERT_TRUE(database.write(*farm).empty());
   util::runFullZxhostinfo(all, workers);
   EXPECT_EQ(workers[0]->runningJobs, "");
   KilnDB::me().reset();

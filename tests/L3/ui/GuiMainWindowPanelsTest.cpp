@@ -42,12 +42,6 @@
 #include "ui/widget/util/HostPropertySections.h"
 #include "zxquery.h"
 
-// The farm names a field after a word Qt takes as a keyword.
-#pragma push_macro("slots")
-#undef slots
-#include "FarmDbWriter.h"
-#pragma pop_macro("slots")
-
 namespace main_window_panels_test {
 
 namespace constants = config::constants;
@@ -453,12 +447,10 @@ TEST_F(PgMainWindowRunningJobs, TheWorkerListShowsRunningJobsAfterPullsAndPushes
   const std::vector<int> ids = submit({job("runs", 3, 2)});
   ASSERT_EQ(ids.size(), 1u);
   advance(1);
-  farmsim::FarmDbWriter writer(kilntest::farmWriterConnection(*cluster));
-  std::string error;
-  ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
-  QTemporaryDir folder;
-  const QString owner =
-      kilntest::readFarmDatabaseAsOwner(*cluster, folder.filePath(QStringLiteral("owner.secret")));
+  kilntest::ClusterFarmDatabase database(*cluster);
+  const std::string written = database.write(*farm);
+  ASSERT_TRUE(written.empty()) << written;
+  const QString owner = database.readAsOwner();
   ASSERT_TRUE(owner.isEmpty()) << owner.toStdString();
 
   openWindow();
@@ -477,7 +469,7 @@ TEST_F(PgMainWindowRunningJobs, TheWorkerListShowsRunningJobsAfterPullsAndPushes
   // Done, the job's instances leave the worker's cell at the next push.
   for (int s = 0; s < 60 && status(ids[0]) != "complete"; ++s) advance(1);
   ASSERT_EQ(status(ids[0]), "complete");
-  ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
+  ASSERT_TRUE(database.write(*farm).empty());
   emit client->workersUpdated(pushedWorker("sim-w01"));
   QCoreApplication::processEvents();
   EXPECT_EQ(runningJobsCell(workers, "sim-w01"), "");
