@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/PropertiesWidget.h"
+#include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 
 namespace tour {
@@ -273,16 +275,16 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                 });
   steps << dock(QStringLiteral("job-internals"), QStringLiteral("jobInternalsDock"), {});
   steps << dock(QStringLiteral("time-graphs"), QStringLiteral("timeGraphDock"), {});
-  // The graph is drawn for a job selected while it shows.
+  // The graph of the job current when it shows, drawn as it shows.
   Step graph = dock(QStringLiteral("dependency-graph"), QStringLiteral("dependencyGraphDock"),
                     [form](QDockWidget*) { return sceneItems(form->dependencyGraph) > 2; });
   // Floated and large enough for the whole group, then put back.
   graph.open = [window, open = graph.open] {
+    window->selectJob(kGroupJob);
     open();
     auto* d = Runner::named<QDockWidget>(QStringLiteral("dependencyGraphDock"));
     d->setFloating(true);
     d->setGeometry(40, 40, 1500, 950);
-    window->selectJob(kGroupJob);
   };
   graph.close = [](QWidget* shown) {
     if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);
@@ -291,23 +293,35 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
     return QStringLiteral("%1 items in the graph").arg(sceneItems(form->dependencyGraph));
   };
   steps << graph;
-  steps << dock(QStringLiteral("running-instances"), QStringLiteral("runningInstancesDock"), {});
+  steps << dock(QStringLiteral("running-instances"), QStringLiteral("runningInstancesDock"),
+                [form](QDockWidget*) {
+                  return rows(form->runningInstancesWidget->runningInstancesList()->model()) > 0;
+                });
 
   // ---- a worker's docks and administration
-  const auto selectWorker = [window] {
+  // The selected worker's sections, its name among its details.
+  steps << dock(QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
+                [form](QDockWidget*) {
+                  QTableWidget* table = form->hostPropertiesWidget->propertiesTable();
+                  const auto text = [table](int row, int column) {
+                    QTableWidgetItem* item = table->item(row, column);
+                    return item ? item->text() : QString();
+                  };
+                  return text(0, 0) == QLatin1String("Details") &&
+                         text(1, 0) == QLatin1String("Name") && !text(1, 1).isEmpty();
+                },
+                {});
+  // The panel follows a selection made while it shows: the first worker, selected afresh.
+  steps.last().open = [window, open = steps.last().open] {
     ui::widget::CustomModelViewDock* workers = window->mainWorkerDock();
     workers->show();
-    workers->raise();
+    open();
     QTreeView* tree = workers->treeView();
+    tree->clearSelection();
     tree->selectionModel()->setCurrentIndex(
         tree->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   };
-  // Nothing fills the host properties of a selected worker yet: the dock shows empty.
-  auto hostLook = std::make_shared<QElapsedTimer>();
-  steps << dock(
-      QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
-      [hostLook](QDockWidget*) { return after(hostLook, 500); }, selectWorker);
   steps << dock(QStringLiteral("host-configuration"), QStringLiteral("hostConfigurationDock"), {});
   for (int tab = 0; tab < 3; ++tab) {
     auto look = std::make_shared<QElapsedTimer>();
