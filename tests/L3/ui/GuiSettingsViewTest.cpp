@@ -255,6 +255,8 @@ TEST_F(GuiSettingsView, ShowDialogAnswersAskedAgain) {
   for (const QString& key : after->allKeys()) after->remove(key);
 }
 
+// Viewers whose stored text does not decode are stored back as they were: dropping them would
+// lose them from the settings at the first edit of any viewer.
 TEST_F(GuiSettingsView, ViewersDecodedEditedAndStoredUndecodableKept) {
   const QString rv = QStringLiteral(
       "TRUE%SEPARATOR%/usr/bin/rv%SEPARATOR%-t ||INVERTED_COMMAS||{FRAME_PATH}||INVERTED_COMMAS||");
