@@ -462,7 +462,7 @@ TEST(TreeUpdates, LevelRowsEmptiedByRemovalStayUntilTheNextBatch) {
   QStringList announced;
   for (const auto& signal : changed) announced << signal[0].value<QModelIndex>().data().toString();
   EXPECT_TRUE(announced.contains("cy (0)") && announced.contains("done (0)"))
-      << announced.join(", ");
+      << announced.join(", ").toStdString();
 
   // A batch fills one of them again, without a new level row, and takes the others.
   load({job(5, "dan", "failed"), job(1, "amy", "running")});
