@@ -226,6 +226,7 @@ TEST_F(GuiMainWindowHooks, ClientTimeOutInMilliseconds) {
   }
 }
 
+// Switched off, the refresh stops: a refresh that ran on would ignore the setting it shows.
 TEST_F(GuiMainWindowHooks, LogAutoRefreshStartsAtItsIntervalAndStopsWhenOff) {
   KilnUIMainWindow window;
   window.init();
