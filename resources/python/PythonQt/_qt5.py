@@ -7,8 +7,9 @@ Before a class is handed out it is made ready, once per interpreter:
 - its exec and print get the Qt 5 names exec_ and print_;
 - its enums that PyQt6 does not make numbers compare equal to the numbers Qt hands out, as Qt 5's
   did (a check box's stateChanged carries 2, which is Qt.Checked).
-Python makes an enum type when sip first reaches it, and making all of them takes about half a
-second: each class is made ready when it is first handed out, not all at start-up.
+Python makes an enum type when sip first reaches it, and making all of them takes longer than
+start-up may spend (a tenth of a second and more): each class is made ready when it is first
+handed out, not all at start-up.
 """
 
 import enum

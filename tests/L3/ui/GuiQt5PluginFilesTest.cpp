@@ -134,9 +134,7 @@ class GuiQt5PluginFiles : public kilntest::MainWindowFarmTest {
 
   // The job list's context menu over the rows of the jobs, as Ctrl-clicks select them.
   QMenu* jobMenuOver(KilnUIMainWindow& window, const QList<int>& ids) {
-    auto dock = window.mainJobDock();
-    for (int i = 0; i < 200 && dock->items().size() < ids.size(); ++i) QTest::qWait(25);
-    QTreeView* view = dock->treeView();
+    QTreeView* view = window.mainJobDock()->treeView();
     QModelIndexList rows;
     for (int id : ids) {
       window.selectJob(id);
@@ -183,6 +181,7 @@ TEST_F(GuiQt5PluginFiles, EachRunsAndBuildsItsWidgetsInTheWindow) {
   KilnUIMainWindow window;
   window.init();
   window.show();
+  ASSERT_TRUE(kilntest::holdsRows(window.mainJobDock(), 3));
   ASSERT_TRUE(bool(deferred));
   deferred();  // what the window does 3000 ms after its start: menus and forms read
 
