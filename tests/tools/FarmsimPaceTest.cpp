@@ -120,27 +120,12 @@ TEST_F(FarmsimPace, ArrivalsComeInTheirPlaceWhateverTheClocksSteps) {
   options.failRate = 0.2;
   options.newJobEverySec = 30;
   options.warmUpSec = 45;
-  auto run = [&](int steps) {
-    farmsim::ManualClock c;
-    farmsim::Farm f(options, c);
-    const int base = f.farmNow();
-    f.tick();
-    for (int i = 0; i < steps; ++i) {
-      c.advance(300000 / steps);
-      f.tick();
-    }
-    std::string picture;
-    for (int id = 1; id <= 12; ++id)
-      for (const farmsim::HistoryEntry& h : f.history(id))
-        picture += std::to_string(h.stamp - base) + " " + h.workid + " " + h.comment + "\n";
-    return picture;
-  };
   // From the first 30 s to 345 s: eleven jobs.
-  const std::string once = run(1);
+  const std::string once = stepped(1, 300000, 12);
   int submitted = 0;
   for (size_t at = 0; (at = once.find("job submitted", at)) != std::string::npos; ++at) ++submitted;
   EXPECT_EQ(submitted, 11) << once;
-  EXPECT_EQ(once, run(1000));
+  EXPECT_EQ(once, stepped(1000, 300000, 12));
 }
 
 TEST_F(FarmsimPace, AFailedFrameRunsAgainWhileItsJobsRetriesLast) {
