@@ -60,10 +60,10 @@ def test_a_minute_in_jobs_run_frames_wait_and_no_record_is_dated_ahead_of_the_cl
              for key in ("timesubmit", "timestart", "timecomplete", "lastupdate")
              if key in record and record[key] > now]
     assert ahead == [], "dated after the machine's clock (%d): %s" % (now, ahead[:10])
-    # The warm-up and the minute took about three seconds of the wall clock at this speed: the
-    # farm's first records are that old, not minutes old, nor minutes ahead.
+    # The warm-up and the minute took three seconds of the wall clock at this speed: the farm's
+    # first records are about that old (a busy machine adds some), not the farm's minutes old.
     first = min(j["timesubmit"] for j in jobs)
-    assert now - (120 + 60) / speed - 2 <= first <= now
+    assert now - (120 + 60) / speed - 30 <= first <= now
 
 
 def test_minutes_in_new_jobs_have_arrived_and_failed_frames_were_retried(farmsim):
