@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "NoPreferenceStore.h"
 #include "ProxyService.h"
 #include "QtPrinters.h"
 #include "RefusingSecurityStore.h"
@@ -22,6 +23,7 @@
 #include "ScopedConfigValue.h"
 #include "XvfbScreen.h"
 #include "config/Constants.h"
+#include "config/IPreferenceStore.h"
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
 #include "config/pack/MemoryConfig.h"
@@ -212,6 +214,11 @@ TEST(GuiKilnUIMainWindow, PanelsAndAdministrationFollowTheUsersPrivileges) {
   };
   for (const auto& c : cases) {
     config::ISecurityStore::install(std::make_shared<RefusingStore>(c.refused));
+    // Without a store, switching central preferences on switches them off again at once.
+    if (c.central) {
+      config::IPreferenceStore::install(
+          [store = std::make_shared<kilntest::NoPreferenceStore>()] { return store; });
+    }
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(c.central);
     ScopedAdministrator admin(c.admin);
     {
@@ -227,6 +234,7 @@ TEST(GuiKilnUIMainWindow, PanelsAndAdministrationFollowTheUsersPrivileges) {
     }
     config::ISecurityStore::install(nullptr);
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
+    config::IPreferenceStore::install({});
   }
 }
 

@@ -382,6 +382,9 @@ void BookmarkText::seekTo(QTextCursor::MoveOperation where) {
   cursor.movePosition(where);
   _text->setTextCursor(cursor);
   _text->ensureCursorVisible();
+  // A last line that shows whole may still leave the pane a part of a line short of its end.
+  if (where == QTextCursor::End)
+    _text->verticalScrollBar()->setValue(_text->verticalScrollBar()->maximum());
   _text->setCenterOnScroll(centre);
 }
 

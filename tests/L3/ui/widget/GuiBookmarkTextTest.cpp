@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 
 namespace bookmark_text_test {
 
@@ -31,10 +32,15 @@ QString shown(const BookmarkText& viewer) {
   return viewer.textPane()->toPlainText();
 }
 
-// The bookmarks come from a timer after the text is shown. qWait processes events before its
-// sleeps only: long enough for two rounds.
+// The bookmarks come from a single-shot timer of the viewer's own after the text is shown: events
+// are processed until it has run, however long a busy machine holds the thread.
 QStringList bookmarksAfterTimer(BookmarkText& viewer) {
-  QTest::qWait(25);
+  const auto pending = [&viewer] {
+    const QList<QTimer*> timers = viewer.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
+  };
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pending(); }, 10000));
   QStringList texts;
   for (int row = 0; row < viewer.bookmarkList()->count(); ++row)
     texts.append(viewer.bookmarkList()->item(row)->text());
@@ -198,6 +204,7 @@ TEST(GuiBookmarkText, BookmarksStopAboveTenThousandEntries) {
   viewer.setText(numbered(10001));
   EXPECT_EQ(bookmarksAfterTimer(viewer), QStringList{"Log too size is too large to bookmark"});
   EXPECT_TRUE(viewer.bookmarks().isEmpty());
+  ASSERT_EQ(viewer.bookmarkList()->count(), 1);
   EXPECT_EQ(viewer.bookmarkList()->item(0)->font(), viewer.textFont());
 }
 
