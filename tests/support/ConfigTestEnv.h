@@ -19,10 +19,11 @@ class ConfigTest : public FarmTest {
     config::InternalConfigManager::settings()->clear();
   }
 
-  // Asks the farm's flags again: 262144 turns central preferences off.
+  // Asks the farm's flags as a new process would: 262144 turns central preferences off.
   void askSupervisor(const char* flags) {
     options.supervisorFlags = flags;
     restart();
+    config::InternalConfigManager::forgetSupervisorInformation();
     config::InternalConfigManager::me()->initializeSupervisorInformation();
   }
 

@@ -18,6 +18,7 @@ namespace kilntest {
 // preferences are on (the configuration registry is left as it is).
 inline void centralOn() {
   zxsetsupervisor("127.0.0.1");
+  config::InternalConfigManager::forgetSupervisorInformation();
   config::InternalConfigManager::me()->initializeSupervisorInformation();
   ASSERT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
 }
