@@ -126,8 +126,7 @@ void ThemeManager::applyTheme(const QString& name) {
   const QString sheet = manager->processTheme(manager->_themes.value(name));
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  // The same text again changes nothing; re-polishing every widget for it is only cost.
-  if (manager->_application->styleSheet() != sheet) manager->_application->setStyleSheet(sheet);
+  manager->_application->setStyleSheet(sheet);
   if (auto* window = plugin::PluginManager::me()->mainWindow()) {
     window->setTitleBarColor(manager->_titleBar);
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -106,6 +108,33 @@ TEST(GuiThemeManager, ApplyingSignalsAndReappliesTheCurrentTheme) {
   ThemeManager::applyTheme();
   EXPECT_EQ(changed.count(), 2);
   EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }"));
+}
+
+// Counts the style changes a widget is told of.
+class StyleChanges : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count;
+    return false;
+  }
+};
+
+// Applying installs the sheet each time, also when its text is the one installed: the widgets
+// are styled anew, which is how changed settings reach them when the preferences close.
+TEST(GuiThemeManager, ApplyingTheInstalledSheetAgainStylesTheWidgetsAnew) {
+  applied(QStringLiteral("same"), QStringLiteral("QLabel { color: red; }"));
+  QLabel label(QStringLiteral("styled"));
+  label.show();
+  label.ensurePolished();
+  StyleChanges changes;
+  label.installEventFilter(&changes);
+  ThemeManager::applyTheme();
+  EXPECT_GE(changes.count, 1) << "the current theme again";
+  const int before = changes.count;
+  ThemeManager::applyTheme(QStringLiteral("same"));
+  EXPECT_GT(changes.count, before) << "the same theme by name";
+  EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"));
 }
 
 TEST(GuiThemeManager, UnknownThemeFailsAndChangesNothing) {
