@@ -337,6 +337,11 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
 
  private:
   QList<QPair<QString, QTreeView*>> fixedStateTrees() const;
+  // Keeps the window inside its screen's available area (the form's size is kept where it
+  // fits): a window taller than the screen put its bottom docks out of reach. Now, and again
+  // when the window is first shown, its frame known then.
+  void fitToScreen();
+  void placeOnScreen();
   void connectPanelHandlers();
   // "Jobs (%1)" or "Workers (%1)" with a name asked until it is new.
   void addCustomListView(bool jobs);
@@ -433,6 +438,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   std::shared_ptr<model::FrameThumbnailDelegate> _frameThumbnailDelegate;
   QDateTime _lastFrameColumnFit;
   bool _closing = false;
+  bool _fitWhenShown = false;
   widget::PythonConsole* _console = nullptr;
   QTimer* _sideUpdateTimer = nullptr;
   QString _errorBarMessage;

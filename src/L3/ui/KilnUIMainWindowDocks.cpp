@@ -692,6 +692,7 @@ void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEve
 void KilnUIMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (auto* pipeline = qobject_cast<widget::PipelineDock*>(_form->pipelineDock)) pipeline->init();
+  if (std::exchange(_fitWhenShown, false)) QTimer::singleShot(0, this, [this] { placeOnScreen(); });
 }
 
 }  // namespace ui

@@ -56,6 +56,7 @@ class PanelPluginWidget : public QWidget {
 
   void save();
   void appendOutput(QPlainTextEdit* pane, const QString& text);
+  void logBuildFailure(const QString& traceback);
 
   std::unique_ptr<Form> _form;
   PythonQtObjectPtr _context;
@@ -64,6 +65,7 @@ class PanelPluginWidget : public QWidget {
   QSize _editButtonSize;
   QPointer<QWidget> _content;
   const QString _path;
+  QString _loggedFailure;
   bool _buildingAllowed = true;
   bool _destroyed = false;
   bool _outputConnected = false;
