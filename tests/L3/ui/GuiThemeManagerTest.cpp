@@ -120,21 +120,25 @@ class StyleChanges : public QObject {
   }
 };
 
-// Applying installs the sheet each time, also when its text is the one installed: the widgets
-// are styled anew, which is how changed settings reach them when the preferences close.
-TEST(GuiThemeManager, ApplyingTheInstalledSheetAgainStylesTheWidgetsAnew) {
+// Applying the sheet that is installed already does not install it again: a second install
+// restyles every widget Qt's style cache holds, which crashed the window built after others
+// were destroyed. The theme still counts as applied.
+TEST(GuiThemeManager, ApplyingTheInstalledSheetAgainLeavesTheWidgetsAlone) {
   applied(QStringLiteral("same"), QStringLiteral("QLabel { color: red; }"));
   QLabel label(QStringLiteral("styled"));
   label.show();
   label.ensurePolished();
   StyleChanges changes;
   label.installEventFilter(&changes);
+  QSignalSpy changed(ThemeManager::self(), &ThemeManager::themeChanged);
   ThemeManager::applyTheme();
-  EXPECT_GE(changes.count, 1) << "the current theme again";
-  const int before = changes.count;
   ThemeManager::applyTheme(QStringLiteral("same"));
-  EXPECT_GT(changes.count, before) << "the same theme by name";
-  EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"));
+  EXPECT_EQ(changes.count, 0);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(ThemeManager::currentTheme(), QStringLiteral("same"));
+  // Another text is installed and restyles the widgets.
+  applied(QStringLiteral("other"), QStringLiteral("QLabel { color: blue; }"));
+  EXPECT_GE(changes.count, 1);
 }
 
 TEST(GuiThemeManager, UnknownThemeFailsAndChangesNothing) {
