@@ -63,6 +63,8 @@ class PanelPluginWidget : public QWidget {
   QSize _editIconSize;
   QSize _editButtonSize;
   QPointer<QWidget> _content;
+  // The editor's text at its last edit.
+  QString _editorText;
   const QString _path;
   bool _buildingAllowed = true;
   bool _destroyed = false;
