@@ -36,6 +36,7 @@
 #include "ui/widget/HostConfigurationWidget.h"
 #include "ui/widget/PipelineDock.h"
 #include "ui/widget/RunningInstancesWidget.h"
+#include "util/Connections.h"
 #include "util/DateText.h"
 #include "util/SourcePath.h"
 
@@ -160,7 +161,7 @@ void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* do
 }
 
 void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs) {
-  // The client outlives every window: the dock is the context of each connection, so a dock
+  // The client may outlive the dock: the dock is the context of each connection, so a dock
   // that is gone, or removed (its connections cut), receives nothing.
   const auto client = webSocketClient();
   using Client = proxy::KilnSupervisorProxyClient;
@@ -262,7 +263,7 @@ void KilnUIMainWindow::removeCustomDock(const QString& name) {
   if (!dock) return;
   dock->close();
   disconnect(this, nullptr, dock, nullptr);
-  dock->disconnect();
+  ::util::disconnectAllButDestroyed(dock);
   if (const auto client = webSocketClient()) client->disconnect(dock);
   removeDockWidget(dock);
   // A removed dock keeps no list role.

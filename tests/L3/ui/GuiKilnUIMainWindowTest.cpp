@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "NoPreferenceStore.h"
 #include "ProxyService.h"
 #include "QtPrinters.h"
 #include "RefusingSecurityStore.h"
@@ -22,6 +23,7 @@
 #include "ScopedConfigValue.h"
 #include "XvfbScreen.h"
 #include "config/Constants.h"
+#include "config/IPreferenceStore.h"
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
 #include "config/pack/MemoryConfig.h"
@@ -212,6 +214,11 @@ TEST(GuiKilnUIMainWindow, PanelsAndAdministrationFollowTheUsersPrivileges) {
   };
   for (const auto& c : cases) {
     config::ISecurityStore::install(std::make_shared<RefusingStore>(c.refused));
+    // Central preferences stay on only with a store: without one, turning them on rebuilds the
+    // registry, whose central entries find none and turn them off again.
+    if (c.central)
+      config::IPreferenceStore::install(
+          [] { return std::make_shared<kilntest::NoPreferenceStore>(); });
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(c.central);
     ScopedAdministrator admin(c.admin);
     {
@@ -227,6 +234,7 @@ TEST(GuiKilnUIMainWindow, PanelsAndAdministrationFollowTheUsersPrivileges) {
     }
     config::ISecurityStore::install(nullptr);
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
+    config::IPreferenceStore::install({});
   }
 }
 
@@ -350,6 +358,24 @@ TEST(GuiKilnUIMainWindow, ProxyClientIsSharedAndDrivesTheErrorBar) {
   emit client->connected();
   EXPECT_EQ(window.errorBarMessage(), QStringLiteral("Central preferences unavailable"))
       << "another message stays";
+}
+
+TEST(GuiKilnUIMainWindow, AWindowMadeAfterAnotherHasGoneGetsAClientOfItsOwn) {
+  const QString address = config::InternalConfigManager::supervisorAddress();
+  config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
+  std::weak_ptr<proxy::KilnSupervisorProxyClient> first;
+  {
+    KilnUIMainWindow window;
+    first = KilnUIMainWindow::webSocketClient();
+  }
+  EXPECT_TRUE(first.expired()) << "the client goes with its window";
+  config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.2"));
+  KilnUIMainWindow window;
+  const auto client = KilnUIMainWindow::webSocketClient();
+  EXPECT_EQ(client->url().host(), QStringLiteral("127.0.0.2"));
+  emit client->disconnected();
+  EXPECT_EQ(window.errorBarMessage(), QStringLiteral("Disconnected from supervisor proxy"));
+  config::InternalConfigManager::setSupervisorAddress(address);
 }
 
 // The red pixels of the status bar in a screenshot of the window.
