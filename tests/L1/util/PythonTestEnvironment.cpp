@@ -1,20 +1,20 @@
 // Every Python test of the core layer runs with the farm package folder set to the built module's
 // folder, where the stand-ins zx and zxUtils sit: set before the interpreter starts, whichever
-// test starts it.
+// test starts it. Through the entry's environment override, as the demonstration farm sets it,
+// so that a test that rebuilds the registry from an empty settings file keeps it too.
 
 #include <gtest/gtest.h>
 
-#include "config/ConfigManager.h"
 #include "config/Constants.h"
+#include "config/IConfig.h"
 
 namespace {
 
 class PythonTestEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    config::ConfigManager::me()
-        ->config(config::constants::configKilnPythonApiPath)
-        ->setValue(QStringLiteral(KILN_ZXPY_DIR), true);
+    qputenv(config::IConfig::environmentVariable(config::constants::configKilnPythonApiPath.key),
+            QByteArrayLiteral(KILN_ZXPY_DIR));
   }
 };
 

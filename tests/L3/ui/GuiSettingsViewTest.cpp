@@ -19,6 +19,7 @@
 
 #include "FakePrompter.h"
 #include "ModalAnswers.h"
+#include "ScopedSettingsFile.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
@@ -48,9 +49,14 @@ class GuiSettingsView : public ::testing::Test {
   void TearDown() override {
     for (const auto& area : ConfigManager::catalog())
       for (const auto& config : area) config->setOnConfigurationEndCallback({});
+    settingsFile.restore();
+    config::InternalConfigManager::overrideSupportsCentralizedPreferences(central);
     ConfigManager::reset();
     ConfigManager::cancelSynchronise();
   }
+
+  const bool central = config::InternalConfigManager::supportsCentralizedPreferences();
+  const kilntest::ScopedSettingsFile settingsFile;
 
   // The group tabs of a top-level tab, and whether their bar shows.
   static std::pair<QStringList, bool> groups(const SettingsView& view, int tab) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,10 +33,15 @@ QString shown(const BookmarkText& viewer) {
   return viewer.textPane()->toPlainText();
 }
 
-// The bookmarks come from a timer after the text is shown. qWait processes events before its
-// sleeps only: long enough for two rounds.
+// The bookmarks come from a single-shot timer of the viewer after the text is shown: its end,
+// however busy the machine or the event queue, not a fixed wait.
 QStringList bookmarksAfterTimer(BookmarkText& viewer) {
-  QTest::qWait(25);
+  const QList<QTimer*> timers = viewer.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return std::none_of(timers.cbegin(), timers.cend(),
+                        [](const QTimer* t) { return t->isActive(); });
+  }));
   QStringList texts;
   for (int row = 0; row < viewer.bookmarkList()->count(); ++row)
     texts.append(viewer.bookmarkList()->item(row)->text());
