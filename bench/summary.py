@@ -69,6 +69,7 @@ def main():
     encode = "BM_ReplyEncode/manual_time"
     redecode = "BM_ListRedecode/manual_time"
     hosts = "BM_DecodeHostList/5000"
+    qt5 = "BM_Qt5SpellingsAtStartUp/iterations:5/manual_time"
     sort = ["BM_StringListSort/%d" % i for i in range(4)]
     worst_sort = [max(t) for t in zip(*(f.ms(s) for s in sort))] if all(
         f.ms(s) for s in sort) else []
@@ -135,6 +136,12 @@ def main():
         ("group refresh, 2000 jobs: one query per job, one for the group (ms)", "%s, %s" % (
             show(f.ms("BM_GroupRefresh/0/real_time"), "%.0f"),
             show(f.ms("BM_GroupRefresh/1/real_time"), "%.0f")), ""),
+        ("Qt 5 spellings for plug-ins, made at start-up (ms)",
+         show(f.values(qt5, "aliases_ms"), "%.1f"), "under 100"),
+        ("  PyQt6 import before them; later, once: Qt namespace, every class (ms)",
+         "%s; %s, %s" % (show(f.values(qt5, "binding_ms"), "%.0f"),
+                         show(f.values(qt5, "qt_namespace_ms"), "%.0f"),
+                         show(f.values(qt5, "every_class_ms"), "%.0f")), ""),
     ]
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)

@@ -4,8 +4,9 @@
 --
 -- Rights are the server's: every person connects as a role of their own (the client's database
 -- user setting), and row-level security keyed on session_user lets only members of the group
--- role prefs_admin write rows of all users ("!all"), studio and factory defaults, mandates and
--- definitions, and everybody else only their own values, layouts, presets and level functions.
+-- role prefs_admin change definitions and write rows of all users ("!all"), studio and factory
+-- defaults, mandates, pipeline variables and access templates; everybody else may define a
+-- preference and writes only their own values, layouts, presets and level functions.
 
 do $$
 begin
@@ -99,9 +100,11 @@ insert into types (name) values
   ('text'), ('integer'), ('real'), ('boolean'), ('choice'), ('stringlist'), ('stringmap'),
   ('checklist'), ('table'), ('stringmapmap');
 
--- Whether the connected person administers the store.
-create function is_prefs_admin() returns boolean language sql stable as $$
-  select pg_has_role(session_user, 'prefs_admin', 'member')
+-- Whether the connected person administers the store. Its names are looked up in pg_catalog
+-- alone: a caller's search path must not lend it a function of the caller's own.
+create function is_prefs_admin() returns boolean language sql stable
+  set search_path = pg_catalog, pg_temp as $$
+  select pg_catalog.pg_has_role(session_user, 'prefs_admin', 'member')
 $$;
 
 grant select on all tables in schema prefs to public;
@@ -109,19 +112,28 @@ grant usage on all sequences in schema prefs to public;
 grant insert, update, delete on preference_values, layouts, tree_model_presets,
   tree_model_level_functions to public;
 -- Anyone may define a preference the application asks for; changing definitions is for
--- administrators, as are access templates.
+-- administrators, as are pipeline variables and access templates.
 grant insert on preferences to public;
 grant update, delete on preferences, access_templates to prefs_admin;
 grant insert on access_templates to prefs_admin;
+
+alter table preferences enable row level security;
+create policy read_definitions on preferences for select using (true);
+create policy define_preferences on preferences for insert with check (pipeline = 0);
+create policy admin_definitions on preferences for all using (is_prefs_admin());
 
 alter table preference_values enable row level security;
 create policy read_values on preference_values for select using (true);
 create policy admin_values on preference_values for all
   using (is_prefs_admin()) with check (is_prefs_admin());
+-- A person's own rows: at the user level, not mandated, of a preference that is no pipeline
+-- variable. The one clause serves rows read for a change and rows written, so a mandate an
+-- administrator set, and a row at another level written for the person's name, stay theirs.
 create policy own_values on preference_values for all
-  using (lower("user") = lower(session_user::text))
-  with check (lower("user") = lower(session_user::text) and mandate = 0
-              and level = (select id from levels where name = 'User Defaults'));
+  using (lower("user") = lower(session_user::text) and mandate = 0
+         and level = (select id from levels where name = 'User Defaults')
+         and not exists (select 1 from preferences p
+                          where p.id = preference_values.preference and p.pipeline <> 0));
 
 -- Layouts, presets and level functions: everybody reads them, a person writes their own.
 alter table layouts enable row level security;

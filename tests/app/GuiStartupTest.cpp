@@ -505,6 +505,7 @@ TEST(GuiStartup, WithoutTheFarmPackageTheUserIsToldAndTheWindowStays) {
   EXPECT_FALSE(outcome.log.contains(QStringLiteral("<farm package folder>")));
 }
 
+// Read as one decimal number, 7.10 would be 7.1 and a newer supervisor refused as too old.
 TEST(GuiStartup, SupervisorVersionsCompareAsNumbers) {
   const std::tuple<const char*, int, int, bool> rows[] = {
       {"7.5-0", 7, 5, true},   {"7.4-9", 7, 4, false},

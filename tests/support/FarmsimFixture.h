@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,6 +206,30 @@ class FarmsimTest : public zxtest::ClientTest {
     for (int i = 0; i < list.length(); ++i)
       out[farmsim::str(list.get(i)->name())] = list.get(i)->access();
     return out;
+  }
+
+  // What a farm of the options, on a clock of its own, goes through: the jobs `seed` makes
+  // submitted, then `ms` of the clock in `steps` equal steps. The history of jobs 1 to `jobs`
+  // stamped from the farm's start, then the items each worker was handed.
+  std::string stepped(int steps, long long ms, int jobs,
+                      const std::function<void(ZxJobList&)>& seed = {}) {
+    farmsim::ManualClock c;
+    farmsim::Farm f(options, c);
+    const int base = f.farmNow();
+    ZxJobList submitted;
+    if (seed) seed(submitted);
+    f.submit(submitted, "ann", nullptr);
+    f.tick();
+    for (int i = 0; i < steps; ++i) {
+      c.advance(ms / steps);
+      f.tick();
+    }
+    std::string picture;
+    for (int id = 1; id <= jobs; ++id)
+      for (const farmsim::HistoryEntry& h : f.history(id))
+        picture += std::to_string(h.stamp - base) + " " + h.workid + " " + h.comment + "\n";
+    for (int w = 0; w < f.workerCount(); ++w) picture += std::to_string(f.dispatchedTo(w)) + ",";
+    return picture;
   }
 
   farmsim::FarmOptions options;

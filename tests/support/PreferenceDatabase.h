@@ -2,8 +2,8 @@
 
 // The central preferences database of the tests: the shared cluster with fresh prefs tables,
 // login roles for the store ("prefs", an administrator, the default database user), for the
-// process's own account (an ordinary person) and for "alice" (another ordinary person), all
-// with one password kept in an owner-only file that the process settings name.
+// process's own account (an ordinary person) and for "alice" and "bob" (two more ordinary
+// people), all with one password kept in an owner-only file that the process settings name.
 
 #include <sys/stat.h>
 
@@ -27,7 +27,9 @@ class PreferenceDatabase {
     static const QString made = [cluster] {
       QString error = cluster->createRole(QStringLiteral("prefs"), password(), true);
       if (error.isEmpty()) error = cluster->createRole(util::username(), password(), false);
-      if (error.isEmpty()) error = cluster->createRole(QStringLiteral("alice"), password(), false);
+      for (const char* person : {"alice", "bob"})
+        if (error.isEmpty())
+          error = cluster->createRole(QString::fromLatin1(person), password(), false);
       if (error.isEmpty()) error = writeSecret(passwordFile(), password());
       return error;
     }();

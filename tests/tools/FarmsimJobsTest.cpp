@@ -352,25 +352,10 @@ TEST_F(FarmsimTest, SubmissionIsRefusedWhileTheSupervisorRejectsSubmits) {
 // the farm that many short ones give.
 TEST_F(FarmsimTest, OneLongStepEqualsManyShortOnes) {
   options.failRate = 0.3;
-  auto run = [&](int steps) {
-    farmsim::ManualClock c;
-    farmsim::Farm f(options, c);
-    const int base = f.farmNow();
-    ZxJobList jobs;
+  const auto five = [](ZxJobList& jobs) {
     for (int i = 0; i < 5; ++i) jobs.append(job("j" + std::to_string(i), 7, 2));
-    f.submit(jobs, "ann", nullptr);
-    for (int i = 0; i < steps; ++i) {
-      c.advance(200000 / steps);
-      f.tick();
-    }
-    std::string picture;
-    for (int id = 1; id <= 5; ++id)
-      for (const farmsim::HistoryEntry& h : f.history(id))
-        picture += std::to_string(h.stamp - base) + " " + h.workid + " " + h.comment + "\n";
-    for (int w = 0; w < f.workerCount(); ++w) picture += std::to_string(f.dispatchedTo(w)) + ",";
-    return picture;
   };
-  EXPECT_EQ(run(1), run(1000));
+  EXPECT_EQ(stepped(1, 200000, 5, five), stepped(1000, 200000, 5, five));
 }
 
 // ---- modify requests ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "FarmConfig.h"
 #include "FarmImages.h"
+#include "FarmSeed.h"
 #include "FarmText.h"
 #include "ZxAccess.h"
 #include "ZxAdminOrder.h"
@@ -204,8 +206,16 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
   if (_options.slots < 1) _options.slots = 1;
   if (_options.frameMinSec < 1) _options.frameMinSec = 1;
   if (_options.frameMaxSec < _options.frameMinSec) _options.frameMaxSec = _options.frameMinSec;
-  _startFarm = static_cast<int>(std::time(nullptr) - ZxTime::kEpoch);
-  _lastMs = _clock.nowMs();
+  if (_options.warmUpSec < 0) _options.warmUpSec = 0;
+  if (_options.newJobEverySec < 0) _options.newJobEverySec = 0;
+  _speed = _clock.speed() > 0 ? _clock.speed() : 1;
+  // Whole seconds, read before the clock: no record is ever dated after the wall clock's now.
+  const long long wallMs = static_cast<long long>(std::time(nullptr)) * 1000;
+  const long long warmUpMs = _options.warmUpSec * 1000LL;
+  _originMs = _clock.nowMs() - warmUpMs;
+  _startWallMs = wallMs - static_cast<long long>(std::ceil(static_cast<double>(warmUpMs) / _speed));
+  _lastMs = _originMs;
+  _nextArrivalMs = _options.newJobEverySec ? _originMs + _options.newJobEverySec * 1000LL : kNever;
   _workers.resize(static_cast<size_t>(std::max(0, _options.workers)) +
                   (_options.localWorker.empty() ? 0 : 1));
   for (int i = 0; i < workerCount(); ++i) {
@@ -257,7 +267,9 @@ ZxMacAddress Farm::supervisorMac() {
 }
 
 int Farm::farmAt(long long ms) const {
-  return _startFarm + static_cast<int>(ms / 1000);
+  const double wallMs =
+      static_cast<double>(_startWallMs) + static_cast<double>(ms - _originMs) / _speed;
+  return static_cast<int>(static_cast<long long>(std::floor(wallMs / 1000)) - ZxTime::kEpoch);
 }
 
 int Farm::farmNow() {
@@ -300,8 +312,9 @@ void Farm::tick() {
   advanceTo(_clock.nowMs());
 }
 
-// Runs end in the order of their end times, and each freed slot takes new work at the moment it
-// was freed, so a large step of the clock gives the same farm as many small ones.
+// Runs end and new jobs arrive in the order of their times, and each freed slot takes new work
+// at the moment it was freed, so a large step of the clock gives the same farm as many small
+// ones.
 void Farm::advanceTo(long long now) {
   dispatch(_lastMs);  // what waited since the last moment starts then, not now
   for (;;) {
@@ -309,13 +322,25 @@ void Farm::advanceTo(long long now) {
     long long at = kNever;
     for (const auto& [id, run] : _runs)
       if (run.endMs < at) at = run.endMs, next = id;
-    if (next < 0 || at > now) break;
+    const bool arrival = _nextArrivalMs <= at;
+    if (arrival) at = _nextArrivalMs;
+    if (at > now) break;
     _lastMs = std::max(_lastMs, at);
-    finishRun(next, at);
+    if (arrival)
+      newJobArrives();
+    else
+      finishRun(next, at);
     dispatch(at);
   }
   // Nothing changed since the last pass, so no further work can start now.
   _lastMs = std::max(_lastMs, now);
+}
+
+void Farm::newJobArrives() {
+  ZxJobList jobs;
+  jobs.append(sampleJob(_nextJob - 1));
+  submit(jobs, "farmsim", nullptr);
+  _nextArrivalMs += _options.newJobEverySec * 1000LL;
 }
 
 // Higher priority first, then the order the jobs came in.
@@ -405,6 +430,7 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
   work->address(w.host.address());
   work->macaddress(w.host.macaddress());
   work->timestart(start);
+  work->timecomplete(ZxTime(0));  // an earlier run's end is not this one's
   work->count(work->count() + 1);
   ZxSubjob* sub = nullptr;
   for (int i = 0; i < job.subjobs().length() && !sub; ++i)
@@ -433,6 +459,14 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
   refresh(r);
 }
 
+// The run of the item ended at `at`, however it ended: so a done item's run time is never
+// measured from this run's start to an earlier run's end.
+void Farm::endWork(ZxWork& work, long long at) {
+  work.timecomplete(ZxTime(farmAt(at)));
+  work.timecumulative(work.timecumulative() +
+                      (work.timecomplete().value() - work.timestart().value()));
+}
+
 void Farm::finishRun(int runId, long long at) {
   auto it = _runs.find(runId);
   if (it == _runs.end()) return;
@@ -447,14 +481,17 @@ void Farm::finishRun(int runId, long long at) {
   ZxWork* work = r.job->agenda().get(run.item);
   if (!work) return;
   const std::string name = str(work->name());
-  work->status(ZxStatus(run.fail ? ZxStatus::kFailed : ZxStatus::kComplete));
-  work->timecomplete(ZxTime(farmAt(at)));
-  work->timecumulative(work->timecumulative() +
-                       (work->timecomplete().value() - work->timestart().value()));
+  // A failed item runs again while the job's retries of it last.
+  const bool retry = run.fail && work->count() <= r.job->retrywork();
+  work->status(ZxStatus(retry      ? ZxStatus::kPending
+                        : run.fail ? ZxStatus::kFailed
+                                   : ZxStatus::kComplete));
+  endWork(*work, at);
   work->percent(run.fail ? work->percent() : 100);
   if (run.fail) {
     r.err[run.subid] += "ERROR: frame " + name + " failed: exit code 1\n";
     note(run.job, run.subid, name, "work failed (exit code 1)");
+    if (retry) note(run.job, run.subid, name, "work retried automatically");
   } else {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
@@ -498,6 +535,7 @@ void Farm::stopRun(int runId, int status, int instanceStatus, const char* why) {
   JobRec& r = jr->second;
   if (ZxWork* work = r.job->agenda().get(run.item)) {
     work->status(ZxStatus(status));
+    endWork(*work, _lastMs);
     note(run.job, run.subid, str(work->name()), std::string("work ") + why);
   }
   for (int i = 0; i < r.job->subjobs().length(); ++i) {

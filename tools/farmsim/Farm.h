@@ -49,6 +49,11 @@ struct FarmOptions {
   std::string localWorker;
   // Not empty: a completed frame writes its picture into this folder (FarmImages.h).
   std::string frameImages;
+  // The farm opens this many simulated seconds into its run: what is submitted before the first
+  // tick has run that long, and its records are dated back so.
+  int warmUpSec = 0;
+  // Every so many simulated seconds a demonstration job arrives (FarmSeed.h); 0: none.
+  int newJobEverySec = 0;
 };
 
 // One instance as the farm database lists it.
@@ -206,6 +211,7 @@ class Farm {
   int liveInstances(const JobRec& r) const;
   void startRun(JobRec& r, int item, int subid, int w, int slot, long long now);
   void finishRun(int runId, long long at);
+  void endWork(ZxWork& work, long long at);
   // Ends a run early: the item takes `status`, the instance `instanceStatus`.
   void stopRun(int runId, int status, int instanceStatus, const char* why);
   void requeueRuns(Worker& w, const char* why);
@@ -217,14 +223,20 @@ class Farm {
   std::vector<int> matchWorkers(const ZxFilterList& filters);
   bool applyLock(Worker& w, const ZxString& lock);
   int farmAt(long long ms) const;
+  void newJobArrives();
   void changed(FarmChange::Kind kind, int id);
 
   FarmOptions _options;
   FarmClock& _clock;
   std::mutex _mutex;
   std::mt19937 _random;
-  int _startFarm = 0;  // farm time when the clock read 0
+  // Record times are the wall clock's, as a supervisor's are: the clock's speed quickens only
+  // the farm's work. The wall clock in ms when the clock read _originMs.
+  long long _startWallMs = 0;
+  long long _originMs = 0;
+  double _speed = 1;
   long long _lastMs = 0;
+  long long _nextArrivalMs = 0;
   int _nextJob = 1;
   long long _nextOrder = 0;
   int _nextRun = 1;

@@ -11,6 +11,8 @@ class FarmClock {
  public:
   virtual ~FarmClock() = default;
   virtual long long nowMs() = 0;
+  // Simulated seconds per real second: how much faster than the wall clock farm work runs.
+  virtual double speed() const { return 1; }
 };
 
 // Real time multiplied by a speed factor.
@@ -21,6 +23,7 @@ class ScaledClock : public FarmClock {
     const auto real = std::chrono::steady_clock::now() - _start;
     return static_cast<long long>(std::chrono::duration<double, std::milli>(real).count() * _speed);
   }
+  double speed() const override { return _speed; }
 
  private:
   double _speed;
@@ -31,9 +34,13 @@ class ScaledClock : public FarmClock {
 class ManualClock : public FarmClock {
  public:
   long long nowMs() override { return _ms.load(); }
+  double speed() const override { return _speed; }
   void advance(long long ms) { _ms += ms; }
+  // Stands for a scaled clock of this speed; set before a farm starts on the clock.
+  void setSpeed(double speed) { _speed = speed > 0 ? speed : 1; }
 
  private:
+  double _speed = 1;
   std::atomic<long long> _ms{0};
 };
 

@@ -38,29 +38,33 @@ bool loadSeed(const std::string& path, ZxJobList& out) {
   return false;
 }
 
-void sampleJobs(int count, ZxJobList& out) {
+ZxJob* sampleJob(int i) {
   static const char* const kShows[] = {"comets", "harbour", "lanterns", "orchard"};
   static const char* const kKinds[] = {"comp", "light", "fx", "anim", "render"};
-  for (int i = 0; i < count; ++i) {
-    auto* j = new ZxJob;
-    const std::string show = kShows[i % 4];
-    const std::string kind = kKinds[i % 5];
-    const int frames = 4 + (i * 3) % 9;
-    j->name(ZxString((show + " " + kind + " sh" + std::to_string(10 * (i + 1))).c_str()));
-    j->user("farmsim");
-    j->prototype("cmdrange");
-    j->prod_show(ZxString(show.c_str()));
-    j->prod_shot(ZxString(("sh" + std::to_string(10 * (i + 1))).c_str()));
-    j->priority(40 + (i % 3) * 10);
-    j->cpus(2);
-    j->range(ZxString(("1-" + std::to_string(frames)).c_str()));
-    for (int f = 1; f <= frames; ++f) {
-      auto* w = new ZxWork;
-      w->name(ZxString(std::to_string(f).c_str()));
-      j->agenda().append(w);
-    }
-    out.append(j);
+  auto* j = new ZxJob;
+  const std::string show = kShows[i % 4];
+  const std::string kind = kKinds[i % 5];
+  const int frames = 4 + (i * 3) % 9;
+  j->name(ZxString((show + " " + kind + " sh" + std::to_string(10 * (i + 1))).c_str()));
+  j->user("farmsim");
+  j->prototype("cmdrange");
+  j->prod_show(ZxString(show.c_str()));
+  j->prod_shot(ZxString(("sh" + std::to_string(10 * (i + 1))).c_str()));
+  j->priority(40 + (i % 3) * 10);
+  j->cpus(2);
+  // Some jobs retry a failed frame once or twice, the others leave it failed.
+  j->retrywork(i % 3);
+  j->range(ZxString(("1-" + std::to_string(frames)).c_str()));
+  for (int f = 1; f <= frames; ++f) {
+    auto* w = new ZxWork;
+    w->name(ZxString(std::to_string(f).c_str()));
+    j->agenda().append(w);
   }
+  return j;
+}
+
+void sampleJobs(int count, ZxJobList& out) {
+  for (int i = 0; i < count; ++i) out.append(sampleJob(i));
 }
 
 void dependencyGroup(int firstId, ZxJobList& out) {

@@ -10,7 +10,9 @@ namespace farmsim {
 // the XML form. False when the file holds neither.
 bool loadSeed(const std::string& path, ZxJobList& out);
 
-// A handful of demonstration jobs: frame ranges of a few shows, two instances each.
+// The i-th demonstration job (from 0): a frame range of one of a few shows, two instances.
+ZxJob* sampleJob(int i);
+// The first `count` demonstration jobs.
 void sampleJobs(int count, ZxJobList& out);
 
 // A process group of 12 jobs of one shot whose callbacks wait on each other, naming the awaited

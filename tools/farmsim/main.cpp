@@ -50,10 +50,14 @@ const char kUsage[] =
     "  --sample N          add N demonstration jobs\n"
     "  --dependency-group  add a process group of 12 jobs whose callbacks wait on each other\n"
     "  --write-sample FILE write the demonstration jobs as an XML seed file and exit\n"
-    "  --speed F           simulated seconds per real second (1)\n"
+    "  --speed F           simulated seconds per real second (1): work runs faster, while\n"
+    "                      record times stay the wall clock's\n"
     "  --frame-seconds A-B simulated seconds an agenda item runs (3-8)\n"
     "  --fail-rate R       share of agenda items that fail, 0 to 1 (0.05)\n"
     "  --seed N            random seed, for runs that repeat (1)\n"
+    "  --warm-up S         open S simulated seconds into the run: the seed and demonstration\n"
+    "                      jobs have run that long, their records dated back so (0)\n"
+    "  --new-job-every S   a demonstration job arrives every S simulated seconds (0: none)\n"
     "  --domain NAME       farm domain answered to discovery (none: any)\n"
     "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n"
     "  --farm-db CONNINFO  keep the farm database's kiln.subjob rows current (a libpq\n"
@@ -201,6 +205,9 @@ int main(int argc, char** argv) {
     } else if (opt == "--seed") {
       if (!number(val, 0, 0x7fffffff, n)) return fail("bad seed: " + std::string(val));
       farm.seed = static_cast<unsigned>(n);
+    } else if (opt == "--warm-up" || opt == "--new-job-every") {
+      if (!number(val, 0, 86400 * 365, n)) return fail("bad seconds: " + std::string(val));
+      (opt == "--warm-up" ? farm.warmUpSec : farm.newJobEverySec) = static_cast<int>(n);
     } else if (opt == "--farm-db") {
       farmDb = val;
     } else if (opt == "--log-dir") {
@@ -274,6 +281,7 @@ int main(int argc, char** argv) {
   // Ids are handed out in list order from the first: the group's follow the others'.
   if (dependencyGroup) farmsim::dependencyGroup(1 + seed.length(), seed);
   sim.submit(seed, "farmsim", nullptr);
+  sim.tick();  // plays the warm-up
 
   std::unique_ptr<farmsim::FarmDbWriter> farmDatabase;
   if (!farmDb.empty()) {

@@ -13,12 +13,15 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
+#include <utility>
 
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
@@ -29,6 +32,7 @@
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/PropertiesWidget.h"
+#include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 
 namespace tour {
@@ -40,6 +44,9 @@ using Window = ui::KilnUIMainWindow;
 // The demonstration farm's first sample job and the first job of its process group.
 constexpr int kSampleJob = 1;
 constexpr int kGroupJob = 13;
+// Its third: ten frames on two instances, some done, two running and the others waiting for
+// minutes after the farm opens.
+constexpr int kBusyJob = 3;
 const QString kExtraView = QStringLiteral("Tour");
 
 int rows(QAbstractItemModel* model) {
@@ -178,6 +185,81 @@ ui::widget::CustomModelViewDock* extraView(Window* window) {
   throw Missing(QStringLiteral("no extra job view \"%1\"").arg(kExtraView));
 }
 
+// The column of a tree whose header reads so; -1 when none does.
+int columnNamed(QTreeView* tree, const QString& header) {
+  QAbstractItemModel* model = tree->model();
+  for (int c = 0; model && c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal).toString() == header) return c;
+  return -1;
+}
+
+// The texts of a tree's rows in the column whose header reads so.
+QStringList columnTexts(QTreeView* tree, const QString& header) {
+  QStringList texts;
+  const int column = columnNamed(tree, header);
+  for (int r = 0; column >= 0 && r < tree->model()->rowCount(); ++r)
+    texts << tree->model()->index(r, column).data().toString();
+  return texts;
+}
+
+// The window as it opened, inside its screen's available area, with the frames of a job at work
+// (running and waiting) and no negative run time.
+Step openedWindow(Window* window) {
+  ui::KilnUIMainWindowForm* form = window->form();
+  Step step = dock(QStringLiteral("jobs"), QStringLiteral("MainCustomJobDock"), {});
+  auto selected = std::make_shared<bool>(false);
+  step.ready = [window, form, selected]() -> QWidget* {
+    const QScreen* screen = window->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = window->frameGeometry();
+    if (!area.contains(frame))
+      throw Missing(QStringLiteral("the window (%1,%2 %3x%4) is not inside the screen's available "
+                                   "area (%5x%6)")
+                        .arg(frame.x())
+                        .arg(frame.y())
+                        .arg(frame.width())
+                        .arg(frame.height())
+                        .arg(area.width())
+                        .arg(area.height()));
+    if (rows(window->mainJobDock()->treeView()->model()) < kGroupJob) return nullptr;
+    if (!std::exchange(*selected, true)) window->selectJob(kBusyJob);
+    for (QTreeView* tree : {form->framesTree, form->instancesTree})
+      for (const QString& elapsed : columnTexts(tree, QStringLiteral("Elapsed")))
+        if (elapsed.startsWith(QLatin1Char('-')))
+          throw Missing(QStringLiteral("a negative run time: %1").arg(elapsed));
+    const QStringList statuses = columnTexts(form->framesTree, QStringLiteral("Status"));
+    if (!statuses.contains(QLatin1String("running")) ||
+        !statuses.contains(QLatin1String("pending")))
+      return nullptr;
+    // The run times in sight beside the statuses, however narrow the dock.
+    const int elapsed = columnNamed(form->framesTree, QStringLiteral("Elapsed"));
+    form->framesTree->scrollTo(form->framesTree->model()->index(0, elapsed));
+    return window;
+  };
+  step.seen = [form] {
+    return QStringLiteral("frames: %1")
+        .arg(columnTexts(form->framesTree, QStringLiteral("Status")).join(QStringLiteral(", ")));
+  };
+  // The window where it stands on its screen, drawn by itself: what the X server holds may not
+  // have the rows that came just now.
+  step.picture = [](QWidget* shown) {
+    const QScreen* screen = shown->screen();
+    if (!screen) return shown->grab();
+    QPixmap canvas(screen->geometry().size());
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.drawPixmap(shown->frameGeometry().topLeft() - screen->geometry().topLeft(),
+                       shown->grab());
+    return canvas;
+  };
+  // The next pictures show the window as large as the screen, without the job chosen here.
+  step.close = [window](QWidget*) {
+    window->mainJobDock()->treeView()->clearSelection();
+    if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+  };
+  return step;
+}
+
 // The first row of the frames tree whose texts read complete.
 int completeFrameRow(QTreeView* tree) {
   QAbstractItemModel* model = tree->model();
@@ -225,13 +307,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   QList<Step> steps;
 
   // ---- the lists, then the selected job's docks
-  steps << dock(QStringLiteral("jobs"), QStringLiteral("MainCustomJobDock"),
-                [window](QDockWidget*) {
-                  return rows(window->mainJobDock()->treeView()->model()) >= kGroupJob;
-                });
-  steps.last().ready = [window, ready = steps.last().ready]() -> QWidget* {
-    return ready() ? window : nullptr;
-  };
+  steps << openedWindow(window);
   steps << dock(
       QStringLiteral("workers"), QStringLiteral("MainCustomWorkerDock"),
       [window](QDockWidget*) { return rows(window->mainWorkerDock()->treeView()->model()) >= 20; });
@@ -273,16 +349,16 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                 });
   steps << dock(QStringLiteral("job-internals"), QStringLiteral("jobInternalsDock"), {});
   steps << dock(QStringLiteral("time-graphs"), QStringLiteral("timeGraphDock"), {});
-  // The graph is drawn for a job selected while it shows.
+  // The graph of the job current when it shows, drawn as it shows.
   Step graph = dock(QStringLiteral("dependency-graph"), QStringLiteral("dependencyGraphDock"),
                     [form](QDockWidget*) { return sceneItems(form->dependencyGraph) > 2; });
   // Floated and large enough for the whole group, then put back.
   graph.open = [window, open = graph.open] {
+    window->selectJob(kGroupJob);
     open();
     auto* d = Runner::named<QDockWidget>(QStringLiteral("dependencyGraphDock"));
     d->setFloating(true);
     d->setGeometry(40, 40, 1500, 950);
-    window->selectJob(kGroupJob);
   };
   graph.close = [](QWidget* shown) {
     if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);
@@ -291,23 +367,35 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
     return QStringLiteral("%1 items in the graph").arg(sceneItems(form->dependencyGraph));
   };
   steps << graph;
-  steps << dock(QStringLiteral("running-instances"), QStringLiteral("runningInstancesDock"), {});
+  steps << dock(QStringLiteral("running-instances"), QStringLiteral("runningInstancesDock"),
+                [form](QDockWidget*) {
+                  return rows(form->runningInstancesWidget->runningInstancesList()->model()) > 0;
+                });
 
   // ---- a worker's docks and administration
-  const auto selectWorker = [window] {
+  // The selected worker's sections, its name among its details.
+  steps << dock(QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
+                [form](QDockWidget*) {
+                  QTableWidget* table = form->hostPropertiesWidget->propertiesTable();
+                  const auto text = [table](int row, int column) {
+                    QTableWidgetItem* item = table->item(row, column);
+                    return item ? item->text() : QString();
+                  };
+                  return text(0, 0) == QLatin1String("Details") &&
+                         text(1, 0) == QLatin1String("Name") && !text(1, 1).isEmpty();
+                },
+                {});
+  // The panel follows a selection made while it shows: the first worker, selected afresh.
+  steps.last().open = [window, open = steps.last().open] {
     ui::widget::CustomModelViewDock* workers = window->mainWorkerDock();
     workers->show();
-    workers->raise();
+    open();
     QTreeView* tree = workers->treeView();
+    tree->clearSelection();
     tree->selectionModel()->setCurrentIndex(
         tree->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   };
-  // Nothing fills the host properties of a selected worker yet: the dock shows empty.
-  auto hostLook = std::make_shared<QElapsedTimer>();
-  steps << dock(
-      QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
-      [hostLook](QDockWidget*) { return after(hostLook, 500); }, selectWorker);
   steps << dock(QStringLiteral("host-configuration"), QStringLiteral("hostConfigurationDock"), {});
   for (int tab = 0; tab < 3; ++tab) {
     auto look = std::make_shared<QElapsedTimer>();

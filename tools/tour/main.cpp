@@ -68,8 +68,6 @@ class FailingLogger : public logging::ILogger {
 };
 
 void startTour(ui::KilnUIMainWindow* window) {
-  // The whole window on the screen, so pictures taken from the screen hold all of it.
-  if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
   auto* tour = new tour::Runner(folder, qApp);
   tour->setSteps(tour::applicationSteps(window, tour));
   QObject::connect(tour, &tour::Runner::finished, qApp,

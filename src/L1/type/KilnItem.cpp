@@ -174,26 +174,21 @@ bool KilnItem::removeColumns(int position, int columns) {
 }
 
 void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
-  double estimate = 0;
-  double average = 0;
-  const bool hadJob = _element && _element->asJob();
-  if (hadJob) {
-    estimate = _element->asJob()->estimatedSeconds;
-    average = _element->asJob()->averageFrameTime;
-  }
+  const KilnJob* before = _element ? _element->asJob() : nullptr;
+  // A record made empty holds no estimate to carry, not even "none".
+  const bool carries = before && (before->eta.isValid() || before->estimatedSeconds > 0);
+  const double estimate = carries ? before->estimatedSeconds : 0;
+  const double average = carries ? before->averageFrameTime : 0;
   _element = element;
   KilnJob* job = _element ? _element->asJob() : nullptr;
-  if (!hadJob || !job) return;
+  if (!carries || !job) return;
 
-  // The list's own estimate and average outlive a new record; the farm's ETA stays the farm's.
-  if (estimate > 0) {
-    job->estimatedSeconds = estimate;
-    setData(config::constants::jobListETAColumn, util::durationText(estimate));
-  }
-  if (average > 0) {
-    job->averageFrameTime = average;
-    setData(config::constants::jobListAverageColumn, util::durationText(average));
-  }
+  // The list's own estimate and average outlive a new record, and without them the cells say
+  // so rather than show what an older record gave; the farm's ETA stays the farm's.
+  job->estimatedSeconds = estimate > 0 ? estimate : 0;
+  job->averageFrameTime = average > 0 ? average : 0;
+  setData(config::constants::jobListETAColumn, util::durationText(job->estimatedSeconds));
+  setData(config::constants::jobListAverageColumn, util::durationText(job->averageFrameTime));
 }
 
 void KilnItem::refreshColumnCopies() {

@@ -15,7 +15,7 @@ namespace type {
 // to the parent is weak, so a tree is freed with its root.
 //
 // A job row keeps the application's own estimate and average frame time across a change of its
-// record (setElement).
+// record (setElement); where it has none, its ETA and Average cells read "--".
 class KilnItem : public std::enable_shared_from_this<KilnItem> {
  public:
   KilnItem(const QList<QVariant>& data, const std::shared_ptr<KilnItem>& parent);

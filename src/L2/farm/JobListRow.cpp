@@ -7,14 +7,19 @@
 
 namespace util {
 
-QString jobProgressText(const type::KilnJob& job) {
+int jobProgressItems(const type::KilnJob& job) {
+  // Rather than dividing by zero.
+  return job.todo > 0 ? job.todo : job.todoTally.total;
+}
+
+int jobProgressPercent(const type::KilnJob& job) {
   const type::KilnStatusTally& tally = job.todoTally;
-  if (tally.total <= 0) return QStringLiteral("100%");
-  // The job's count of agenda items is the measure; a record that lacks it falls back on the
-  // tally's own total rather than dividing by zero.
-  const int items = job.todo > 0 ? job.todo : tally.total;
-  const int percent = static_cast<int>(static_cast<double>(tally.complete) / items * 100.0);
-  return QStringLiteral("%1%").arg(percent);
+  if (tally.total <= 0) return 100;
+  return static_cast<int>(static_cast<double>(tally.complete) / jobProgressItems(job) * 100.0);
+}
+
+QString jobProgressText(const type::KilnJob& job) {
+  return QStringLiteral("%1%").arg(jobProgressPercent(job));
 }
 
 QString jobSlotsText(const type::KilnJob& job) {

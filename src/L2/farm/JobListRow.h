@@ -23,6 +23,11 @@ type::KilnItemData workerListRow(const std::shared_ptr<type::KilnWorker>& worker
 // "37%": the complete agenda items of the job's agenda items, truncated; "100%" while the
 // tally counts none.
 QString jobProgressText(const type::KilnJob& job);
+// The number in that text.
+int jobProgressPercent(const type::KilnJob& job);
+// What the percentage is of: the job's count of agenda items, or the tally's total for a record
+// that lacks it.
+int jobProgressItems(const type::KilnJob& job);
 
 // "2/4": running agenda items of requested instances.
 QString jobSlotsText(const type::KilnJob& job);

@@ -28,6 +28,8 @@ class KilnDB {
   // The same for a whole load of workers, keyed by address value, in one query per thousand
   // addresses: a load of thousands of workers must not cost thousands of round trips.
   QHash<int, QString> getSubJobsForWorkers(const QList<int>& addresses);
+  // Whether the connection is open; asking makes no attempt to open it.
+  bool isOpen() const { return _connection.isOpen(); }
 
   // How a retry waits; tests make it instant. The default sleeps, ending early when the
   // application is shutting down.

@@ -162,6 +162,7 @@ void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemDa
   _pendingShown = {};
   _shownById.clear();
   _levelRows.clear();
+  _leftEmpty.clear();
   _shownLevels = _levels;
 
   QList<QVariant> header;
@@ -444,6 +445,7 @@ void KilnItemCustomTreeProxyModel::update(const type::UpdateDetail& detail) {
   }
   for (const auto& [id, misplaced] : moving) movePlaces(id, misplaced);
   if (!fresh.isEmpty()) insertNewItems(fresh);
+  if (!rows.isEmpty()) pruneLeftEmpty();
   for (const QString& id : ids) refreshLastUpdate(id);
 
   if (_groupByProcessGroup) {
@@ -679,9 +681,18 @@ void KilnItemCustomTreeProxyModel::removeIds(const QList<QVariant>& ids) {
     }
     shownById().remove(id);
     refreshLastUpdate(id);
-    for (const Item& group : left) prune(group);
+    for (const Item& group : left) {
+      if (group != _root && group->isLevel()) _leftEmpty.append(group);
+    }
   }
   announceChangesBelow();
+}
+
+void KilnItemCustomTreeProxyModel::pruneLeftEmpty() {
+  for (const Item& group : std::exchange(_leftEmpty, {})) {
+    // Gone already with an emptied group above it, or filled again since.
+    if (indexOf(group).isValid()) prune(group);
+  }
 }
 
 QList<QVariant> KilnItemCustomTreeProxyModel::checkLastUpdates(

@@ -90,7 +90,8 @@ namespace model {
 // the rows of their ids (found through an index from id to node) and announcing every change
 // with the item-model signals of rows and cells, so views and proxies above keep their state.
 // The outcome equals a full build over the same rows, except that moved and new rows and new
-// level rows go last among their siblings.
+// level rows go last among their siblings, and that level rows removals left empty stay until
+// the next batch.
 class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   Q_OBJECT
 
@@ -119,12 +120,13 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void setLayoutMoves(int moves);
 
   // Merges a batch: new ids get rows, known ones their values and record, and rows whose keys
-  // changed move to the level rows of their new keys; level rows left empty go. The first batch
-  // after construction or reset() rebuilds from the source instead, with the batch's rows that
-  // the source does not hold yet added.
+  // changed move to the level rows of their new keys; level rows left empty go, those that
+  // removals left empty too. The first batch after construction or reset() rebuilds from the
+  // source instead, with the batch's rows that the source does not hold yet added.
   void update(const type::UpdateDetail& detail);
-  // Every row of the ids leaves the tree, with the copies of them under leaders; level rows
-  // left empty go. Ids as numbers or texts, matched by their text.
+  // Every row of the ids leaves the tree, with the copies of them under leaders. Level rows left
+  // empty stay, counting 0, until the next batch with a row or the next full build. Ids as
+  // numbers or texts, matched by their text; a level row is never taken for an id.
   void removeIds(const QList<QVariant>& ids);
   // The ids, of the given (id -> farm seconds of the record's last change), that the tree does
   // not show or shows with an older record: the ones to query again. Sorted by text. Safe on
@@ -204,6 +206,8 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   void removeNode(const Item& node);
   // Removes level rows from `group` up while they are empty.
   void prune(Item group);
+  // The same from each level row that removals left empty and that is still in the tree.
+  void pruneLeftEmpty();
   // Makes the copies of a member match the rows of its leader.
   void syncCopies(int member);
   // After nodes of the id came or went: its copies, and the copies under its rows.
@@ -237,6 +241,8 @@ class KilnItemCustomTreeProxyModel : public KilnItemRootModel {
   mutable Pending<QHash<QString, Shown>> _pendingShown;
   // The level rows by path.
   QHash<Path, Item> _levelRows;
+  // Level rows from which removals took rows since the last batch or build.
+  QList<Item> _leftEmpty;
   // Process group -> the other jobs of the group, each once, in the order first seen; and the
   // group each of them is listed under.
   QMap<int, QList<int>> _groupMembers;

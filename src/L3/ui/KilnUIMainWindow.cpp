@@ -390,10 +390,6 @@ bool KilnUIMainWindow::isAdministrator() const {
   return setting(constants::configKilnIsAdmin).toBool();
 }
 
-void KilnUIMainWindow::menuActionPending(const QString& name) {
-  _pendingWork.append(name);
-}
-
 // ---- initialisation, preferences, title ---------------------------------------------------
 
 void KilnUIMainWindow::init() {
@@ -410,11 +406,8 @@ void KilnUIMainWindow::init() {
   registerConfigurationHooks(catalog);
 
   const auto registry = plugin::PluginManager::me();
-  for (const QString& root : pluginRoots()) {
-    menuActionPending(QStringLiteral("addPanelPluginsFromDirectory:%1/panels").arg(root));
+  for (const QString& root : pluginRoots())
     registry->addPanelPluginsFromDirectory(root + QStringLiteral("/panels"), QString());
-  }
-  menuActionPending(QStringLiteral("setupPanels"));
   registry->setupPanels(_form->menuPanels);
   loadUIState();
   placeListsWhenUnplaced();
@@ -754,7 +747,11 @@ void KilnUIMainWindow::refreshWorkers(bool) {
   model::DataModelManager::get()->updateRunningInstances();
 }
 
-void KilnUIMainWindow::getCurrentSelectedJobDetails(bool) {}
+void KilnUIMainWindow::getCurrentSelectedJobDetails(bool) {
+  const auto items = _mainJobDock->selectedItems();
+  const auto element = items.isEmpty() || !items.first() ? nullptr : items.first()->element();
+  if (element && element->asJob()) updateJobsTree({element, element->asJob()});
+}
 
 void KilnUIMainWindow::jobsDockFloated(bool floating) {
   if (!floating) _mainJobDock->setWindowFlags(Qt::Widget);
@@ -763,6 +760,7 @@ void KilnUIMainWindow::jobsDockFloated(bool floating) {
 void KilnUIMainWindow::thumbnailSizeChanged(int) {
   QTimer::singleShot(100, Qt::PreciseTimer, this, [this] {
     _form->thumbnailViewer->setThumbnailWidth(_form->thumbnailSizeSlider->value());
+    updateThumbnails();
   });
 }
 

@@ -110,9 +110,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   // run instead of waiting); an empty function puts the timer back.
   using DeferredRun = std::function<void(int ms, std::function<void()> run)>;
   static void setDeferredRun(DeferredRun defer);
-  // Work of later steps of the window (the system-wide hot key, menu actions, database checks)
-  // and a trace of the plug-in loading and of each settings hook run, in order, by name.
-  const QStringList& pendingWork() const { return _pendingWork; }
 
   // Saves the main job and worker lists as "jobs-<suffix>.png" and "workers-<suffix>.png" in
   // the folder, the job list sorted newest first, and their rows (the first five cells) as
@@ -341,6 +338,11 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
 
  private:
   QList<QPair<QString, QTreeView*>> fixedStateTrees() const;
+  // Keeps the window inside its screen's available area (the form's size is kept where it
+  // fits): a window taller than the screen put its bottom docks out of reach. Now, and again
+  // when the window is first shown, its frame known then.
+  void fitToScreen();
+  void placeOnScreen();
   void connectPanelHandlers();
   // "Jobs (%1)" or "Workers (%1)" with a name asked until it is new.
   void addCustomListView(bool jobs);
@@ -368,8 +370,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void connectMenuActions();
   void fillPanelsMenu();
   bool isAdministrator() const;
-  // Work of later steps of the window: recorded in pendingWork, nothing more yet.
-  void menuActionPending(const QString& name);
   // The built-in plug-in root, then the additional ones; empty entries left out.
   QStringList pluginRoots() const;
   // The submission plug-ins of every root's "submission" folder and of every additional
@@ -392,8 +392,14 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void workerSelected(widget::CustomModelViewDock* dock,
                       const QList<std::shared_ptr<type::KilnItem>>& items);
   void jobsUpdated(const type::KilnItemModelData& items);
+  // A pushed batch of worker rows, with their running jobs from the farm database, to every
+  // worker dock.
+  void workersUpdated(type::KilnItemModelData items);
   void showJobMenu(widget::CustomModelViewDock* dock, QMenu* menu, const QPoint& globalPoint);
   void showWorkerMenu(widget::CustomModelViewDock* dock, const QPoint& point);
+  // The worker menu's entries that show the panels "Config On Supervisor" and "Lock Schedule",
+  // for those registered for workers and enabled.
+  void addWorkerPanelEntries(QMenu* menu);
   // The enablement of the context's menu plug-ins, then the menu rebuilt from the registry.
   void updateMenuEnabled(const QString& context, QMenu* menu);
   void removeCustomDock(const QString& name);
@@ -404,7 +410,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   widget::BookmarkText* logPane(cache::pack::LogType logType) const;
 
   QMap<QString, widget::CustomModelViewDock*> _customDocks;
-  QStringList _pendingWork;
   bool _initialised = false;
   model::JobHistory _jobHistory;
   std::unique_ptr<KilnUIMainWindowForm> _form;
@@ -435,6 +440,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   std::shared_ptr<model::FrameThumbnailDelegate> _frameThumbnailDelegate;
   QDateTime _lastFrameColumnFit;
   bool _closing = false;
+  bool _fitWhenShown = false;
   widget::PythonConsole* _console = nullptr;
   QTimer* _sideUpdateTimer = nullptr;
   QString _errorBarMessage;

@@ -23,8 +23,10 @@
 #include "ui/util/AppPythonPluginPath.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/PreviewWidget.h"
 #include "ui/widget/PropertiesWidget.h"
+#include "ui/widget/RunningInstancesWidget.h"
 #include "util/PythonContext.h"
 #include "version/Version.h"
 
@@ -91,6 +93,12 @@ void KilnUIMainWindow::connectPanelHandlers() {
   }
   onVisibility(form.thumbnailsDock, [this](bool visible) {
     if (visible && _thumbnailsPending) updateThumbnails();
+  });
+  onVisibility(form.dependencyGraphDock, [this](bool visible) {
+    if (visible && _form->dependencyGraph) _form->dependencyGraph->drawPendingJob();
+  });
+  onVisibility(form.runningInstancesDock, [this](bool visible) {
+    if (visible) _form->runningInstancesWidget->updateIfStale();
   });
   onVisibility(form.timeGraphDock, [this](bool visible) {
     if (visible && _timeGraphsPending && _currentJob) fillJobTimeGraphs(_currentJob);

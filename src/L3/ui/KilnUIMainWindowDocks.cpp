@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDockWidget>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
+#include "plugin/pack/PanelPlugin.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
@@ -35,7 +37,9 @@
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/HostConfigurationWidget.h"
 #include "ui/widget/PipelineDock.h"
+#include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
+#include "ui/widget/util/HostPropertySections.h"
 #include "util/Connections.h"
 #include "util/DateText.h"
 #include "util/SourcePath.h"
@@ -180,10 +184,13 @@ void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs
         client.get(), &Client::jobsRemoved, dock,
         [dock](const QVariantList& ids) { dock->removeItems(ids); }, Qt::QueuedConnection);
   } else {
-    connect(
-        client.get(), &Client::workersUpdated, dock,
-        [dock](const type::KilnItemModelData& items) { dock->updateData(items); },
-        Qt::QueuedConnection);
+    // One handler for every worker dock: the running jobs of a batch are read once.
+    if (dock == _mainWorkerDock) {
+      connect(
+          client.get(), &Client::workersUpdated, this,
+          [this](const type::KilnItemModelData& items) { workersUpdated(items); },
+          Qt::QueuedConnection);
+    }
     connect(
         client.get(), &Client::workersRemoved, dock,
         [dock](const QVariantList& ids) { dock->removeItems(ids); }, Qt::QueuedConnection);
@@ -194,6 +201,14 @@ void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
   // One re-read per batch, however many job docks the batch reached.
   if (_currentJob && items.contains(QString::number(_currentJob->id)))
     refreshJob(_currentJob, false);
+}
+
+void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {
+  list::fillRunningJobs(items);
+  _mainWorkerDock->updateData(items);
+  for (widget::CustomModelViewDock* dock : std::as_const(_customDocks)) {
+    if (dock->type() == constants::modelListWorker) dock->updateData(items);
+  }
 }
 
 void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const ItemList& items) {
@@ -216,8 +231,7 @@ void KilnUIMainWindow::workerSelected(widget::CustomModelViewDock* dock, const I
   if (!element || !element->asWorker()) return;
   _activeWorkerDock = dock;
   if (_form->hostPropertiesDock->isVisible()) {
-    // The host panels come with their own work.
-    menuActionPending(QStringLiteral("hostProperties:%1").arg(element->asWorker()->name));
+    _form->hostPropertiesWidget->setData(widget::util::hostPropertySections(*element->asWorker()));
     _form->hostConfigurationWidget->setWorker({element, element->asWorker()});
   }
   QTimer::singleShot(1, this, [this] { emit workerSelectionChanged(); });
@@ -254,8 +268,40 @@ void KilnUIMainWindow::showWorkerMenu(widget::CustomModelViewDock* dock, const Q
     plugin->updateEnabled(selection.statuses, QStringList());
   _workerTreeMenu->clear();
   registry->setupMenu(context, _workerTreeMenu);
+  addWorkerPanelEntries(_workerTreeMenu);
   if (!_workerTreeMenu->isEmpty())
     _workerTreeMenu->popup(dock->treeView()->viewport()->mapToGlobal(point));
+}
+
+void KilnUIMainWindow::addWorkerPanelEntries(QMenu* menu) {
+  const auto registry = plugin::PluginManager::me();
+  const QString panel = QStringLiteral("panel");
+  const QString& context = constants::pluginTypeWorkerContextMenu;
+  // The two panels differ in what counts as enabled: the plug-in's own flag, the action's state.
+  struct Entry {
+    QString name;
+    QString text;
+    bool (*usable)(const plugin::IPlugin&);
+  };
+  const Entry entries[] = {
+      {QStringLiteral("Config On Supervisor"), QStringLiteral("Config On Supervisor panel"),
+       [](const plugin::IPlugin& p) { return p.enabled(); }},
+      {QStringLiteral("Lock Schedule"), QStringLiteral("Lock schedule panel"),
+       [](const plugin::IPlugin& p) { return p.isEnabled(); }}};
+  for (const Entry& entry : entries) {
+    if (!registry->pluginExists(panel, context, entry.name)) continue;
+    const auto found = std::dynamic_pointer_cast<plugin::pack::PanelPlugin>(
+        registry->plugin(panel, context, entry.name));
+    if (!found || !entry.usable(*found)) continue;
+    // The action keeps the panel alive until the menu is cleared for the next request.
+    QAction* action = menu->addAction(entry.text);
+    connect(action, &QAction::triggered, action, [found] {
+      if (QDockWidget* dock = found->dock()) {
+        dock->show();
+        dock->raise();
+      }
+    });
+  }
 }
 
 void KilnUIMainWindow::removeCustomDock(const QString& name) {
@@ -321,8 +367,7 @@ void KilnUIMainWindow::setWorkerFilter(const QString& text) {
 }
 
 void KilnUIMainWindow::setRunningInstanceFilter(const QString& text) {
-  // The panel's filter comes with the panel's own work.
-  menuActionPending(QStringLiteral("RunningInstancesWidget::setFilter:%1").arg(text));
+  _form->runningInstancesWidget->setFilter(text);
   _form->runningInstancesDock->raise();
 }
 
@@ -571,8 +616,8 @@ void KilnUIMainWindow::displayInstancesTreeHeaderMenu() {
 }
 
 void KilnUIMainWindow::displayRunningInstancesTreeHeaderMenu() {
-  // The panel's columns come with the panel's own work.
-  menuActionPending(QStringLiteral("runningInstancesHeaderMenu"));
+  runHeaderMenu(_runningInstanceTreeHeaderMenu,
+                _form->runningInstancesWidget->runningInstancesList());
 }
 
 void KilnUIMainWindow::displayFrameTreeMenu(QPoint point) {
@@ -630,7 +675,7 @@ void KilnUIMainWindow::framesShown() {
 void KilnUIMainWindow::updateInstancesTree() {
   QTreeView* tree = _form->instancesTree;
   tree->viewport()->update();
-  menuActionPending(QStringLiteral("RunningInstancesWidget::updateInstances"));
+  _form->runningInstancesWidget->instancesChanged();
   _instanceColumnsUnfit = tree->visibleRegion().isEmpty();
   if (!_instanceColumnsUnfit) fitColumns(tree, 0);
 }
@@ -648,6 +693,7 @@ void KilnUIMainWindow::triggerDependencyContextMenu(QGraphicsSceneContextMenuEve
 void KilnUIMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (auto* pipeline = qobject_cast<widget::PipelineDock*>(_form->pipelineDock)) pipeline->init();
+  if (std::exchange(_fitWhenShown, false)) QTimer::singleShot(0, this, [this] { placeOnScreen(); });
 }
 
 }  // namespace ui

@@ -47,6 +47,12 @@ QToolButton* refreshButton(QWidget* parent, const char* name, QVBoxLayout* layou
   return button;
 }
 
+// Ten rows of a list and its header at least, whatever a layout, a saved state or a dock shown
+// anew would give: some were left a row high.
+void tenRowsHigh(QWidget* widget) {
+  widget->setMinimumHeight(12 * (widget->fontMetrics().height() + 4));
+}
+
 }  // namespace
 
 QDockWidget* KilnUIMainWindowForm::addDock(QMainWindow* window, const char* name,
@@ -92,6 +98,7 @@ void KilnUIMainWindowForm::setupUi(QMainWindow* window) {
   refreshInstancesButton = refreshButton(instancesDock, "refreshInstancesButton", layout);
   instancesTree = named(new QTreeView(instancesDock), "instancesTree");
   setUpRecordTree(instancesTree);
+  tenRowsHigh(instancesTree);
   layout->addWidget(instancesTree);
 
   framesDock = addDock(window, "framesDock", Qt::LeftDockWidgetArea);
@@ -99,6 +106,7 @@ void KilnUIMainWindowForm::setupUi(QMainWindow* window) {
   refreshFramesButton = refreshButton(framesDock, "refreshFramesButton", layout);
   framesTree = named(new QTreeView(framesDock), "framesTree");
   setUpRecordTree(framesTree);
+  tenRowsHigh(framesTree);
   layout->addWidget(framesTree);
 
   consoleDock = addDock(window, "consoleDock", Qt::BottomDockWidgetArea);
@@ -191,6 +199,7 @@ void KilnUIMainWindowForm::setupUi(QMainWindow* window) {
   runningInstancesDock = addDock(window, "runningInstancesDock", Qt::LeftDockWidgetArea);
   runningInstancesWidget =
       named(new widget::RunningInstancesWidget(runningInstancesDock), "runningInstancesWidget");
+  tenRowsHigh(runningInstancesWidget);
   contentsLayout(runningInstancesDock)->addWidget(runningInstancesWidget);
 
   securityDock = addDock(window, "securityDock", Qt::RightDockWidgetArea);
@@ -209,6 +218,7 @@ void KilnUIMainWindowForm::setupUi(QMainWindow* window) {
   dependencyGraphDock = addDock(window, "dependencyGraphDock", Qt::RightDockWidgetArea);
   dependencyGraph =
       named(new widget::DependencyGraphWidget(dependencyGraphDock), "dependencyGraph");
+  tenRowsHigh(dependencyGraph);
   contentsLayout(dependencyGraphDock)->addWidget(dependencyGraph);
 
   const auto action = [window](const char* name) { return named(new QAction(window), name); };

@@ -34,11 +34,9 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
   using Apply = std::function<void(KilnUIMainWindow&, config::IConfig&)>;
   const auto hook = [window](const std::shared_ptr<config::IConfig>& config, const Apply& apply) {
     const std::weak_ptr<config::IConfig> own = config;
-    const QString key = config->details().key;
-    config->setOnConfigurationEndCallback([window, own, key, apply](config::IConfig*) {
+    config->setOnConfigurationEndCallback([window, own, apply](config::IConfig*) {
       const auto held = own.lock();
       if (!window || !held) return;
-      window->menuActionPending(QStringLiteral("hook:") + key);
       apply(*window, *held);
     });
   };
@@ -94,7 +92,6 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
          [](KilnUIMainWindow& w, config::IConfig& paths) { w.applySubmissionPluginPaths(paths); });
   }
   if (auto config = entry(constants::configUIExternalViewers)) {
-    menuActionPending(QStringLiteral("rebuildExternalViewerActions"));
     rebuildExternalViewerActions(config->value().toMap());
     hook(config, [](KilnUIMainWindow& w, config::IConfig& viewers) {
       w.rebuildExternalViewerActions(viewers.value().toMap());

@@ -115,9 +115,8 @@ void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
   fillJobInternalDetails(job);
   updateJobTimeGraphs(job);
 
-  // The graph draws the job's group only while it can be seen.
-  if (form.dependencyGraph && form.dependencyGraphDock && form.dependencyGraphDock->isVisible())
-    form.dependencyGraph->setJob(job, _activeJobDock);
+  // The graph draws the job's group only while it can be seen, else when it shows.
+  if (form.dependencyGraph) form.dependencyGraph->showJob(job, _activeJobDock);
 
   const std::shared_ptr<model::InstanceItem> noInstance;
   if (hidden(form.stdoutBookmarkText))

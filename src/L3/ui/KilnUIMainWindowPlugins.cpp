@@ -80,7 +80,6 @@ QStringList KilnUIMainWindow::pluginRoots() const {
 
 void KilnUIMainWindow::initPlugins() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
-  menuActionPending(QStringLiteral("initPlugins"));
   if (!config::InternalConfigManager::runSubmitFromCommandLine()) loadMenuPlugins();
   loadSubmissionPlugins(pluginRoots());
   QCoreApplication::processEvents();
@@ -128,7 +127,6 @@ void KilnUIMainWindow::loadMenuPlugins() {
 void KilnUIMainWindow::loadSubmissionPlugins(const QStringList& roots) {
   const auto registry = plugin::PluginManager::me();
   for (const QString& root : roots) {
-    menuActionPending(QStringLiteral("addSubmissionPluginsFromDirectory:%1/submission").arg(root));
     registry->addSubmissionPluginsFromDirectory(root + QStringLiteral("/submission"), QString());
     QCoreApplication::processEvents();
   }
@@ -138,7 +136,6 @@ void KilnUIMainWindow::loadSubmissionPlugins(const QStringList& roots) {
            ->value()
            .toStringList()) {
     if (folder.isEmpty()) continue;
-    menuActionPending(QStringLiteral("addSubmissionPluginsFromDirectory:%1").arg(folder));
     registry->addSubmissionPluginsFromDirectory(folder, QString());
     QCoreApplication::processEvents();
   }

@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QScreen>
 #include <QSettings>
 #include <QTreeView>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/LayoutManager.h"
 #include "ui/ScopedBusyCursor.h"
+#include "ui/util/ScreenFit.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "util/SourcePath.h"
@@ -80,6 +82,7 @@ void KilnUIMainWindow::saveUIState() {
 void KilnUIMainWindow::loadUIState() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
   if (config::InternalConfigManager::runInNoStateMode()) {
+    fitToScreen();
     applyLayout(config::constants::uiLayoutContextNameBuiltIn, QStringLiteral("Artist"));
     return;
   }
@@ -108,8 +111,11 @@ void KilnUIMainWindow::loadUIState() {
     recreated.append({name, dock->treeView()});
   }
 
-  if (settings->contains(stateGeometryKey)) {
+  // The form's size, or one saved on a larger screen, may not fit this one.
+  if (settings->contains(stateGeometryKey))
     restoreGeometry(QByteArray::fromBase64(settings->value(stateGeometryKey).toByteArray()));
+  fitToScreen();
+  if (settings->contains(stateGeometryKey)) {
     restoreState(QByteArray::fromBase64(settings->value(stateWindowKey).toByteArray()), 0);
     applySecurityToPanels();
   } else {
@@ -120,6 +126,24 @@ void KilnUIMainWindow::loadUIState() {
     const QString key = stateTreeKey(name);
     if (settings->contains(key)) tree->header()->restoreState(settings->value(key).toByteArray());
   }
+}
+
+void KilnUIMainWindow::fitToScreen() {
+  placeOnScreen();
+  _fitWhenShown = true;
+}
+
+void KilnUIMainWindow::placeOnScreen() {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  // The frame is known once the window is shown; before, the two are alike.
+  const QRect inner = geometry();
+  const QRect outer = frameGeometry();
+  const QRect fitted = util::fitIntoArea(outer, screen->availableGeometry());
+  if (fitted == outer) return;
+  setGeometry(fitted.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                             outer.right() - inner.right(),
+                                             outer.bottom() - inner.bottom())));
 }
 
 QByteArray KilnUIMainWindow::saveLayout() const {

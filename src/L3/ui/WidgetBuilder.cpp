@@ -44,10 +44,7 @@ WidgetBuilder::WidgetBuilder() {
   _factories.insert(QStringLiteral("selectorString"),
                     exception::makeShared<widget::SelectorStringWidgetFactory>());
   _factories.insert(c::stringTypeInt, exception::makeShared<widget::IntWidgetFactory>());
-  // No argument declares "ChoiceValue"; it keeps the floating-point editor it always had.
-  const auto number = exception::makeShared<widget::FloatWidgetFactory>();
-  _factories.insert(c::stringTypeFloat, number);
-  _factories.insert(c::stringTypeChoiceValue, number);
+  _factories.insert(c::stringTypeFloat, exception::makeShared<widget::FloatWidgetFactory>());
   _factories.insert(QStringLiteral("combo"), exception::makeShared<widget::ComboWidgetFactory>());
   const auto string = exception::makeShared<widget::StringWidgetFactory>();
   _factories.insert(c::stringTypeString, string);

@@ -37,6 +37,7 @@
 #include "util/PythonContext.h"
 #include "util/Username.h"
 #include "util/python/PythonQt.h"
+#include "util/python/PythonQt_QtAll.h"
 #include "version/Version.h"
 #include "zxsettings.h"
 
@@ -296,6 +297,7 @@ int startKilnUI(int argc, char** argv) {
   SecurityManager::installAsSecurityStore();
 
   PythonQt::init();
+  PythonQt_QtAll::init();
   type::registerMetaTypes();
   plugin::integration::addPythonClasses();
   addFileLoggers();

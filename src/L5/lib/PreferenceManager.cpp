@@ -36,6 +36,10 @@ const QString preferenceConnectionName = QStringLiteral("PreferencesDB");
 const QString preferenceValueColumns = QStringLiteral(
     "select key, type, level, value, \"user\", version, mandate, comment, pipeline "
     "from v_all_preferences ");
+// The rows that apply to one user, bound as the pseudo-user of all users and the user, in the
+// order of resolution.
+const QString rowsOfUser = QStringLiteral("(\"user\" = ? or lower(\"user\") = lower(?)) ");
+const QString resolutionOrder = QStringLiteral("order by level_order, lower(\"user\")");
 
 // Texts bound as empty, never as NULL (Qt binds a null text as NULL).
 QString notNull(const QString& text) {
@@ -254,10 +258,9 @@ PreferenceManager::buildPreferenceValuesCacheForUser(const QString& user) {
   return exception::makeShared<PreferenceCache>(
       [user] {
         if (!on()) return PreferenceMap();
-        ScopedSqlQuery rows(preferenceValueColumns +
-                                QStringLiteral("where \"user\" = ? or lower(\"user\") = lower(?) "
-                                               "order by level_order, lower(\"user\")"),
-                            KILN_STORE_HERE, {c::preferencesAllUserString, user});
+        ScopedSqlQuery rows(
+            preferenceValueColumns + QStringLiteral("where ") + rowsOfUser + resolutionOrder,
+            KILN_STORE_HERE, {c::preferencesAllUserString, user});
         return resolve(rows);
       },
       QStringLiteral("PreferenceMap"), 60000, true);
@@ -664,9 +667,15 @@ bool PreferenceManager::setPipelineDevelopers(const QStringList& users) {
 
 PreferenceManager::PreferenceMap PreferenceManager::pipelineVariables() {
   if (!ready()) return {};
-  ScopedSqlQuery rows(
-      preferenceValueColumns + QStringLiteral("where pipeline != 0 order by level_order"),
-      KILN_STORE_HERE);
+  return pipelineVariablesForUser(me()->_currentUser);
+}
+
+// As any other preference: one person's own row of a variable applies to that person alone.
+PreferenceManager::PreferenceMap PreferenceManager::pipelineVariablesForUser(const QString& user) {
+  if (!ready()) return {};
+  ScopedSqlQuery rows(preferenceValueColumns + QStringLiteral("where pipeline != 0 and ") +
+                          rowsOfUser + resolutionOrder,
+                      KILN_STORE_HERE, {c::preferencesAllUserString, user});
   return resolve(rows);
 }
 

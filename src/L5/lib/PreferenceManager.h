@@ -107,7 +107,10 @@ class PreferenceManager {
   static QStringList pipelineDevelopers();
   // Whether the list was stored.
   static bool setPipelineDevelopers(const QStringList& users);
+  // The variables as they apply to the current user: the values of all users and the user's
+  // own rows, resolved by level order and mandate.
   static PreferenceMap pipelineVariables();
+  static PreferenceMap pipelineVariablesForUser(const QString& user);
   // None when the key is already defined.
   static std::shared_ptr<preference::Preference> addPipelineVariable(const QString& key);
 

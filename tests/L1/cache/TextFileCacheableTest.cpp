@@ -66,15 +66,34 @@ TEST(TextFileCacheable, UpdateWritesTheHeldTextAgain) {
   EXPECT_EQ(fileBytes(name), QByteArray("held"));
 }
 
-// A log may hold zero bytes; all of it reaches the file.
-TEST(TextFileCacheable, TextWithNulReachesTheFileWhole) {
-  QTemporaryDir dir;
-  const QString name = dir.filePath(QStringLiteral("nul.log"));
-  const QString text = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
-  TextFileCacheable payload(name, text);
-  EXPECT_EQ(fileBytes(name), QByteArray("before\0after", 12));
-  payload.free();
-  EXPECT_EQ(payload.text(), text);
+// The file holds the text up to its first NUL character; the text held in memory stays whole
+// until it is freed and read back.
+TEST(TextFileCacheable, TheFileEndsAtTheFirstNul) {
+  const QString nul(QChar(0));
+  const struct {
+    const char* what;
+    QString text;
+    QByteArray file;
+  } cases[] = {
+      {"one NUL", "before" + nul + "after", "before"},
+      {"two NULs", "a" + nul + "b" + nul + "c", "a"},
+      {"NUL first", nul + "after", ""},
+      {"non-ASCII before it", QStringLiteral("Grüße") + nul + "x",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
+      {"none", "whole", "whole"},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("nul.log"));
+    TextFileCacheable payload(name, c.text);
+    EXPECT_EQ(fileBytes(name), c.file) << c.what;
+    EXPECT_EQ(payload.text(), c.text) << c.what;
+    payload.update();
+    EXPECT_EQ(fileBytes(name), c.file) << c.what;
+    payload.free();
+    EXPECT_EQ(payload.text(), QString::fromUtf8(c.file)) << c.what;
+  }
 }
 
 TEST(TextFileCacheable, UnwritableFileIsLoggedNotThrown) {

@@ -57,6 +57,7 @@ TEST_F(ConfigManagerTest, GeneralEntriesCarryTheirHintsAndFlags) {
   EXPECT_FALSE(entry(constants::configUITrackerUrl)->keyValue("secret").isValid());
 }
 
+// A lookup that wrote the default over the stored value would lose the user's setting.
 TEST_F(ConfigManagerTest, LookupRegistersAMissingEntryWithoutOverwritingTheStoredValue) {
   localRegistry();
   const type::ConfigDetail kept{"Test", "Lookup", "UI_TEST_KEPT", "Kept", {}, 5, 0, true};

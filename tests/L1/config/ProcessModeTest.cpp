@@ -84,10 +84,6 @@ TEST(ProcessMode, SettingsReadThatStartsPythonKeepsTheFarmPackageFolder) {
   inOwnProcess([] {
     alarm(60);  // a hang ends the child, so the check fails instead of blocking the run
     ASSERT_FALSE(PythonQt::isRunning());
-    // The file names the folder, not the override the Python tests run with; the registry is
-    // there before the file is written, so the read under test is the map's.
-    qunsetenv(config::IConfig::environmentVariable(constants::configKilnPythonApiPath.key));
-    ConfigManager::me();
     kilntest::writeFileBytes(
         InternalConfigManager::settings()->fileName(),
         "{\n"

@@ -183,41 +183,48 @@ std::shared_ptr<type::KilnJob> job(double estimate, double average, const QVaria
   return j;
 }
 
-// A job row keeps the list's own estimate and average across a new record from the farm; the
-// farm's ETA stays the farm's.
-TEST(KilnItem, EtaAndAverageCarriedOverToTheNextJobRecord) {
+// A job row's new record takes the estimate and average the list worked out for the record
+// before; without them the ETA and Average cells read "--", never a stale time shown as
+// current. The farm's ETA stays the farm's. Rows that held no job, or now hold none, keep
+// their cells.
+TEST(KilnItem, ANewJobRecordTakesTheListsEstimateAndAverageOrShowsNone) {
+  using Element = std::shared_ptr<type::KilnElement>;
   const QDateTime farmEta(QDate(2024, 5, 1), QTime(12, 0));
-  const auto row = node(QList<QVariant>(12, QStringLiteral("x")));
-  row->setElement(job(7200.0, 90, QStringLiteral("--")));
-  EXPECT_EQ(row->data(8), QVariant(QStringLiteral("x")));  // nothing to carry yet
-
-  const auto fresh = job(0, 0, farmEta);
-  row->setElement(fresh);
-  EXPECT_EQ(row->element(), fresh);
-  EXPECT_EQ(row->data(8), QVariant(QStringLiteral("02:00:00")));
-  EXPECT_EQ(row->data(11), QVariant(QStringLiteral("01:30")));
-  EXPECT_EQ(fresh->estimatedSeconds, 7200.0);
-  EXPECT_EQ(fresh->averageFrameTime, 90);
-  EXPECT_EQ(fresh->eta, QVariant(farmEta));
-
-  // Without an estimate or average of the list's, the next record keeps its own and the cells
-  // stay as they were.
-  const auto farmRow = node(QList<QVariant>(12, QStringLiteral("x")));
-  farmRow->setElement(job(0, 0, QStringLiteral("--")));
-  const auto next = job(0, 3, farmEta);
-  farmRow->setElement(next);
-  EXPECT_EQ(farmRow->data(8), QVariant(QStringLiteral("x")));
-  EXPECT_EQ(farmRow->data(11), QVariant(QStringLiteral("x")));
-  EXPECT_EQ(next->estimatedSeconds, 0);
-  EXPECT_EQ(next->averageFrameTime, 3);
-  EXPECT_EQ(next->eta, QVariant(farmEta));
-
-  // A worker record, or a job after none, leaves the columns.
-  const auto workerRow = node(QList<QVariant>(12, QStringLiteral("w")));
-  workerRow->setElement(std::make_shared<type::KilnWorker>());
-  workerRow->setElement(job(100.0, 5));
-  workerRow->setElement(std::make_shared<type::KilnWorker>());
-  EXPECT_EQ(workerRow->data(8), QVariant(QStringLiteral("w")));
+  const auto worker = [] { return std::make_shared<type::KilnWorker>(); };
+  struct Case {
+    const char* what;
+    Element before;
+    Element after;
+    QVariant eta, average;          // the cells afterwards ("x": as they were)
+    double estimated, averageTime;  // the new job's fields afterwards
+  };
+  const QVariant x = QStringLiteral("x");
+  const Case cases[] = {
+      {"both carried", job(7200.0, 90, QStringLiteral("--")), job(0, 0, farmEta), "02:00:00",
+       "01:30", 7200.0, 90},
+      {"cut to whole seconds", job(7200.9, 90.7, farmEta), job(0, 0, farmEta), "02:00:00", "01:30",
+       7200.9, 90.7},
+      {"none of the list's", job(0, 0, QStringLiteral("--")), job(0, 3, farmEta), "--", "--", 0, 0},
+      {"an estimate only", job(60, 0, farmEta), job(5, 5, farmEta), "01:00", "--", 60, 0},
+      {"an average only", job(0, 45, farmEta), job(5, 5, farmEta), "--", "45s", 0, 45},
+      {"an empty record before", job(0, 0), job(0, 3, farmEta), x, x, 0, 3},
+      {"no record before", nullptr, job(0, 3, farmEta), x, x, 0, 3},
+      {"a worker before", worker(), job(0, 3, farmEta), x, x, 0, 3},
+      {"a worker after", job(100.0, 5, farmEta), worker(), x, x, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto row = node(QList<QVariant>(12, x));
+    if (c.before) row->setElement(c.before);
+    row->setElement(c.after);
+    EXPECT_EQ(row->element(), c.after) << c.what;
+    EXPECT_EQ(row->data(8), c.eta) << c.what;
+    EXPECT_EQ(row->data(11), c.average) << c.what;
+    if (const type::KilnJob* now = c.after->asJob()) {
+      EXPECT_EQ(now->estimatedSeconds, c.estimated) << c.what;
+      EXPECT_EQ(now->averageFrameTime, c.averageTime) << c.what;
+      EXPECT_EQ(now->eta, QVariant(farmEta)) << c.what;
+    }
+  }
 }
 
 }  // namespace kiln_item_test

@@ -70,6 +70,8 @@ TEST_F(JobListCatchUpTest, WindowsStartAtTheLoadAndOverlapByTenSeconds) {
   EXPECT_EQ(catchUp.stamp(), loadTime + 85);
 }
 
+// A stamp moved past a window the farm never answered would leave that window's changes
+// unseen for good: rows stale with no sign of it.
 TEST_F(JobListCatchUpTest, AFailedQueryLeavesItsWindowToBeAskedAgain) {
   farm->failures = 1;
   catchUp.setTreeModel(&tree);

@@ -8,7 +8,7 @@
 
 #include <QTemporaryDir>
 
-#include "FarmDbWriter.h"
+#include "ClusterFarmDatabase.h"
 #include "KilnFarmTest.h"
 #include "PreferenceDatabase.h"
 #include "QtPrinters.h"
@@ -142,25 +142,11 @@ TEST_F(PgFarmDatabase, WorkerListShowsTheInstancesTheSimulatorWrote) {
   ASSERT_EQ(submit({job("twelve", 3, 2)}), std::vector<int>{12});
   advance(1);
 
-  farmsim::FarmDbWriter writer(
-      QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-          .arg(cluster->host())
-          .arg(cluster->port())
-          .arg(cluster->database(), cluster->ownerName(), cluster->ownerPassword())
-          .toStdString());
-  std::string error;
-  ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
-
-  InternalConfigManager::setConfig(c::configInternalFarmDatabasePort,
-                                   QString::number(cluster->port()));
-  InternalConfigManager::setConfig(c::configInternalFarmDatabaseUser, cluster->ownerName());
-  QTemporaryDir folder;
-  const QString secret = folder.filePath(QStringLiteral("owner.secret"));
-  ASSERT_TRUE(
-      kilntest::PreferenceDatabase::writeSecret(secret, cluster->ownerPassword()).isEmpty());
-  InternalConfigManager::setConfig(c::configInternalFarmDatabasePasswordFile, secret);
-  InternalConfigManager::setSupervisorAddress(cluster->host());
-  KilnDB::me().reset();
+  kilntest::ClusterFarmDatabase database(*cluster);
+  const std::string written = database.write(*farm);
+  ASSERT_TRUE(written.empty()) << written;
+  const QString owner = database.readAsOwner();
+  ASSERT_TRUE(owner.isEmpty()) << owner.toStdString();
 
   ZxQuery all;
   util::KilnWorkerList workers;
@@ -170,7 +156,7 @@ TEST_F(PgFarmDatabase, WorkerListShowsTheInstancesTheSimulatorWrote) {
 
   // Once the job is done its instances leave the running set.
   advance(60);
-  ASSERT_TRUE(writer.sync(farm->instances(), error)) << error;
+  ASSERT_TRUE(database.write(*farm).empty());
   util::runFullZxhostinfo(all, workers);
   EXPECT_EQ(workers[0]->runningJobs, "");
   KilnDB::me().reset();

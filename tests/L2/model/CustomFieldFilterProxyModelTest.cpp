@@ -212,6 +212,8 @@ struct ExposedProxy : CustomFieldFilterProxyModel {
   using CustomFieldFilterProxyModel::lessThan;
 };
 
+// A comparison that is not a strict weak ordering leaves std::sort undefined: rows out of
+// order, lost or a crash.
 TEST(CustomFieldFilterProxyModel, SortsEveryColumnByAStrictWeakOrdering) {
   QRandomGenerator random(99);
   QStandardItemModel source;

@@ -116,7 +116,9 @@ struct LiveLists {
 // Random batches: new jobs, changed users and statuses (so changed keys, text-list keys and
 // keys with no group), changed process groups, removals of known and unknown ids, switches of
 // process-group nesting and resets. After every step the tree and the proxy above it show
-// what a tree and a proxy built afresh over the same flat list show.
+// what a tree and a proxy built afresh over the same flat list show. Level rows that removals
+// leave empty stay until the next batch or build: the fresh tree is built over the list as it
+// stood before the removals since then, and takes the same removals.
 void runRandomBatches(const Levels& levels, quint32 seed, int steps, int layoutMoves) {
   QRandomGenerator random(seed);
   const QStringList users{"amy", "bob", "cy", "dan"};
@@ -125,6 +127,11 @@ void runRandomBatches(const Levels& levels, quint32 seed, int steps, int layoutM
   LiveLists lists(levels, processGroups, layoutMoves);
   // The fresh trees read a flat list of their own: a tree takes its source's rows as its nodes.
   KilnItemModel reference(listrows::jobColumns());
+  QList<QVariant> removedSincePruned;
+  const auto pruned = [&] {
+    reference.removeIds(removedSincePruned);
+    removedSincePruned.clear();
+  };
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE(QStringLiteral("step %1").arg(step).toStdString());
     QList<type::KilnItemData> rows;
@@ -144,6 +151,7 @@ void runRandomBatches(const Levels& levels, quint32 seed, int steps, int layoutM
       lists.flat.update(detail);
       lists.tree.update(detail);
     }
+    if (!rows.isEmpty()) pruned();
     reference.update(detail);
     QList<QVariant> gone;
     for (int i = random.bounded(4) - 1; i > 0; --i) {
@@ -152,11 +160,12 @@ void runRandomBatches(const Levels& levels, quint32 seed, int steps, int layoutM
     }
     lists.tree.removeIds(gone);
     lists.flat.removeIds(gone);
-    reference.removeIds(gone);
+    removedSincePruned += gone;
     const int event = random.bounded(25);
     if (event == 0) {
       processGroups = !processGroups;
       lists.tree.setGroupByProcessGroup(processGroups);
+      pruned();
     } else if (event == 1) {
       lists.tree.reset();
     }
@@ -165,6 +174,7 @@ void runRandomBatches(const Levels& levels, quint32 seed, int steps, int layoutM
     addLevels(fresh, levels);
     fresh.setGroupByProcessGroup(processGroups);
     fresh.setSourceModel(&reference);
+    fresh.removeIds(removedSincePruned);
     QSortFilterProxyModel freshProxy;
     setUpProxy(freshProxy, fresh);
     // After a reset the tree shows its old rows until the next batch.
@@ -401,8 +411,8 @@ TEST(TreeUpdates, CellsFollowTheFlatList) {
   EXPECT_EQ(workerIndex.siblingAtColumn(11).data().toString(), "pushed");
 }
 
-// Removal takes every row of an id, the copies under its leader too, and the level rows left
-// empty; ids come as numbers or texts; a level row named like an id stays.
+// Removal takes every row of an id, the copies under its leader too; ids come as numbers or
+// texts. A level row named like an id stays: taking it would take the other jobs under it.
 TEST(TreeUpdates, RemovalTakesEveryRowOfAnId) {
   LiveLists lists({"user", {byUser}}, true);
   const QList<type::KilnItemData> rows{job(10, "amy"), job(11, "amy", "running", 10), job(12, "7"),
@@ -415,12 +425,57 @@ TEST(TreeUpdates, RemovalTakesEveryRowOfAnId) {
 
   QSignalSpy removed(&lists.tree, &QAbstractItemModel::rowsRemoved);
   lists.tree.removeIds({QVariant(11), QVariant("7"), QVariant(99)});
-  EXPECT_EQ(removed.count(), 4);  // 11's copy and row, 7's row, and bob's level row
-  EXPECT_EQ(rowLabels(lists.tree), QStringList({"7 (1)", "amy (1)"}));
+  EXPECT_EQ(removed.count(), 3);  // 11's copy and row, 7's row
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"7 (1)", "amy (1)", "bob (0)"}));
   EXPECT_EQ(lists.tree.rowCount(lists.tree.index(0, 0, lists.tree.index(1, 0))), 0);
   EXPECT_TRUE(lists.tree.itemsOf("11").isEmpty());
   lists.tree.removeIds({});
-  EXPECT_EQ(removed.count(), 4);
+  EXPECT_EQ(removed.count(), 3);
+  EXPECT_TRUE(lists.watch.findings().isEmpty()) << findingsText(lists.watch).toStdString();
+}
+
+// A level row whose last row is removed stays with the count 0, its label announced, until the
+// next batch with a row (which may fill it again) or the next full build.
+TEST(TreeUpdates, LevelRowsEmptiedByRemovalStayUntilTheNextBatch) {
+  LiveLists lists({"status list, then user", {byStatusList, byUser}}, false);
+  const auto load = [&](const QList<type::KilnItemData>& rows) {
+    lists.tree.update(batch(rows));
+    lists.flat.update(batch(rows));
+  };
+  const auto remove = [&](const QList<QVariant>& ids) {
+    lists.tree.removeIds(ids);
+    lists.flat.removeIds(ids);
+  };
+  const auto users = [&](int status) { return rowLabels(lists.tree, lists.tree.index(status, 0)); };
+  load({job(1, "amy", "running"), job(2, "bob", "running"), job(3, "cy", "done"),
+        job(4, "dan", "failed")});
+  ASSERT_EQ(rowLabels(lists.tree), QStringList({"done (1)", "failed (1)", "running (2)"}));
+
+  QSignalSpy removedRows(&lists.tree, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&lists.tree, &QAbstractItemModel::dataChanged);
+  QSignalSpy levels(&lists.tree, &KilnItemCustomTreeProxyModel::newLevel);
+  remove({2, 3, 4});
+  EXPECT_EQ(removedRows.count(), 3);
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"done (0)", "failed (0)", "running (1)"}));
+  EXPECT_EQ(users(0), QStringList({"cy (0)"}));
+  EXPECT_EQ(users(2), QStringList({"amy (1)", "bob (0)"}));
+  QStringList announced;
+  for (const auto& signal : changed) announced << signal[0].value<QModelIndex>().data().toString();
+  EXPECT_TRUE(announced.contains("cy (0)") && announced.contains("done (0)"))
+      << announced.join(", ").toStdString();
+
+  // A batch fills one of them again, without a new level row, and takes the others.
+  load({job(5, "dan", "failed"), job(1, "amy", "running")});
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"failed (1)", "running (1)"}));
+  EXPECT_EQ(users(0), QStringList({"dan (1)"}));
+  EXPECT_EQ(users(1), QStringList({"amy (1)"}));
+  EXPECT_EQ(levels.count(), 0);
+
+  // A full build shows no empty level row.
+  remove({5});
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"failed (0)", "running (1)"}));
+  lists.tree.build();
+  EXPECT_EQ(rowLabels(lists.tree), QStringList({"running (1)"}));
   EXPECT_TRUE(lists.watch.findings().isEmpty()) << findingsText(lists.watch).toStdString();
 }
 

@@ -31,7 +31,8 @@ TEST(PythonLevelKey, TheSnippetsLevelNameIsTheKey) {
   EXPECT_EQ(number.run(itemOf(job(7, "amy"))).toInt(), 1);
 }
 
-// A snippet that leaves level_name alone gives no key, not the previous item's.
+// A snippet that leaves level_name alone gives no key, not the previous item's, which would
+// file the job under another job's group.
 TEST(PythonLevelKey, LevelNameIsClearedBetweenRuns) {
   const GetLevelKeyFunction running(
       QStringLiteral("if job.status() == 'running':\n    level_name = 'busy'\n"));

@@ -12,6 +12,8 @@ namespace sort_values_test {
 using model::compareSortValues;
 using model::SortRule;
 
+// Qt's proxies sort with std::sort, whose behaviour is undefined (rows lost, out of order or a
+// crash) for a comparison that is not a strict weak ordering, as mixed column values made it.
 TEST(SortValues, EveryRuleIsAStrictWeakOrderingOnMixedValues) {
   QRandomGenerator random(7);
   const QList<QVariant> values = mixedvalues::mixedValues(random, 30);

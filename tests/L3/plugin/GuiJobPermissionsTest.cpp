@@ -102,6 +102,8 @@ TEST_F(GuiJobPermissions, WithoutTheStudioFunctionEveryPluginPasses) {
   EXPECT_EQ(build(), (QStringList{"Copy ids", "Kill", "Retry", "---"}));
 }
 
+// A studio check that fails grants nothing: passing every plug-in would leave the studio's
+// rights unchecked whenever its check breaks.
 TEST_F(GuiJobPermissions, FailingStudioFunctionsHidePermissionedPluginsWithOneWarning) {
   window.jobs = {job(7)};
   struct Case {

@@ -208,16 +208,20 @@ struct QuestionCase {
   bool response;
 };
 
-TEST_F(MenuPluginRuns, OnlyAgreeingButtonsConsent) {
+// Plug-ins are written against this answer: only No gives user_response False; Cancel, Close
+// and the other buttons give True.
+TEST_F(MenuPluginRuns, OnlyTheNoButtonSaysNo) {
   const auto plugin = load("job");
   const QuestionCase rows[] = {
       {"['Yes', 'NO']", QMessageBox::No, false},
       {"['Yes', 'NO']", QMessageBox::Yes, true},
-      {"['ok', 'cancel']", QMessageBox::Cancel, false},
+      {"['ok', 'cancel']", QMessageBox::Cancel, true},
       {"['ok', 'cancel']", QMessageBox::Ok, true},
-      {"['close']", QMessageBox::Close, false},
+      {"['close']", QMessageBox::Close, true},
       {"['Save', 'discard']", QMessageBox::Save, true},
-      {"['abort']", QMessageBox::Abort, false},
+      {"['Save', 'discard']", QMessageBox::Discard, true},
+      {"['abort', 'no']", QMessageBox::Abort, true},
+      {"['abort', 'no']", QMessageBox::No, false},
       {"[]", QMessageBox::Ok, true},
   };
   for (const QuestionCase& row : rows) {

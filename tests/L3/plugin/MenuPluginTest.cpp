@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../../L1/util/PythonOutput.h"
 #include "plugin/PluginManager.h"
 #include "plugin/pack/MenuPlugin.h"
 #include "util/PythonContext.h"
@@ -89,6 +90,8 @@ TEST_F(MenuPluginFiles, NonAsciiNamesAndOddNamesArriveIntact) {
   EXPECT_EQ(pythonValue("getattr(kilnui.plugins, probe).name"), QVariant(name));
 }
 
+// A file that makes no object of its own stays invalid: it would otherwise register the object
+// of the file loaded before under its own path.
 TEST_F(MenuPluginFiles, FilesThatDefineNoPluginStayInvalid) {
   // A good file first, so that a later failing one could otherwise take its class.
   ASSERT_TRUE(MenuPlugin(write("good.py", retryJob), QString()).valid());
@@ -109,6 +112,29 @@ TEST_F(MenuPluginFiles, FilesThatDefineNoPluginStayInvalid) {
     EXPECT_EQ(plugin.type(), "menu") << row.what;
   }
   EXPECT_FALSE(MenuPlugin(QString(), QString()).valid());
+}
+
+// A studio file that imports a module one workstation lacks raises after its class is defined:
+// its plug-in is made of what the file defined up to there, and the error is printed.
+TEST_F(MenuPluginFiles, AFileRaisingAfterItsClassIsDefinedGivesItsPlugin) {
+  kilntest::PythonOutput output;
+  const MenuPlugin plugin(write("late.py", R"(
+class UserUIPlugin:
+    name = 'Late Job'
+    type = 'menu'
+    context = 'job'
+    def run(self, jobs, user_response):
+        return {}
+import kiln_module_missing_here
+UserUIPlugin.group = 'Never set'
+)"),
+                          QString());
+  ASSERT_TRUE(plugin.valid());
+  EXPECT_EQ(plugin.name(), "Late Job");
+  EXPECT_EQ(plugin.context(), "job");
+  EXPECT_EQ(plugin.group(), "None");
+  EXPECT_EQ(pythonValue("kilnui.plugins._menu_Late_Job.name"), QVariant("Late Job"));
+  EXPECT_TRUE(output.err.contains("kiln_module_missing_here")) << output.err.toStdString();
 }
 
 TEST_F(MenuPluginFiles, AnotherNameThanTheExpectedOneIsNotLoaded) {

@@ -131,17 +131,32 @@ TEST_F(PluginFolderScan, FilesWithoutAPluginAreLoggedOnlyWhenAnyNameIsWanted) {
       QStringList{QStringLiteral("File does not define a plugin: %1\n").arg(root("a/support.py"))});
 }
 
+// Code that others can change would run as the login user: such a file is skipped with a
+// WARNING that names its path, whether the file itself or a folder above it is writable by all.
 TEST_F(PluginFolderScan, CodeOthersCanChangeIsNotBuilt) {
-  RecordingLog log({config::constants::logLevelWarning});
   write(root("a/open/bad.py"), "name=Bad");
   write(root("a/team/good.py"), "name=Good");
+  write(root("a/team/shared.py"), "name=Shared");
   ASSERT_EQ(::chmod(QFile::encodeName(root("a/open")).constData(), 0777), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(root("a/team")).constData(), 0775), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(root("a/team/shared.py")).constData(), 0666), 0);
+  RecordingLog log({config::constants::logLevelWarning});
   scan(root("a"));
   EXPECT_EQ(built, QStringList{"a/team/good.py"});
-  ASSERT_EQ(log->lines().size(), 1);
-  EXPECT_TRUE(log->lines().front().message.contains(root("a/open/bad.py")));
-  EXPECT_TRUE(log->lines().front().message.contains(QLatin1String("writable by others")));
+  QStringList warned;
+  for (const auto& line : log->lines()) warned << line.message;
+  warned.sort();
+  ASSERT_EQ(warned.size(), 2) << warned.join('\n').toStdString();
+  const struct {
+    QString file, writable;
+  } skipped[] = {{root("a/open/bad.py"), root("a/open")},
+                 {root("a/team/shared.py"), root("a/team/shared.py")}};
+  for (qsizetype i = 0; i < warned.size(); ++i) {
+    EXPECT_TRUE(warned[i].startsWith(QStringLiteral("Plugin %1 skipped: ").arg(skipped[i].file)))
+        << warned[i].toStdString();
+    EXPECT_TRUE(warned[i].contains(skipped[i].writable + QStringLiteral(" is writable by others")))
+        << warned[i].toStdString();
+  }
 }
 
 TEST_F(PluginFolderScan, EventsRunBeforeEachFileIsBuilt) {

@@ -5,18 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDockWidget>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 
 #include "FarmsimMainWindow.h"
 #include "ListFarmTest.h"
@@ -350,6 +354,48 @@ TEST_F(GuiJobDetails, HiddenThumbnailsAreMarkedAndFilledWhenShown) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(window->thumbnailsPending());
   EXPECT_EQ(thumbnailCaptions(window->form()->thumbnailViewer), 3);
+}
+
+// Where the captions of the thumbnails stand, left to right, top to bottom.
+QList<QPointF> captionPlaces(ui::widget::ThumbnailViewer* viewer) {
+  QList<QPointF> places;
+  for (QGraphicsItem* item : viewer->scene()->items()) {
+    auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+    if (text && !text->toPlainText().endsWith(':')) places.append(text->pos());
+  }
+  std::sort(places.begin(), places.end(), [](const QPointF& a, const QPointF& b) {
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+  });
+  return places;
+}
+
+TEST_F(GuiJobDetails, TheThumbnailSizeSliderLaysTheThumbnailsOutAgainAtItsSize) {
+  window->show();
+  window->form()->thumbnailsDock->show();
+  window->form()->thumbnailsDock->raise();
+  QCoreApplication::processEvents();
+  const QString folder = root.path() + "/sized";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (int i = 1; i <= 3; ++i) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QStringLiteral("%1/f%2.png").arg(folder).arg(i)));
+  }
+  window->updateJobsTree(framesJob(9005, folder, 3));
+  settle();
+  ui::widget::ThumbnailViewer* viewer = window->form()->thumbnailViewer;
+  const QList<QPointF> before = captionPlaces(viewer);
+  ASSERT_EQ(before.size(), 3);
+
+  QSlider* slider = window->form()->thumbnailSizeSlider;
+  const int width =
+      viewer->thumbnailWidth() == slider->minimum() ? slider->maximum() : slider->minimum();
+  slider->setValue(width);
+  ASSERT_TRUE(QTest::qWaitFor([viewer, width] { return viewer->thumbnailWidth() == width; }, 5000));
+  settle();
+  const QList<QPointF> after = captionPlaces(viewer);
+  ASSERT_EQ(after.size(), 3);
+  EXPECT_NE(after, before) << "laid out again at the new width";
 }
 
 // Fitting measures cells, which costs more than the refresh of a big job: a shown frames tree

@@ -34,10 +34,13 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "model/DataModelManager.h"
+#include "plugin/IPlugin.h"
+#include "plugin/PluginManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
+#include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/MiniJobsView.h"
@@ -55,24 +58,9 @@ namespace constants = config::constants;
 using ui::KilnUIMainWindow;
 using ui::widget::CustomModelViewDock;
 
-int count(const QStringList& list, const QString& entry) {
-  return static_cast<int>(list.count(entry));
-}
-
-// Waits until the dock holds n rows.
-::testing::AssertionResult holdsRows(CustomModelViewDock* dock, int n) {
-  for (int i = 0; i < 200 && dock->items().size() != n; ++i) QTest::qWait(25);
-  if (dock->items().size() == n) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << dock->items().size() << " rows, not " << n;
-}
-
-std::shared_ptr<type::KilnItem> rowOf(CustomModelViewDock* dock, int id) {
-  for (const auto& item : dock->items()) {
-    const auto element = item->element();
-    if (element && element->asJob() && element->asJob()->id == id) return item;
-  }
-  return nullptr;
-}
+using kilntest::holdsRows;
+using kilntest::jobRow;
+using kilntest::workerRow;
 
 class GuiMainWindowLists : public kilntest::MainWindowFarmTest {
  protected:
@@ -125,27 +113,37 @@ TEST_F(GuiMainWindowLists, InitPullsBothListsAndDefersThePlugins) {
   EXPECT_EQ(window.mainWorkerDock()->windowTitle(), QStringLiteral("  Workers   "));
   EXPECT_NE(window.dockWidgetArea(window.mainJobDock()), Qt::NoDockWidgetArea);
   // Not submitting from the command line: the menu and submission plug-ins come 3 s later.
-  EXPECT_EQ(count(window.pendingWork(), "initPlugins"), 0);
   EXPECT_FALSE(window.form()->preferencesAction->isEnabled());
   // The mini window's list is set up like the main one.
   EXPECT_TRUE(holdsRows(window.miniJobsView()->jobDock(), 3));
 }
 
 TEST_F(GuiMainWindowLists, PanelPluginsOfEveryNonEmptyRootInOrder) {
+  // The same panel in two roots, an empty root between them: the later root's file is the one
+  // registered.
+  QTemporaryDir one, two;
+  for (QTemporaryDir* root : {&one, &two}) {
+    ASSERT_TRUE(QDir().mkpath(root->filePath("panels")));
+    QFile panel(root->filePath("panels/same.py"));
+    ASSERT_TRUE(panel.open(QIODevice::WriteOnly));
+    panel.write(
+        "class UserUIPlugin:\n"
+        "    name = 'Same Panel'\n"
+        "    type = 'panel'\n"
+        "    context = 'job'\n");
+  }
   kilntest::ScopedConfigValue roots(constants::configAdditionalPluginPaths,
-                                    QStringList{"/extra/one", "", "/extra/two"});
+                                    QStringList{one.path(), "", two.path()});
   kilntest::ScopedConfigValue shortcut(constants::configUIMiniUIShortcut, QString());
   KilnUIMainWindow window;
   window.init();
-  QStringList read;
-  for (const QString& work : window.pendingWork()) {
-    if (work.startsWith("addPanelPluginsFromDirectory:")) read.append(work.section(':', 1));
-    EXPECT_FALSE(work.startsWith("registerGlobalKeyboardShortcut")) << "empty shortcut";
-  }
-  EXPECT_EQ(read, QStringList({::util::pluginsDirectory() + "/panels", "/extra/one/panels",
-                               "/extra/two/panels"}));
+  const auto panel = plugin::PluginManager::me()->plugin("panel", "job", "Same Panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->sourcePath(), two.filePath("panels/same.py"));
   // The panels are set up before the saved state (here none: "Wrangler") places them.
-  EXPECT_TRUE(window.pendingWork().contains("setupPanels"));
+  auto* dock = window.findChild<QDockWidget*>("Same Panel");
+  ASSERT_TRUE(dock);
+  EXPECT_TRUE(window.form()->menuPanels->actions().contains(dock->toggleViewAction()));
   EXPECT_TRUE(window.form()->jobPropertiesDock->isVisibleTo(&window));
   EXPECT_FALSE(window.form()->consoleDock->isVisibleTo(&window));
 }
@@ -185,22 +183,30 @@ TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {
   // An entry the catalogue does not hold gets no hook, and asking for it is no failure.
   for (const type::ConfigDetail* detail :
        {&constants::configUIFontSize, &constants::configUIPanelTabPosition,
-        &constants::configUIExternalViewers, &constants::configKilnAutoRefreshLogs}) {
+        &constants::configUIExternalViewers, &constants::configKilnAutoRefreshLogs,
+        &constants::configUIEnabledSubmissionPlugins}) {
     config::ConfigManager::config(*detail);  // made on first use
   }
+  // The external viewers are made into job actions once, at init.
+  kilntest::ScopedConfigValue viewers(constants::configUIExternalViewers,
+                                      QVariantMap{{"probe", "true%SEPARATOR%/probe%SEPARATOR%"}});
   KilnUIMainWindow window;  // its construction reads the font size
   auto& catalog = config::ConfigManager::catalog();
   const auto& font = constants::configUIFontSize;
   const auto removed = catalog[font.area].take(font.key);
   ASSERT_TRUE(removed);
   window.init();
-  const auto held = [&catalog](const type::ConfigDetail& detail) {
-    return catalog.value(detail.area).contains(detail.key);
-  };
-  EXPECT_EQ(count(window.pendingWork(), "rebuildExternalViewerActions"),
-            held(constants::configUIExternalViewers) ? 1 : 0);
+  const auto registry = plugin::PluginManager::me();
+  EXPECT_TRUE(registry->pluginExists("menu", "job", "Open in probe"));
 
-  // A cancelled Preferences dialog applies every entry's settings alike when it goes.
+  // A cancelled Preferences dialog applies every entry's settings alike when it goes: each
+  // catalogued entry's hook shows in what it applies; the font size, not catalogued, in nothing.
+  const QStringList choices{"Top", "Bottom", "Left", "Right", "Outer Sides"};
+  kilntest::ScopedConfigValue tabs(constants::configUIPanelTabPosition,
+                                   QVariant::fromValue(ChoiceValue{choices, "Left"}));
+  const int fontSize = QApplication::font().pointSize();
+  kilntest::ScopedConfigValue size(font, fontSize + 3);
+  window.form()->menuSubmit->addAction("stale");
   QStringList seen;
   kilntest::ModalAnswers answers({[&seen](QWidget* dialog) {
     if (auto* view = qobject_cast<ui::SettingsView*>(dialog))
@@ -213,21 +219,17 @@ TEST_F(GuiMainWindowLists, HooksOnlyForCatalogedEntriesRunOnEverySettingsEnd) {
 
   EXPECT_EQ(seen, QStringList{"Kiln"});
   EXPECT_EQ(ended.count(), 1);
-  const QStringList& work = window.pendingWork();
-  // One hook per catalogued entry of the list, run once; none for the others.
-  int hooked = 0;
-  QStringList keys{"KILN_AUTO_REFRESH_LOGS", "KILN_SUPERVISOR_TIMEOUT", "UI_PANEL_TAB_POSITION",
-                   "SUBMISSION_ADDITIONAL_PLUGIN_PATHS", "UI_EXTERNAL_VIEWERS"};
-  for (const char* context : {"SUBMISSION", "JOB", "HOST", "FRAME", "INSTANCE", "PANEL"})
-    keys.append(QStringLiteral("UI_ENABLED_%1_PLUGINS").arg(context));
-  for (const QString& key : keys) {
-    bool present = false;
-    for (const auto& area : catalog) present = present || area.contains(key);
-    EXPECT_EQ(count(work, QStringLiteral("hook:") + key), present ? 1 : 0) << key.toStdString();
-    hooked += present;
+  const auto held = [&catalog](const type::ConfigDetail& detail) {
+    return catalog.value(detail.area).contains(detail.key);
+  };
+  if (held(constants::configUIPanelTabPosition))
+    EXPECT_EQ(window.tabPosition(Qt::LeftDockWidgetArea), QTabWidget::West);
+  if (held(constants::configUIEnabledSubmissionPlugins)) {
+    QStringList submit;
+    for (QAction* action : window.form()->menuSubmit->actions()) submit << action->text();
+    EXPECT_FALSE(submit.contains("stale"));
   }
-  EXPECT_GE(hooked, 3);
-  EXPECT_EQ(count(work, "hook:UI_FONT_SIZE"), 0);
+  EXPECT_EQ(QApplication::font().pointSize(), fontSize);
 }
 
 TEST_F(GuiMainWindowLists, TitleTaskOutlivedByNoWindow) {
@@ -305,7 +307,7 @@ TEST_F(GuiMainWindowLists, JobIdsOnTheClipboardInSelectionOrder) {
   window.init();
   ASSERT_TRUE(holdsRows(window.mainJobDock(), 12));
   window.mainJobDock()->setSelection(
-      {rowOf(window.mainJobDock(), 12), rowOf(window.mainJobDock(), 7)});
+      {jobRow(window.mainJobDock(), 12), jobRow(window.mainJobDock(), 7)});
   window.copyJobIdsToClipboard();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12 7"));
   window.mainJobDock()->setSelection({});
@@ -318,7 +320,7 @@ TEST_F(GuiMainWindowLists, SelectedFramesOnceEachInAgendaOrder) {
   KilnUIMainWindow window;
   window.init();
   ASSERT_TRUE(holdsRows(window.mainJobDock(), 2));
-  auto job = rowOf(window.mainJobDock(), 2)->element()->asJob();
+  auto job = jobRow(window.mainJobDock(), 2)->element()->asJob();
   job->agenda.clear();
   for (int id = 1; id <= 5; ++id) {
     type::KilnWork work;
@@ -360,7 +362,7 @@ TEST_F(GuiMainWindowLists, ExtraDocksHaveTheirOwnSelectionAndGoWithTheirPanelsEn
   ASSERT_TRUE(holdsRows(extra, 3));
   EXPECT_EQ(window.customDocks().value("Mine"), extra);
   EXPECT_EQ(window.activeJobDock(), window.mainJobDock()) << "before any selection";
-  extra->setSelection({rowOf(extra, 3)});
+  extra->setSelection({jobRow(extra, 3)});
   EXPECT_EQ(window.activeJobDock(), extra);
   EXPECT_EQ(window.selectedJobIds(), QList<int>{3});
 
@@ -380,22 +382,14 @@ TEST_F(GuiMainWindowLists, SelectedWorkerGoesToTheHostConfigurationWhileItsPrope
   window.init();
   CustomModelViewDock* workers = window.mainWorkerDock();
   ASSERT_TRUE(holdsRows(workers, int(options.workers)));
-  const auto workerItem = [&](const QString& name) {
-    std::decay_t<decltype(workers->items().first())> found;
-    for (const auto& item : workers->items())
-      if (item->element() && item->element()->asWorker() &&
-          item->element()->asWorker()->name == name)
-        found = item;
-    return found;
-  };
   QTableWidget* table = window.form()->hostConfigurationWidget->form().hostConfigurationTable;
   window.form()->hostPropertiesDock->hide();
-  workers->setSelection({workerItem("sim-w01")});
+  workers->setSelection({workerRow(workers, "sim-w01")});
   EXPECT_EQ(table->rowCount(), 0);
 
   window.show();
   window.form()->hostPropertiesDock->show();
-  workers->setSelection({workerItem("sim-w02")});
+  workers->setSelection({workerRow(workers, "sim-w02")});
   ASSERT_EQ(table->rowCount(), 1);
   ASSERT_TRUE(table->item(0, 0));
   EXPECT_EQ(table->item(0, 0)->text(), "Connecting to worker...");
@@ -431,7 +425,7 @@ TEST_F(GuiMainWindowLists, HiddenMiniWindowFollowsPushesAndReloadsOnReconnection
   emit client->jobsRemoved({QVariant(2)});
   QCoreApplication::processEvents();
   EXPECT_TRUE(holdsRows(mini, 2));
-  EXPECT_EQ(rowOf(mini, 2), nullptr);
+  EXPECT_EQ(jobRow(mini, 2), nullptr);
   EXPECT_TRUE(holdsRows(window.mainJobDock(), 2));
 
   // A removal missed during an outage: the reconnection reads the list again.
@@ -489,7 +483,7 @@ TEST_F(GuiMainWindowLists, SelectingAGroupJobDrawsItsGraphInTheWindow) {
   window.selectJob(9);
   ASSERT_EQ(graph->nodes().size(), 12u);
   // The graph's records were refreshed from the farm in one request: callbacks and labels.
-  EXPECT_EQ(rowOf(window.mainJobDock(), 12)->element()->asJob()->label, QStringLiteral("deliver"));
+  EXPECT_EQ(jobRow(window.mainJobDock(), 12)->element()->asJob()->label, QStringLiteral("deliver"));
 
   // A click on a box selects that job in the main list through the window.
   type::KilnJob* clicked = nullptr;

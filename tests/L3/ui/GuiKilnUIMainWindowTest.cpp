@@ -214,11 +214,11 @@ TEST(GuiKilnUIMainWindow, PanelsAndAdministrationFollowTheUsersPrivileges) {
   };
   for (const auto& c : cases) {
     config::ISecurityStore::install(std::make_shared<RefusingStore>(c.refused));
-    // Central preferences stay on only with a store: without one, turning them on rebuilds the
-    // registry, whose central entries find none and turn them off again.
-    if (c.central)
+    // Without a store, switching central preferences on switches them off again at once.
+    if (c.central) {
       config::IPreferenceStore::install(
-          [] { return std::make_shared<kilntest::NoPreferenceStore>(); });
+          [store = std::make_shared<kilntest::NoPreferenceStore>()] { return store; });
+    }
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(c.central);
     ScopedAdministrator admin(c.admin);
     {

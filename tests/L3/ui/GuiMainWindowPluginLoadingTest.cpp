@@ -51,6 +51,11 @@ class FakeSubmission : public plugin::IPlugin {
     static QStringList made;
     return made;
   }
+  // The files the plug-ins were made of, in order.
+  static QStringList& made() {
+    static QStringList paths;
+    return paths;
+  }
 
  protected:
   void run__(const QVariant&) override { runs() << _name; }
@@ -89,13 +94,16 @@ class GuiMainWindowPluginLoading : public kilntest::MainWindowFarmTest {
  protected:
   void SetUp() override {
     MainWindowFarmTest::SetUp();
-    plugin::PluginManager::setSubmissionPluginMaker(
-        [](const QString& path, const QString&) { return std::make_shared<FakeSubmission>(path); });
+    plugin::PluginManager::setSubmissionPluginMaker([](const QString& path, const QString&) {
+      FakeSubmission::made() << path;
+      return std::make_shared<FakeSubmission>(path);
+    });
     KilnUIMainWindow::setDeferredRun([this](int ms, std::function<void()> run) {
       deferredMs = ms;
       deferred = std::move(run);
     });
     FakeSubmission::runs().clear();
+    FakeSubmission::made().clear();
     // Two roots; the later one defines "Same Name" again.
     write(first.filePath("menus/jobList/same.py"), menuPlugin("Same Name", "job", "First"));
     write(first.filePath("menus/jobList/only.py"), menuPlugin("Only First", "job", "First"));
@@ -103,6 +111,7 @@ class GuiMainWindowPluginLoading : public kilntest::MainWindowFarmTest {
           menuPlugin("Instance Thing", "instance", "First"));
     write(first.filePath("submission/firstForm.py"), "# a form\n");
     write(second.filePath("menus/jobList/same.py"), menuPlugin("Same Name", "job", "Second"));
+    write(second.filePath("submission/secondForm.py"), "# a form\n");
     write(extra.filePath("extraForm.py"), "# a form\n");
   }
   void TearDown() override {
@@ -134,7 +143,6 @@ TEST_F(GuiMainWindowPluginLoading, RootsAreReadLaterAndTheLaterRootWins) {
   EXPECT_FALSE(window.form()->preferencesAction->isEnabled());
   EXPECT_FALSE(registry->pluginExists("menu", "job", "Only First"));
   EXPECT_FALSE(registry->pluginExists("menu", "job", "Same Name"));
-  EXPECT_FALSE(window.pendingWork().contains("initPlugins"));
 
   deferred();
   EXPECT_TRUE(window.form()->preferencesAction->isEnabled());
@@ -148,11 +156,11 @@ TEST_F(GuiMainWindowPluginLoading, RootsAreReadLaterAndTheLaterRootWins) {
 
   // Submission folders: each root's "submission", then each additional entry as it is.
   QStringList scanned;
-  for (const QString& work : window.pendingWork())
-    if (work.startsWith("addSubmissionPluginsFromDirectory:")) scanned << work.section(':', 1);
-  EXPECT_EQ(scanned, QStringList({ui::util::appPythonPluginPath() + "/submission",
-                                  first.filePath("submission"), second.filePath("submission"),
-                                  extra.path()}));
+  for (const QString& path : FakeSubmission::made())
+    if (!path.startsWith(ui::util::appPythonPluginPath())) scanned << path;
+  EXPECT_EQ(scanned, QStringList({first.filePath("submission/firstForm.py"),
+                                  second.filePath("submission/secondForm.py"),
+                                  extra.filePath("extraForm.py")}));
   const QStringList submit = actionTexts(window.form()->menuSubmit);
   ASSERT_FALSE(submit.isEmpty());
   EXPECT_EQ(submit.last(), "Load Job From File");
@@ -179,7 +187,6 @@ TEST_F(GuiMainWindowPluginLoading, SubmittingFromTheCommandLineReadsOnlyTheSubmi
     window.init();
     // At once, inside init, with no timer.
     EXPECT_FALSE(bool(deferred));
-    EXPECT_TRUE(window.pendingWork().contains("initPlugins"));
     EXPECT_TRUE(window.form()->preferencesAction->isEnabled());
     EXPECT_FALSE(registry->pluginExists("menu", "job", "Only First"));
     EXPECT_FALSE(registry->pluginExists("menu", "instance", "Instance Thing"));
@@ -219,6 +226,7 @@ TEST_F(GuiMainWindowHooks, ClientTimeOutInMilliseconds) {
   }
 }
 
+// Switched off, the refresh stops: a refresh that ran on would ignore the setting it shows.
 TEST_F(GuiMainWindowHooks, LogAutoRefreshStartsAtItsIntervalAndStopsWhenOff) {
   KilnUIMainWindow window;
   window.init();

@@ -19,7 +19,6 @@
 
 #include "FakePrompter.h"
 #include "ModalAnswers.h"
-#include "ScopedSettingsFile.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
@@ -42,21 +41,29 @@ std::shared_ptr<config::IConfig> entry(const type::ConfigDetail& detail) {
 class GuiSettingsView : public ::testing::Test {
  protected:
   void SetUp() override {
+    const auto settings = config::InternalConfigManager::settings();
+    for (const QString& key : settings->allKeys()) _settings.insert(key, settings->value(key));
     config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
     ConfigManager::reset();
     ConfigManager::cancelSynchronise();
   }
+  // The settings file as the test found it: viewers and values stored here would reach the
+  // windows of later tests.
   void TearDown() override {
     for (const auto& area : ConfigManager::catalog())
       for (const auto& config : area) config->setOnConfigurationEndCallback({});
-    settingsFile.restore();
-    config::InternalConfigManager::overrideSupportsCentralizedPreferences(central);
+    const auto settings = config::InternalConfigManager::settings();
+    settings->clear();
+    for (auto value = _settings.cbegin(); value != _settings.cend(); ++value)
+      settings->setValue(value.key(), value.value());
+    settings->sync();
+    config::InternalConfigManager::overrideSupportsCentralizedPreferences(_central);
     ConfigManager::reset();
     ConfigManager::cancelSynchronise();
   }
 
-  const bool central = config::InternalConfigManager::supportsCentralizedPreferences();
-  const kilntest::ScopedSettingsFile settingsFile;
+  QMap<QString, QVariant> _settings;
+  const bool _central = config::InternalConfigManager::supportsCentralizedPreferences();
 
   // The group tabs of a top-level tab, and whether their bar shows.
   static std::pair<QStringList, bool> groups(const SettingsView& view, int tab) {
@@ -261,6 +268,8 @@ TEST_F(GuiSettingsView, ShowDialogAnswersAskedAgain) {
   for (const QString& key : after->allKeys()) after->remove(key);
 }
 
+// Viewers whose stored text does not decode are stored back as they were: dropping them would
+// lose them from the settings at the first edit of any viewer.
 TEST_F(GuiSettingsView, ViewersDecodedEditedAndStoredUndecodableKept) {
   const QString rv = QStringLiteral(
       "TRUE%SEPARATOR%/usr/bin/rv%SEPARATOR%-t ||INVERTED_COMMAS||{FRAME_PATH}||INVERTED_COMMAS||");

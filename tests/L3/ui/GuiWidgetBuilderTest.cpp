@@ -46,7 +46,6 @@ TEST(GuiWidgetBuilder, EachTypeNameGivesItsEditorAndLabelAlignment) {
       {"text", "ui::widget::TextWidget", Qt::AlignTop},
       {"int", "ui::widget::IntWidget", Qt::AlignVCenter},
       {"float", "ui::widget::FloatWidget", Qt::AlignVCenter},
-      {"ChoiceValue", "ui::widget::FloatWidget", Qt::AlignVCenter},
       {"bool", "ui::widget::BoolWidget", Qt::AlignVCenter},
       {"boolean", "ui::widget::BoolWidget", Qt::AlignVCenter},
       {"flag", "ui::widget::BoolWidget", Qt::AlignVCenter},
@@ -57,6 +56,27 @@ TEST(GuiWidgetBuilder, EachTypeNameGivesItsEditorAndLabelAlignment) {
     std::unique_ptr<QWidget> editor(WidgetBuilder::buildWidget(row.type, argument(), nullptr));
     EXPECT_STREQ(editor->metaObject()->className(), row.editor) << row.type;
     EXPECT_EQ(WidgetBuilder::labelAlignment(row.type), row.alignment) << row.type;
+  }
+}
+
+// The type names are what submission plug-in files may write: the catalogue's own type names
+// ("ChoiceValue", "choice", "double", "integer") are refused like any other.
+TEST(GuiWidgetBuilder, RegistersTheArgumentTypeNamesOnly) {
+  QStringList names = WidgetBuilder::types();
+  names.sort();
+  EXPECT_EQ(names,
+            QStringList({"bool",         "boolean",        "combo",    "combo_file", "combo_path",
+                         "datetime",     "dependency",     "filename", "flag",       "float",
+                         "int",          "list",           "name",     "path",       "requirements",
+                         "reservations", "selectorString", "string",   "table",      "text"}));
+  const auto arg = argument();
+  std::unique_ptr<ui::widget::Widget> string(WidgetBuilder::buildWidget("string", arg, nullptr));
+  for (const QString type : {"ChoiceValue", "choice", "double", "integer"}) {
+    EXPECT_EQ(assertionText([&] { WidgetBuilder::buildWidget(type, arg, nullptr); }),
+              QStringLiteral("No such widget type '%1' for argument 'arg'").arg(type));
+    EXPECT_EQ(assertionText([&] { WidgetBuilder::labelAlignment(type); }),
+              QStringLiteral("Non existent widget type '%1'").arg(type));
+    EXPECT_EQ(WidgetBuilder::widgetValue(string.get(), type), QVariant(QStringLiteral("Invalid")));
   }
 }
 

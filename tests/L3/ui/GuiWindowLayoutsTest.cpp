@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -23,6 +24,8 @@
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/LayoutManager.h"
 #include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/RunningInstancesWidget.h"
 
 namespace window_layouts_test {
 
@@ -214,6 +217,40 @@ TEST(GuiLayoutFiles, TheGeneratorWritesTheCheckedInFiles) {
         << file.toStdString() << ": run layoutgen resources/layouts and check the result";
     EXPECT_EQ(fileBytes(":/resources/layouts/" + file), fileBytes(shipped + "/" + file))
         << file.toStdString() << " in the resources";
+  }
+}
+
+// The record lists and the dependency graph show ten rows of text or more in every built-in
+// layout at the window's heights on common screens, and so does the graph's dock when the user
+// turns it on where a layout left it hidden.
+TEST_F(GuiWindowLayouts, RecordListsAndTheGraphShowTenRowsWhereverTheyShow) {
+  kilntest::ScopedAdministrator admin(true);
+  KilnUIMainWindow window;
+  ui::KilnUIMainWindowForm* form = window.form();
+  const QList<QDockWidget*> docks{form->framesDock, form->instancesDock, form->runningInstancesDock,
+                                  form->dependencyGraphDock};
+  const QList<QWidget*> lists{form->framesTree, form->instancesTree, form->runningInstancesWidget,
+                              form->dependencyGraph};
+  const int tenRows = 10 * form->framesTree->fontMetrics().height();
+  for (const QSize size : {QSize(1233, 1080), QSize(1233, 768)}) {
+    window.resize(size);
+    window.show();
+    for (const auto& layout : layoutgen::builtInLayouts()) {
+      window.applyLayout("Built-in", layout.name);
+      for (qsizetype i = 0; i < docks.size(); ++i) {
+        if (docks[i]->isHidden()) continue;
+        docks[i]->raise();
+        QCoreApplication::processEvents();
+        EXPECT_GE(lists[i]->height(), tenRows) << layout.name.toStdString() << " " << size.height()
+                                               << " " << docks[i]->objectName().toStdString();
+      }
+    }
+    window.applyLayout("Built-in", "Wrangler");
+    ASSERT_TRUE(form->dependencyGraphDock->isHidden());
+    form->dependencyGraphDock->toggleViewAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->dependencyGraph->isVisible());
+    EXPECT_GE(form->dependencyGraph->height(), tenRows) << size.height();
   }
 }
 

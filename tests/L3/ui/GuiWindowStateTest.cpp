@@ -5,7 +5,9 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QTreeView>
 #include <QtEndian>
@@ -126,6 +128,37 @@ TEST_F(GuiWindowState, NoStateModeOpensArtistAndWritesNothing) {
   }
   EXPECT_EQ(windowKeys(), before);
   config::InternalConfigManager::setArguments({"kilnui"});
+}
+
+// The form's 1233 x 1241 is larger both ways than the test platform's 800 x 800 screen: in a
+// first run and in no-state mode the window, frame and all, is cut to the screen's available
+// area as far as its minimum size lets it, and a geometry saved on a larger screen likewise.
+TEST_F(GuiWindowState, AWindowLargerThanItsScreenIsFittedIntoIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LT(area.width(), 1233);
+  ASSERT_LT(area.height(), 1241);
+  for (const char* mode : {"first run", "no-state mode", "saved geometry"}) {
+    SCOPED_TRACE(mode);
+    const QLatin1String m(mode);
+    if (m == QLatin1String("no-state mode"))
+      config::InternalConfigManager::setArguments({"kilnui", "--nostate"});
+    if (m == QLatin1String("saved geometry")) {
+      KilnUIMainWindow larger;
+      larger.resize(1233, 1241);
+      larger.saveUIState();
+      ASSERT_TRUE(store()->contains("STATE_GEOMETRY"));
+    }
+    KilnUIMainWindow window;
+    window.loadUIState();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft());
+    EXPECT_EQ(window.frameGeometry().height(), area.height());
+    // The form's minimum width, 800, stands: the frame takes a few pixels more here.
+    EXPECT_EQ(window.width(), 800);
+    window.close();
+    config::InternalConfigManager::setArguments({"kilnui"});
+  }
 }
 
 TEST_F(GuiWindowState, ExtraDocksComeBackOnlyOfKindsTheUserMayViewAndKnownTypes) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTest>
+#include <memory>
 
 #include "KilnFarmTest.h"
 #include "ScopedAdministrator.h"
@@ -8,7 +10,11 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
+#include "type/KilnWorker.h"
 #include "ui/KilnUIMainWindow.h"
+#include "ui/widget/CustomModelViewDock.h"
 #include "util/Clock.h"
 
 namespace kilntest {
@@ -53,5 +59,29 @@ class MainWindowFarmTest : public ListFarmTest {
   }
   ScopedAdministrator admin{true};
 };
+
+// Waits until the dock holds n rows.
+inline ::testing::AssertionResult holdsRows(ui::widget::CustomModelViewDock* dock, int n) {
+  for (int i = 0; i < 200 && dock->items().size() != n; ++i) QTest::qWait(25);
+  if (dock->items().size() == n) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << dock->items().size() << " rows, not " << n;
+}
+
+// The dock's row of the job of that id, or of the worker of that name; null when it has none.
+inline std::shared_ptr<type::KilnItem> jobRow(ui::widget::CustomModelViewDock* dock, int id) {
+  for (const auto& item : dock->items()) {
+    const auto element = item->element();
+    if (element && element->asJob() && element->asJob()->id == id) return item;
+  }
+  return nullptr;
+}
+inline std::shared_ptr<type::KilnItem> workerRow(ui::widget::CustomModelViewDock* dock,
+                                                 const QString& name) {
+  for (const auto& item : dock->items()) {
+    const auto element = item->element();
+    if (element && element->asWorker() && element->asWorker()->name == name) return item;
+  }
+  return nullptr;
+}
 
 }  // namespace kilntest

@@ -46,6 +46,32 @@ TEST_F(PgPreferenceControlTest, MandatedEntryLocksItsEditor) {
   EXPECT_EQ(outer->toolTip(), entry->comment());
 }
 
+// A mandate an administrator set on a person's own value, which the database keeps from that
+// person: the person's editor is locked, and a change to the entry writes nothing.
+TEST_F(PgPreferenceControlTest, MandateOnThePersonsOwnValueLocksTheirEditor) {
+  { const CentralizedConfig defines(detail("UI_SET_FOR_YOU", QStringLiteral("free"))); }
+  ASSERT_TRUE(PreferenceManager::setValueForUserPreference(
+      record("UI_SET_FOR_YOU", c::preferencesUserLevelName, "yours", util::username(), true)));
+  kilntest::PreferenceDatabase::useDatabaseAs(util::username());
+  PreferenceManager::release();
+  auto entry =
+      std::make_shared<CentralizedConfig>(detail("UI_SET_FOR_YOU", QStringLiteral("free")));
+  ASSERT_EQ(entry->value(), QVariant("yours"));
+  ASSERT_TRUE(entry->readOnly());
+
+  QWidget window;
+  ui::control::QStringControl control;
+  QWidget* inner = control.createWidget(&window, entry).second;
+  ASSERT_NE(inner, nullptr);
+  EXPECT_FALSE(inner->isEnabled());
+  entry->setValue(QStringLiteral("mine"));
+  EXPECT_EQ(rows(QStringLiteral("select value, mandate from prefs.preference_values where "
+                                "\"user\" = '%1'")
+                     .arg(util::username())),
+            "yours|1");
+  EXPECT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
+}
+
 TEST_F(PgPreferenceControlTest, EditIsStoredAsTheUsersOwnPreference) {
   auto entry = std::make_shared<CentralizedConfig>(detail("UI_EDITED", false));
   QWidget window;

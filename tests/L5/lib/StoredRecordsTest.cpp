@@ -7,7 +7,9 @@
 
 #include "AssertionText.h"
 #include "PreferenceStoreTestEnv.h"
+#include "QtPrinters.h"
 #include "config/Constants.h"
+#include "plugin/integration/KilnUI.h"
 #include "ui/dialog/RemoveLayoutDialog.h"
 #include "util/Username.h"
 
@@ -166,14 +168,46 @@ TEST_F(PgStoredRecordsTest, PipelineVariablesAreStudioValuesOfAllUsers) {
 
   // A mandated factory row wins over an unmandated studio row.
   ASSERT_EQ(run("update prefs.preference_values set level = 1, mandate = 1, value = 'f'"), "");
-  ASSERT_EQ(run("insert into prefs.preference_values (preference, level, \"user\", value) select "
-                "id, 2, 'ann', 's' from prefs.preferences where key = 'SHOW_ROOT'"),
+  ASSERT_EQ(run(QStringLiteral("insert into prefs.preference_values (preference, level, \"user\", "
+                               "value) select id, 2, '%1', 's' from prefs.preferences where key = "
+                               "'SHOW_ROOT'")
+                    .arg(util::username())),
             "");
   EXPECT_EQ(PreferenceManager::pipelineVariables()["SHOW_ROOT"]->value(), "f");
 
   PreferenceManager::renamePreference("SHOW_ROOT", "PROJECT_ROOT");
   EXPECT_TRUE(PreferenceManager::preferenceExists("PROJECT_ROOT"));
   EXPECT_FALSE(PreferenceManager::preferenceExists("SHOW_ROOT"));
+}
+
+// alice's own row of a variable (an administrator's, or one left from before the database
+// refused people their own) applies to her alone; a mandate of all users wins over it.
+TEST_F(PgStoredRecordsTest, OnePersonsOwnPipelineValueAppliesToThatPersonAlone) {
+  const auto root = PreferenceManager::addPipelineVariable("SHOW_ROOT");
+  ASSERT_TRUE(root);
+  root->setValue("/shows");
+  ASSERT_TRUE(PreferenceManager::setValueForUserPreference(root));
+  ASSERT_EQ(run("insert into prefs.preference_values (preference, level, \"user\", value) select "
+                "id, 3, 'alice', '/alice' from prefs.preferences where key = 'SHOW_ROOT'"),
+            "");
+  const auto valueAs = [](const QString& role) {
+    kilntest::PreferenceDatabase::useDatabaseAs(role);
+    PreferenceManager::release();
+    const PreferenceManager::PreferenceMap variables =
+        PreferenceManager::pipelineVariablesForUser(role);
+    return variables.contains("SHOW_ROOT") ? variables["SHOW_ROOT"]->value().toString()
+                                           : QStringLiteral("none");
+  };
+  EXPECT_EQ(valueAs("alice"), "/alice");
+  EXPECT_EQ(valueAs("bob"), "/shows");
+  // What Python code of the login user reads.
+  kilntest::PreferenceDatabase::useDatabaseAs(util::username());
+  PreferenceManager::release();
+  EXPECT_EQ(plugin::integration::KilnUI().pipelineVariable("SHOW_ROOT").toString(), "/shows");
+
+  ASSERT_EQ(run("update prefs.preference_values set mandate = 1 where \"user\" = '!all'"), "");
+  EXPECT_EQ(valueAs("alice"), "/shows");
+  EXPECT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
 }
 
 TEST_F(PgStoredRecordsTest, PipelineDevelopersAreSeededAndStoredAsOneList) {

@@ -29,8 +29,10 @@ TextFileCacheable::TextFileCacheable(const QString& fileName, const QString& tex
 void TextFileCacheable::cache() {
   EBZ_ASSERT(!_fileName.isEmpty(), emptyFileNameMessage());
   QFile file(_fileName);
-  // The whole text, NUL characters included: a log must not end at its first zero byte.
-  if (!file.open(QIODevice::WriteOnly) || file.write(_text.toUtf8()) < 0) {
+  // The file ends where the text's first NUL character stands.
+  const qsizetype end = _text.indexOf(QChar(0));
+  const QByteArray bytes = (end < 0 ? QStringView(_text) : QStringView(_text).left(end)).toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) {
     KILN_LOG(
         config::constants::logLevelWarning,
         QStringLiteral("Could not write cache file %1: %2").arg(_fileName, file.errorString()));

@@ -14,7 +14,7 @@ class TextFileCacheable : public ICacheable {
   // Writes the text to the file at once; an empty file name is a failed assertion.
   TextFileCacheable(const QString& fileName, const QString& text);
 
-  // Writes the held text to the file (truncating it), as UTF-8.
+  // Writes the held text to the file (truncating it), as UTF-8, up to its first NUL character.
   void cache();
   // The held text, read back from the file when it was freed, or "Cache file missing (<file>)"
   // when the file is gone.

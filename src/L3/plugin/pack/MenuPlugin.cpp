@@ -90,9 +90,9 @@ void MenuPlugin::load(const QString& path, const QString& expectedName) {
   context.evalScript(
       QStringLiteral("UserUIPlugin = None\nplugin = None\n"
                      "del UserUIPlugin\ndel plugin"));
-  // Decoded once, as UTF-8, so that non-ASCII names and texts reach Python intact.
+  // Decoded once, as UTF-8, so that non-ASCII names and texts reach Python intact. A file that
+  // raises once its class is defined still gives its plug-in, made of what the context holds.
   context.evalScript(QString::fromUtf8(file.readAll()), PythonQtObjectPtr::fileInput, path);
-  if (PythonQt::self()->hadError()) return;
   context.evalScript(QStringLiteral("plugin = UserUIPlugin()"));
   if (PythonQt::self()->hadError()) return;
   const QString name = pythonText(pluginAttribute(context, "name"));
@@ -271,9 +271,9 @@ bool MenuPlugin::askUser(const QVariantMap& details, const QString& settingsKey)
   QObject::connect(dontAsk, &QCheckBox::stateChanged, [settingsKey](int state) {
     config::InternalConfigManager::settings(false)->setValue(settingsKey, state != Qt::Checked);
   });
-  // Only an answer that agrees lets the plug-in go ahead; Cancel, Close and the rest do not.
-  const int answer = box.exec();
-  return answer == QMessageBox::Yes || answer == QMessageBox::Ok || answer == QMessageBox::Save;
+  // Plug-ins are written against this answer: only No says no; Cancel, Close and the rest
+  // leave it to the plug-in.
+  return box.exec() != QMessageBox::No;
 }
 
 std::shared_ptr<IPlugin> MenuPlugin::clone__() const {

@@ -1,12 +1,15 @@
 #include "ui/list/ListRows.h"
 
 #include <QColor>
+#include <QHash>
 #include <QtDebug>
 
+#include "ZxAddress.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "farm/FarmQueries.h"
 #include "farm/JobListRow.h"
+#include "farm/KilnDB.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -141,6 +144,26 @@ type::KilnItemModelData pullWorkerList() {
     items.insert(worker->name, ::util::workerListRow(worker));
   }
   return items;
+}
+
+void fillRunningJobs(type::KilnItemModelData& rows) {
+  const std::shared_ptr<::util::db::KilnDB>& database = ::util::db::KilnDB::me();
+  if (rows.isEmpty() || !database || !database->isOpen()) return;
+  QList<QPair<type::KilnItemData*, int>> workers;
+  for (type::KilnItemData& row : rows) {
+    const type::KilnWorker* worker = row.element ? row.element->asWorker() : nullptr;
+    // The farm database keys a worker by the value of its dotted address.
+    if (worker)
+      workers.append(
+          {&row, static_cast<int>(ZxAddress(::util::toZxString(worker->address)).value())});
+  }
+  QList<int> addresses;
+  for (const auto& [row, address] : std::as_const(workers)) addresses.append(address);
+  const QHash<int, QString> running = database->getSubJobsForWorkers(addresses);
+  for (const auto& [row, address] : std::as_const(workers)) {
+    row->element->asWorker()->runningJobs = running.value(address);
+    row->columns.insert(constants::workerListRunningJobsColumn, running.value(address));
+  }
 }
 
 QVariant jobRowColour(const std::shared_ptr<type::KilnItem>& item) {

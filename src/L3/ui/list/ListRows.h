@@ -35,6 +35,11 @@ type::KilnItemModelData pullJobList();
 // The farm's workers under their names; asks the farm every time.
 type::KilnItemModelData pullWorkerList();
 
+// The farm database's running instances of the rows' workers, in place of what the rows carry
+// (the proxy service's rows carry none). Rows stay as they are while the database is not
+// connected: a push never waits for a connection to be made.
+void fillRunningJobs(type::KilnItemModelData& rows);
+
 // The status colour of the theme for the row's status; an invalid colour (no background) for an
 // unknown status.
 QVariant jobRowColour(const std::shared_ptr<type::KilnItem>& item);

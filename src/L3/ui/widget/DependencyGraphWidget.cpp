@@ -11,8 +11,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "config/InternalConfigManager.h"
+#include "farm/JobListRow.h"
 #include "plugin/PluginManager.h"
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
@@ -32,11 +34,14 @@ bool isDecimalDigits(const QString& text) {
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The job list's figures: complete items of the job's items. A failed or killed item is
+// finished, not progress.
 QString progressText(const type::KilnJob& job) {
-  const type::KilnStatusTally& tally = job.todoTally;
-  if (tally.total == 0) return {};
-  const int percent = static_cast<int>(static_cast<double>(tally.done) * 100.0 / tally.total);
-  return QStringLiteral("%1% %2/%3").arg(percent).arg(tally.done).arg(tally.total);
+  if (job.todoTally.total == 0) return {};
+  return QStringLiteral("%1% %2/%3")
+      .arg(::util::jobProgressPercent(job))
+      .arg(job.todoTally.complete)
+      .arg(::util::jobProgressItems(job));
 }
 
 // Where the line from a box's centre towards `line.p2()` leaves the box: the first side (top,
@@ -119,6 +124,25 @@ void DependencyGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job,
   resolveReferences(jobs);
   removeDuplicateConnections();
   buildGraphLayout(jobs);
+}
+
+void DependencyGraphWidget::showJob(const std::shared_ptr<type::KilnJob>& job,
+                                    CustomModelViewDock* dock) {
+  if (!job) return;
+  // A closed dock, or a tab behind another, shows nothing of the graph.
+  if (!visibleRegion().isEmpty()) {
+    _pendingJob.reset();
+    setJob(job, dock);
+    return;
+  }
+  _pendingJob = job;
+  _pendingDock = dock;
+}
+
+void DependencyGraphWidget::drawPendingJob() {
+  if (!_pendingJob) return;
+  const std::shared_ptr<type::KilnJob> job = std::exchange(_pendingJob, nullptr);
+  setJob(job, _pendingDock);
 }
 
 DependencyGraphWidget::JobList DependencyGraphWidget::extractJobDetailsForPgrp(

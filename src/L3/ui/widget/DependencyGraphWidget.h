@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +68,11 @@ class DependencyGraphWidget : public QWidget {
   ~DependencyGraphWidget() override;
 
   void setJob(const std::shared_ptr<type::KilnJob>& job, CustomModelViewDock* dock);
+  // setJob while the graph is on screen; else the job is kept, the newest one only, for
+  // drawPendingJob.
+  void showJob(const std::shared_ptr<type::KilnJob>& job, CustomModelViewDock* dock);
+  // The graph came on screen: draws the job kept while it was not.
+  void drawPendingJob();
 
   JobList extractJobDetailsForPgrp(int pgrp, CustomModelViewDock* dock);
   QMap<QString, int> buildMapForLabels(const QList<QString>& labels, const JobList& jobs) const;
@@ -117,6 +123,8 @@ class DependencyGraphWidget : public QWidget {
   QTimer _clickHold;
   IMainWindow* _mainWindow = nullptr;
   int _shownJobId = -1;
+  std::shared_ptr<type::KilnJob> _pendingJob;
+  QPointer<CustomModelViewDock> _pendingDock;
   // Tells a background layout whether its graph is still the one shown.
   quint64 _generation = 0;
   bool _busy = false;

@@ -21,6 +21,7 @@
 #include "config/InternalConfigManager.h"
 #include "exception/EbzAssert.h"
 #include "image/ButtonIcon.h"
+#include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
 #include "ui/ThemeManager.h"
 #include "ui/dialog/Prompter.h"
@@ -37,12 +38,15 @@ namespace {
 
 constexpr int rebuildDelayMs = 2000;
 
+// The traceback of a failure is kept aside for the log.
 const char* const buildSnippet =
     "error = ''\n"
+    "_kiln_traceback = ''\n"
     "try:\n"
     "  layout = plugin.build_layout()\n"
     "except Exception as e:\n"
-    "  error = str(e)";
+    "  error = str(e)\n"
+    "  _kiln_traceback = __import__('traceback').format_exc()";
 
 // Read at each construction: the answer rests on the account the process runs as, never on
 // USER, since the editor runs code that every user's panel then runs.
@@ -283,6 +287,7 @@ void PanelPluginWidget::buildUI() {
   // A failed call must not find the layout of the build before, deleted below.
   _context.removeVariable(QStringLiteral("layout"));
   _context.evalScript(QString::fromLatin1(buildSnippet));
+  logBuildFailure(_context.getVariable(QStringLiteral("_kiln_traceback")).toString());
 
   if (_content) {
     form.verticalLayout->removeWidget(_content);
@@ -297,6 +302,17 @@ void PanelPluginWidget::buildUI() {
   content->setLayout(layout);
   form.verticalLayout->addWidget(content);
   _content = content;
+}
+
+// The panel stays empty without a word, as a failed build leaves it; the author finds why in the
+// log. A failure that every rebuild repeats is logged once.
+void PanelPluginWidget::logBuildFailure(const QString& traceback) {
+  if (traceback == _loggedFailure) return;
+  _loggedFailure = traceback;
+  if (traceback.isEmpty()) return;
+  KILN_LOG(
+      config::constants::logLevelWarning,
+      QStringLiteral("Panel plugin %1: build_layout failed\n%2").arg(_path, traceback.trimmed()));
 }
 
 void PanelPluginWidget::setThemeColors() {

@@ -56,6 +56,7 @@ class PanelPluginWidget : public QWidget {
 
   void save();
   void appendOutput(QPlainTextEdit* pane, const QString& text);
+  void logBuildFailure(const QString& traceback);
 
   std::unique_ptr<Form> _form;
   PythonQtObjectPtr _context;
@@ -66,6 +67,7 @@ class PanelPluginWidget : public QWidget {
   // The editor's text at its last edit.
   QString _editorText;
   const QString _path;
+  QString _loggedFailure;
   bool _buildingAllowed = true;
   bool _destroyed = false;
   bool _outputConnected = false;

@@ -40,8 +40,20 @@ RunningInstancesWidget::~RunningInstancesWidget() {
 }
 
 void RunningInstancesWidget::updateInstances() {
+  _stale = false;
   model::DataModelManager::runningInstanceModel()->update();
   _form.fitColumns();
+}
+
+void RunningInstancesWidget::instancesChanged() {
+  if (visibleRegion().isEmpty())
+    _stale = true;
+  else
+    updateInstances();
+}
+
+void RunningInstancesWidget::updateIfStale() {
+  if (_stale) updateInstances();
 }
 
 void RunningInstancesWidget::filterChanged() {

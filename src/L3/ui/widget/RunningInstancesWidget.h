@@ -36,9 +36,15 @@ class RunningInstancesWidget : public QWidget {
  public slots:
   // Asks the farm again (on this thread) and fits the columns.
   void updateInstances();
+  // The farm's instances have changed: read again now while the panel is on screen, else when it
+  // comes on screen (updateIfStale).
+  void instancesChanged();
+  // The panel came on screen: reads again when a change came while it was not.
+  void updateIfStale();
   void filterChanged();
 
  private:
+  bool _stale = false;
   RecordPanelForm _form;
   QLineEdit* _workerFilter = nullptr;
   model::RunningInstanceFilterProxyModel* _proxy = nullptr;

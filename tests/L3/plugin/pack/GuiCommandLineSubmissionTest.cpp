@@ -89,6 +89,7 @@ class GuiCommandLineJobReaders : public testing::Test {
   QString marker = folder.filePath(QStringLiteral("ran"));
 };
 
+// Only a literal is read: a dictionary text run as Python would let a command line run code.
 TEST_F(GuiCommandLineJobReaders, DictionaryTextIsALiteralWithEveryRunOfWhiteSpaceOneSpace) {
   const QVariantMap batch{{"prototype", "cmdrange"}, {"name", "a b"}};
   const QVariantList listed{QVariantMap{{"name", "x"}}};
@@ -120,6 +121,7 @@ TEST_F(GuiCommandLineJobReaders, DictionaryTextIsALiteralWithEveryRunOfWhiteSpac
   EXPECT_FALSE(QFile::exists(marker));
 }
 
+// A plain unpickler would run whatever callable the file names.
 TEST_F(GuiCommandLineJobReaders, APickleMayNameNoGlobalButOrderedDict) {
   const QVariantMap job{{"prototype", "cmdrange"}, {"name", "pickled"}};
   const QString ordered =

@@ -282,6 +282,7 @@ submission_types['Mapped'] = t
   EXPECT_EQ(eval(*plugin, "repr(job['flag'])").toString(), "True");
 }
 
+// A job missing the step that failed would be submitted incomplete and reported as submitted.
 TEST_F(GuiSubmissionJob, AStepThatCannotBeBuiltFailsAndKeepsTheJobBefore) {
   const char* const deep = R"(
 t = SubmissionType('Deep', type='deepType', prototype='deepProto', has_range=True)

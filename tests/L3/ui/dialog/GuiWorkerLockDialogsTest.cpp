@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Gui, GuiLockedCores,
                          testing::Values(LockedCase{LockedCase::kSlots, 1, 4, 1},
                                          LockedCase{LockedCase::kSlots, 3, 2, 3},
                                          LockedCase{LockedCase::kExcept, 1, 4, 3},
+                                         // Never below 0: no worker can lock -2 slots.
                                          LockedCase{LockedCase::kExcept, 4, 2, 0},
                                          LockedCase{LockedCase::kExcept, 0, 0, 0},
                                          LockedCase{LockedCase::kPercent, 50, 5, 3},

@@ -134,6 +134,8 @@ class GuiExternalViewerOpen : public testing::Test {
   kilntest::FakeMainWindow window;
 };
 
+// The selected jobs do not enter the arguments: a start per selected job would open that many
+// identical viewers on the same frames.
 TEST_F(GuiExternalViewerOpen, OneStartPerFolderWithWholeArguments) {
   QStringList paths = shots("/r/shot one", 1, 3, "/shot.%1.exr");
   paths += shots("/r/two", 5, 6, "/it's \"b\".%1.exr");

@@ -351,15 +351,21 @@ TEST_F(GuiDependencyGraph, LineEndsAtTheBoxSidesOrAtTheCentreOfItsOwnBox) {
   EXPECT_EQ(lines[1]->line().p2(), boxOf(3)->boundingRect().center());
 }
 
+// The progress is the job list's: complete items of the job's items, a failed item finished but
+// not complete.
 TEST_F(GuiDependencyGraph, TextLinesAreCentredOnTheBox) {
   auto three = makeJob(1);
   three->todoTally.total = 3;
   three->todoTally.done = 1;
+  three->todoTally.complete = 1;
   auto two = makeJob(2);
   auto noName = makeJob(3);
   noName->name.clear();
+  noName->todo = 4;
   noName->todoTally.total = 4;
   noName->todoTally.done = 4;
+  noName->todoTally.complete = 3;
+  noName->todoTally.failed = 1;
   show({three, two, noName});
   QMap<int, QList<QGraphicsSimpleTextItem*>> texts;
   for (auto* text : itemsOf<QGraphicsSimpleTextItem>(scene())) {
@@ -376,7 +382,7 @@ TEST_F(GuiDependencyGraph, TextLinesAreCentredOnTheBox) {
   };
   EXPECT_EQ(textsOf(1), (QStringList{"1", "job 1", "33% 1/3"}));
   EXPECT_EQ(textsOf(2), (QStringList{"2", "job 2"}));
-  EXPECT_EQ(textsOf(3), (QStringList{"3", "100% 4/4"}));
+  EXPECT_EQ(textsOf(3), (QStringList{"3", "75% 3/4"}));
   for (int id : {1, 2, 3}) {
     const QList<QGraphicsSimpleTextItem*>& lines = texts[id];
     qreal height = 0;

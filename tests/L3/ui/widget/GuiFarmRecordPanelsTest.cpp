@@ -47,13 +47,19 @@ class GuiFarmRecordPanels : public kilntest::FarmTest {
     list.sort();
     return list;
   }
+  // A window installs its theme's style sheet and font; later tests expect the ones before.
+  static std::shared_ptr<void> keepLookAndFeel() {
+    return std::shared_ptr<void>(nullptr,
+                                 [sheet = qApp->styleSheet(), font = QApplication::font()](void*) {
+                                   qApp->setStyleSheet(sheet);
+                                   QApplication::setFont(font);
+                                 });
+  }
 };
 
 TEST_F(GuiFarmRecordPanels, SelectedBannedHostsHandTheMainWindowTheirMacAddresses) {
   kilntest::ScopedAdministrator admin(true);
-  // The window installs its theme's style sheet; later tests expect the one before.
-  const QString sheet = qApp->styleSheet();
-  std::shared_ptr<void> restore(nullptr, [sheet](void*) { qApp->setStyleSheet(sheet); });
+  const auto restore = keepLookAndFeel();
   ui::KilnUIMainWindow window;
   ban({1, 2, 3});
   BannedHostsWidget panel;
@@ -84,8 +90,7 @@ TEST_F(GuiFarmRecordPanels, BannedHostMenuIsFilledAfreshOverARowOnly) {
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   // The menu comes from the registry that the window's initialisation prepares.
-  const QString sheet = qApp->styleSheet();
-  std::shared_ptr<void> restore(nullptr, [sheet](void*) { qApp->setStyleSheet(sheet); });
+  const auto restore = keepLookAndFeel();
   ui::KilnUIMainWindow window;
   plugin::PluginManager::me()->init();
   panel.contextMenu()->addAction("left from before");

@@ -16,6 +16,7 @@
 
 #include "FakePrompter.h"
 #include "ReadOnlyPath.h"
+#include "RecordingLogger.h"
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "ui/ThemeManager.h"
@@ -246,6 +247,42 @@ TEST_F(GuiPanelPluginWidget, TheRulesArriveFromThePoolUnlessTheWidgetHasGone) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return kept.editor()->highlighter()->rules().size() == 13; }));
   EXPECT_EQ(kept.editor()->design().editorBackground, QColor(Qt::black));
   EXPECT_EQ(kept.editor()->styleSheet(), "color: #DDDDDD; background-color: #111111;");
+}
+
+// The panel stays empty and silent, but the author finds the failure in the log: at WARNING,
+// with the file and the traceback, once however often the same failure is rebuilt.
+TEST_F(GuiPanelPluginWidget, AFailingBuildLayoutGoesToTheLogOnceWithItsTraceback) {
+  kilntest::RecordingLog log({config::constants::logLevelWarning});
+  QString broken = panelCode("bad");
+  broken.replace("    def build_layout(self):\n",
+                 "    def build_layout(self):\n        return self.missing_part\n");
+  const QString path = write(broken);
+  PanelPluginWidget widget(path);
+  widget.buildUI();
+  widget.buildUI();
+  EXPECT_FALSE(widget.content());
+  EXPECT_TRUE(widget.errorText()->toPlainText().isEmpty());
+  QStringList messages = log->messages();
+  ASSERT_EQ(messages.size(), 1) << messages.join("\n---\n").toStdString();
+  const QString& message = messages.first();
+  EXPECT_TRUE(
+      message.startsWith(QStringLiteral("Panel plugin %1: build_layout failed\n").arg(path)))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("File \"%1\", line 6, in build_layout").arg(path)))
+      << message.toStdString();
+  EXPECT_TRUE(
+      message.endsWith("AttributeError: 'UserUIPlugin' object has no attribute 'missing_part'"))
+      << message.toStdString();
+
+  // A good build in between: the same failure again is news.
+  widget.editor()->setPlainText(panelCode("good"));
+  widget.buildUI();
+  EXPECT_TRUE(widget.content());
+  widget.editor()->setPlainText(broken);
+  widget.buildUI();
+  messages = log->messages();
+  EXPECT_EQ(messages.size(), 2);
+  for (const auto& line : log->lines()) EXPECT_EQ(line.level, config::constants::logLevelWarning);
 }
 
 }  // namespace panel_plugin_widget_test

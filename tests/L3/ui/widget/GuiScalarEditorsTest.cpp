@@ -116,8 +116,6 @@ TEST(GuiScalarEditors, FloatEditorKeepsItsKeysInDoublePrecision) {
     EXPECT_EQ(editor->spinBox()->maximum(), row.maximum) << row.what;
     EXPECT_EQ(editor->spinBox()->decimals(), 5) << row.what;
   }
-  // "ChoiceValue" shares the floating-point factory.
-  EXPECT_NE(build<FloatWidget>("ChoiceValue"), nullptr);
 }
 
 TEST(GuiScalarEditors, IntegerWritesParseBaseTenAndStayQuiet) {
