@@ -76,6 +76,8 @@ const QString defaultTheme = QStringLiteral("Blue");
 
 std::mutex clientMutex;
 std::shared_ptr<proxy::KilnSupervisorProxyClient> sharedClient;
+// The window the shared client reports its connection to.
+const KilnUIMainWindow* clientWindow = nullptr;
 
 KilnUIMainWindow::DeferredRun& deferredRun() {
   static KilnUIMainWindow::DeferredRun defer;
@@ -327,7 +329,7 @@ KilnUIMainWindow::~KilnUIMainWindow() {
     if (method.methodType() == QMetaMethod::Signal)
       disconnect(this, method, nullptr, QMetaMethod());
   }
-  stopProxyClient();
+  releaseProxyClient();
   if (_textFieldLogger) _textFieldLogger->disable(true);
   // Destruction always completes: a state that cannot be saved is lost, not fatal.
   try {
@@ -528,14 +530,17 @@ std::shared_ptr<proxy::KilnSupervisorProxyClient> KilnUIMainWindow::webSocketCli
                             QString::number(constants::webSocketPort)));
     sharedClient = std::make_shared<proxy::KilnSupervisorProxyClient>(url, nullptr);
     sharedClient->disconnect();
-    if (KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow()) {
-      connect(
-          sharedClient.get(), &proxy::KilnSupervisorProxyClient::connected, window,
-          [window] { window->setConnected(true); }, Qt::DirectConnection);
-      connect(
-          sharedClient.get(), &proxy::KilnSupervisorProxyClient::disconnected, window,
-          [window] { window->setConnected(false); }, Qt::DirectConnection);
-    }
+  }
+  // Made before any window, it is bound to the first that asks for it.
+  KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow();
+  if (window && !clientWindow) {
+    connect(
+        sharedClient.get(), &proxy::KilnSupervisorProxyClient::connected, window,
+        [window] { window->setConnected(true); }, Qt::DirectConnection);
+    connect(
+        sharedClient.get(), &proxy::KilnSupervisorProxyClient::disconnected, window,
+        [window] { window->setConnected(false); }, Qt::DirectConnection);
+    clientWindow = window;
   }
   return sharedClient;
 }
@@ -887,6 +892,17 @@ void KilnUIMainWindow::on_actionExit_triggered() {
 void KilnUIMainWindow::stopProxyClient() {
   std::lock_guard lock(clientMutex);
   if (sharedClient) sharedClient->stop();
+}
+
+void KilnUIMainWindow::releaseProxyClient() {
+  std::shared_ptr<proxy::KilnSupervisorProxyClient> released;  // deleted after the lock
+  std::lock_guard lock(clientMutex);
+  if (!sharedClient) return;
+  sharedClient->stop();
+  if (clientWindow != this) return;
+  sharedClient->disconnect(this);
+  released = std::move(sharedClient);
+  clientWindow = nullptr;
 }
 
 }  // namespace ui

@@ -155,8 +155,9 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) override;
   void refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) override;
 
-  // The process-wide proxy client, made on first use from the supervisor address known then and
-  // bound once to the registered window's setConnected.
+  // The proxy client shared by the window and its views, made on first use from the supervisor
+  // address known then and bound once to the setConnected of the registered window that first
+  // asks for it; it goes with that window, so a window made afterwards gets one of its own.
   static std::shared_ptr<proxy::KilnSupervisorProxyClient> webSocketClient();
 
   KilnUIMainWindowForm* form() const { return _form.get(); }
@@ -351,6 +352,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void previewVisibilityChanged(bool visible);
   void dropPreviewPanel();
   static void stopProxyClient();
+  void releaseProxyClient();
 
   QPointer<widget::PreviewWidget> _previewPanel;
   bool _previewPending = false;

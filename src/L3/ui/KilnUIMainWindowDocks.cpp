@@ -40,6 +40,7 @@
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/util/HostPropertySections.h"
+#include "util/Connections.h"
 #include "util/DateText.h"
 #include "util/SourcePath.h"
 
@@ -164,7 +165,7 @@ void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* do
 }
 
 void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs) {
-  // The client outlives every window: the dock is the context of each connection, so a dock
+  // The client may outlive the dock: the dock is the context of each connection, so a dock
   // that is gone, or removed (its connections cut), receives nothing.
   const auto client = webSocketClient();
   using Client = proxy::KilnSupervisorProxyClient;
@@ -308,7 +309,7 @@ void KilnUIMainWindow::removeCustomDock(const QString& name) {
   if (!dock) return;
   dock->close();
   disconnect(this, nullptr, dock, nullptr);
-  dock->disconnect();
+  ::util::disconnectAllButDestroyed(dock);
   if (const auto client = webSocketClient()) client->disconnect(dock);
   removeDockWidget(dock);
   // A removed dock keeps no list role.

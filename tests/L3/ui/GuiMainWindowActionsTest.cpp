@@ -19,6 +19,8 @@
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "model/DataModelManager.h"
+#include "model/FrameModel.h"
 #include "platform/SystemInfo.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
@@ -219,6 +221,8 @@ TEST(GuiMainWindowDocks, ThePreviewPanelLivesWhileItsDockIsShownInPlace) {
 }
 
 TEST(GuiMainWindowDocks, ThumbnailsAreLaidOutOnShowingOnlyWhenWaiting) {
+  // The frames of a job an earlier window showed would fill the viewer.
+  model::DataModelManager::frameModel()->update(nullptr);
   KilnUIMainWindow window;
   QDockWidget* dock = window.form()->thumbnailsDock;
   // A fill starts from an empty viewer: the entry shows whether one ran.

@@ -19,6 +19,7 @@
 #include "ui/dialog/Prompter.h"
 #include "ui/widget/CodeEditor.h"
 #include "ui/widget/util/MainWindowPalette.h"
+#include "util/Connections.h"
 #include "util/Username.h"
 
 namespace ui::dialog {
@@ -119,8 +120,8 @@ ConfigureCustomTreeLevelsDialog::ConfigureCustomTreeLevelsDialog(
 ConfigureCustomTreeLevelsDialog::~ConfigureCustomTreeLevelsDialog() {
   for (QObject* child : findChildren<QObject*>())
     QObject::disconnect(child, nullptr, this, nullptr);
-  _codeEditor->disconnect();
-  disconnect();
+  ::util::disconnectAllButDestroyed(_codeEditor);
+  ::util::disconnectAllButDestroyed(this);
   delete _mainTabWidget;
 }
 

@@ -206,8 +206,15 @@ PanelPluginWidget::PanelPluginWidget(const QString& path, QWidget* parent)
   });
   form.ideFrame->setVisible(form.editPluginButton->isChecked());
 
-  connect(form.codeEditor, &QPlainTextEdit::textChanged, this,
-          &PanelPluginWidget::restartRebuildTimer);
+  // The highlighter's colouring changes the document too (the rules arriving from the pool
+  // rehighlight it), and that is no edit: only a change of the text rebuilds.
+  _editorText = form.codeEditor->toPlainText();
+  connect(form.codeEditor, &QPlainTextEdit::textChanged, this, [this] {
+    QString text = _form->codeEditor->toPlainText();
+    if (text == _editorText) return;
+    _editorText = std::move(text);
+    restartRebuildTimer();
+  });
   if (QMainWindow* window = plugin::PluginManager::me()->dockWindow())
     connect(window, SIGNAL(endSettings()), this, SLOT(restartRebuildTimer()));
   connect(ThemeManager::self(), &ThemeManager::themeChanged, this,
