@@ -54,6 +54,8 @@ class IMainWindow {
   virtual QList<type::KilnSubJob*> selectedRunningInstanceItems() = 0;
   virtual QList<model::InstanceItem*> selectedInstanceItems() const = 0;
   virtual const QStringList& getSelectedBannedHosts() const = 0;
+  // The banned-hosts panel hands over its selection (MAC addresses) whenever it changes.
+  virtual void setSelectedBannedHosts(const QStringList& hosts) = 0;
 
   // Steering the docks.
   virtual void clearJobSelection() = 0;

@@ -45,6 +45,7 @@
 #include "ui/SettingsView.h"
 #include "ui/ThemeManager.h"
 #include "ui/list/ListRows.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/util/JobLogCache.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
@@ -102,29 +103,25 @@ void addToggle(QMenu* menu, QDockWidget* dock) {
 KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
     : QMainWindow(parent),
       _form(std::make_unique<KilnUIMainWindowForm>()),
-      _thumbnailScene(std::make_shared<QGraphicsScene>(this)),
       _loginUser(::util::username()),
       _windowTitle(constants::applicationName) {
-  // The scene is owned by the shared pointer; Qt must not delete it a second time.
-  _thumbnailScene->setParent(nullptr);
   KilnUIMainWindowForm& form = *_form;
   form.setupUi(this);
+  _panels = std::make_unique<panel::JobDetailPanels>(form, [this] { return _closing; });
+  connectDetailPanelSignals();
 
   plugin::PluginManager::me()->setMainWindow(this);
+  ThemeManager::setWindow(this, [this] { return standardButtonSize(); });
+  connect(ThemeManager::self(), &ThemeManager::titleBarColorChanged, this,
+          [this](const QColor& colour) {
+            if (ThemeManager::window() == this) setTitleBarColor(colour);
+          });
   sideUpdateLoop();
 
   replaceListDocks();
   delete takeCentralWidget();
   form.centralwidget = nullptr;
   form.preferencesAction->setEnabled(false);
-
-  connect(
-      this, &KilnUIMainWindow::zxjobsFinished, this,
-      [this](const QString& text) {
-        _form->jobPropertiesText->setFont(config::InternalConfigManager::fixedFont());
-        _form->jobPropertiesText->setPlainText(text);
-      },
-      Qt::QueuedConnection);
 
   _textFieldLogger = exception::makeShared<logging::pack::TextFieldLogger>(form.logText);
   for (const char* level : {"WARNING", "INFO", "VERBOSE", "PLUGIN"}) {
@@ -158,7 +155,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.framesDock->raise();
 
   configureTreeModels();
-  connectJobDetails();
 
   _miniJobsView = new MiniJobsView(this, nullptr);
 
@@ -173,11 +169,11 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   connect(form.framesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
           this, SLOT(frameSelected(QModelIndex, QModelIndex)));
   connect(form.refreshFramesButton, &QToolButton::released, this,
-          [this] { refreshJob(_currentJob, false); });
+          [this] { refreshJob(currentJob(), false); });
   connect(form.instancesTree, SIGNAL(doubleClicked(QModelIndex)), this,
           SLOT(instanceSelected(QModelIndex)));
   connect(form.refreshInstancesButton, &QToolButton::released, this,
-          [this] { refreshJob(_currentJob, false); });
+          [this] { refreshJob(currentJob(), false); });
   connect(runningList, SIGNAL(doubleClicked(QModelIndex)), this,
           SLOT(runningInstanceSelected(QModelIndex)));
   connect(form.instancesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
@@ -280,16 +276,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
 
   if (_mainJobDock->isVisible()) _mainJobDock->setFocus();
 
-  widget::ThumbnailViewer* viewer = form.thumbnailViewer;
-  viewer->setRenderHint(QPainter::Antialiasing);
-  viewer->setDragMode(QGraphicsView::ScrollHandDrag);
-  viewer->setOptimizationFlag(QGraphicsView::DontSavePainterState);
-  viewer->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
-  viewer->setScene(_thumbnailScene.get());
-  connect(form.thumbnailSizeSlider, SIGNAL(valueChanged(int)), this,
-          SLOT(thumbnailSizeChanged(int)));
-
-  form.jobPropertiesText->setReadOnly(true);
   form.logText->setReadOnly(true);
   for (QTreeView* tree : {jobTree, workerTree, form.framesTree, form.instancesTree}) {
     tree->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -325,6 +311,8 @@ KilnUIMainWindow::~KilnUIMainWindow() {
       disconnect(this, method, nullptr, QMetaMethod());
   }
   stopProxyClient();
+  // Themed widgets ask no more of a window being taken apart.
+  if (ThemeManager::window() == this) ThemeManager::setWindow(nullptr, {});
   if (_textFieldLogger) _textFieldLogger->disable(true);
   // Destruction always completes: a state that cannot be saved is lost, not fatal.
   try {
@@ -334,7 +322,6 @@ KilnUIMainWindow::~KilnUIMainWindow() {
   // The delegate's view goes with the window's children; the delegate must not outlive them.
   if (_form && _form->framesTree) _form->framesTree->setItemDelegateForColumn(0, nullptr);
   _frameThumbnailDelegate.reset();
-  if (_form && _form->thumbnailViewer) _form->thumbnailViewer->setScene(nullptr);
   delete _miniJobsView;
 }
 
@@ -555,7 +542,7 @@ void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> t
 }
 
 void KilnUIMainWindow::sideUpdate() {
-  if (!_currentJob || !_lastJobRefresh.isValid()) return;
+  if (!currentJob() || !_lastJobRefresh.isValid()) return;
   const qint64 age = (::util::Clock::steadyMs() - _lastJobRefreshMs) / 1000;
   if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
   const auto& activeTest = activeWindowTest();
@@ -565,7 +552,7 @@ void KilnUIMainWindow::sideUpdate() {
       _form->instancesTree->visibleRegion().isEmpty()) {
     return;
   }
-  refreshJob(_currentJob, false);
+  refreshJob(currentJob(), false);
 }
 
 void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
@@ -753,121 +740,27 @@ void KilnUIMainWindow::jobsDockFloated(bool floating) {
 }
 
 void KilnUIMainWindow::thumbnailSizeChanged(int) {
-  QTimer::singleShot(100, Qt::PreciseTimer, this, [this] {
-    _form->thumbnailViewer->setThumbnailWidth(_form->thumbnailSizeSlider->value());
-    updateThumbnails();
-  });
+  _panels->thumbnails.sizeChanged();
 }
 
 void KilnUIMainWindow::refreshStderr() {
-  refreshLog(cache::pack::StandardError);
+  _panels->logs.refresh(cache::pack::StandardError);
 }
 
 void KilnUIMainWindow::refreshStdout() {
-  refreshLog(cache::pack::StandardOutput);
+  _panels->logs.refresh(cache::pack::StandardOutput);
 }
 
-// ---- log panes ----------------------------------------------------------------------------
-
-QMutex KilnUIMainWindow::historyMutex_;
-
-void KilnUIMainWindow::setJobHistory(const model::JobHistory& history, int jobId) {
-  QMutexLocker lock(&historyMutex_);
-  _jobHistory = history;
-  _jobHistoryJobId = jobId;
-}
-
-widget::BookmarkText* KilnUIMainWindow::logPane(cache::pack::LogType logType) const {
-  return logType == cache::pack::StandardOutput ? _form->stdoutBookmarkText
-                                                : _form->stderrBookmarkText;
-}
-
-void KilnUIMainWindow::refreshLog(cache::pack::LogType logType) {
-  if (!_logOriginJob) return;
-  if (_logOriginFrame)
-    updateText(_logOriginJob, _logOriginFrame, logType, logPane(logType));
-  else
-    updateText(_logOriginJob, _logOriginInstance, logType, logPane(logType));
-}
-
-void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
-                                  const std::shared_ptr<model::InstanceItem>& instanceItem,
-                                  cache::pack::LogType logType, widget::BookmarkText* pane) {
-  const int stream = logType == cache::pack::StandardOutput ? 0 : 1;
-  const quint64 request = ++_logRequests[stream];
-  // The task works on a snapshot: the window may change its history, or be gone, meanwhile.
-  model::JobHistory history;
-  {
-    QMutexLocker lock(&historyMutex_);
-    history = _jobHistory;
-  }
-  const int instance = instanceItem ? instanceItem->id() : 0;
-  const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
-  // The shared record changes on the GUI thread when the job is re-read.
-  const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
-  const QPointer<KilnUIMainWindow> window(this);
-  const QPointer<widget::BookmarkText> target(pane);
-  QThreadPool::globalInstance()->start([=] {
-    QStringList lines;
-    try {
-      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
-      QMutexLocker lock(&::ui::util::logCacheMutex());
-      lines = cache->logText(instance);
-    } catch (const exception::KilnUIError&) {
-      return;  // logged where it was raised; the pane keeps its text
-    }
-    QMetaObject::invokeMethod(
-        qApp,
-        [=] {
-          // Only the newest request of the stream fills the pane, with its own origin.
-          if (!window || !target || window->_logRequests[stream] != request) return;
-          target->setText(lines, 0);
-          window->updateLogTextOrigin(job, instanceItem);
-          window->pendingLogJob(logType).reset();
-          if (stream == 0)
-            emit window->stdoutLogCacheFinished(lines);
-          else
-            emit window->stderrLogCacheFinished(lines);
-        },
-        Qt::QueuedConnection);
-  });
-}
-
-void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
-                                  const std::shared_ptr<model::FrameItem>& frameItem,
-                                  cache::pack::LogType logType, widget::BookmarkText* pane) {
-  // A slower instance-form result must not replace what this shows.
-  ++_logRequests[logType == cache::pack::StandardOutput ? 0 : 1];
-  const QString work = frameItem ? frameItem->name() : QString();
-  {
-    QMutexLocker lock(&historyMutex_);
-    const QList<int> ran = _jobHistory.workRanOnInstanceHistory(work);
-    const int instance = ran.isEmpty() ? -1 : ran.last();
-    if (instance < 0) {
-      pane->setText({}, 0);
-    } else {
-      const auto cache = ::ui::util::getJobLogCache(
-          job ? std::make_shared<type::KilnJob>(*job) : job, _jobHistory, logType);
-      QMutexLocker cacheLock(&::ui::util::logCacheMutex());
-      pane->setText(cache->logText(work, instance), 0);
-    }
-  }
-  updateLogTextOrigin(job, frameItem);
-}
-
-void KilnUIMainWindow::updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
-                                           const std::shared_ptr<model::FrameItem>& frameItem) {
-  _logOriginJob = job;
-  _logOriginInstance.reset();
-  _logOriginFrame = frameItem;
-}
-
-void KilnUIMainWindow::updateLogTextOrigin(
-    const std::shared_ptr<type::KilnJob>& job,
-    const std::shared_ptr<model::InstanceItem>& instanceItem) {
-  _logOriginJob = job;
-  _logOriginInstance = instanceItem;
-  _logOriginFrame.reset();
+void KilnUIMainWindow::connectDetailPanelSignals() {
+  panel::JobDetailPanels& panels = *_panels;
+  connect(&panels.properties, &panel::JobPropertiesPanel::textReady, this,
+          &KilnUIMainWindow::zxjobsFinished);
+  connect(&panels.history, &panel::JobHistoryPanel::textReady, this,
+          &KilnUIMainWindow::zxhistFinished);
+  connect(&panels.logs, &panel::LogPanes::stdoutRead, this,
+          &KilnUIMainWindow::stdoutLogCacheFinished);
+  connect(&panels.logs, &panel::LogPanes::stderrRead, this,
+          &KilnUIMainWindow::stderrLogCacheFinished);
 }
 
 void KilnUIMainWindow::on_actionExit_triggered() {

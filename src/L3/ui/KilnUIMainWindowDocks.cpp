@@ -136,7 +136,7 @@ void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
   connect(
       dock, &widget::CustomModelViewDock::doubleClicked, dock,
       [this] {
-        if (_currentJob) refreshJob(_currentJob, false);
+        if (currentJob()) refreshJob(currentJob(), false);
       },
       Qt::DirectConnection);
   padTitle(dock);
@@ -198,8 +198,8 @@ void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs
 
 void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
   // One re-read per batch, however many job docks the batch reached.
-  if (_currentJob && items.contains(QString::number(_currentJob->id)))
-    refreshJob(_currentJob, false);
+  if (currentJob() && items.contains(QString::number(currentJob()->id)))
+    refreshJob(currentJob(), false);
 }
 
 void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {
@@ -218,7 +218,7 @@ void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const Item
   _activeJobDock = dock;
   _form->stdoutBookmarkText->seekToTop();
   _form->stderrBookmarkText->seekToTop();
-  if (_currentJob && _currentJob->id == job->id) return;
+  if (currentJob() && currentJob()->id == job->id) return;
   refreshJob(job, false);
   model::DataModelManager::setCurrentJob(job);
   QTimer::singleShot(1, this, [this, job] { emit jobSelectionChanged(job); });

@@ -33,7 +33,6 @@
 #include "model/tool/JobLevelFunctions.h"
 #include "model/tool/WorkerLevelFunctions.h"
 #include "plugin/PluginManager.h"
-#include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
 #include "ui/dialog/ConfigureCustomTreeLevelsDialog.h"

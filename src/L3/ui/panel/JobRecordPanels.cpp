@@ -1,0 +1,68 @@
+#include "ui/panel/JobRecordPanels.h"
+
+#include "type/KilnJob.h"
+#include "ui/util/JobDetails.h"
+#include "ui/util/PrettyPrintCallbacks.h"
+#include "ui/widget/FixedWidthText.h"
+#include "ui/widget/PropertiesWidget.h"
+#include "ui/widget/util/PropertyRows.h"
+#include "util/PythonContext.h"
+
+namespace ui::panel {
+
+namespace {
+
+void setRecordSection(widget::PropertiesWidget* table, const QList<QPair<QString, QString>>& rows) {
+  table->setData({widget::PropertySection{QString(), rows}});
+}
+
+}  // namespace
+
+JobPackagePanel::JobPackagePanel(const JobSelection& selection, widget::PropertiesWidget* pane)
+    : JobPanel(selection), _pane(pane) {}
+
+void JobPackagePanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
+  if (!job) {
+    _pane->clear();
+    return;
+  }
+  setRecordSection(_pane, ::ui::util::jobPackageRows(*job));
+}
+
+JobCallbacksPanel::JobCallbacksPanel(const JobSelection& selection, widget::FixedWidthText* pane)
+    : JobPanel(selection), _pane(pane) {}
+
+void JobCallbacksPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
+  if (!job) {
+    _pane->clear();
+    return;
+  }
+  QString text;
+  ::ui::util::prettyPrintCallbacks(job->callbacks, text);
+  _pane->setText(text);
+}
+
+JobInternalsPanel::JobInternalsPanel(const JobSelection& selection, widget::PropertiesWidget* pane)
+    : JobPanel(selection), _pane(pane) {}
+
+void JobInternalsPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
+  if (!job) {
+    _pane->clear();
+    return;
+  }
+  const PythonQtObjectPtr context = ::util::getMainKilnPythonContext();
+  // The id goes in as a value; a failing query leaves the emptied dictionary, never the last
+  // job's.
+  context.addVariable(QStringLiteral("kilnInternalsJobId"), job->id);
+  context.evalScript(
+      QStringLiteral("import datetime\n"
+                     "jobinfo = {}\n"
+                     "jobinfo = zx.jobinfo(id=kilnInternalsJobId)[0]\n"
+                     "jobinfo['lastupdate'] = "
+                     "str(datetime.datetime.fromtimestamp(jobinfo['lastupdate']))\n"));
+  context.removeVariable(QStringLiteral("kilnInternalsJobId"));
+  const QVariantMap jobinfo = context.getVariable(QStringLiteral("jobinfo")).toMap();
+  setRecordSection(_pane, widget::util::propertyRowsFromMap(::ui::util::internalDetails(jobinfo)));
+}
+
+}  // namespace ui::panel
