@@ -131,22 +131,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   _framesProxy = new model::CustomFieldFilterProxyModel({2, 3, 7, 8}, this);
   _instancesProxy = new model::CustomFieldFilterProxyModel({0, 1, 2}, this);
 
-  // Rows 2 to 6.
-  connect(
-      this, &KilnUIMainWindow::titleStringChanged, this,
-      [this](const QString& title) {
-        _windowTitle = title;
-        setWindowTitle(title);
-      },
-      Qt::QueuedConnection);
-  const auto updateTitle = [this] { updateWindowTitle(); };
-  connect(config::ConfigManager::config(constants::configKilnOverrideSupervisor).get(),
-          &config::IConfig::valueChanged, this, updateTitle);
-  connect(config::ConfigManager::config(constants::configKilnSupervisorInformation).get(),
-          &config::IConfig::valueChanged, this, updateTitle);
-
-  setWindowTitle(_windowTitle);
-  updateWindowTitle();
+  connectWindowTitle();
 
   configureTabPositions();
   tabifyDockWidget(form.framesDock, form.instancesDock);
@@ -162,65 +147,11 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
       new widget::PythonConsole(form.consoleDockContents, ::util::getMainKilnPythonContext());
   form.consoleLayout->addWidget(_console);
 
-  // Rows 7 to 14.
-  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
-  connect(form.framesTree, SIGNAL(doubleClicked(QModelIndex)), this,
-          SLOT(frameSelected(QModelIndex)));
-  connect(form.framesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-          this, SLOT(frameSelected(QModelIndex, QModelIndex)));
-  connect(form.refreshFramesButton, &QToolButton::released, this,
-          [this] { refreshJob(currentJob(), false); });
-  connect(form.instancesTree, SIGNAL(doubleClicked(QModelIndex)), this,
-          SLOT(instanceSelected(QModelIndex)));
-  connect(form.refreshInstancesButton, &QToolButton::released, this,
-          [this] { refreshJob(currentJob(), false); });
-  connect(runningList, SIGNAL(doubleClicked(QModelIndex)), this,
-          SLOT(runningInstanceSelected(QModelIndex)));
-  connect(form.instancesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-          this, SLOT(instanceSelected(QModelIndex, QModelIndex)));
-  if (runningList->selectionModel()) {
-    connect(runningList->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-            this, SLOT(runningInstanceSelected(QModelIndex, QModelIndex)));
-  }
+  connectFrameAndInstanceTrees();
 
-  QTreeView* jobTree = _mainJobDock->treeView();
-  QTreeView* workerTree = _mainWorkerDock->treeView();
-  _jobTreeMenu = new QMenu(jobTree);
-  _workerTreeMenu = new QMenu(workerTree);
-  _frameTreeMenu = new QMenu(form.framesTree);
-  _instanceTreeMenu = new QMenu(form.instancesTree);
-  _runningInstanceTreeMenu = new QMenu(runningList);
-  _jobTreeHeaderMenu = new QMenu(jobTree);
-  _workerTreeHeaderMenu = new QMenu(workerTree);
-  _frameTreeHeaderMenu = new QMenu(form.framesTree);
-  _instanceTreeHeaderMenu = new QMenu(form.instancesTree);
-  _runningInstanceTreeHeaderMenu = new QMenu(runningList);
+  makeTreeMenus();
 
-  // Rows 15 to 22.
-  jobTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  const auto headerMenu = [this](QWidget* header, const char* slot) {
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, SIGNAL(customContextMenuRequested(QPoint)), this, slot);
-  };
-  headerMenu(jobTree->header(), SLOT(displayJobsTreeHeaderMenu()));
-  headerMenu(workerTree->header(), SLOT(displayWorkersTreeHeaderMenu()));
-  headerMenu(form.framesTree->header(), SLOT(displayFramesTreeHeaderMenu()));
-  headerMenu(form.instancesTree->header(), SLOT(displayInstancesTreeHeaderMenu()));
-  headerMenu(runningList->header(), SLOT(displayRunningInstancesTreeHeaderMenu()));
-  headerMenu(form.framesTree, SLOT(displayFrameTreeMenu(QPoint)));
-  headerMenu(form.instancesTree, SLOT(displayInstanceTreeMenu(QPoint)));
-  headerMenu(runningList, SLOT(displayRunningInstanceTreeMenu(QPoint)));
-
-  // Rows 23 to 35.
-  connect(form.stdoutBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStdout()));
-  const auto whenShown = [this](QDockWidget* dock, std::function<void()> effect) {
-    connect(dock, &QDockWidget::visibilityChanged, dock, [this, effect](bool visible) {
-      if (!_closing && visible) effect();
-    });
-  };
-  whenShown(form.framesDock, [this] { framesShown(); });
-  whenShown(form.instancesDock, [this] { instancesShown(); });
-  connect(form.stderrBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStderr()));
+  connectLogRefreshAndTreeDocks();
   connectPanelHandlers();
   connect(form.preferencesAction, &QAction::triggered, this, [this] { showSettings(QString()); });
 
@@ -228,40 +159,11 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   fillPanelsMenu();
   configureLayouts();
 
-  // Step 20: nineteen docks, those deleted below included while they still exist.
-  for (QDockWidget* dock :
-       {static_cast<QDockWidget*>(_mainJobDock), static_cast<QDockWidget*>(_mainWorkerDock),
-        form.framesDock, form.instancesDock, form.runningInstancesDock, form.jobPropertiesDock,
-        form.stdoutDock, form.stderrDock, form.previewDock, form.thumbnailsDock,
-        form.jobInternalsDock, form.hostPropertiesDock, form.hostConfigurationDock,
-        form.administrationDock, form.timeGraphDock, form.dependencyGraphDock, form.pipelineDock,
-        form.logDock, form.consoleDock}) {
-    padDockTitle(dock);
-  }
+  padDockTitles();
   delete form.securityDock;
   form.securityDock = nullptr;
   form.securityWidget = nullptr;
-
-  if (isAdministrator()) {
-    form.addAdministrationWidget();
-    addToggle(form.menuPanels, form.administrationDock);
-    if (config::InternalConfigManager::supportsCentralizedPreferences()) {
-      addToggle(form.menuPanels, form.pipelineDock);
-    } else {
-      delete form.pipelineDock;
-      form.pipelineDock = nullptr;
-    }
-  } else {
-    delete form.administrationDock;
-    delete form.pipelineDock;
-    delete form.menuAdministration;
-    form.administrationDock = nullptr;
-    form.administrationWidget = nullptr;
-    form.pipelineDock = nullptr;
-    form.menuAdministration = nullptr;
-    form.menuDatabase_Administration = nullptr;
-    form.menuData_Integrity_Checks = nullptr;
-  }
+  keepAdministrationForAdministrators();
   form.menuPanels->addSeparator();
   addToggle(form.menuPanels, form.dependencyGraphDock);
   addToggle(form.menuPanels, form.timeGraphDock);
@@ -269,15 +171,16 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   addToggle(form.menuPanels, form.consoleDock);
   addToggle(form.menuPanels, form.logDock);
 
-  // Rows 51 to 53.
-  auto* models = model::DataModelManager::get();
-  connect(models, SIGNAL(instancesUpdated()), this, SLOT(updateInstancesTree()));
-  connect(models, SIGNAL(framesUpdated()), this, SLOT(updateFramesTree()));
+  connect(model::DataModelManager::get(), &model::DataModelManager::instancesUpdated, this,
+          &KilnUIMainWindow::updateInstancesTree);
+  connect(model::DataModelManager::get(), &model::DataModelManager::framesUpdated, this,
+          &KilnUIMainWindow::updateFramesTree);
 
   if (_mainJobDock->isVisible()) _mainJobDock->setFocus();
 
   form.logText->setReadOnly(true);
-  for (QTreeView* tree : {jobTree, workerTree, form.framesTree, form.instancesTree}) {
+  for (QTreeView* tree : {_mainJobDock->treeView(), _mainWorkerDock->treeView(), form.framesTree,
+                          form.instancesTree}) {
     tree->setAttribute(Qt::WA_MacShowFocusRect, false);
   }
 
@@ -323,6 +226,131 @@ KilnUIMainWindow::~KilnUIMainWindow() {
   if (_form && _form->framesTree) _form->framesTree->setItemDelegateForColumn(0, nullptr);
   _frameThumbnailDelegate.reset();
   delete _miniJobsView;
+}
+
+void KilnUIMainWindow::connectWindowTitle() {
+  connect(
+      this, &KilnUIMainWindow::titleStringChanged, this,
+      [this](const QString& title) {
+        _windowTitle = title;
+        setWindowTitle(title);
+      },
+      Qt::QueuedConnection);
+  const auto updateTitle = [this] { updateWindowTitle(); };
+  connect(config::ConfigManager::config(constants::configKilnOverrideSupervisor).get(),
+          &config::IConfig::valueChanged, this, updateTitle);
+  connect(config::ConfigManager::config(constants::configKilnSupervisorInformation).get(),
+          &config::IConfig::valueChanged, this, updateTitle);
+
+  setWindowTitle(_windowTitle);
+  updateWindowTitle();
+}
+
+void KilnUIMainWindow::connectFrameAndInstanceTrees() {
+  KilnUIMainWindowForm& form = *_form;
+  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
+  connect(form.framesTree, &QTreeView::doubleClicked, this,
+          qOverload<QModelIndex>(&KilnUIMainWindow::frameSelected));
+  connect(form.framesTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          qOverload<QModelIndex, QModelIndex>(&KilnUIMainWindow::frameSelected));
+  connect(form.refreshFramesButton, &QToolButton::released, this,
+          [this] { refreshJob(currentJob(), false); });
+  connect(form.instancesTree, &QTreeView::doubleClicked, this,
+          qOverload<QModelIndex>(&KilnUIMainWindow::instanceSelected));
+  connect(form.refreshInstancesButton, &QToolButton::released, this,
+          [this] { refreshJob(currentJob(), false); });
+  connect(runningList, &QTreeView::doubleClicked, this,
+          qOverload<QModelIndex>(&KilnUIMainWindow::runningInstanceSelected));
+  connect(form.instancesTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          qOverload<QModelIndex, QModelIndex>(&KilnUIMainWindow::instanceSelected));
+  if (runningList->selectionModel()) {
+    connect(runningList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            qOverload<QModelIndex, QModelIndex>(&KilnUIMainWindow::runningInstanceSelected));
+  }
+}
+
+void KilnUIMainWindow::makeTreeMenus() {
+  KilnUIMainWindowForm& form = *_form;
+  QTreeView* jobTree = _mainJobDock->treeView();
+  QTreeView* workerTree = _mainWorkerDock->treeView();
+  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
+  _jobTreeMenu = new QMenu(jobTree);
+  _workerTreeMenu = new QMenu(workerTree);
+  _frameTreeMenu = new QMenu(form.framesTree);
+  _instanceTreeMenu = new QMenu(form.instancesTree);
+  _runningInstanceTreeMenu = new QMenu(runningList);
+  _jobTreeHeaderMenu = new QMenu(jobTree);
+  _workerTreeHeaderMenu = new QMenu(workerTree);
+  _frameTreeHeaderMenu = new QMenu(form.framesTree);
+  _instanceTreeHeaderMenu = new QMenu(form.instancesTree);
+  _runningInstanceTreeHeaderMenu = new QMenu(runningList);
+
+  jobTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  const auto onMenuRequest = [this](QWidget* widget, std::function<void(QPoint)> show) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this, std::move(show));
+  };
+  onMenuRequest(jobTree->header(), [this](QPoint) { displayJobsTreeHeaderMenu(); });
+  onMenuRequest(workerTree->header(), [this](QPoint) { displayWorkersTreeHeaderMenu(); });
+  onMenuRequest(form.framesTree->header(), [this](QPoint) { displayFramesTreeHeaderMenu(); });
+  onMenuRequest(form.instancesTree->header(), [this](QPoint) { displayInstancesTreeHeaderMenu(); });
+  onMenuRequest(runningList->header(), [this](QPoint) { displayRunningInstancesTreeHeaderMenu(); });
+  onMenuRequest(form.framesTree, [this](QPoint point) { displayFrameTreeMenu(point); });
+  onMenuRequest(form.instancesTree, [this](QPoint point) { displayInstanceTreeMenu(point); });
+  onMenuRequest(runningList, [this](QPoint point) { displayRunningInstanceTreeMenu(point); });
+}
+
+void KilnUIMainWindow::connectLogRefreshAndTreeDocks() {
+  KilnUIMainWindowForm& form = *_form;
+  connect(form.stdoutBookmarkText, &widget::BookmarkText::refreshLogs, this,
+          &KilnUIMainWindow::refreshStdout);
+  const auto whenShown = [this](QDockWidget* dock, std::function<void()> effect) {
+    connect(dock, &QDockWidget::visibilityChanged, dock, [this, effect](bool visible) {
+      if (!_closing && visible) effect();
+    });
+  };
+  whenShown(form.framesDock, [this] { framesShown(); });
+  whenShown(form.instancesDock, [this] { instancesShown(); });
+  connect(form.stderrBookmarkText, &widget::BookmarkText::refreshLogs, this,
+          &KilnUIMainWindow::refreshStderr);
+}
+
+void KilnUIMainWindow::padDockTitles() {
+  KilnUIMainWindowForm& form = *_form;
+  // Those deleted for this user included, while they still exist.
+  for (QDockWidget* dock :
+       {static_cast<QDockWidget*>(_mainJobDock), static_cast<QDockWidget*>(_mainWorkerDock),
+        form.framesDock, form.instancesDock, form.runningInstancesDock, form.jobPropertiesDock,
+        form.stdoutDock, form.stderrDock, form.previewDock, form.thumbnailsDock,
+        form.jobInternalsDock, form.hostPropertiesDock, form.hostConfigurationDock,
+        form.administrationDock, form.timeGraphDock, form.dependencyGraphDock, form.pipelineDock,
+        form.logDock, form.consoleDock}) {
+    padDockTitle(dock);
+  }
+}
+
+void KilnUIMainWindow::keepAdministrationForAdministrators() {
+  KilnUIMainWindowForm& form = *_form;
+  if (isAdministrator()) {
+    form.addAdministrationWidget();
+    addToggle(form.menuPanels, form.administrationDock);
+    if (config::InternalConfigManager::supportsCentralizedPreferences()) {
+      addToggle(form.menuPanels, form.pipelineDock);
+    } else {
+      delete form.pipelineDock;
+      form.pipelineDock = nullptr;
+    }
+    return;
+  }
+  delete form.administrationDock;
+  delete form.pipelineDock;
+  delete form.menuAdministration;
+  form.administrationDock = nullptr;
+  form.administrationWidget = nullptr;
+  form.pipelineDock = nullptr;
+  form.menuAdministration = nullptr;
+  form.menuDatabase_Administration = nullptr;
+  form.menuData_Integrity_Checks = nullptr;
 }
 
 void KilnUIMainWindow::replaceListDocks() {

@@ -287,6 +287,15 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void fitToScreen();
   void placeOnScreen();
   void connectPanelHandlers();
+  // Parts of the construction, in the order the constructor runs them.
+  void connectWindowTitle();
+  void connectFrameAndInstanceTrees();
+  void makeTreeMenus();
+  void connectLogRefreshAndTreeDocks();
+  void padDockTitles();
+  // The administration dock and menu, and the pipeline dock with centralized preferences, for
+  // an administrator only; deleted for anyone else.
+  void keepAdministrationForAdministrators();
   // The panels' results that the window announces as its own signals.
   void connectDetailPanelSignals();
   // "Jobs (%1)" or "Workers (%1)" with a name asked until it is new.

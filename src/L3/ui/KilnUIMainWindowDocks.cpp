@@ -112,7 +112,7 @@ void fitShownTree(QTreeView* tree, bool& unfit, int extra, std::initializer_list
 
 void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
                                               const QString& name) {
-  dock->init(name, constants::modelListJob, list::jobListHeaders(), &list::pullJobList,
+  dock->init(name, constants::modelListJob, list::jobListDescription(), &list::pullJobList,
              &list::jobRowColour);
   dock->setStatuses(constants::jobListStatusColumn, list::jobStatusNames());
   dock->setSelectionCallback([this, dock](const ItemList& items) { jobSelected(dock, items); });
@@ -144,7 +144,7 @@ void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
 
 void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* dock,
                                                  const QString& name) {
-  dock->init(name, constants::modelListWorker, list::workerListHeaders(), &list::pullWorkerList,
+  dock->init(name, constants::modelListWorker, list::workerListDescription(), &list::pullWorkerList,
              &list::workerRowColour);
   dock->setStatuses(constants::workerListStateColumn, list::workerStateNames());
   dock->setSelectionCallback([this, dock](const ItemList& items) { workerSelected(dock, items); });
