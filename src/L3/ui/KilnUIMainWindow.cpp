@@ -36,6 +36,7 @@
 #include "platform/TitleBarColor.h"
 #include "platform/X11Display.h"
 #include "plugin/PluginManager.h"
+#include "plugin/integration/KilnUI.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnJob.h"
 #include "type/ValueTypes.h"
@@ -44,6 +45,7 @@
 #include "ui/ScopedBusyCursor.h"
 #include "ui/SettingsView.h"
 #include "ui/ThemeManager.h"
+#include "ui/WindowSignals.h"
 #include "ui/list/ListRows.h"
 #include "ui/panel/JobDetailPanels.h"
 #include "ui/util/JobLogCache.h"
@@ -109,6 +111,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.setupUi(this);
   _panels = std::make_unique<panel::JobDetailPanels>(form, [this] { return _closing; });
   connectDetailPanelSignals();
+  forwardWindowSignals();
 
   plugin::PluginManager::me()->setMainWindow(this);
   ThemeManager::setWindow(this, [this] { return standardButtonSize(); });
@@ -124,8 +127,9 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.preferencesAction->setEnabled(false);
 
   _textFieldLogger = exception::makeShared<logging::pack::TextFieldLogger>(form.logText);
-  for (const char* level : {"WARNING", "INFO", "VERBOSE", "PLUGIN"}) {
-    logging::LogManager::addLogger(QString::fromLatin1(level), _textFieldLogger);
+  for (const QString& level : {constants::logLevelWarning, constants::logLevelInfo,
+                               constants::logLevelVerbose, plugin::integration::logLevelPlugin}) {
+    logging::LogManager::addLogger(level, _textFieldLogger);
   }
 
   _framesProxy = new model::CustomFieldFilterProxyModel({2, 3, 7, 8}, this);
@@ -160,9 +164,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   configureLayouts();
 
   padDockTitles();
-  delete form.securityDock;
-  form.securityDock = nullptr;
-  form.securityWidget = nullptr;
   keepAdministrationForAdministrators();
   form.menuPanels->addSeparator();
   addToggle(form.menuPanels, form.dependencyGraphDock);
@@ -681,7 +682,7 @@ void KilnUIMainWindow::configureVisualStyle() {
   // A saved name of a theme no longer shipped must not stop the application.
   if (!ThemeManager::hasTheme(_theme)) {
     logging::LogManager::log(
-        QStringLiteral("WARNING"),
+        constants::logLevelWarning,
         QStringLiteral("Theme '%1' is not available, using '%2'").arg(_theme, defaultTheme),
         ::util::sourcePath(__FILE__), __LINE__);
     _theme = defaultTheme;
@@ -777,6 +778,19 @@ void KilnUIMainWindow::refreshStderr() {
 
 void KilnUIMainWindow::refreshStdout() {
   _panels->logs.refresh(cache::pack::StandardOutput);
+}
+
+void KilnUIMainWindow::forwardWindowSignals() {
+  _signals = new WindowSignals(this);
+  connect(this, &KilnUIMainWindow::jobSelectionChanged, _signals,
+          &WindowSignals::jobSelectionChanged);
+  connect(this, &KilnUIMainWindow::workerSelectionChanged, _signals,
+          &WindowSignals::workerSelectionChanged);
+  connect(this, &KilnUIMainWindow::frameSelectionChanged, _signals,
+          &WindowSignals::frameSelectionChanged);
+  connect(this, &KilnUIMainWindow::instanceSelectionChanged, _signals,
+          &WindowSignals::instanceSelectionChanged);
+  connect(this, &KilnUIMainWindow::endSettings, _signals, &WindowSignals::endSettings);
 }
 
 void KilnUIMainWindow::connectDetailPanelSignals() {

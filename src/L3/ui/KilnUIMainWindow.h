@@ -55,6 +55,7 @@ class KilnWorker;
 namespace ui {
 
 class KilnUIMainWindowForm;
+class WindowSignals;
 namespace panel {
 struct JobDetailPanels;
 }
@@ -153,6 +154,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void selectJob(int id) override;
   void triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) override;
   void refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) override;
+  WindowSignals* windowSignals() override { return _signals; }
 
   // The process-wide proxy client, made on first use from the supervisor address known then and
   // bound once to the registered window's setConnected.
@@ -298,6 +300,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void keepAdministrationForAdministrators();
   // The panels' results that the window announces as its own signals.
   void connectDetailPanelSignals();
+  // The window's own signals on through windowSignals().
+  void forwardWindowSignals();
   // "Jobs (%1)" or "Workers (%1)" with a name asked until it is new.
   void addCustomListView(bool jobs);
   void runDatabaseCheck(const QString& operation);
@@ -388,6 +392,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QPointer<QLabel> _errorLabel;
   QPointer<QPushButton> _errorMoreInfo;
   QString _theme;
+  WindowSignals* _signals = nullptr;
 
   qint64 _lastJobRefreshMs = 0;  // monotonic, for the side-update loop's age
   // Declared last: its controllers go before the window's members they were given.

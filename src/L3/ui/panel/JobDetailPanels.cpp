@@ -7,9 +7,9 @@ namespace ui::panel {
 JobDetailPanels::JobDetailPanels(KilnUIMainWindowForm& form, std::function<bool()> closing)
     : properties(selection, form.jobPropertiesText),
       history(selection, form.jobHistoryText),
-      package(selection, form.jobPackageText),
-      callbacks(selection, form.jobCallbacksText),
-      internals(selection, form.jobInternalDetailsText),
+      package(selection, form.jobPackageText, &fillJobPackage),
+      callbacks(selection, form.jobCallbacksText, &fillJobCallbacks),
+      internals(selection, form.jobInternalDetailsText, &fillJobInternals),
       timeGraphs(selection, history, form.timeGraph),
       logs(selection, history, form.stdoutBookmarkText, form.stderrBookmarkText),
       thumbnails(selection, form.thumbnailViewer, form.thumbnailSizeSlider),

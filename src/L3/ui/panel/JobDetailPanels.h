@@ -30,9 +30,9 @@ struct JobDetailPanels {
   JobSelection selection;
   JobPropertiesPanel properties;
   JobHistoryPanel history;
-  JobPackagePanel package;
-  JobCallbacksPanel callbacks;
-  JobInternalsPanel internals;
+  JobRecordPanel<widget::PropertiesWidget> package;
+  JobRecordPanel<widget::FixedWidthText> callbacks;
+  JobRecordPanel<widget::PropertiesWidget> internals;
   TimeGraphsPanel timeGraphs;
   LogPanes logs;
   ThumbnailsPanel thumbnails;

@@ -18,42 +18,32 @@ void setRecordSection(widget::PropertiesWidget* table, const QList<QPair<QString
 
 }  // namespace
 
-JobPackagePanel::JobPackagePanel(const JobSelection& selection, widget::PropertiesWidget* pane)
-    : JobPanel(selection), _pane(pane) {}
-
-void JobPackagePanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
-  if (!job) {
+template <class Pane>
+void JobRecordPanel<Pane>::showJob(const std::shared_ptr<type::KilnJob>& job) {
+  if (!job)
     _pane->clear();
-    return;
-  }
-  setRecordSection(_pane, ::ui::util::jobPackageRows(*job));
+  else
+    _fill(_pane, *job);
 }
 
-JobCallbacksPanel::JobCallbacksPanel(const JobSelection& selection, widget::FixedWidthText* pane)
-    : JobPanel(selection), _pane(pane) {}
+template class JobRecordPanel<widget::PropertiesWidget>;
+template class JobRecordPanel<widget::FixedWidthText>;
 
-void JobCallbacksPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
-  if (!job) {
-    _pane->clear();
-    return;
-  }
+void fillJobPackage(widget::PropertiesWidget* pane, const type::KilnJob& job) {
+  setRecordSection(pane, ::ui::util::jobPackageRows(job));
+}
+
+void fillJobCallbacks(widget::FixedWidthText* pane, const type::KilnJob& job) {
   QString text;
-  ::ui::util::prettyPrintCallbacks(job->callbacks, text);
-  _pane->setText(text);
+  ::ui::util::prettyPrintCallbacks(job.callbacks, text);
+  pane->setText(text);
 }
 
-JobInternalsPanel::JobInternalsPanel(const JobSelection& selection, widget::PropertiesWidget* pane)
-    : JobPanel(selection), _pane(pane) {}
-
-void JobInternalsPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
-  if (!job) {
-    _pane->clear();
-    return;
-  }
+void fillJobInternals(widget::PropertiesWidget* pane, const type::KilnJob& job) {
   const PythonQtObjectPtr context = ::util::getMainKilnPythonContext();
   // The id goes in as a value; a failing query leaves the emptied dictionary, never the last
   // job's.
-  context.addVariable(QStringLiteral("kilnInternalsJobId"), job->id);
+  context.addVariable(QStringLiteral("kilnInternalsJobId"), job.id);
   context.evalScript(
       QStringLiteral("import datetime\n"
                      "jobinfo = {}\n"
@@ -62,7 +52,7 @@ void JobInternalsPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
                      "str(datetime.datetime.fromtimestamp(jobinfo['lastupdate']))\n"));
   context.removeVariable(QStringLiteral("kilnInternalsJobId"));
   const QVariantMap jobinfo = context.getVariable(QStringLiteral("jobinfo")).toMap();
-  setRecordSection(_pane, widget::util::propertyRowsFromMap(::ui::util::internalDetails(jobinfo)));
+  setRecordSection(pane, widget::util::propertyRowsFromMap(::ui::util::internalDetails(jobinfo)));
 }
 
 }  // namespace ui::panel

@@ -9,41 +9,31 @@ class PropertiesWidget;
 
 namespace ui::panel {
 
-// Panels filled at once from what the selection reads: the package's fields, the callbacks,
-// and the farm package's own fields of the job.
-
-class JobPackagePanel : public JobPanel {
-  Q_OBJECT
-
+// A panel filled at once from what the selection reads; no job clears it.
+template <class Pane>
+class JobRecordPanel : public JobPanel {
  public:
-  JobPackagePanel(const JobSelection& selection, widget::PropertiesWidget* pane);
+  using Fill = void (*)(Pane* pane, const type::KilnJob& job);
+
+  JobRecordPanel(const JobSelection& selection, Pane* pane, Fill fill)
+      : JobPanel(selection), _pane(pane), _fill(fill) {}
+
   void showJob(const std::shared_ptr<type::KilnJob>& job) override;
 
  private:
-  widget::PropertiesWidget* _pane;
+  Pane* _pane;
+  Fill _fill;
 };
 
-class JobCallbacksPanel : public JobPanel {
-  Q_OBJECT
+extern template class JobRecordPanel<widget::PropertiesWidget>;
+extern template class JobRecordPanel<widget::FixedWidthText>;
 
- public:
-  JobCallbacksPanel(const JobSelection& selection, widget::FixedWidthText* pane);
-  void showJob(const std::shared_ptr<type::KilnJob>& job) override;
-
- private:
-  widget::FixedWidthText* _pane;
-};
-
-// Asked in the main Python context: blocks for one farm query.
-class JobInternalsPanel : public JobPanel {
-  Q_OBJECT
-
- public:
-  JobInternalsPanel(const JobSelection& selection, widget::PropertiesWidget* pane);
-  void showJob(const std::shared_ptr<type::KilnJob>& job) override;
-
- private:
-  widget::PropertiesWidget* _pane;
-};
+// The package's fields of the job.
+void fillJobPackage(widget::PropertiesWidget* pane, const type::KilnJob& job);
+// Its callbacks, pretty-printed.
+void fillJobCallbacks(widget::FixedWidthText* pane, const type::KilnJob& job);
+// The farm package's own fields of the job, asked in the main Python context: blocks for one
+// farm query.
+void fillJobInternals(widget::PropertiesWidget* pane, const type::KilnJob& job);
 
 }  // namespace ui::panel
