@@ -10,6 +10,7 @@
 #include "ZxHostList.h"
 #include "ZxJob.h"
 #include "farm/RecordConversion.h"
+#include "platform/LocalTimeZone.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ BENCHMARK(BM_WorkerReplyConversion)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Local times as the application makes them: it names the zone file before it starts.
+  platform::pinLocalTimeZone();
   QCoreApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

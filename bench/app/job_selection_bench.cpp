@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "BenchMeasure.h"
 #include "OwnSettings.h"
@@ -51,21 +53,60 @@ std::shared_ptr<type::KilnJob> bigJob() {
   return job;
 }
 
+// Its history: a start and a completion record of each of 100k works.
+const ZxHistoryList& historyRecords() {
+  static const ZxHistoryList* made = [] {
+    auto* list = new ZxHistoryList;
+    for (int i = 0; i < 200000; ++i) {
+      auto* record = new ZxHistory;
+      record->jobid(4711);
+      record->stamp(ZxTime(1704445387 + i, 1));
+      record->subid(i % 200);
+      record->workid(ZxString(std::to_string(i / 2).c_str()));
+      record->comment(
+          i % 2 ? ZxString("work complete")
+                : ZxString(
+                      ("running subjob: 4711." + std::to_string(i % 200) + " on worker").c_str()));
+      list->append(record);
+    }
+    return list;
+  }();
+  return *made;
+}
+
 model::JobHistory bigHistory() {
-  ZxHistoryList list;
-  for (int i = 0; i < 200000; ++i) {
-    auto* record = new ZxHistory;
-    record->jobid(4711);
-    record->stamp(ZxTime(1704445387 + i, 1));
-    record->subid(i % 200);
-    record->workid(ZxString(std::to_string(i / 2).c_str()));
-    record->comment(
-        i % 2
-            ? ZxString("work complete")
-            : ZxString(("running subjob: 4711." + std::to_string(i % 200) + " on worker").c_str()));
-    list.append(record);
+  return model::JobHistory(historyRecords());
+}
+
+bool holds(const ZxString& text, const char* phrase) {
+  return memmem(text.value(), text.length(), phrase, strlen(phrase)) != nullptr;
+}
+
+// The time graphs' reference: a plain loop that reads the records they draw into points, each
+// work's start, run time, status and instance, and the time and instance of each history record
+// that reports an instance's state.
+void readGraphPoints(const type::KilnJob& job, const ZxHistoryList& history) {
+  struct Point {
+    qint64 start;
+    qint64 seconds;
+    QString status;
+    int instance;
+  };
+  std::vector<Point> points;
+  points.reserve(static_cast<size_t>(job.agenda.size()));
+  for (const type::KilnWork& work : job.agenda) {
+    const qint64 start = work.timeStart.toSecsSinceEpoch();
+    const QDateTime& end =
+        work.status == QLatin1String("running") ? job.lastUpdate : work.timeComplete;
+    points.push_back({start, end.toSecsSinceEpoch() - start, work.status, work.subId});
   }
-  return model::JobHistory(list);
+  for (int i = 0; i < history.length(); ++i) {
+    const ZxHistory* record = history.get(i);
+    if (holds(record->comment(), "subjob state:") || holds(record->comment(), "subjob submitted:"))
+      points.push_back(
+          {static_cast<qint64>(record->stamp().unixvalue()), 0, QString(), record->subid()});
+  }
+  benchmark::DoNotOptimize(points.data());
 }
 
 void BM_JobSelection(benchmark::State& state) {
@@ -98,7 +139,8 @@ void BM_JobSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_JobSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Where a selection's time goes: each fill of the same job alone.
+// Where a selection's time goes: each fill of the same job alone, and the time graphs' plain
+// reference.
 void BM_SelectionParts(benchmark::State& state) {
   const auto job = bigJob();
   ui::KilnUIMainWindow window;
@@ -111,6 +153,7 @@ void BM_SelectionParts(benchmark::State& state) {
       {"time_graphs_ms", [&] { window.detailPanels().timeGraphs.draw(job); }},
       {"frames_ms", [&] { model::DataModelManager::updateFrames(job); }},
       {"instances_ms", [&] { model::DataModelManager::updateInstances(job); }},
+      {"graph_points_ms", [&] { readGraphPoints(*job, historyRecords()); }},
   };
   std::map<std::string, double> spent;
   for (auto _ : state) {
@@ -126,6 +169,7 @@ void BM_SelectionParts(benchmark::State& state) {
   }
   for (const auto& [name, seconds] : spent)
     state.counters[name] = 1000 * seconds / double(state.iterations());
+  state.counters["time_graphs/points"] = spent["time_graphs_ms"] / spent["graph_points_ms"];
 }
 BENCHMARK(BM_SelectionParts)->Unit(benchmark::kMillisecond)->Iterations(2);
 

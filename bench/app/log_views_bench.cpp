@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include "BenchMeasure.h"
 #include "OwnSettings.h"
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
@@ -51,16 +52,48 @@ void BM_ViewerSetText(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerSetText)->Arg(1000000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the filter field of a viewer that shows the million lines.
+// The lines numbered as the viewer shows them, those that hold the filter text alone.
+QString numbered(const QStringList& lines, const QString& filter = QString()) {
+  QString text;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!filter.isEmpty() && !lines[i].contains(filter, Qt::CaseInsensitive)) continue;
+    if (!text.isEmpty()) text += u'\n';
+    text += QString::number(i + 1).rightJustified(7) + QStringLiteral(":  ") + lines[i];
+  }
+  return text;
+}
+
+// One keystroke in the filter field of a viewer that shows the million lines, beside its
+// reference: a plain text pane that shows the same million lines given the lines that match.
 void BM_ViewerFilterKeystroke(benchmark::State& state) {
+  const QString filter = QStringLiteral("9");
+  const QString all = numbered(millionLines());
+  const QString matching = numbered(millionLines(), filter);
   ui::widget::BookmarkText viewer;
   viewer.setText(millionLines(), 0);
+  QPlainTextEdit pane;
+  pane.setReadOnly(true);
+  pane.setLineWrapMode(QPlainTextEdit::NoWrap);
+  pane.setPlainText(all);
+  double keystroke = 0;
+  double plain = 0;
   for (auto _ : state) {
-    viewer.filterField()->setText(QStringLiteral("9"));
+    double begin = zxbench::cpuSeconds();
+    viewer.filterField()->setText(filter);
+    keystroke += zxbench::cpuSeconds() - begin;
+    begin = zxbench::cpuSeconds();
+    pane.setPlainText(matching);
+    plain += zxbench::cpuSeconds() - begin;
     state.PauseTiming();
+    if (viewer.textPane()->toPlainText() != matching) state.SkipWithError("other lines shown");
     viewer.filterField()->clear();
+    pane.setPlainText(all);
     state.ResumeTiming();
   }
+  const double runs = double(state.iterations());
+  state.counters["keystroke_ms"] = 1000 * keystroke / runs;
+  state.counters["set_plain_text_ms"] = 1000 * plain / runs;
+  state.counters["keystroke/plain"] = keystroke / plain;
 }
 BENCHMARK(BM_ViewerFilterKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -19,10 +19,19 @@ class ConfigTest : public FarmTest {
     config::InternalConfigManager::settings()->clear();
   }
 
-  // Asks the farm's flags again: 262144 turns central preferences off.
+  // A rebuilt registry's synchronisation step must not run in the next test's waits.
+  void TearDown() override {
+    config::ConfigManager::cancelSynchronise();
+    FarmTest::TearDown();
+  }
+
+  // Asks the farm's flags as a new process would: 262144 turns central preferences off.
   void askSupervisor(const char* flags) {
     options.supervisorFlags = flags;
     restart();
+    // A new process has no synchronisation step of an earlier registry pending.
+    config::ConfigManager::cancelSynchronise();
+    config::InternalConfigManager::forgetSupervisorInformation();
     config::InternalConfigManager::me()->initializeSupervisorInformation();
   }
 

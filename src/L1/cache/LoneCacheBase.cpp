@@ -30,7 +30,7 @@ bool LoneCacheBase::autoFree() const {
 }
 
 qint64 LoneCacheBase::elapsed() const {
-  return util::Clock::now().toMSecsSinceEpoch() - _builtAtMs;
+  return util::Clock::nowMs() - _builtAtMs;
 }
 
 bool LoneCacheBase::expired() const {
@@ -48,7 +48,7 @@ void LoneCacheBase::free() {
 
 void LoneCacheBase::restartFreeTimer() {
   if (_autoFree) _freeTimer->start();
-  _builtAtMs = util::Clock::now().toMSecsSinceEpoch();
+  _builtAtMs = util::Clock::nowMs();
 }
 
 }  // namespace cache

@@ -12,7 +12,6 @@
 #include "config/pack/SynchedConfig.h"
 #include "exception/EbzAssert.h"
 #include "exception/MakeShared.h"
-#include "type/ValueTypes.h"
 #include "util/SourcePath.h"
 #include "util/Strings.h"
 #include "util/Supervisor.h"
@@ -25,14 +24,6 @@ namespace config {
 namespace {
 
 const QString configManagerSource = util::sourcePath(__FILE__);
-
-// The supervisor an override value names: the current choice, or the first text of a list or
-// of an environment override; empty for none.
-QString chosenSupervisor(const QVariant& value) {
-  if (value.metaType() == QMetaType::fromType<ChoiceValue>())
-    return value.value<ChoiceValue>().second;
-  return value.toStringList().value(0);
-}
 
 // Editors show it masked; the central store never keeps it for all users.
 void markSecret(IConfig& entry) {
@@ -78,8 +69,10 @@ void ConfigManager::internalInit() {
   auto supervisor = exception::makeShared<pack::LocalConfig>(override);
   connect(
       supervisor.get(), &IConfig::valueChanged, supervisor.get(),
+      // A value with a list form switches at once; a choice of the preferences has none and
+      // takes effect at the next start, which reads its current choice.
       [](const QVariant& value) {
-        const QString host = chosenSupervisor(value);
+        const QString host = value.toStringList().value(0);
         if (!host.isEmpty()) util::setSupervisor(host);
       },
       Qt::DirectConnection);

@@ -254,6 +254,7 @@ void InternalConfigManager::setSupervisorAddress(const QString& address) {
 }
 
 void InternalConfigManager::initializeSupervisorInformation() {
+  _centralizedPreferences = true;
   QMessageBox box;
   box.setWindowTitle(QStringLiteral("Trying to connect to supervisor..."));
   box.setText(QStringLiteral(
@@ -263,10 +264,18 @@ void InternalConfigManager::initializeSupervisorInformation() {
   logging::runLongTask(
       1000, [&flags] { flags = supervisorFlags(); }, [&box] { box.show(); },
       [&box] { box.hide(); });
-  const bool disabled = flags & constants::supervisorFlagDisableCentralizedPreferences;
-  _centralizedPreferences = !disabled;
-  _disabledOnSupervisor = disabled;
+  if (flags & constants::supervisorFlagDisableCentralizedPreferences) {
+    _centralizedPreferences = false;
+    _disabledOnSupervisor = true;
+  }
   _informationRead = true;
+}
+
+void InternalConfigManager::forgetSupervisorInformation() {
+  const std::shared_ptr<InternalConfigManager> self = me();
+  self->_informationRead = false;
+  self->_centralizedPreferences = false;
+  self->_disabledOnSupervisor = false;
 }
 
 void InternalConfigManager::readInformationOnce() {

@@ -66,8 +66,12 @@ class InternalConfigManager : public QObject {
   static void setSupervisorAddress(const QString& address);
 
   // Asks the supervisor's configuration (on the global pool; a wait box after 1 s) whether its
-  // flags turn central preferences off.
+  // flags turn central preferences off. Central preferences count as supported unless they do;
+  // once they do, the supervisor's mark stays for the process.
   void initializeSupervisorInformation();
+  // As before the first question: nothing asked, nothing marked. For tests that play several
+  // starts in one process.
+  static void forgetSupervisorInformation();
   static bool supportsCentralizedPreferences();
   static bool centralizedPreferencesDisabledOnSupervisor();
   // Switches central preferences and rebuilds the configuration registry when that changes.

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
+#include <optional>
 
 #include "ZxCallback.h"
 #include "ZxHost.h"
@@ -59,10 +62,99 @@ QString withoutFinalStop(const ZxString& reason) {
   return result;
 }
 
-int toInt(const QString& number) {
+int toInt(QStringView number) {
+  // A few plain digits, as worker resources write them, read without the locale's parser.
+  if (number.size() > 0 && number.size() < 10 &&
+      std::all_of(number.begin(), number.end(),
+                  [](QChar unit) { return unit >= u'0' && unit <= u'9'; })) {
+    int value = 0;
+    for (const QChar digit : number) value = value * 10 + (digit.unicode() - u'0');
+    return value;
+  }
   bool ok = false;
   const int value = number.toInt(&ok);
   return ok ? value : 0;
+}
+
+// What many records repeat, read once from its farm text and then shared by the records while
+// it stays in the table: a farm's workers mostly have the same properties and job types, and
+// resources, groups and clusters of a few kinds. One table per thread and kind: the conversions
+// run on several threads.
+template <typename Value>
+class SharedReadings {
+ public:
+  static SharedReadings& ofThisThread() {
+    thread_local SharedReadings table;
+    return table;
+  }
+
+  // read(): the value of the text.
+  template <typename Read>
+  Value get(const ZxString& text, Read read) {
+    const QByteArrayView source(text.value(), text.length());
+    if (source.isEmpty()) return read();
+    Slot& slot = _slots[qHash(source) % _slots.size()];
+    if (!slot.filled || slot.source != source) {
+      slot.value = read();
+      slot.source = source.toByteArray();
+      slot.filled = true;
+    }
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    QByteArray source;
+    Value value;
+    bool filled = false;
+  };
+  std::array<Slot, 256> _slots;
+};
+
+QString sharedText(const ZxString& bytes) {
+  return SharedReadings<QString>::ofThisThread().get(bytes, [&bytes] { return text(bytes); });
+}
+
+QMap<QString, QString> sharedMap(const ZxString& bytes) {
+  return SharedReadings<QMap<QString, QString>>::ofThisThread().get(
+      bytes, [&bytes] { return keyValueStringToMap(text(bytes)); });
+}
+
+QStringList sharedList(const ZxString& bytes) {
+  return SharedReadings<QStringList>::ofThisThread().get(
+      bytes, [&bytes] { return fieldStringToList(text(bytes), QStringLiteral(",")); });
+}
+
+// The first two parts of "a/b/...", when it has two or more.
+bool slashParts(QStringView text, QStringView* first, QStringView* second) {
+  const qsizetype slash = text.indexOf(u'/');
+  if (slash < 0) return false;
+  *first = text.first(slash);
+  const QStringView rest = text.sliced(slash + 1);
+  const qsizetype next = rest.indexOf(u'/');
+  *second = next < 0 ? rest : rest.first(next);
+  return true;
+}
+
+QString stateFromSlots(QStringView used, QStringView total, const QString& state) {
+  if (state != QLatin1String("active")) return state;
+  if (total == QLatin1String("0")) return QStringLiteral("locked");
+  if (used == QLatin1String("0")) return QStringLiteral("idle");
+  return QStringLiteral("running");
+}
+
+// The dotted text of ZxAddress::stringvalue(), written directly.
+QString dottedAddress(quint32 address) {
+  char16_t out[15];
+  qsizetype size = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const unsigned octet = (address >> shift) & 0xFF;
+    if (octet >= 100) out[size++] = char16_t(u'0' + octet / 100);
+    if (octet >= 10) out[size++] = char16_t(u'0' + octet / 10 % 10);
+    out[size++] = char16_t(u'0' + octet % 10);
+    if (shift) out[size++] = u'.';
+  }
+  return QString(reinterpret_cast<const QChar*>(out), size);
 }
 
 type::KilnWork zxWorkToKilnWork(const ZxWork* work) {
@@ -102,14 +194,46 @@ type::KilnCallback zxCallbackToKilnCallback(const ZxCallback* callback) {
 }
 
 // The worker id table: a worker keeps the address of the first time its name was seen.
-QMap<QString, int>& workerIds() {
-  static QMap<QString, int> ids;
+QHash<QString, int>& workerIds() {
+  static QHash<QString, int> ids;
   return ids;
 }
 
 const QRegularExpression& versionPattern() {
   static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\D(\\d+)-(\\d+.*)$"));
   return pattern;
+}
+
+struct VersionParts {
+  QStringView major, minor, point;
+};
+
+qsizetype asciiDigits(QStringView text, qsizetype from) {
+  qsizetype at = from;
+  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') ++at;
+  return at - from;
+}
+
+// The captures of versionPattern(). Printable ASCII is matched here, as the pattern would (its
+// classes, \d, \D and ".", then mean what they do in ASCII); other texts go to the pattern.
+std::optional<VersionParts> versionParts(QStringView version) {
+  const bool printable = std::all_of(version.begin(), version.end(), [](QChar unit) {
+    return unit.unicode() >= 0x20 && unit.unicode() < 0x7F;
+  });
+  if (!printable) {
+    const QRegularExpressionMatch match = versionPattern().match(version);
+    if (!match.hasMatch()) return std::nullopt;
+    return VersionParts{match.capturedView(1), match.capturedView(2), match.capturedView(3)};
+  }
+  const qsizetype major = asciiDigits(version, 0);
+  if (major == 0 || major == version.size()) return std::nullopt;  // a non-digit must follow
+  const qsizetype minorAt = major + 1;
+  const qsizetype minor = asciiDigits(version, minorAt);
+  const qsizetype dash = minorAt + minor;
+  if (minor == 0 || dash >= version.size() || version[dash] != u'-') return std::nullopt;
+  const QStringView point = version.sliced(dash + 1);
+  if (asciiDigits(point, 0) == 0) return std::nullopt;
+  return VersionParts{version.first(major), version.sliced(minorAt, minor), point};
 }
 
 }  // namespace
@@ -193,10 +317,7 @@ QStringList fieldStringToList(const QString& text, const QString& separator) {
 }
 
 QString workerStateFromSlots(const QStringList& parts, const QString& state) {
-  if (state != QLatin1String("active")) return state;
-  if (parts.at(1) == QLatin1String("0")) return QStringLiteral("locked");
-  if (parts.at(0) == QLatin1String("0")) return QStringLiteral("idle");
-  return QStringLiteral("running");
+  return stateFromSlots(parts.at(0), parts.at(1), state);
 }
 
 std::shared_ptr<type::KilnJob> zxJobToKilnJob(const ZxJob* job) {
@@ -276,54 +397,48 @@ std::shared_ptr<type::KilnWorker> zxHostToKilnWorker(const ZxHost* host) {
   type::KilnWorker& w = *out;
   w.name = text(host->name());
 
-  QMap<QString, int>& ids = workerIds();
+  QHash<QString, int>& ids = workerIds();
   auto known = ids.constFind(w.name);
   if (known == ids.constEnd())
     known = ids.insert(w.name, static_cast<int>(host->address().value()));
   w.id = *known;
 
-  w.resources = keyValueStringToMap(text(host->resources()));
-  const QChar slash(QLatin1Char('/'));
+  w.resources = sharedMap(host->resources());
+  QStringView first, second;
   if (const auto memory = w.resources.constFind(QStringLiteral("host.memory"));
-      memory != w.resources.constEnd()) {
-    const QStringList parts = memory->split(slash);
-    if (parts.size() >= 2) {
-      w.memoryFirst = toInt(parts.at(0));
-      w.memory = toInt(parts.at(1));
-    }
+      memory != w.resources.constEnd() && slashParts(*memory, &first, &second)) {
+    w.memoryFirst = toInt(first);
+    w.memory = toInt(second);
   }
   w.state = codeName<ZxState>(host->state().integervalue());
   if (const auto processorSlots = w.resources.constFind(QStringLiteral("host.processors"));
       processorSlots != w.resources.constEnd()) {
     w.slot = *processorSlots;
-    const QStringList parts = w.slot.split(slash);
-    if (parts.size() >= 2) {
-      w.processors = toInt(parts.at(1));
-      w.state = workerStateFromSlots(parts, w.state);
+    if (slashParts(w.slot, &first, &second)) {
+      w.processors = toInt(second);
+      w.state = stateFromSlots(first, second, w.state);
     }
   }
   if (const auto cores = w.resources.constFind(QStringLiteral("host.cores"));
-      cores != w.resources.constEnd()) {
-    const QStringList parts = cores->split(slash);
-    if (parts.size() >= 2) w.cores = toInt(parts.at(1));
-  }
+      cores != w.resources.constEnd() && slashParts(*cores, &first, &second))
+    w.cores = toInt(second);
 
-  w.properties = keyValueStringToMap(text(host->properties()));
+  w.properties = sharedMap(host->properties());
   if (const auto os = w.properties.constFind(QStringLiteral("host.os"));
       os != w.properties.constEnd())
     w.os = *os;
 
-  w.description = text(host->description());
-  w.cluster = text(host->cluster());
-  w.groups = text(host->groups());
-  w.jobTypes = fieldStringToList(text(host->jobtypes()), QStringLiteral(","));
-  w.restrictions = text(host->restrictions());
-  w.locks = text(host->locks());
+  w.description = sharedText(host->description());
+  w.cluster = sharedText(host->cluster());
+  w.groups = sharedText(host->groups());
+  w.jobTypes = sharedList(host->jobtypes());
+  w.restrictions = sharedText(host->restrictions());
+  w.locks = sharedText(host->locks());
   w.reason = withoutFinalStop(host->reason());
   w.statistics = text(host->stats());
-  w.address = text(host->address().stringvalue());
-  w.macAddress = text(host->macaddress().value());
-  w.flags = text(host->flagsstring());
+  w.address = dottedAddress(host->address().value());
+  w.macAddress = sharedText(host->macaddress().value());
+  w.flags = sharedText(host->flagsstring());
 
   w.version = QStringLiteral("Unknown");
   w.patchVersion = QStringLiteral("Unknown");
@@ -331,11 +446,10 @@ std::shared_ptr<type::KilnWorker> zxHostToKilnWorker(const ZxHost* host) {
   if (const auto version = w.properties.constFind(QStringLiteral("host.kiln_version"));
       version != w.properties.constEnd()) {
     w.version = *version;
-    const QRegularExpressionMatch match = versionPattern().match(w.version);
-    if (match.hasMatch()) {
-      w.majorVersion = toInt(match.captured(1));
-      w.minorVersion = toInt(match.captured(2));
-      w.pointVersion = match.captured(3);
+    if (const std::optional<VersionParts> parts = versionParts(w.version)) {
+      w.majorVersion = toInt(parts->major);
+      w.minorVersion = toInt(parts->minor);
+      w.pointVersion = parts->point.toString();
     }
   }
 

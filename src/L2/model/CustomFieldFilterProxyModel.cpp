@@ -39,7 +39,7 @@ void CustomFieldFilterProxyModel::rebuildColumnNames() {
 
 const filter::Search& CustomFieldFilterProxyModel::search() const {
   const QString pattern = filterRegularExpression().pattern();
-  if (!_compiled || pattern != _compiledPattern) {
+  if (!_compiled || pattern != _compiledPattern || !_search.isCurrent()) {
     _search = filter::Search(pattern, false, filter::Search::FreeText::Wildcard, _columnNames);
     _compiledPattern = pattern;
     _compiled = true;

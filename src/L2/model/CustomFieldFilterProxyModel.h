@@ -36,7 +36,7 @@ class CustomFieldFilterProxyModel : public QSortFilterProxyModel {
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
-  // The search compiled for the current pattern, compiled again when the pattern changed.
+  // The search compiled for the current pattern and the filter language of this moment.
   const filter::Search& search() const;
 
   // What a top-level source row sorts by, read once per change of the row: a sort compares each

@@ -40,7 +40,6 @@ void CustomTreeFieldFilterProxyModel::setNumericalSorting(int column) {
 }
 
 void CustomTreeFieldFilterProxyModel::setSearch(const QString& text) {
-  _searchText = text;
   _orClauses.clear();
   if (!text.isEmpty()) {
     const QMap<QString, QString> terms = filter::getFilterTerms();
@@ -87,9 +86,13 @@ void CustomTreeFieldFilterProxyModel::rebuildColumnNames() {
   compile();
 }
 
-void CustomTreeFieldFilterProxyModel::compile() {
-  _search =
-      filter::Search(_searchText, true, filter::Search::FreeText::RegularExpression, _columnNames);
+void CustomTreeFieldFilterProxyModel::compile() const {
+  _search = filter::Search(_orClauses, filter::Search::FreeText::RegularExpression, _columnNames);
+}
+
+const filter::Search& CustomTreeFieldFilterProxyModel::search() const {
+  if (!_search.isCurrent()) compile();
+  return _search;
 }
 
 bool CustomTreeFieldFilterProxyModel::filterAcceptsRow(int sourceRow,
@@ -125,7 +128,8 @@ bool CustomTreeFieldFilterProxyModel::filterOnColumns(int sourceRow,
 
 bool CustomTreeFieldFilterProxyModel::matches(const type::KilnItem& node,
                                               const QModelIndex& sourceParent) const {
-  if (_search.isEmpty()) return true;
+  const filter::Search& search = this->search();
+  if (search.isEmpty()) return true;
   const auto cell = [&node](int column) { return filter::cellText(node.data(column)); };
   // The group key of the row's level row, so a row passes free text its group matches.
   const auto parentText = [&sourceParent]() -> std::optional<QString> {
@@ -133,7 +137,7 @@ bool CustomTreeFieldFilterProxyModel::matches(const type::KilnItem& node,
     if (!parent) return std::nullopt;
     return filter::cellText(parent->data(sourceParent.column()));
   };
-  return _search.matches(cell, _filterColumns, parentText);
+  return search.matches(cell, _filterColumns, parentText);
 }
 
 bool CustomTreeFieldFilterProxyModel::lessThan(const QModelIndex& left,

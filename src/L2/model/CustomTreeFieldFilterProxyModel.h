@@ -30,7 +30,8 @@ class CustomTreeFieldFilterProxyModel : public QSortFilterProxyModel {
   // Only a KilnItemCustomTreeProxyModel; anything else is a fatal assertion.
   void setSourceModel(QAbstractItemModel* model) override;
   void setNumericalSorting(int column);
-  // Compiled here, once per change; settings changed meanwhile apply from the next call.
+  // Split into clauses and terms at the separators of this moment; the terms are read with the
+  // comparison codes of the moment each row is filtered.
   void setSearch(const QString& text);
   // An empty list switches the status filter off.
   void setStatuses(int column, const QList<QString>& statuses);
@@ -63,15 +64,16 @@ class CustomTreeFieldFilterProxyModel : public QSortFilterProxyModel {
   // The values of an index the source does not have: all empty.
   static const type::KilnItem& emptyNode();
   bool matches(const type::KilnItem& node, const QModelIndex& sourceParent) const;
-  void compile();
+  void compile() const;
+  // The clauses compiled for the filter language of this moment.
+  const filter::Search& search() const;
 
   QList<int> _numericalColumns;
   QMap<QString, int> _columnNames;
   QList<int> _filterColumns;
   KilnItemCustomTreeProxyModel* _treeModel = nullptr;
-  QString _searchText;
   QList<QStringList> _orClauses;
-  filter::Search _search;
+  mutable filter::Search _search;
   QVariant _forcedValue;
   QStringList _statuses;
   int _statusColumn = -1;

@@ -1,7 +1,6 @@
 #include "model/GetLevelKeyFunction.h"
 
 #include <QHash>
-#include <QSet>
 
 #include "config/Constants.h"
 #include "type/KilnJob.h"
@@ -14,8 +13,8 @@
 namespace model {
 namespace {
 
-// The main context every snippet runs in, and each snippet compiled once (null when it does
-// not compile, so its error shows once). Dropped when the interpreter ends.
+// The main context every snippet runs in, and each snippet that compiles, compiled once.
+// Dropped when the interpreter ends.
 struct Snippets {
   PythonQtObjectPtr context;
   QHash<QString, PythonQtObjectPtr> compiled;
@@ -34,38 +33,17 @@ Snippets& snippets() {
   return *state;
 }
 
-// Raises the compiler's error the first time a snippet fails to compile; null after.
+// A snippet that does not compile is not kept: each of its runs raises the compiler's error.
 PyObject* compiled(Snippets& state, const QString& snippet) {
-  auto known = state.compiled.constFind(snippet);
-  if (known == state.compiled.cend()) {
-    py::object code = py::reinterpret_steal<py::object>(
-        Py_CompileString(snippet.toUtf8().constData(), "<level>", Py_file_input));
-    known = state.compiled.insert(snippet, PythonQtObjectPtr(code.ptr()));
-    if (!code) throw py::error_already_set();
-  }
-  return known->object();
-}
-
-// The snippets that reported an error in the open passes of this thread.
-thread_local int passes = 0;
-thread_local QSet<QString> reported;
-
-bool firstErrorOfPass(const QString& snippet) {
-  if (passes == 0) return true;
-  if (reported.contains(snippet)) return false;
-  reported.insert(snippet);
-  return true;
+  const auto known = state.compiled.constFind(snippet);
+  if (known != state.compiled.cend()) return known->object();
+  py::object code = py::reinterpret_steal<py::object>(
+      Py_CompileString(snippet.toUtf8().constData(), "<level>", Py_file_input));
+  if (!code) throw py::error_already_set();
+  return state.compiled.insert(snippet, PythonQtObjectPtr(code.ptr()))->object();
 }
 
 }  // namespace
-
-GetLevelKeyFunction::Pass::Pass() {
-  ++passes;
-}
-
-GetLevelKeyFunction::Pass::~Pass() {
-  if (--passes == 0) reported.clear();
-}
 
 const LevelKeyFunction& noOp() {
   static const LevelKeyFunction function = [](const std::shared_ptr<type::KilnItem>&) {
@@ -110,12 +88,11 @@ QVariant GetLevelKeyFunction::runPython(const std::shared_ptr<type::KilnItem>& i
       PyDict_SetItemString(globals, name.constData(), value.ptr());
     }
     if (PyDict_DelItemString(globals, "level_name") != 0) PyErr_Clear();
-    if (PyObject* code = compiled(state, _python)) {
-      py::object done = py::reinterpret_steal<py::object>(PyEval_EvalCode(code, globals, globals));
-      if (!done) throw py::error_already_set();
-    }
+    py::object done = py::reinterpret_steal<py::object>(
+        PyEval_EvalCode(compiled(state, _python), globals, globals));
+    if (!done) throw py::error_already_set();
   } catch (...) {
-    if (firstErrorOfPass(_python)) util::python::printError();
+    util::python::printError();
   }
   PyObject* key = PyDict_GetItemString(globals, "level_name");
   return key ? util::python::fromPython(key) : QVariant();

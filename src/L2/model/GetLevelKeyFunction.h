@@ -22,16 +22,6 @@ class GetLevelKeyFunction {
   explicit GetLevelKeyFunction(const LevelKeyFunction& function);
   explicit GetLevelKeyFunction(const QString& python);
 
-  // While one lives on a thread, a snippet failing there reports its first error only: a
-  // rebuild over many items prints one error per snippet, not one per item.
-  class Pass {
-   public:
-    Pass();
-    ~Pass();
-    Pass(const Pass&) = delete;
-    Pass& operator=(const Pass&) = delete;
-  };
-
   const QString& python() const;
   QVariant run(const std::shared_ptr<type::KilnItem>& item) const;
 

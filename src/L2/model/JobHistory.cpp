@@ -20,15 +20,29 @@ bool mayHaveStarted(const ZxString& comment) {
   return memmem(comment.value(), comment.length(), kStartedPhrase, sizeof kStartedPhrase - 1);
 }
 
-// Every instance event line holds this word, whole within the work id or the comment: the line's
-// other fields are a time and numbers, its separators no letters.
-constexpr char kEventWord[] = "subjob";
+// The phrases by which the time graphs know an instance event's line. The line's other fields are
+// a time and numbers, its separators " - " and "  ": a phrase lies whole within the work id or the
+// comment, or a work id ends with the first phrase's part before its blank, which the separator
+// after the work id completes.
+constexpr char kStatePhrase[] = "subjob state: ";
+constexpr char kSubmittedPhrase[] = "subjob submitted";
+
+bool holds(const ZxString& text, const char* phrase, size_t length) {
+  return memmem(text.value(), text.length(), phrase, length) != nullptr;
+}
 
 bool mayBeInstanceEvent(const ZxHistory& record) {
-  const auto holds = [](const ZxString& text) {
-    return memmem(text.value(), text.length(), kEventWord, sizeof kEventWord - 1) != nullptr;
+  constexpr size_t state = sizeof kStatePhrase - 1;
+  constexpr size_t submitted = sizeof kSubmittedPhrase - 1;
+  const ZxString& work = record.workid();
+  const auto workEndsInState = [&work] {
+    const size_t cut = state - 1;
+    return static_cast<size_t>(work.length()) >= cut &&
+           memcmp(work.value() + work.length() - cut, kStatePhrase, cut) == 0;
   };
-  return holds(record.comment()) || holds(record.workid());
+  return holds(record.comment(), kStatePhrase, state) ||
+         holds(record.comment(), kSubmittedPhrase, submitted) || holds(work, kStatePhrase, state) ||
+         holds(work, kSubmittedPhrase, submitted) || workEndsInState();
 }
 
 }  // namespace

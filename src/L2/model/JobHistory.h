@@ -23,8 +23,8 @@ class JobHistory {
   virtual ~JobHistory() = default;
 
   QStringList jobHistory() const;
-  // The lines of jobHistory() that may report an instance's state ("subjob state: ...",
-  // "subjob submitted: ..."), in order; a superset, each line still to be matched.
+  // The lines of jobHistory() that may report an instance's state, those that hold "subjob
+  // state: " or "subjob submitted", in order; each line still to be matched.
   QStringList instanceEventLines() const;
   // Shows a warning box when the instance has no records: GUI thread only.
   QStringList instanceHistory(int instance) const;

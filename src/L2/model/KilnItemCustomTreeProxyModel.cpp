@@ -156,7 +156,6 @@ QList<std::shared_ptr<type::KilnItem>> KilnItemCustomTreeProxyModel::sourceItems
 }
 
 void KilnItemCustomTreeProxyModel::buildModel(const QList<const type::KilnItemData*>* batch) {
-  const GetLevelKeyFunction::Pass pass;
   beginResetModel();
   // An index a task still builds belongs to the tree being replaced.
   _pendingShown = {};

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <mutex>
 
 #include "config/ConfigManager.h"
@@ -650,16 +653,22 @@ void KilnUIMainWindow::configureThemes() {
   ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
   for (const QString& root : pluginRoots()) {
     const QString folder = QStringLiteral("%1/themes").arg(root);
-    // Files of the folder itself: a theme is read from the folder, never from below it.
-    QStringList names;
-    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-      if (entry.endsWith(QStringLiteral(".qss"))) {
-        names.append(QString(entry).remove(QStringLiteral(".qss")));
+    // The theme files of the folder and of its sub-folders, by name; where each was found.
+    QList<std::pair<QString, QString>> found;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+      const QString path = entries.next();
+      if (path.endsWith(QStringLiteral(".qss"))) {
+        found.append({entries.fileName().remove(QStringLiteral(".qss")), path});
       }
     }
-    std::sort(names.begin(), names.end());
-    for (const QString& name : names) {
-      QFile file(QStringLiteral("%1/%2.qss").arg(folder, name));
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, foundAt] : found) {
+      // The theme of that name in the folder itself; one that lies only in a sub-folder is read
+      // where it lies, rather than ending the start-up for a file that is not there.
+      const QString direct = QStringLiteral("%1/%2.qss").arg(folder, name);
+      QFile file(QFileInfo::exists(direct) ? direct : foundAt);
       QString text;
       if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
       ThemeManager::addTheme(name, text);

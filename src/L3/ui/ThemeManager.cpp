@@ -123,7 +123,8 @@ void ThemeManager::applyTheme(const QString& name) {
   const QString sheet = manager->processTheme(manager->_themes.value(name));
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  // The same text again changes nothing; re-polishing every widget for it is only cost.
+  // The same text again is not installed again: that walks Qt's style cache over every widget
+  // it styled, and with windows destroyed since it crashes the application.
   if (manager->_application->styleSheet() != sheet) manager->_application->setStyleSheet(sheet);
   emit manager->titleBarColorChanged(manager->_titleBar);
   manager->_current = name;

@@ -108,21 +108,42 @@ TEST_F(ConfigManagerTest, AdminFlagComesFromTheFarmIsNeverStoredAndSurvivesARese
   EXPECT_FALSE(InternalConfigManager::settings()->contains(constants::configKilnIsAdmin.key));
 }
 
-TEST_F(ConfigManagerTest, SupervisorOverrideSwitchesToTheCurrentChoice) {
+// The entry switches the supervisor at once only for a value read as a list of texts whose
+// first text is not empty; a choice of the preferences is no such list, and the next start
+// connects to its current choice.
+TEST_F(ConfigManagerTest, SupervisorOverrideSwitchesOnTheFirstTextOfItsListForm) {
   localRegistry();
-  zxsetsupervisor("localhost");
   const auto override = ConfigManager::config(constants::configKilnOverrideSupervisor);
-  QSignalSpy switched(InternalConfigManager::me().get(),
-                      &InternalConfigManager::supervisorAddressUpdated);
-  override->setValue(QVariant::fromValue(ChoiceValue({"", "127.0.0.1"}, "")));
-  EXPECT_EQ(switched.count(), 0);  // no choice: no override
-  override->setValue(QVariant::fromValue(ChoiceValue({"", "127.0.0.1"}, "127.0.0.1")));
-  ASSERT_GE(switched.count(), 1);
-  EXPECT_EQ(switched[0][0], "127.0.0.1");
-  EXPECT_STREQ(zxgetsupervisor().value(), "127.0.0.1");
-  const QVariantMap information =
-      ConfigManager::config(constants::configKilnSupervisorInformation)->value().toMap();
-  EXPECT_EQ(information.value("version"), "8.1-0");
+  const struct {
+    const char* what;
+    QVariant value;
+    bool switches;
+  } cases[] = {
+      {"a choice", QVariant::fromValue(ChoiceValue({"", "127.0.0.1"}, "127.0.0.1")), false},
+      {"an empty list", QStringList(), false},
+      {"an empty first text", QStringList({"", "127.0.0.1"}), false},
+      {"a list", QStringList({"127.0.0.1", "localhost"}), true},
+      {"a text", QStringLiteral("127.0.0.1"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zxsetsupervisor("localhost");
+    QSignalSpy switched(InternalConfigManager::me().get(),
+                        &InternalConfigManager::supervisorAddressUpdated);
+    override->setValue(c.value);
+    EXPECT_EQ(override->value(), c.value);
+    if (!c.switches) {
+      EXPECT_EQ(switched.count(), 0);
+      EXPECT_STREQ(zxgetsupervisor().value(), "localhost");
+      continue;
+    }
+    ASSERT_GE(switched.count(), 1);
+    EXPECT_EQ(switched[0][0], "127.0.0.1");
+    EXPECT_STREQ(zxgetsupervisor().value(), "127.0.0.1");
+    const QVariantMap information =
+        ConfigManager::config(constants::configKilnSupervisorInformation)->value().toMap();
+    EXPECT_EQ(information.value("version"), "8.1-0");
+  }
 }
 
 TEST_F(ConfigManagerTest, UnusableCentralStoreFallsBackToLocalEntriesOnce) {

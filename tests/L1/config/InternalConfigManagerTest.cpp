@@ -22,6 +22,7 @@ namespace constants = config::constants;
 
 class InternalConfigTest : public kilntest::ConfigTest {};
 
+// Each case a new start: the first question about central preferences asks the supervisor.
 TEST_F(InternalConfigTest, SupervisorFlagsDecideOnCentralPreferences) {
   const struct {
     std::optional<std::string> flags;
@@ -35,16 +36,29 @@ TEST_F(InternalConfigTest, SupervisorFlagsDecideOnCentralPreferences) {
     SCOPED_TRACE(c.flags.value_or("<absent>"));
     options.supervisorFlags = c.flags;
     restart();
+    InternalConfigManager::forgetSupervisorInformation();
     zxsettimeout(4321);
-    InternalConfigManager::me()->initializeSupervisorInformation();
     EXPECT_EQ(InternalConfigManager::supportsCentralizedPreferences(), c.central);
     EXPECT_EQ(InternalConfigManager::centralizedPreferencesDisabledOnSupervisor(), !c.central);
     EXPECT_EQ(zxgettimeout(), 4321);
   }
   server.reset();  // no supervisor: supported, the store finds out for itself
+  InternalConfigManager::forgetSupervisorInformation();
+  EXPECT_TRUE(InternalConfigManager::supportsCentralizedPreferences());
+  EXPECT_FALSE(InternalConfigManager::centralizedPreferencesDisabledOnSupervisor());
+  EXPECT_FALSE(InternalConfigManager::supportsSecurity());
+}
+
+// Asked again, an answer without the flag takes central preferences as supported again, while
+// the mark of a supervisor that turned them off stays for the process.
+TEST_F(InternalConfigTest, ASupervisorsMarkStaysWhenAskedAgain) {
+  askSupervisor("262144");
+  ASSERT_TRUE(InternalConfigManager::centralizedPreferencesDisabledOnSupervisor());
+  options.supervisorFlags = "0";
+  restart();
   InternalConfigManager::me()->initializeSupervisorInformation();
   EXPECT_TRUE(InternalConfigManager::supportsCentralizedPreferences());
-  EXPECT_FALSE(InternalConfigManager::supportsSecurity());
+  EXPECT_TRUE(InternalConfigManager::centralizedPreferencesDisabledOnSupervisor());
 }
 
 // Two requests overlap on the pool, each with its own time-out.

@@ -315,6 +315,10 @@ TEST(RecordConversion, WorkerMemoryAndCores) {
       {"host.memory=1024/16384,host.cores=2/16", 1024, 16384, 16},
       {"host.memory=16384", 0, 0, 0},
       {"host.memory=a/b,host.cores=1/", 0, 0, 0},
+      {"host.memory=0012/0100,host.cores=4/032", 12, 100, 32},
+      {"host.memory=+5/-3", 5, -3, 0},
+      {"host.memory=999999999/1000000000", 999999999, 1000000000, 0},
+      {"host.memory=1/99999999999", 1, 0, 0},
   };
   for (const auto& c : cases) {
     ZxHost host;
@@ -337,6 +341,15 @@ TEST(RecordConversion, WorkerVersion) {
       {"host.kiln_version=7.5", "7.5", 0, 0, "0"},
       {"host.os=linux", "Unknown", 0, 0, "0"},
       {"host.kiln_version=10_12-3", "10_12-3", 10, 12, "3"},
+      {"host.kiln_version=7a5-1 rc", "7a5-1 rc", 7, 5, "1 rc"},
+      {"host.kiln_version=7..5-1", "7..5-1", 0, 0, "0"},
+      {"host.kiln_version=7.5-", "7.5-", 0, 0, "0"},
+      {"host.kiln_version=7.5-x1", "7.5-x1", 0, 0, "0"},
+      {"host.kiln_version=7.5_1-2", "7.5_1-2", 0, 0, "0"},
+      {"host.kiln_version=-7.5-1", "-7.5-1", 0, 0, "0"},
+      {"host.kiln_version=12345678901.2-3", "12345678901.2-3", 0, 2, "3"},  // beyond an int
+      {"host.kiln_version=7.5-1\n", "7.5-1\n", 7, 5, "1"},  // "$" before a last line break
+      {"host.kiln_version=7.5-1\n2", "7.5-1\n2", 0, 0, "0"},
   };
   for (const auto& c : cases) {
     ZxHost host;
@@ -347,6 +360,52 @@ TEST(RecordConversion, WorkerVersion) {
     EXPECT_EQ(w->minorVersion, c.minor) << c.properties;
     EXPECT_EQ(w->pointVersion, c.point) << c.properties;
     EXPECT_EQ(w->patchVersion, "Unknown");
+  }
+}
+
+// Workers that repeat texts share their readings; none may take another's.
+TEST(RecordConversion, WorkersOfManyKindsKeepTheirOwnTexts) {
+  const auto resources = [](int i) {
+    return "host.processors=" + std::to_string(i % 7) + "/" + std::to_string(8 + i % 5) +
+           ",host.memory=" + std::to_string(i) + "/65536";
+  };
+  const auto properties = [](int i) {
+    return "host.os=os" + std::to_string(i % 11) + ",host.kiln_version=8." +
+           std::to_string(i % 13) + "-" + std::to_string(i % 3);
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 2000; ++i) {
+      const int n = round ? 1999 - i : i;
+      ZxHost host;
+      host.name(ZxString(("kinds" + std::to_string(n)).c_str()));
+      host.state(ZxState(1));
+      host.resources(ZxString(resources(n).c_str()));
+      host.properties(ZxString(properties(n).c_str()));
+      host.jobtypes(ZxString(("a" + std::to_string(n % 17) + ", b").c_str()));
+      host.groups(ZxString(("g" + std::to_string(n % 19)).c_str()));
+      const std::shared_ptr<type::KilnWorker> w = zxHostToKilnWorker(&host);
+      ASSERT_EQ(w->resources, keyValueStringToMap(QString::fromStdString(resources(n)))) << n;
+      ASSERT_EQ(w->properties, keyValueStringToMap(QString::fromStdString(properties(n)))) << n;
+      ASSERT_EQ(w->memoryFirst, n) << n;
+      ASSERT_EQ(w->processors, 8 + n % 5) << n;
+      ASSERT_EQ(w->state, n % 7 ? "running" : "idle") << n;
+      ASSERT_EQ(w->os, QStringLiteral("os%1").arg(n % 11)) << n;
+      ASSERT_EQ(w->minorVersion, n % 13) << n;
+      ASSERT_EQ(w->pointVersion, QString::number(n % 3)) << n;
+      ASSERT_EQ(w->jobTypes, (QStringList{QStringLiteral("a%1").arg(n % 17), "b"})) << n;
+      ASSERT_EQ(w->groups, QStringLiteral("g%1").arg(n % 19)) << n;
+    }
+  }
+}
+
+TEST(RecordConversion, WorkerAddressAsTheFarmWritesIt) {
+  for (const char* address : {"0.0.0.0", "10.9.99.100", "255.255.255.255", "192.168.1.20"}) {
+    ZxHost host;
+    host.name(ZxString("dotted"));
+    host.address(ZxAddress(ZxString(address)));
+    EXPECT_EQ(zxHostToKilnWorker(&host)->address, address);
+    EXPECT_EQ(zxHostToKilnWorker(&host)->address,
+              QString::fromUtf8(host.address().stringvalue().value()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AssertionText.h"
+#include "FilterCodes.h"
 #include "MixedValues.h"
 #include "model/filter/FilterTerms.h"
 #include "model/filter/Search.h"
@@ -85,6 +86,24 @@ TEST(CustomFieldFilterProxyModel, FiltersByFieldTermsAndWildcardPatterns) {
   for (const auto& [search, expected] : cases) {
     EXPECT_EQ(list.filtered(search), expected) << search.toStdString();
   }
+}
+
+// Each row reads the terms with the separator and codes of the moment it is filtered: a
+// changed setting reaches the list at its next filtering, the search unchanged.
+TEST(CustomFieldFilterProxyModel, RowsReadTheTermsWithTheLanguageOfTheirMoment) {
+  namespace constants = config::constants;
+  Records list;
+  list.add({"alpha", "1-1", "a1", QVariant(), "x"});
+  list.add({"beta", "1-2", "b1", QVariant(), "x"});
+  EXPECT_EQ(list.filtered("host~beta|name~b1"), QStringList()) << "no code: one pattern";
+  {
+    filtercodes::FilterCodes codes({{&constants::configUIFilterColumnExactEqualTo, "~"},
+                                    {&constants::configUIFilterTermSeparator, "|"}});
+    list.proxy.invalidate();
+    EXPECT_EQ(list.names(), QStringList({"b1"}));
+  }
+  list.proxy.invalidate();
+  EXPECT_EQ(list.names(), QStringList());
 }
 
 TEST(CustomFieldFilterProxyModel, ChildRowsPassWhenTheirParentMatches) {

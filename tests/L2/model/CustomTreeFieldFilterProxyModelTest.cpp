@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 
 #include "AssertionText.h"
+#include "FilterCodes.h"
+#include "FixedClock.h"
 #include "ListRows.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
@@ -182,6 +184,45 @@ TEST(CustomTreeFieldFilterProxyModel, ReadsTheSearchIntoClausesOfTerms) {
   EXPECT_EQ(list.proxy.orClauses(), QList<QStringList>({{"a:=1", "b"}, {""}, {"c", ""}}));
   list.proxy.setSearch("");
   EXPECT_TRUE(list.proxy.orClauses().isEmpty());
+}
+
+// The clauses keep the separators of their search; each row reads its terms with the codes of
+// the moment it is filtered, so a changed code reaches the list at its next filtering (here
+// the status buttons'), not only at its next search.
+TEST(CustomTreeFieldFilterProxyModel, RowsReadTheirTermsWithTheCodesOfTheirMoment) {
+  namespace constants = config::constants;
+  Grouped list(farm());
+  list.proxy.setSearch("user~bob;user~amy");
+  EXPECT_EQ(list.sortedIds(), QStringList()) << "no code: free text";
+  {
+    filtercodes::FilterCodes codes({{&constants::configUIFilterColumnExactEqualTo, "~"},
+                                    {&constants::configUIFilterORSeparator, "|"}});
+    list.proxy.setStatuses(kStatus, {});
+    EXPECT_EQ(list.sortedIds(), QStringList({"1", "2", "3"})) << "the clauses of the search";
+    list.proxy.setSearch("user~bob;user~amy");
+    EXPECT_EQ(list.proxy.orClauses(), QList<QStringList>({{"user~bob;user~amy"}}));
+    EXPECT_EQ(list.sortedIds(), QStringList()) << "the code twice in one term";
+    list.proxy.setSearch("user~bob|user~amy");
+    EXPECT_EQ(list.sortedIds(), QStringList({"1", "2", "3"}));
+  }
+  list.proxy.setStatuses(kStatus, {});
+  EXPECT_EQ(list.sortedIds(), QStringList()) << "the codes back: free text again";
+}
+
+// A time of day in a term names the day of the filtering: the same search filtered again the
+// next day compares with that day's time.
+TEST(CustomTreeFieldFilterProxyModel, ATimeOfDayInATermNamesTheDayOfTheFiltering) {
+  kilntest::FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+  type::KilnItemData before = row(1, "amy", "done", 0);
+  before.columns[kSubmitted] = QDateTime(QDate(2024, 3, 1), QTime(11, 0));
+  type::KilnItemData after = row(2, "bob", "done", 0);
+  after.columns[kSubmitted] = QDateTime(QDate(2024, 3, 2), QTime(9, 0));
+  Grouped list({before, after}, false);
+  list.proxy.setSearch("submitted:>10:00 am");
+  EXPECT_EQ(list.sortedIds(), QStringList({"1", "2"}));
+  util::Clock::fix(QDateTime(QDate(2024, 3, 2), QTime(12, 0)));
+  list.proxy.setStatuses(kStatus, {});
+  EXPECT_EQ(list.sortedIds(), QStringList());
 }
 
 TEST(CustomTreeFieldFilterProxyModel, RefusesOtherSourcesAndNegativeColumns) {

@@ -123,29 +123,30 @@ TEST_F(JobHistoryTest, InstanceRecordsAndOtherJobsDoNotCount) {
   EXPECT_EQ(history.workRanOnInstanceHistory().keys(), QStringList{"w"});
 }
 
-// The timeline reads only lines holding "subjob state: " or "subjob submitted": those lines all
-// come through, in order, whichever field the phrase sits in; lines without the word do not.
-TEST_F(JobHistoryTest, InstanceEventLinesHoldEveryLineTheTimelineReads) {
+// The timeline reads only lines holding "subjob state: " or "subjob submitted": exactly those
+// lines come through, in order, whichever field the phrase sits in, also where a work id ending
+// in "subjob state:" meets the blank after it; a line with the word alone does not.
+TEST_F(JobHistoryTest, InstanceEventLinesAreTheLinesTheTimelineReads) {
   const JobHistory history(historyOf({
       {3, "", "subjob state: running"},
       {-1, "", "job submitted"},
       {4, "", "worker b: subjob submitted: pending"},
       {-1, "12", "running subjob: 4711.3 on b"},
       {-1, "subjob state: x", "odd work id"},
+      {-1, "7 subjob state:", "work id cut before the blank"},
+      {-1, "subjob submitted", "work id alone"},
+      {6, "", "subjob state:running"},
       {5, "", "finished"},
       {3, "", "subjob state: complete"},
   }));
-  QStringList read, withWord;
+  QStringList read;
   for (const QString& line : history.jobHistory()) {
-    if (line.contains(QLatin1String("subjob"))) withWord.append(line);
     if (line.contains(QLatin1String("subjob state: ")) ||
         line.contains(QLatin1String("subjob submitted")))
       read.append(line);
   }
-  ASSERT_EQ(read.size(), 4);
-  const QStringList lines = history.instanceEventLines();
-  EXPECT_EQ(lines, withWord);
-  for (const QString& line : read) EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+  ASSERT_EQ(read.size(), 6);
+  EXPECT_EQ(history.instanceEventLines(), read);
   EXPECT_TRUE(JobHistory().instanceEventLines().isEmpty());
 }
 

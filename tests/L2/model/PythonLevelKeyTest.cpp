@@ -49,26 +49,29 @@ TEST(PythonLevelKey, WorkersAndItemsWithoutARecord) {
   EXPECT_EQ(both.run(itemOf(bare)), QVariant("node1/amy"));
 }
 
-// A failing snippet prints its error and gives no key; the next runs go on.
-TEST(PythonLevelKey, ErrorsGiveNoKey) {
+// Every run of a failing snippet prints its error, one that does not compile as well as one
+// that raises, and gives no key; the runs of other snippets go on.
+TEST(PythonLevelKey, EveryFailingRunPrintsItsError) {
   const GetLevelKeyFunction fine(QStringLiteral("level_name = 'ok'"));
   EXPECT_EQ(fine.run(itemOf(job(1, "a"))), QVariant("ok"));
-  kilntest::PythonOutput output;
-  const GetLevelKeyFunction failing(QStringLiteral("level_name = 1 / 0"));
-  const GetLevelKeyFunction broken(QStringLiteral("level_name = ("));
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(failing.run(itemOf(job(1, "amy"))).isValid());
-    EXPECT_FALSE(broken.run(itemOf(job(1, "amy"))).isValid());
+  const struct {
+    const char* snippet;
+    const char* error;
+  } rows[] = {{"level_name = 1 / 0", "ZeroDivisionError"},
+              {"level_name = (", "SyntaxError"},
+              {"level_name = job.no_such_method()", "AttributeError"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.snippet);
+    kilntest::PythonOutput output;
+    const GetLevelKeyFunction failing{QString::fromUtf8(row.snippet)};
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(failing.run(itemOf(job(i, "amy"))).isValid());
+    EXPECT_EQ(output.err.count(row.error), 3) << output.err.toStdString();
+    EXPECT_EQ(fine.run(itemOf(job(1, "a"))), QVariant("ok"));
   }
-  EXPECT_EQ(fine.run(itemOf(job(1, "a"))), QVariant("ok"));
-  EXPECT_EQ(output.err.count("ZeroDivisionError"), 2) << output.err.toStdString();
-  // A snippet that does not compile says so once.
-  EXPECT_EQ(output.err.count("SyntaxError"), 1);
 }
 
-// A rebuild over many rows reports a failing snippet once, not once per row; each rebuild
-// reports it again.
-TEST(PythonLevelKey, ARebuildReportsAFailingSnippetOnce) {
+// A rebuild of a grouping tree runs the snippet once per row, and each run that fails prints.
+TEST(PythonLevelKey, ARebuildPrintsTheErrorOfEveryRow) {
   model::KilnItemModel flat(listrows::jobColumns());
   flat.update(listrows::batch({job(1, "amy"), job(2, "bob"), job(3, "cy")}));
   model::KilnItemCustomTreeProxyModel tree;
@@ -78,14 +81,9 @@ TEST(PythonLevelKey, ARebuildReportsAFailingSnippetOnce) {
                 model::defaultLevelOrderFunction());
   kilntest::PythonOutput output;
   tree.setSourceModel(&flat);
-  EXPECT_EQ(output.err.count("ZeroDivisionError"), 1) << output.err.toStdString();
+  EXPECT_EQ(output.err.count("ZeroDivisionError"), 3) << output.err.toStdString();
   tree.build();
-  EXPECT_EQ(output.err.count("ZeroDivisionError"), 2) << output.err.toStdString();
-  // Outside a rebuild every failing run reports.
-  const GetLevelKeyFunction failing(QStringLiteral("level_name = job.id() / 0"));
-  failing.run(itemOf(job(1, "amy")));
-  failing.run(itemOf(job(2, "amy")));
-  EXPECT_EQ(output.err.count("ZeroDivisionError"), 4);
+  EXPECT_EQ(output.err.count("ZeroDivisionError"), 6) << output.err.toStdString();
 }
 
 // A list from Python files the item under each of its entries.

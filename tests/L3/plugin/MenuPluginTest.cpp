@@ -101,7 +101,6 @@ TEST_F(MenuPluginFiles, FilesThatDefineNoPluginStayInvalid) {
   } rows[] = {
       {"raises", "raise RuntimeError('broken')\nclass UserUIPlugin:\n    name = 'B'\n"},
       {"no class", "def helper():\n    return 1\n"},
-      {"no name", "class UserUIPlugin:\n    context = 'job'\n"},
       {"constructor raises",
        "class UserUIPlugin:\n    name = 'C'\n"
        "    def __init__(self):\n        raise ValueError()\n"},
@@ -135,6 +134,36 @@ UserUIPlugin.group = 'Never set'
   EXPECT_EQ(plugin.group(), "None");
   EXPECT_EQ(pythonValue("kilnui.plugins._menu_Late_Job.name"), QVariant("Late Job"));
   EXPECT_TRUE(output.err.contains("kiln_module_missing_here")) << output.err.toStdString();
+}
+
+// An object without a name, or with one that is no text, still gives a plug-in: named by the
+// empty text, filed and shown under it.
+TEST_F(MenuPluginFiles, AnObjectWithoutATextNameGivesAPluginWithAnEmptyName) {
+  const struct {
+    const char* what;
+    const char* name;
+  } rows[] = {{"no name", ""}, {"a number", "    name = 7\n"}, {"None", "    name = None\n"}};
+  for (const auto& row : rows) {
+    const QString folder = QStringLiteral("jobList%1").arg(&row - rows);
+    const QString path = write(folder + "/nameless.py",
+                               QByteArray("class UserUIPlugin:\n") + row.name +
+                                   "    type = 'menu'\n    context = 'job'\n"
+                                   "    group = 'Tools'\n"
+                                   "    def run(self, jobs, user_response):\n        return {}\n");
+    const MenuPlugin plugin(path, QString());
+    ASSERT_TRUE(plugin.valid()) << row.what;
+    EXPECT_TRUE(plugin.name().isEmpty()) << row.what;
+    EXPECT_TRUE(plugin.text().isEmpty()) << row.what;
+    EXPECT_EQ(plugin.context(), "job") << row.what;
+    EXPECT_EQ(plugin.group(), "Tools") << row.what;
+    EXPECT_EQ(plugin.pythonAttributeName(), "_menu_") << row.what;
+    EXPECT_EQ(pythonValue("kilnui.plugins._menu_.context"), QVariant("job")) << row.what;
+    EXPECT_FALSE(MenuPlugin(path, QStringLiteral("Retry Job")).valid()) << row.what;
+
+    plugin::PluginManager registry;
+    registry.addMenuPluginsFromDirectory(top.filePath(folder), QString());
+    EXPECT_EQ(registry.pluginNames("menu", "job"), QStringList{QString()}) << row.what;
+  }
 }
 
 TEST_F(MenuPluginFiles, AnotherNameThanTheExpectedOneIsNotLoaded) {

@@ -424,6 +424,7 @@ TEST(GuiKilnUIMainWindow, ThemesOfEveryRootFillTheMenuAndASavedUnknownThemeFalls
   writeFile(first.filePath("themes/Same.qss"), "QLabel { color: green; }");
   writeFile(first.filePath("themes/notes.txt"), "not a theme");
   writeFile(first.filePath("themes/deeper/Hidden.qss"), "QLabel { color: pink; }");
+  writeFile(first.filePath("themes/deeper/Zed.qss"), "QLabel { color: grey; }");
   writeFile(second.filePath("themes/Same.qss"), "QLabel { color: blue; }");
   kilntest::ScopedConfigValue roots(constants::configAdditionalPluginPaths,
                                     QStringList{first.path(), second.path()});
@@ -432,14 +433,23 @@ TEST(GuiKilnUIMainWindow, ThemesOfEveryRootFillTheMenuAndASavedUnknownThemeFalls
   KilnUIMainWindow window;
   QStringList entries;
   for (QAction* action : window.form()->menuTheme->actions()) entries.append(action->text());
-  EXPECT_EQ(entries, QStringList({"Blue", "Same", "Zed", "Same"}));
-  EXPECT_FALSE(ui::ThemeManager::hasTheme("Hidden")) << "sub-folders are not themes";
+  // Sub-folders are listed too: an entry per file found, the names of each root in order.
+  EXPECT_EQ(entries, QStringList({"Blue", "Hidden", "Same", "Zed", "Zed", "Same"}));
   EXPECT_EQ(window.theme(), QStringLiteral("Blue")) << "unknown saved theme";
   EXPECT_EQ(ui::ThemeManager::currentTheme(), QStringLiteral("Blue"));
 
-  window.form()->menuTheme->actions()[1]->trigger();
+  const QList<QAction*> actions = window.form()->menuTheme->actions();
+  actions[2]->trigger();
   EXPECT_EQ(window.theme(), QStringLiteral("Same"));
   EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }")) << "later root wins";
+  actions[4]->trigger();
+  EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"))
+      << "a name of the folder itself is read there, also for the sub-folder's entry";
+  // Read where it lies: the file the name gives in the folder itself is not there, which must
+  // not end the start-up.
+  actions[1]->trigger();
+  EXPECT_EQ(window.theme(), QStringLiteral("Hidden"));
+  EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: pink; }"));
   config::InternalConfigManager::settings()->remove("STATE_THEME");
 }
 

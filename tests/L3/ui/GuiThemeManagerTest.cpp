@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -106,6 +108,37 @@ TEST(GuiThemeManager, ApplyingSignalsAndReappliesTheCurrentTheme) {
   ThemeManager::applyTheme();
   EXPECT_EQ(changed.count(), 2);
   EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }"));
+}
+
+// Counts the style changes a widget is told of.
+class StyleChanges : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count;
+    return false;
+  }
+};
+
+// Applying the sheet that is installed already does not install it again: a second install
+// restyles every widget Qt's style cache holds, which crashed the window built after others
+// were destroyed. The theme still counts as applied.
+TEST(GuiThemeManager, ApplyingTheInstalledSheetAgainLeavesTheWidgetsAlone) {
+  applied(QStringLiteral("same"), QStringLiteral("QLabel { color: red; }"));
+  QLabel label(QStringLiteral("styled"));
+  label.show();
+  label.ensurePolished();
+  StyleChanges changes;
+  label.installEventFilter(&changes);
+  QSignalSpy changed(ThemeManager::self(), &ThemeManager::themeChanged);
+  ThemeManager::applyTheme();
+  ThemeManager::applyTheme(QStringLiteral("same"));
+  EXPECT_EQ(changes.count, 0);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(ThemeManager::currentTheme(), QStringLiteral("same"));
+  // Another text is installed and restyles the widgets.
+  applied(QStringLiteral("other"), QStringLiteral("QLabel { color: blue; }"));
+  EXPECT_GE(changes.count, 1);
 }
 
 TEST(GuiThemeManager, UnknownThemeFailsAndChangesNothing) {

@@ -18,6 +18,10 @@ namespace kilntest {
 // preferences are on (the configuration registry is left as it is).
 inline void centralOn() {
   zxsetsupervisor("127.0.0.1");
+  // The question waits for the answer with events running: an earlier registry's
+  // synchronisation step must not meet central preferences on in this test's tables.
+  config::ConfigManager::cancelSynchronise();
+  config::InternalConfigManager::forgetSupervisorInformation();
   config::InternalConfigManager::me()->initializeSupervisorInformation();
   ASSERT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
 }

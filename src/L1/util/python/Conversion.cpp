@@ -6,6 +6,7 @@
 #include <QSequentialIterable>
 #include <QSysInfo>
 #include <QVariantHash>
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -114,9 +115,31 @@ bool pyQtToVariant(py::handle object, QVariant& out) {
   return true;
 }
 
-QVariant listFromPython(py::handle sequence) {
+// The texts of the string objects met in one conversion of a tree, which holds them all alive
+// for its length: a big literal shares a few key and value objects among many entries.
+class TreeTexts {
+ public:
+  const QString& text(PyObject* object) {
+    Entry& entry = _entries[(reinterpret_cast<quintptr>(object) >> 4) % _entries.size()];
+    if (entry.object != object) entry = {object, toQString(object)};
+    return entry.text;
+  }
+
+ private:
+  struct Entry {
+    PyObject* object = nullptr;
+    QString text;
+  };
+  std::array<Entry, 64> _entries;
+};
+
+QVariant treeFromPython(py::handle object, TreeTexts& texts);
+
+QVariant listFromPython(py::handle sequence, TreeTexts& texts) {
   QVariantList list;
-  for (py::handle item : sequence) list.append(fromPython(item));
+  if (PyList_Check(sequence.ptr()) || PyTuple_Check(sequence.ptr()))
+    list.reserve(PySequence_Fast_GET_SIZE(sequence.ptr()));
+  for (py::handle item : sequence) list.append(treeFromPython(item, texts));
   return list;
 }
 
@@ -131,6 +154,19 @@ py::str toPython(const QString& text) {
 }
 
 QString toQString(py::handle text) {
+  // Latin-1 and two-byte texts are copied as they are held, unit by unit.
+  if (PyUnicode_IS_READY(text.ptr())) {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(text.ptr());
+    switch (PyUnicode_KIND(text.ptr())) {
+      case PyUnicode_1BYTE_KIND:
+        return QString::fromLatin1(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(text.ptr())),
+                                   length);
+      case PyUnicode_2BYTE_KIND:
+        return QString(reinterpret_cast<const QChar*>(PyUnicode_2BYTE_DATA(text.ptr())), length);
+      default:
+        break;
+    }
+  }
   Py_ssize_t size = 0;
   if (const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size))
     return QString::fromUtf8(utf8, size);
@@ -236,7 +272,9 @@ py::object toPython(const QVariant& value) {
   return qtValueToPython(value);
 }
 
-QVariant fromPython(py::handle object) {
+namespace {
+
+QVariant treeFromPython(py::handle object, TreeTexts& texts) {
   try {
     PyObject* o = object.ptr();
     if (!o || o == Py_None) return {};
@@ -256,17 +294,18 @@ QVariant fromPython(py::handle object) {
       return toQString(py::str(object));  // beyond 64 bits: its digits
     }
     if (PyFloat_Check(o)) return QVariant(PyFloat_AS_DOUBLE(o));
-    if (PyUnicode_Check(o)) return toQString(object);
+    if (PyUnicode_Check(o)) return texts.text(o);
     if (PyBytes_Check(o))
       return QByteArray(PyBytes_AS_STRING(o), static_cast<qsizetype>(PyBytes_GET_SIZE(o)));
     if (PyByteArray_Check(o))
       return QByteArray(PyByteArray_AS_STRING(o), static_cast<qsizetype>(PyByteArray_GET_SIZE(o)));
-    if (PyList_Check(o) || PyTuple_Check(o) || PyAnySet_Check(o)) return listFromPython(object);
+    if (PyList_Check(o) || PyTuple_Check(o) || PyAnySet_Check(o))
+      return listFromPython(object, texts);
     if (PyDict_Check(o)) {
       QVariantMap map;
       for (auto [key, item] : py::reinterpret_borrow<py::dict>(object))
-        map.insert(PyUnicode_Check(key.ptr()) ? toQString(key) : fromPython(key).toString(),
-                   fromPython(item));
+        map.insert(PyUnicode_Check(key.ptr()) ? texts.text(key.ptr()) : fromPython(key).toString(),
+                   treeFromPython(item, texts));
       return map;
     }
     QVariant converted;
@@ -279,6 +318,13 @@ QVariant fromPython(py::handle object) {
     return {};
   }
   return QVariant::fromValue(PythonQtObjectPtr(object.ptr()));
+}
+
+}  // namespace
+
+QVariant fromPython(py::handle object) {
+  TreeTexts texts;
+  return treeFromPython(object, texts);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -67,7 +68,8 @@ OIIO::ColorProcessorHandle processorFor(const std::string& source, const QString
 }
 
 // Copies the rows into the image's scan lines, grey repeated into RGB when the file has fewer
-// than three channels. False when a row cannot be read.
+// than three channels. False when a row cannot be read: that row and those below it are black,
+// not what the allocation held.
 bool copyRows(const OIIO::ImageBuf& buffer, QImage& image) {
   const OIIO::ImageSpec& spec = buffer.spec();
   const int width = image.width();
@@ -77,10 +79,15 @@ bool copyRows(const OIIO::ImageBuf& buffer, QImage& image) {
     const OIIO::ROI row(spec.x, spec.x + width, spec.y + y, spec.y + y + 1, spec.z, spec.z + 1, 0,
                         grey ? 1 : 3);
     uchar* line = image.scanLine(y);
-    if (!buffer.get_pixels(row, OIIO::TypeDesc::UINT8, grey ? greyRow.data() : line)) return false;
+    if (!buffer.get_pixels(row, OIIO::TypeDesc::UINT8, grey ? greyRow.data() : line)) {
+      for (; y < image.height(); ++y) memset(image.scanLine(y), 0, size_t(image.bytesPerLine()));
+      return false;
+    }
     if (grey) {
       for (int x = 0; x < width; ++x) line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = greyRow[x];
     }
+    // The line's padding to whole words, which no pixel fills.
+    memset(line + 3 * width, 0, size_t(image.bytesPerLine() - 3 * width));
   }
   return true;
 }
@@ -151,8 +158,6 @@ QImage OiioReader::readRgb888(const QString& path, const QString& colorSpaceSett
 
   QImage image(spec.width, spec.height, QImage::Format_RGB888);
   if (image.isNull()) return image;
-  // Rows that cannot be read must not show what the allocation held.
-  image.fill(Qt::black);
   if (!copyRows(*pixels, image)) {
     static_cast<void>(pixels->geterror());
     complete = false;

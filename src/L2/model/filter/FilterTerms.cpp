@@ -85,6 +85,13 @@ QMap<QString, QString> getFilterTerms() {
   return current(*cache);
 }
 
+Language currentLanguage() {
+  Language language;
+  language.terms = getFilterTerms();
+  language.comparatorTerms = cachedCurrentComparators().filterTerms;
+  return language;
+}
+
 std::shared_ptr<Comparator> getComparator(const QString& term) {
   const type::CachedComparatorPOD& record = cachedCurrentComparators();
   for (const QString& code : record.codes) {

@@ -19,4 +19,14 @@ QMap<QString, QString> getFilterTerms();
 // over ":>"; null for free text and for a text owned by a separator entry.
 std::shared_ptr<Comparator> getComparator(const QString& term);
 
+// What a term is read with at this moment: the filter terms map and the map the comparator
+// lookup was built from. The two caches are rebuilt apart, each 10 s after its own build, so a
+// term read from both may meet an old code in one and a new one in the other.
+struct Language {
+  QMap<QString, QString> terms;
+  QMap<QString, QString> comparatorTerms;
+  bool operator==(const Language& other) const = default;
+};
+Language currentLanguage();
+
 }  // namespace model::filter

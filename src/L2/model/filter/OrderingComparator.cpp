@@ -35,14 +35,18 @@ OrderingComparator::OrderingComparator(const QString& code, Relation relation, b
     : Comparator(code), _relation(relation), _endOfDay(endOfDay) {}
 
 Matcher OrderingComparator::bind(const QString& rhs) const {
-  QDateTime rhsMoment = DateCache::getDateTime(rhs);
-  if (rhsMoment.isValid() && _endOfDay && isBareDay(rhs)) rhsMoment.setTime(QTime(23, 59, 59, 999));
+  const bool endOfDay = _endOfDay && isBareDay(rhs);
   bool rhsIsNumber = false;
   const float rhsNumber = rhs.toFloat(&rhsIsNumber);
-  return [relation = _relation, rhs, rhsMoment, rhsIsNumber, rhsNumber](const QString& lhs) {
+  return [relation = _relation, rhs, endOfDay, rhsIsNumber, rhsNumber](const QString& lhs) {
+    // Looked up at each comparison like the row's value: a time of day names today.
+    QDateTime rhsMoment = DateCache::getDateTime(rhs);
     if (rhsMoment.isValid()) {
       const QDateTime lhsMoment = DateCache::getDateTime(lhs);
-      if (lhsMoment.isValid()) return holds(relation, lhsMoment, rhsMoment);
+      if (lhsMoment.isValid()) {
+        if (endOfDay) rhsMoment.setTime(QTime(23, 59, 59, 999));
+        return holds(relation, lhsMoment, rhsMoment);
+      }
     }
     if (rhsIsNumber) {
       bool lhsIsNumber = false;

@@ -17,14 +17,32 @@ QString cellText(const QVariant& value) {
 Search::Search(const QString& text, bool withClauses, FreeText freeText,
                const QMap<QString, int>& columnNames) {
   if (text.isEmpty()) return;
-  const QMap<QString, QString> filterTerms = getFilterTerms();
+  _language = currentLanguage();
+  const QString termSeparator = _language.terms.value(QStringLiteral("UI_FILTER_TERM_SEPARATOR"));
   const QStringList clauses =
-      withClauses ? text.split(filterTerms.value(QStringLiteral("UI_FILTER_OR_SEPARATOR")),
+      withClauses ? text.split(_language.terms.value(QStringLiteral("UI_FILTER_OR_SEPARATOR")),
                                Qt::KeepEmptyParts, Qt::CaseSensitive)
                   : QStringList{text};
-  for (const QString& clauseText : clauses) {
+  QList<QStringList> split;
+  for (const QString& clause : clauses) {
+    split.append(clause.split(termSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive));
+  }
+  compile(split, freeText, columnNames);
+}
+
+Search::Search(const QList<QStringList>& clauses, FreeText freeText,
+               const QMap<QString, int>& columnNames) {
+  if (clauses.isEmpty()) return;
+  _language = currentLanguage();
+  compile(clauses, freeText, columnNames);
+}
+
+void Search::compile(const QList<QStringList>& clauses, FreeText freeText,
+                     const QMap<QString, int>& columnNames) {
+  for (const QStringList& terms : clauses) {
     QList<Compiled> clause;
-    for (const Term& term : Term::parseClause(clauseText, filterTerms)) {
+    for (const QString& text : terms) {
+      const Term term = Term::parse(text, _language.terms);
       Compiled compiled;
       compiled.malformed = term.malformed;
       if (term.isFieldTerm()) {

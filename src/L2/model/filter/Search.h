@@ -4,18 +4,23 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
 #include "model/filter/Comparator.h"
+#include "model/filter/FilterTerms.h"
 
 namespace model::filter {
 
 // The text of a value as the filter reads it: date-times as "yyyy/MM/dd hh:mm:ss ap".
 QString cellText(const QVariant& value);
 
-// A search text compiled once per change: its clauses, each field term bound to its column and
-// to its comparator with the value prepared, each free-text term compiled.
+// A search compiled for the filter language of one moment: its clauses, each field term bound
+// to its column and to its comparator with the value prepared, each free-text term compiled.
+// Rows are matched as if each read its terms anew; the owner compiles again once the language
+// is no longer the one compiled for (isCurrent), so a changed code or separator applies from
+// the next row, as soon as the language's caches give it.
 class Search {
  public:
   // How a free-text term is read: as a regular expression searched in the text (the grouping
@@ -23,12 +28,17 @@ class Search {
   enum class FreeText { RegularExpression, Wildcard };
 
   Search() = default;
-  // With clauses, the text is first split at the OR separator. A field name missing from
-  // columnNames means column 0.
+  // The text split into terms at the term separator, with clauses first at the OR separator.
+  // A field name missing from columnNames means column 0.
   Search(const QString& text, bool withClauses, FreeText freeText,
+         const QMap<QString, int>& columnNames);
+  // Clauses already split into terms.
+  Search(const QList<QStringList>& clauses, FreeText freeText,
          const QMap<QString, int>& columnNames);
 
   bool isEmpty() const { return _clauses.isEmpty(); }
+  // Compiled for the language of this moment; an empty search needs none.
+  bool isCurrent() const { return isEmpty() || _language == currentLanguage(); }
 
   // cell(column) gives a cell's text; parentText() the text of the row's parent, or nothing
   // when the row has none. A free-text term holds when one of freeTextColumns, in order, or else
@@ -70,7 +80,11 @@ class Search {
     return parent && term.freeText.match(*parent).hasMatch();
   }
 
+  void compile(const QList<QStringList>& clauses, FreeText freeText,
+               const QMap<QString, int>& columnNames);
+
   QList<QList<Compiled>> _clauses;
+  Language _language;
 };
 
 }  // namespace model::filter

@@ -96,7 +96,6 @@ void MenuPlugin::load(const QString& path, const QString& expectedName) {
   context.evalScript(QStringLiteral("plugin = UserUIPlugin()"));
   if (PythonQt::self()->hadError()) return;
   const QString name = pythonText(pluginAttribute(context, "name"));
-  if (name.isEmpty()) return;
   _name = name;
   if (!expectedName.isEmpty() && name != expectedName) return;
   setText(name);

@@ -106,6 +106,9 @@ void eachPhysicalLine(const QString& entry, Each each) {
   each(QStringView(data + start, size - start));
 }
 
+// The characters of the shown text handed to the document at once when it is big.
+constexpr qsizetype kTextPart = 1 << 20;
+
 qsizetype physicalLineCount(const QString& entry) {
   if (!hasBreak(entry)) return 1;
   qsizetype count = 0;
@@ -113,9 +116,8 @@ qsizetype physicalLineCount(const QString& entry) {
   return count;
 }
 
-// "<indent><number>:  <text>", after a line feed unless it is the first line.
+// "<indent><number>:  <text>".
 void appendNumbered(QString& out, int indent, qint64 number, QStringView text) {
-  if (!out.isEmpty()) out.append(u'\n');
   char16_t digits[24];
   int at = 24;
   const bool negative = number < 0;
@@ -212,44 +214,75 @@ void BookmarkText::setText(const QStringList& lines, int startLine) {
   updateText();
 }
 
-QString BookmarkText::shownText(qsizetype* lineCount) const {
+std::vector<bool> BookmarkText::shownEntries(qsizetype* lineCount) const {
+  std::vector<bool> shown(static_cast<size_t>(_lines.size()), true);
   if (!_showLineNumbers) {
     *lineCount = _lines.size();
-    return _lines.join(u'\n');
+    return shown;
   }
   const QString filter = _filter->text();
-  const int width = floorLog10(_lines.size() + 1);
-  qsizetype size = 0;
-  for (const QString& entry : _lines) size += entry.size();
-  QString out;
-  out.reserve(size + _lines.size() * (width + 16));
   qsizetype count = 0;
+  for (qsizetype i = 0; i < _lines.size(); ++i) {
+    const QString& entry = _lines[i];
+    if (!filter.isEmpty() && !entry.contains(filter, Qt::CaseInsensitive))
+      shown[static_cast<size_t>(i)] = false;
+    else
+      count += physicalLineCount(entry);
+  }
+  *lineCount = count;
+  return shown;
+}
+
+template <typename Take>
+void BookmarkText::writeShown(const std::vector<bool>& shown, qsizetype part, Take take) const {
+  QString out;
+  const auto flush = [&out, part, &take](bool last) {
+    if (last || (part > 0 && out.size() >= part)) {
+      take(out);
+      out.resize(0);  // the next part reuses the memory
+    }
+  };
+  bool first = true;
+  const auto separate = [&first, &out] {
+    if (!first) out.append(u'\n');
+    first = false;
+  };
+  if (!_showLineNumbers) {
+    for (const QString& entry : _lines) {
+      separate();
+      out.append(entry);
+      flush(false);
+    }
+    flush(true);
+    return;
+  }
+  const int width = floorLog10(_lines.size() + 1);
   qint64 number = qint64(_startLine) + 1;
-  for (const QString& entry : _lines) {
-    const bool multiple = hasBreak(entry);
-    if (!filter.isEmpty() && !entry.contains(filter, Qt::CaseInsensitive)) {
-      number += multiple ? physicalLineCount(entry) : 1;
+  for (qsizetype i = 0; i < _lines.size(); ++i) {
+    const QString& entry = _lines[i];
+    if (!shown[static_cast<size_t>(i)]) {
+      number += physicalLineCount(entry);
       continue;
     }
     const int indent = width - floorLog10(number);
-    if (!multiple) {
+    if (!hasBreak(entry)) {
+      separate();
       appendNumbered(out, indent, number++, entry);
-      ++count;
-      continue;
+    } else {
+      eachPhysicalLine(entry, [&](QStringView line) {
+        separate();
+        appendNumbered(out, indent, number++, line);
+      });
     }
-    eachPhysicalLine(entry, [&](QStringView line) {
-      appendNumbered(out, indent, number++, line);
-      ++count;
-    });
+    flush(false);
   }
-  *lineCount = count;
-  return out;
+  flush(true);
 }
 
 void BookmarkText::updateText() {
   const int scrolled = _text->verticalScrollBar()->value();
   qsizetype count = 0;
-  const QString text = shownText(&count);
+  const std::vector<bool> shown = shownEntries(&count);
 
   _text->setUpdatesEnabled(false);
   _text->setExtraSelections({});
@@ -258,7 +291,19 @@ void BookmarkText::updateText() {
   // Detached before a large text goes in, so its blocks are not visited at all.
   if (!colour && _keywords->document()) _keywords->setDocument(nullptr);
   const bool attach = colour && !_keywords->document();
-  _document->setPlainText(text);
+  if (colour) {
+    writeShown(shown, 0, [this](const QString& text) { _document->setPlainText(text); });
+  } else {
+    // As setPlainText sets one text, a big one in parts: no copy of the whole is made first.
+    const bool undo = _document->isUndoRedoEnabled();
+    _document->setUndoRedoEnabled(false);
+    QTextCursor cursor(_document);
+    cursor.beginEditBlock();
+    _document->clear();
+    writeShown(shown, kTextPart, [&cursor](const QString& text) { cursor.insertText(text); });
+    cursor.endEditBlock();
+    _document->setUndoRedoEnabled(undo);
+  }
   if (attach) {
     _keywords->setDocument(_document);
     _keywords->rehighlight();
@@ -337,6 +382,9 @@ void BookmarkText::seekTo(QTextCursor::MoveOperation where) {
   cursor.movePosition(where);
   _text->setTextCursor(cursor);
   _text->ensureCursorVisible();
+  // A last line that shows whole may still leave the pane a part of a line short of its end.
+  if (where == QTextCursor::End)
+    _text->verticalScrollBar()->setValue(_text->verticalScrollBar()->maximum());
   _text->setCenterOnScroll(centre);
 }
 

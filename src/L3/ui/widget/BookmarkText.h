@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextCursor>
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -67,8 +68,12 @@ class BookmarkText : public QWidget {
   void refreshPressed();
 
  private:
-  // The shown text and its line count, from the kept lines, the filter and the numbering.
-  QString shownText(qsizetype* lineCount) const;
+  // Which kept entries show, by the filter and the numbering, and how many lines they make.
+  std::vector<bool> shownEntries(qsizetype* lineCount) const;
+  // The shown text, numbered where asked, handed to take(part) in parts of `part` characters or
+  // a little more (0: one part).
+  template <typename Take>
+  void writeShown(const std::vector<bool>& shown, qsizetype part, Take take) const;
   void seekTo(QTextCursor::MoveOperation where);
 
   QList<QRegularExpression> _regexes;

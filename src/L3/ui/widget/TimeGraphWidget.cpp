@@ -12,9 +12,12 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
+#include <vector>
 
 #include "config/InternalConfigManager.h"
 #include "type/KilnJob.h"
+#include "ui/widget/TimeGraphItems.h"
 
 namespace ui::widget {
 
@@ -95,6 +98,167 @@ void fitSceneRect(QGraphicsScene* scene) {
 }
 
 constexpr int kMinimumSpan = 1;
+
+// A time's seconds since the epoch, or none for an invalid time. Read once per time: each
+// reading of a local time asks the C library for its zone's offset.
+constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
+
+qint64 secondsOf(const QDateTime& time) {
+  return time.isValid() ? time.toSecsSinceEpoch() : kNoTime;
+}
+
+// QDateTime::secsTo: 0 when either time is invalid.
+qint64 secondsBetween(qint64 from, qint64 to) {
+  return from == kNoTime || to == kNoTime ? 0 : to - from;
+}
+
+const QString& historyTimeFormat() {
+  static const QString format = QStringLiteral("MMM d, yyyy H:mm:ss");
+  return format;
+}
+
+// QDateTime::fromString(text, "MMM d, yyyy H:mm:ss"), read here for the texts ZxTime::ascii
+// writes (an English month, no leading zero in the day, year and hour) on days whose local times
+// each name one moment; others go to Qt's parser, which settles a repeated or skipped hour its own
+// way. One reader per history: it keeps the last day it judged.
+class HistoryTimes {
+ public:
+  QDateTime read(QStringView text);
+
+ private:
+  bool steady(QDate day);
+
+  QDate _day;
+  bool _steady = false;
+};
+
+// The zone keeps one offset from the day before to the day after.
+bool HistoryTimes::steady(QDate day) {
+  if (day != _day) {
+    _day = day;
+    const QDateTime noon(day, QTime(12, 0));
+    const qint64 at = noon.toSecsSinceEpoch();
+    _steady = noon.isValid();
+    for (const qint64 days : {-2, -1, 1, 2})
+      _steady = _steady && QDateTime::fromSecsSinceEpoch(at + days * 86400).offsetFromUtc() ==
+                               noon.offsetFromUtc();
+  }
+  return _steady;
+}
+
+QDateTime HistoryTimes::read(QStringView text) {
+  static const QLatin1StringView months[12] = {
+      QLatin1StringView("Jan "), QLatin1StringView("Feb "), QLatin1StringView("Mar "),
+      QLatin1StringView("Apr "), QLatin1StringView("May "), QLatin1StringView("Jun "),
+      QLatin1StringView("Jul "), QLatin1StringView("Aug "), QLatin1StringView("Sep "),
+      QLatin1StringView("Oct "), QLatin1StringView("Nov "), QLatin1StringView("Dec ")};
+  qsizetype at = 4;
+  // A number of up to `most` digits with no leading zero (0 alone aside), then `after`.
+  const auto number = [&text, &at](int most, QLatin1StringView after, int* value) {
+    const qsizetype from = at;
+    *value = 0;
+    while (at < text.size() && at - from < most && text[at] >= u'0' && text[at] <= u'9')
+      *value = *value * 10 + (text[at++].unicode() - u'0');
+    const bool read =
+        at > from && (text[from] != u'0' || at - from == 1) && text.sliced(at).startsWith(after);
+    at += after.size();
+    return read;
+  };
+  // Two digits, the first up to 5, then `after`.
+  const auto sixty = [&text, &at](QLatin1StringView after, int* value) {
+    const bool read = at + 2 <= text.size() && text[at] >= u'0' && text[at] <= u'5' &&
+                      text[at + 1] >= u'0' && text[at + 1] <= u'9' &&
+                      text.sliced(at + 2).startsWith(after);
+    if (read) *value = (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
+    at += 2 + after.size();
+    return read;
+  };
+  int month = 0;
+  while (month < 12 && !text.startsWith(months[month])) ++month;
+  int day, year, hour, minute, second;
+  if (month < 12 && number(2, QLatin1StringView(", "), &day) &&
+      number(4, QLatin1StringView(" "), &year) && year >= 1000 &&
+      number(2, QLatin1StringView(":"), &hour) && hour < 24 &&
+      sixty(QLatin1StringView(":"), &minute) && sixty(QLatin1StringView(), &second) &&
+      at == text.size()) {
+    const QDate date(year, month + 1, day);
+    if (date.isValid() && steady(date)) return QDateTime(date, QTime(hour, minute, second));
+  }
+  return QDateTime::fromString(text.toString(), historyTimeFormat());
+}
+
+bool isWordUnit(QChar unit) {
+  const char16_t c = unit.unicode();
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'_';
+}
+
+qsizetype runOf(QStringView text, qsizetype from, bool (*in)(QChar)) {
+  qsizetype at = from;
+  while (at < text.size() && in(text[at])) ++at;
+  return at - from;
+}
+
+bool isDigitUnit(QChar unit) {
+  return unit >= u'0' && unit <= u'9';
+}
+
+bool isBlankUnit(QChar unit) {
+  return unit == u' ';
+}
+
+struct EventCaptures {
+  QStringView time, instance, state;
+};
+
+enum class EventReading { Matched, NotMatched, LeftToThePattern };
+
+// The captures of "\[(.+)\]\s+\d+\.(\d+).+<phrase>\s+(\w+)" (the time may be empty when
+// `timeMayBeEmpty`, as "(.*)" allows), found here, as that pattern would, for lines of printable
+// ASCII with one "]" (where its classes mean what they do in ASCII and its first bracket is the
+// line's first character); other lines are left to the pattern.
+EventReading readEventLine(QStringView line, QLatin1StringView phrase, bool timeMayBeEmpty,
+                           EventCaptures* out) {
+  for (const QChar unit : line)
+    if (unit.unicode() < 0x20 || unit.unicode() >= 0x7F) return EventReading::LeftToThePattern;
+  if (line.isEmpty() || line.front() != u'[') return EventReading::LeftToThePattern;
+  const qsizetype close = line.indexOf(u']');
+  if (close < 0) return EventReading::NotMatched;
+  if (line.indexOf(u']', close + 1) >= 0) return EventReading::LeftToThePattern;
+  if (close == 1 && !timeMayBeEmpty) return EventReading::NotMatched;
+  qsizetype at = close + 1;
+  const qsizetype blanks = runOf(line, at, isBlankUnit);
+  const qsizetype job = runOf(line, at + blanks, isDigitUnit);
+  at += blanks + job;
+  if (blanks == 0 || job == 0 || at >= line.size() || line[at] != u'.')
+    return EventReading::NotMatched;
+  const qsizetype instanceAt = at + 1;
+  const qsizetype digits = runOf(line, instanceAt, isDigitUnit);
+  if (digits == 0) return EventReading::NotMatched;
+  // The phrase, then blanks and a word, at `where`: the word's length, or 0.
+  const auto stateAt = [&line, &phrase](qsizetype where) -> qsizetype {
+    if (!line.sliced(where).startsWith(phrase)) return 0;
+    const qsizetype after = where + phrase.size();
+    const qsizetype spaces = runOf(line, after, isBlankUnit);
+    return spaces ? runOf(line, after + spaces, isWordUnit) : 0;
+  };
+  const auto capture = [&](qsizetype where, qsizetype instanceDigits) {
+    const qsizetype wordAt =
+        where + phrase.size() + runOf(line, where + phrase.size(), isBlankUnit);
+    *out = {line.sliced(1, close - 1), line.sliced(instanceAt, instanceDigits),
+            line.sliced(wordAt, stateAt(where))};
+    return EventReading::Matched;
+  };
+  // ".+" is greedy: the last place of the phrase that a word follows, past one more character.
+  const qsizetype earliest = instanceAt + digits + 1;
+  for (qsizetype where = line.lastIndexOf(phrase); where >= earliest;
+       where = where > 0 ? line.lastIndexOf(phrase, where - 1) : -1) {
+    if (stateAt(where)) return capture(where, digits);
+  }
+  // Else the instance's last digit may give way to ".+", if the phrase follows the digits.
+  if (digits > 1 && stateAt(earliest - 1)) return capture(earliest - 1, digits - 1);
+  return EventReading::NotMatched;
+}
 
 }  // namespace
 
@@ -210,46 +374,66 @@ void TimeGraphWidget::setHistory(const QList<QString>& lines) {
   static const QRegularExpression submitted(
       QStringLiteral("\\[(.*)\\]\\s+\\d+\\.(\\d+).+ subjob submitted:\\s+(\\w+)"));
   _events.clear();
+  _eventSeconds.clear();
   _timelineScene->clear();
   _timelineReady = false;
   _highestInstance = 0;
+  HistoryTimes times;
   for (const QString& line : lines) {
     const QRegularExpression* pattern = nullptr;
-    if (line.contains(QLatin1String("subjob state: ")))
+    QLatin1StringView phrase;
+    if (line.contains(QLatin1String("subjob state: "))) {
       pattern = &state;
-    else if (line.contains(QLatin1String("subjob submitted")))
+      phrase = QLatin1StringView(" subjob state:");
+    } else if (line.contains(QLatin1String("subjob submitted"))) {
       pattern = &submitted;
-    else
+      phrase = QLatin1StringView(" subjob submitted:");
+    } else {
       continue;
-    const QRegularExpressionMatch match = pattern->match(line);
-    if (!match.hasMatch() || match.capturedLength(1) == 0 || match.capturedLength(2) == 0 ||
-        match.capturedLength(3) == 0) {
+    }
+    EventCaptures captures;
+    EventReading reading = readEventLine(line, phrase, pattern == &submitted, &captures);
+    QRegularExpressionMatch match;
+    if (reading == EventReading::LeftToThePattern) {
+      match = pattern->match(line);
+      reading = match.hasMatch() ? EventReading::Matched : EventReading::NotMatched;
+      if (match.hasMatch())
+        captures = {match.capturedView(1), match.capturedView(2), match.capturedView(3)};
+    }
+    if (reading == EventReading::NotMatched || captures.time.isEmpty() ||
+        captures.instance.isEmpty() || captures.state.isEmpty()) {
       qDebug() << "Error in regex";
       continue;
     }
     InstanceEvent event;
     bool fits = false;
-    event.instance = match.capturedView(2).toInt(&fits);
+    event.instance = captures.instance.toInt(&fits);
     if (!fits) event.instance = 0;
-    event.time = QDateTime::fromString(match.captured(1), QStringLiteral("MMM d, yyyy H:mm:ss"));
-    event.state = match.captured(3);
+    event.time = times.read(captures.time);
+    event.state = captures.state.toString();
     _highestInstance = qMax(_highestInstance, event.instance);
     _events.append(event);
+    _eventSeconds.push_back(secondsOf(event.time));
   }
 }
 
 void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
   if (!job || job->id == _jobId) return;
   _frameTimes.clear();
+  _frameStarts.clear();
   _jobId = job->id;
   _frameTimes.reserve(job->agenda.size());
+  _frameStarts.reserve(static_cast<size_t>(job->agenda.size()));
+  const qint64 lastUpdate = secondsOf(job->lastUpdate);
   for (const type::KilnWork& work : job->agenda) {
-    const QDateTime& end =
-        work.status == QLatin1String("running") ? job->lastUpdate : work.timeComplete;
+    const qint64 start = secondsOf(work.timeStart);
+    const qint64 end =
+        work.status == QLatin1String("running") ? lastUpdate : secondsOf(work.timeComplete);
     // An end before the start (clocks of two hosts) counts as no time, not as the longest.
-    const qint64 seconds = qMax<qint64>(0, work.timeStart.secsTo(end));
+    const qint64 seconds = qMax<qint64>(0, secondsBetween(start, end));
     _frameTimes.append({work.timeStart, static_cast<int>(qMin<qint64>(seconds, INT_MAX)),
                         work.status, work.subId});
+    _frameStarts.push_back(start);
   }
   _jobLastUpdate = job->lastUpdate;
   _jobStart = job->timeStart.toDateTime();
@@ -298,14 +482,16 @@ void TimeGraphWidget::rebuildFrameGraph() {
   const float U = static_cast<float>(_longestFrame) * f;
   const QPen pen(Qt::black, 2);
   const QFont font = textFont();
+  auto* bars = new TimeGraphBars(pen);
+  bars->reserve(_frameTimes.size());
   for (qsizetype i = 0; i < _frameTimes.size(); ++i) {
     const FrameTime& frame = _frameTimes[i];
     const qreal x = qreal(i) * (w + s) + s;
     const qreal height = H * (f * static_cast<float>(frame.duration)) / U;
-    _frameScene->addRect(rising(x, 0, w, height), pen, brushForStatus(frame.status));
-    QGraphicsSimpleTextItem* number = addText(_frameScene, QString::number(i + 1), font);
-    number->setPos(x + w / 2 - number->boundingRect().width() / 2, 15);
+    bars->add(rising(x, 0, w, height), brushForStatus(frame.status).color());
   }
+  _frameScene->addItem(bars);
+  _frameScene->addItem(new TimeGraphNumbers(font, _frameTimes.size(), s + w / 2, w + s, 15));
   const qreal X = qreal(_frameTimes.size()) * (w + s) + s;
   _frameScene->addLine(0, 0, X, 0, pen);
   _frameScene->addLine(0, 0, 0, -H, pen);
@@ -324,24 +510,26 @@ bool TimeGraphWidget::calculateInstanceAdjustValues() {
   if (_timelineEnd < _jobLastUpdate) _timelineEnd = _jobLastUpdate;
 
   // Walking backwards, the next event of each instance is the one last seen for it.
-  QHash<int, qsizetype> next;
-  next.reserve(_highestInstance + 1);
+  std::vector<qsizetype> next(static_cast<size_t>(_highestInstance) + 1, -1);
+  const qint64 lastUpdate = secondsOf(_jobLastUpdate);
   for (qsizetype i = _events.size() - 1; i >= 0; --i) {
     InstanceEvent& event = _events[i];
-    const auto later = next.constFind(event.instance);
+    const qint64 time = _eventSeconds[static_cast<size_t>(i)];
+    qsizetype& later = next[static_cast<size_t>(event.instance)];
     qint64 seconds;
-    if (later != next.cend())
-      seconds = event.time.secsTo(_events[*later].time);
+    if (later >= 0)
+      seconds = secondsBetween(time, _eventSeconds[static_cast<size_t>(later)]);
     else if (event.state == QLatin1String("pending") || event.state == QLatin1String("running") ||
              event.state == QLatin1String("blocked"))
-      seconds = event.time.secsTo(_jobLastUpdate);
+      seconds = secondsBetween(time, lastUpdate);
     else
       seconds = 1;
     event.duration = static_cast<int>(qBound(qint64(0), seconds, qint64(INT_MAX)));
-    next.insert(event.instance, i);
+    later = i;
   }
 
   // A job that started and ended within one second still gets a usable scale.
+  _timelineStartSeconds = secondsOf(_timelineStart);
   const qint64 span = _timelineStart.secsTo(_timelineEnd);
   _timelineSpan = static_cast<quint32>(qBound(qint64(kMinimumSpan), span, qint64(UINT32_MAX)));
   chooseUnit(_timelineSpan, &_timelineScale, &_timelineAxisLabel);
@@ -361,18 +549,27 @@ void TimeGraphWidget::rebuildInstanceGraph() {
   const QFont font = textFont();
 
   // Frames that never ran have no start and no instance: they have no place on the timeline.
-  for (const FrameTime& frame : std::as_const(_frameTimes)) {
+  auto* frames = new TimeGraphBars(pen);
+  frames->reserve(_frameTimes.size());
+  for (qsizetype i = 0; i < _frameTimes.size(); ++i) {
+    const FrameTime& frame = _frameTimes[i];
     if (!frame.start.isValid() || frame.instance < 0) continue;
-    const qreal x = qreal(_timelineStart.secsTo(frame.start)) * kg;
-    _timelineScene->addRect(rising(x, -top(frame.instance), frame.duration * kg, T), pen,
-                            brushForStatus(frame.status));
+    const qreal x =
+        qreal(secondsBetween(_timelineStartSeconds, _frameStarts[static_cast<size_t>(i)])) * kg;
+    frames->add(rising(x, -top(frame.instance), frame.duration * kg, T),
+                brushForStatus(frame.status).color());
   }
-  for (const InstanceEvent& event : std::as_const(_events)) {
+  _timelineScene->addItem(frames);
+  auto* events = new TimeGraphBars(pen);
+  events->reserve(_events.size());
+  for (qsizetype i = 0; i < _events.size(); ++i) {
+    const InstanceEvent& event = _events[i];
     const bool ended = event.state == QLatin1String("complete") ||
                        event.state == QLatin1String("failed") ||
                        event.state == QLatin1String("killed");
     qreal width = ended && event.duration == 1 ? 6 : event.duration * kg;
-    const qint64 fromStart = _timelineStart.secsTo(event.time);
+    const qint64 fromStart =
+        secondsBetween(_timelineStartSeconds, _eventSeconds[static_cast<size_t>(i)]);
     qreal x;
     if (fromStart >= 0) {
       x = qMax<qreal>(0, fromStart * kg);
@@ -381,9 +578,10 @@ void TimeGraphWidget::rebuildInstanceGraph() {
       x = 0;
       width -= -fromStart * kg;
     }
-    _timelineScene->addRect(rising(x, -top(event.instance) - T / 4, width, T / 2), pen,
-                            brushForStatus(event.state));
+    events->add(rising(x, -top(event.instance) - T / 4, width, T / 2),
+                brushForStatus(event.state).color());
   }
+  _timelineScene->addItem(events);
 
   _timelineScene->addLine(0, 0, W, 0, pen);
   _timelineScene->addLine(0, 0, 0, -((_highestInstance + 1) * (T + S) + S), pen);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QGraphicsScene;
 class QGraphicsView;
@@ -86,6 +87,10 @@ class TimeGraphWidget : public QWidget {
   QString _frameAxisLabel;
   QString _timelineAxisLabel;
   QList<InstanceEvent> _events;
+  // The frames' starts and the events' times in seconds since the epoch, read once.
+  std::vector<qint64> _frameStarts;
+  std::vector<qint64> _eventSeconds;
+  qint64 _timelineStartSeconds = 0;
   QDateTime _jobLastUpdate;
   QDateTime _jobStart;
   QDateTime _jobComplete;

@@ -12,8 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 
 namespace bookmark_text_test {
 
@@ -30,10 +32,15 @@ QString shown(const BookmarkText& viewer) {
   return viewer.textPane()->toPlainText();
 }
 
-// The bookmarks come from a timer after the text is shown. qWait processes events before its
-// sleeps only: long enough for two rounds.
+// The bookmarks come from a single-shot timer of the viewer's own after the text is shown: events
+// are processed until it has run, however long a busy machine holds the thread.
 QStringList bookmarksAfterTimer(BookmarkText& viewer) {
-  QTest::qWait(25);
+  const auto pending = [&viewer] {
+    const QList<QTimer*> timers = viewer.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
+  };
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pending(); }, 10000));
   QStringList texts;
   for (int row = 0; row < viewer.bookmarkList()->count(); ++row)
     texts.append(viewer.bookmarkList()->item(row)->text());
@@ -107,6 +114,58 @@ TEST(GuiBookmarkText, NumbersIndentsFilterAndStartLine) {
   }
 }
 
+// A big log goes into the pane in parts: the pane ends as one setPlainText of the whole text
+// leaves it, with or without numbers and filter, whatever it showed before.
+TEST(GuiBookmarkText, ABigTextShowsAsOneTextWould) {
+  QStringList lines;
+  for (int i = 1; i <= 40000; ++i)
+    lines.append(i % 1000 == 7 ? QStringLiteral("two\nlines %1").arg(i)
+                               : QStringLiteral("entry %1 of a log long enough for parts").arg(i));
+  // The numbering as the viewer writes it, by plain means.
+  const auto expected = [&lines](const QString& filter, int start) {
+    QStringList out;
+    qint64 number = start + 1;
+    const int width = QString::number(lines.size() + 1).size() - 1;
+    for (const QString& entry : lines) {
+      const QStringList physical = entry.split(u'\n');
+      if (!entry.contains(filter, Qt::CaseInsensitive)) {
+        number += physical.size();
+        continue;
+      }
+      const QString indent(qMax(0, width - int(QString::number(number).size() - 1)), u' ');
+      for (const QString& line : physical)
+        out.append(indent + QString::number(number++) + QStringLiteral(":  ") + line);
+    }
+    return out.join(u'\n');
+  };
+  QTextDocument plain;
+  const struct {
+    const char* name;
+    QString filter;
+    int start;
+    bool numbers;
+  } cases[] = {
+      {"numbered", "", 0, true},
+      {"filtered", "LINES", 250, true},
+      {"not numbered", "", 0, false},
+  };
+  BookmarkText viewer;
+  viewer.setText(numbered(3));
+  for (const auto& c : cases) {
+    viewer.lineNumbersBox()->setChecked(c.numbers);
+    viewer.filterField()->setText(c.filter);
+    viewer.setText(lines, c.start);
+    const QString text = c.numbers ? expected(c.filter, c.start) : lines.join(u'\n');
+    plain.setPlainText(text);
+    const QTextDocument* pane = viewer.textPane()->document();
+    EXPECT_EQ(shown(viewer), text) << c.name;
+    EXPECT_EQ(pane->blockCount(), plain.blockCount()) << c.name;
+    EXPECT_EQ(pane->isUndoAvailable(), plain.isUndoAvailable()) << c.name;
+    EXPECT_EQ(pane->isModified(), plain.isModified()) << c.name;
+    EXPECT_TRUE(pane->isUndoRedoEnabled()) << c.name;
+  }
+}
+
 TEST(GuiBookmarkText, WithoutNumbersTheEntriesAreShownUnfilteredButBookmarksAreFiltered) {
   BookmarkText viewer;
   viewer.addRegex(QRegularExpression("error", QRegularExpression::CaseInsensitiveOption));
@@ -145,6 +204,7 @@ TEST(GuiBookmarkText, BookmarksStopAboveTenThousandEntries) {
   viewer.setText(numbered(10001));
   EXPECT_EQ(bookmarksAfterTimer(viewer), QStringList{"Log too size is too large to bookmark"});
   EXPECT_TRUE(viewer.bookmarks().isEmpty());
+  ASSERT_EQ(viewer.bookmarkList()->count(), 1);
   EXPECT_EQ(viewer.bookmarkList()->item(0)->font(), viewer.textFont());
 }
 

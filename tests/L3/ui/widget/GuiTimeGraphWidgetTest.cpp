@@ -2,21 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "ScopedTimeZone.h"
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
+#include "ui/widget/TimeGraphItems.h"
 
 namespace time_graph_test {
 
@@ -91,31 +95,46 @@ bool timelineControls(const TimeGraphWidget& graph) {
   return enabled(graph, {"instanceBarThickness", "instanceBarSpacing", "instanceMaxWidth"});
 }
 
-// Rectangles of the scene in scene coordinates, left to right then top to bottom.
+// Rectangles of the scene in scene coordinates, left to right then top to bottom: rectangle
+// items and the bars the graphs draw many to an item.
 std::vector<std::pair<QRectF, QColor>> bars(QGraphicsScene* scene) {
   std::vector<std::pair<QRectF, QColor>> found;
-  for (QGraphicsItem* item : scene->items())
+  for (QGraphicsItem* item : scene->items()) {
     if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item))
       found.emplace_back(rect->rect().normalized(), rect->brush().color());
+    if (auto* many = qgraphicsitem_cast<ui::widget::TimeGraphBars*>(item))
+      for (const auto& bar : many->bars())
+        found.emplace_back(item->mapRectToScene(bar.rect), QColor::fromRgba(bar.colour));
+  }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return std::make_pair(a.first.x(), a.first.y()) < std::make_pair(b.first.x(), b.first.y());
   });
   return found;
 }
 
+// The scene's texts with their boxes in scene coordinates: text items and the frame numbers.
+std::vector<std::pair<QString, QRectF>> textsAndBoxes(QGraphicsScene* scene) {
+  std::vector<std::pair<QString, QRectF>> found;
+  for (QGraphicsItem* item : scene->items()) {
+    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+      found.emplace_back(text->text(), text->sceneBoundingRect());
+    if (auto* numbers = qgraphicsitem_cast<ui::widget::TimeGraphNumbers*>(item))
+      for (const auto& label : numbers->labels())
+        found.emplace_back(label.text, item->mapRectToScene(label.box));
+  }
+  return found;
+}
+
 QStringList texts(QGraphicsScene* scene) {
   QStringList found;
-  for (QGraphicsItem* item : scene->items())
-    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item)) found.append(text->text());
+  for (const auto& [text, box] : textsAndBoxes(scene)) found.append(text);
   found.sort();
   return found;
 }
 
-// The text item's box in scene coordinates.
 QRectF textBox(QGraphicsScene* scene, const QString& wanted) {
-  for (QGraphicsItem* item : scene->items())
-    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
-      if (text->text() == wanted) return text->sceneBoundingRect();
+  for (const auto& [text, box] : textsAndBoxes(scene))
+    if (text == wanted) return box;
   return {};
 }
 
@@ -124,6 +143,20 @@ void show(TimeGraphWidget& graph, const std::shared_ptr<type::KilnJob>& shown,
   graph.setHistory(lines);
   graph.setJob(shown);
   graph.initGraphs();
+}
+
+// How many "Error in regex" debug messages the step writes.
+long regexErrors(const std::function<void()>& step) {
+  static std::vector<QString>* sink;
+  std::vector<QString> debug;
+  sink = &debug;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtDebugMsg) sink->push_back(message);
+      });
+  step();
+  qInstallMessageHandler(previous);
+  return std::count(debug.begin(), debug.end(), "Error in regex");
 }
 
 class GuiTimeGraph : public testing::Test {
@@ -267,16 +300,7 @@ TEST_F(GuiTimeGraph, EventsReadFromHistoryLines) {
                                   {50, 0, "subjob state: complete"}});
   lines.append("[Jan 5, 2024 9:03:07]  7 - subjob state: running");  // no instance
   lines.append("[Jan 5, 2024 9:03:07]  7.1 - subjob state: ");       // no word
-  std::vector<QString> debug;
-  static std::vector<QString>* sink;
-  sink = &debug;
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtDebugMsg) sink->push_back(message);
-      });
-  graph.setHistory(lines);
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(std::count(debug.begin(), debug.end(), "Error in regex"), 2);
+  EXPECT_EQ(regexErrors([&] { graph.setHistory(lines); }), 2);
 
   const auto& events = graph.instanceEvents();
   ASSERT_EQ(events.size(), 3);
@@ -359,6 +383,117 @@ TEST_F(GuiTimeGraph, ZeroSpanTimelineStillHasAScale) {
     EXPECT_LE(rect.right(), 400);
   }
   EXPECT_TRUE(texts(graph.timelineScene()).contains("1.00"));
+}
+
+// Lines of every kind read as the two patterns and Qt's time parser read them, each line on its
+// own: the events, their durations on the timeline, and one debug message per line refused.
+TEST_F(GuiTimeGraph, EventLinesReadAsThePatternsRead) {
+  const kilntest::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  const QString time = QStringLiteral("[Jan 5, 2024 9:03:07]  ");
+  QList<QString> lines = history({{0, 0, "subjob state: running"},
+                                  {5, 12, "worker b: subjob submitted: pending"},
+                                  {7, 3, "subjob state: pending"},
+                                  {50, 0, "subjob state: complete"}});
+  lines += QList<QString>{
+      time + "7.12 subjob state: running",  // the instance's last digit goes to ".+"
+      time + "7.1 - a subjob state: x - b subjob state: y",
+      time + "7.1 - subjob state: x subjob state: !",
+      "[Jan 5, 2024 9:03:07] x [y]  7.2 - subjob state: running",
+      "[]  7.1 - subjob submitted: pending",
+      "[]  7.1 - subjob state: running",
+      time + "7.1 - subjob state: \trunning",
+      time + QStringLiteral("7.1 - subjob state: l\u00e4uft"),
+      time + "7.99999999999 - subjob state: running",
+      "x" + time + "7.4 - subjob state: running",
+      time + "7 - subjob state: running",
+      time + "7.5 - subjob state:",
+      "[Jan 05, 2024 9:03:07]  7.1 - subjob state: running",
+      "[Feb 30, 2024 9:03:07]  7.1 - subjob state: running",
+      "[Mar 31, 2024 2:30:00]  7.1 - subjob state: running",  // in the hour the clocks skip
+      "[Oct 27, 2024 2:30:00]  7.1 - subjob state: running",  // in the hour they repeat
+      "[Jun 30, 2024 23:59:59]  7.1 - subjob state: running",
+      "[Jun 30, 2024 24:00:00]  7.1 - subjob state: running",
+      "[Dec 1, 999 1:00:00]  7.1 - subjob state: running",
+      "[None]  7.1 - subjob state: running",
+  };
+  const QRegularExpression statePattern(
+      QStringLiteral("\\[(.+)\\]\\s+\\d+\\.(\\d+).+ subjob state:\\s+(\\w+)"));
+  const QRegularExpression submittedPattern(
+      QStringLiteral("\\[(.*)\\]\\s+\\d+\\.(\\d+).+ subjob submitted:\\s+(\\w+)"));
+  QList<TimeGraphWidget::InstanceEvent> expected;
+  int refused = 0;
+  for (const QString& line : lines) {
+    const QRegularExpression* pattern =
+        line.contains(QLatin1String("subjob state: "))     ? &statePattern
+        : line.contains(QLatin1String("subjob submitted")) ? &submittedPattern
+                                                           : nullptr;
+    if (!pattern) continue;
+    const QRegularExpressionMatch match = pattern->match(line);
+    if (!match.hasMatch() || match.captured(1).isEmpty() || match.captured(2).isEmpty() ||
+        match.captured(3).isEmpty()) {
+      ++refused;
+      continue;
+    }
+    bool fits = false;
+    TimeGraphWidget::InstanceEvent event;
+    event.instance = match.captured(2).toInt(&fits);
+    if (!fits) event.instance = 0;
+    event.time = QDateTime::fromString(match.captured(1), QStringLiteral("MMM d, yyyy H:mm:ss"));
+    event.state = match.captured(3);
+    expected.append(event);
+  }
+  ASSERT_EQ(refused, 3);
+
+  TimeGraphWidget graph;
+  EXPECT_EQ(regexErrors([&] { show(graph, job(7, {{0, 10}}, 100, 60), lines); }), refused);
+
+  const auto& events = graph.instanceEvents();
+  ASSERT_EQ(events.size(), expected.size());
+  const QDateTime lastUpdate = kStart.addSecs(100);
+  for (qsizetype i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].instance, expected[i].instance) << i;
+    EXPECT_EQ(events[i].time.isValid(), expected[i].time.isValid()) << i;
+    EXPECT_EQ(events[i].time, expected[i].time) << i;
+    EXPECT_EQ(events[i].state, expected[i].state) << i;
+    // The next event of the instance, else the last update while still going, else 1 s.
+    qint64 seconds = 1;
+    const auto later = std::find_if(expected.begin() + i + 1, expected.end(), [&](const auto& e) {
+      return e.instance == expected[i].instance;
+    });
+    if (later != expected.end())
+      seconds = expected[i].time.secsTo(later->time);
+    else if (QStringList{"pending", "running", "blocked"}.contains(expected[i].state))
+      seconds = expected[i].time.secsTo(lastUpdate);
+    EXPECT_EQ(events[i].duration, qBound(qint64(0), seconds, qint64(INT_MAX))) << i;
+  }
+}
+
+// The frame numbers, drawn many to an item, stand where text items of their own would.
+TEST_F(GuiTimeGraph, FrameNumbersStandAsTextItemsWould) {
+  QFont font = QGuiApplication::font();
+  font.setPointSize(10);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSize(13);
+  for (const QFont& shown : {font, fixed}) {
+    for (const qsizetype count : {1, 9, 12, 1005}) {
+      for (const qreal step : {35.0, 5.0}) {
+        const ui::widget::TimeGraphNumbers numbers(shown, count, 20, step, 15);
+        const auto labels = numbers.labels();
+        ASSERT_EQ(labels.size(), count);
+        QRectF all;
+        for (qsizetype i = 0; i < count; ++i) {
+          QGraphicsSimpleTextItem item(QString::number(i + 1));
+          item.setFont(shown);
+          const qreal centre = 20 + qreal(i) * step;
+          item.setPos(centre - item.boundingRect().width() / 2, 15);
+          ASSERT_EQ(labels[i].text, item.text());
+          ASSERT_EQ(labels[i].box, item.sceneBoundingRect()) << count << " " << i;
+          all |= item.sceneBoundingRect();
+        }
+        EXPECT_EQ(numbers.boundingRect(), all) << count << " " << step;
+      }
+    }
+  }
 }
 
 TEST(GuiTimeGraphBrush, StatusColours) {

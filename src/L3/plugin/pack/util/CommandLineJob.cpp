@@ -10,6 +10,7 @@
 
 #include "util/PythonContext.h"
 #include "util/python/Conversion.h"
+#include "util/python/LiteralObject.h"
 #include "util/python/PythonLock.h"
 
 namespace plugin::pack::util {
@@ -45,15 +46,16 @@ py::dict readerNames() {
   return ::util::python::namesOfSource(readersSource, readers);
 }
 
-// Calls the reader with the input as a value and leaves its result as the main context's "job".
-std::optional<QVariantMap> readInMainContext(const char* reader, const QString& input) {
+// Reads with the reader and leaves its result as the main context's "job".
+template <typename Read>
+std::optional<QVariantMap> readInMainContext(Read read) {
   const PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
   ::util::python::PythonLock lock;
   if (!lock.held() || main.isNull()) return std::nullopt;
   py::dict globals = py::reinterpret_borrow<py::module_>(main.object()).attr("__dict__");
   globals["job"] = py::str("");
   try {
-    py::object job = readerNames()[reader](::util::python::toPython(input));
+    py::object job = read();
     globals["job"] = job;
     if (!py::isinstance<py::dict>(job)) return std::nullopt;
     return ::util::python::fromPython(job).toMap();
@@ -62,6 +64,25 @@ std::optional<QVariantMap> readInMainContext(const char* reader, const QString& 
     ::util::python::printError();
     return std::nullopt;
   }
+}
+
+// Whether QString::simplified would give the text back as it is: no white space at either end,
+// none but single blanks inside. Cheaper to find than to make the copy.
+bool isSimplified(const QString& text) {
+  const QChar* at = text.constData();
+  const QChar* const end = at + text.size();
+  bool afterBlank = true;  // a blank first is one at an end
+  for (; at != end; ++at) {
+    const char16_t c = at->unicode();
+    if (c == u' ') {
+      if (afterBlank) return false;
+      afterBlank = true;
+    } else {
+      if (c < 0x80 ? (c >= u'\t' && c <= u'\r') : at->isSpace()) return false;
+      afterBlank = false;
+    }
+  }
+  return text.isEmpty() || !afterBlank;
 }
 
 // The values the Python readers give for the same job: a whole number that fits an int is one
@@ -101,12 +122,18 @@ QVariant fromJson(const QJsonValue& value) {
 }  // namespace
 
 std::optional<QVariantMap> readJobDictionaryText(const QString& text) {
-  return readInMainContext("read_text", text.simplified());
+  const QString simplified = isSimplified(text) ? text : text.simplified();
+  return readInMainContext([&simplified] {
+    // The evaluator's parser takes seconds over a big agenda; the texts it alone reads go to it.
+    py::object read = ::util::python::literalObject(simplified);
+    return read ? read : readerNames()["read_text"](::util::python::toPython(simplified));
+  });
 }
 
 std::optional<QVariantMap> readPickledJob(const QString& path) {
   if (!QFile::exists(path)) return std::nullopt;
-  return readInMainContext("read_pickle", path);
+  return readInMainContext(
+      [&path] { return readerNames()["read_pickle"](::util::python::toPython(path)); });
 }
 
 std::optional<QVariantMap> readJsonJob(const QString& path) {
