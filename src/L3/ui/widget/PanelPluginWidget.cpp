@@ -23,7 +23,9 @@
 #include "image/ButtonIcon.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
+#include "ui/IMainWindow.h"
 #include "ui/ThemeManager.h"
+#include "ui/WindowSignals.h"
 #include "ui/dialog/Prompter.h"
 #include "ui/util/HighlightRules.h"
 #include "ui/widget/CodeEditor.h"
@@ -215,8 +217,12 @@ PanelPluginWidget::PanelPluginWidget(const QString& path, QWidget* parent)
     _editorText = std::move(text);
     restartRebuildTimer();
   });
-  if (QMainWindow* window = plugin::PluginManager::me()->dockWindow())
-    connect(window, SIGNAL(endSettings()), this, SLOT(restartRebuildTimer()));
+  if (plugin::PluginManager::me()->dockWindow()) {
+    ui::IMainWindow* window = plugin::PluginManager::me()->mainWindowInterface();
+    if (WindowSignals* announced = window ? window->windowSignals() : nullptr)
+      connect(announced, &WindowSignals::endSettings, this,
+              &PanelPluginWidget::restartRebuildTimer);
+  }
   connect(ThemeManager::self(), &ThemeManager::themeChanged, this,
           &PanelPluginWidget::restartRebuildTimer);
   connect(ThemeManager::self(), &ThemeManager::themeChanged, this,
