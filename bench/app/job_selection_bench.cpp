@@ -19,6 +19,7 @@
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
+#include "ui/panel/JobDetailPanels.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void BM_JobSelection(benchmark::State& state) {
   const auto job = bigJob();
   ui::KilnUIMainWindow window;
   // The job's own history held: a re-selection, which feeds the time graphs at once.
-  window.setJobHistory(bigHistory(), job->id);
+  window.detailPanels().history.setHistory(bigHistory(), job->id);
   double selection = 0;
   double copy = 0;
   for (auto _ : state) {
@@ -143,13 +144,13 @@ BENCHMARK(BM_JobSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SelectionParts(benchmark::State& state) {
   const auto job = bigJob();
   ui::KilnUIMainWindow window;
-  window.setJobHistory(bigHistory(), job->id);
+  window.detailPanels().history.setHistory(bigHistory(), job->id);
   const std::pair<const char*, std::function<void()>> parts[] = {
-      {"properties_ms", [&] { window.fillJobProperties(job); }},
-      {"package_ms", [&] { window.fillJobPackage(job); }},
-      {"callbacks_ms", [&] { window.fillJobCallbacks(job); }},
-      {"internals_ms", [&] { window.fillJobInternalDetails(job); }},
-      {"time_graphs_ms", [&] { window.fillJobTimeGraphs(job); }},
+      {"properties_ms", [&] { window.detailPanels().properties.showJob(job); }},
+      {"package_ms", [&] { window.detailPanels().package.showJob(job); }},
+      {"callbacks_ms", [&] { window.detailPanels().callbacks.showJob(job); }},
+      {"internals_ms", [&] { window.detailPanels().internals.showJob(job); }},
+      {"time_graphs_ms", [&] { window.detailPanels().timeGraphs.draw(job); }},
       {"frames_ms", [&] { model::DataModelManager::updateFrames(job); }},
       {"instances_ms", [&] { model::DataModelManager::updateInstances(job); }},
       {"graph_points_ms", [&] { readGraphPoints(*job, historyRecords()); }},

@@ -16,6 +16,7 @@
 #include "farm/JobListRow.h"
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "model/KilnItemModel.h"
+#include "ui/list/ListRows.h"
 #include "ui/widget/CustomModelViewDock.h"
 
 namespace {
@@ -62,7 +63,9 @@ std::unique_ptr<ui::widget::CustomModelViewDock> loadedDock() {
   auto dock = std::make_unique<ui::widget::CustomModelViewDock>();
   dock->setCatchUpFarm(std::make_shared<NoFarm>());
   dock->show();
-  dock->init("Jobs", config::constants::modelListJob, kColumns, [] { return allRows(); }, {});
+  dock->init("Jobs", config::constants::modelListJob,
+             ui::list::listDescription(config::constants::modelListJob, kColumns),
+             [] { return allRows(); }, {});
   dock->setLevelState({QStringLiteral("User"), QStringLiteral("Status")});
   QCoreApplication::processEvents();
   return dock;

@@ -20,6 +20,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/dialog/ConfigureCustomTreeLevelsDialog.h"
+#include "ui/list/ListRows.h"
 #include "ui/widget/CodeEditor.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "util/Username.h"
@@ -74,7 +75,9 @@ void BM_RebuildPythonLevelAgainstStatus(benchmark::State& state) {
   allRows();
   ui::widget::CustomModelViewDock dock;
   dock.setCatchUpFarm(std::make_shared<NoFarm>());
-  dock.init("Jobs", config::constants::modelListJob, kColumns, [] { return allRows(); }, {});
+  dock.init("Jobs", config::constants::modelListJob,
+            ui::list::listDescription(config::constants::modelListJob, kColumns),
+            [] { return allRows(); }, {});
   QCoreApplication::processEvents();  // the queued load
   if (dock.items().size() != kJobs) state.SkipWithError("rows missing");
   double pythonMs = 0, statusMs = 0;

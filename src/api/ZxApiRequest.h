@@ -69,7 +69,7 @@ class ZxApiRequest {
   // What a content check expects; each kind has its own fixed line.
   enum Kind { kList, kConfig, kResult, kReport };
 
-  // Steps 1 to 3 without content.
+  // Builds the request's message for the call: its tag and its sender, still without content.
   explicit ZxApiRequest(const ZxApiCall& call);
   // Detaches a lent record that is still attached.
   ~ZxApiRequest();
@@ -82,12 +82,13 @@ class ZxApiRequest {
   // Lends a one-item string list holding the text, owned by the request.
   void lendText(const ZxString& text);
 
-  // Steps 4 to 7 with the variant's peer: the supervisor (host ignored), its sub-port, the
-  // worker daemon on `host` or `host` on `port`. True when a reply arrived that passed the tag
-  // tests. May be called again (retries): each call sends the lent record and a fresh reply.
+  // Sends the message to the call's peer and reads its reply: the supervisor (host ignored),
+  // its sub-port, the worker daemon on `host` or `host` on `port`. True when a reply arrived that
+  // passed the tag tests. May be called again (retries): each call sends the lent record and a
+  // fresh reply.
   bool converse(const ZxString& host = ZxString(), int port = 0);
 
-  // Step 8: the reply's content when it is a record of `typeId`, named so by the reply; else the
+  // The reply's content when it is a record of `typeId`, named so by the reply; else the
   // line for the kind (or for a missing content) and null.
   ZxPack* content(int typeId, Kind kind);
   template <class T>
@@ -96,7 +97,7 @@ class ZxApiRequest {
     return dynamic_cast<T*>(content(probe.type(), kind));
   }
 
-  // Steps 8 and 9 for a list reply of the out-list's own class: items appended to `out`.
+  // A list reply of the out-list's own class: its items appended to `out`.
   template <class L>
   bool moveList(L& out) {
     L* list = dynamic_cast<L*>(content(out.type(), kList));
@@ -104,7 +105,7 @@ class ZxApiRequest {
     moveItems(*list, out);
     return true;
   }
-  // Steps 8 and 9 for a record reply of the out-record's own class: assigned to `out`.
+  // A record reply of the out-record's own class: assigned to `out`.
   template <class R>
   bool copyRecord(R& out, Kind kind) {
     R* record = dynamic_cast<R*>(content(out.type(), kind));
@@ -112,7 +113,7 @@ class ZxApiRequest {
     out = *record;
     return true;
   }
-  // Steps 8 and 9 for a command reply, by the reply's version: above 529 a result taken over
+  // A command reply, read by the reply's version: above 529 a result taken over
   // whole; 529 and below a job id list or work id list (content types 18 and 60) into the
   // result's ids, and any other content a success with an empty result.
   bool takeResult(ZxResult& out);

@@ -54,7 +54,7 @@ ZxString ZxReservation::fullname() const {
       out += '*';
     else if (_greediness == kLess)
       out += '-';
-    if (_maximum > 0) out += _maximum;
+    if (_maximum > kUnbounded) out += _maximum;
   } else if (_cls != 1) {
     out += "=unknown";
   }
@@ -72,7 +72,7 @@ void ZxReservation::fullname(const ZxString& text) {
     return;
   }
   if (_cls != 2) return;
-  _maximum = 0;
+  _maximum = kUnbounded;
   _greediness = kPlain;
   if (*t.get(2) == "all") {
     _count = 1;
@@ -89,7 +89,7 @@ void ZxReservation::fullname(const ZxString& text) {
     else if (g == "-")
       _greediness = kLess;
   }
-  if (t.length() > 4 && t.get(4)->integervalue() > 0) _maximum = t.get(4)->integervalue();
+  if (t.length() > 4 && t.get(4)->integervalue() > kUnbounded) _maximum = t.get(4)->integervalue();
 }
 
 std::ostream& operator<<(std::ostream& os, const ZxReservation& r) {

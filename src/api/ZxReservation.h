@@ -52,12 +52,15 @@ class ZxReservation : public ZxPack {
   bool isglobal() const { return _cls >= 3 && _cls <= 8; }
 
  private:
+  // The text form writes a maximum only when there is one.
+  static constexpr int kUnbounded = 0;
+
   static const ZxFields<ZxReservation>& fields();
 
   ZxString _name;
   int _count = 1;
   int _cls = 0;
-  int _maximum = 0;  // 0: no bound
+  int _maximum = kUnbounded;
   int _greediness = kPlain;
 };
 

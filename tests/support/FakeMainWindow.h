@@ -50,6 +50,8 @@ class FakeMainWindow : public ui::IMainWindow {
   QList<type::KilnSubJob*> selectedRunningInstanceItems() override { return runningInstances; }
   QList<model::InstanceItem*> selectedInstanceItems() const override { return instanceItems; }
   const QStringList& getSelectedBannedHosts() const override { return bannedHosts; }
+  void setSelectedBannedHosts(const QStringList& hosts) override { bannedHosts = hosts; }
+  ui::WindowSignals* windowSignals() override { return nullptr; }
 
   void clearJobSelection() override { jobs.clear(); }
   void setJobFilter(const QString& text) override { filters.append("job:" + text); }

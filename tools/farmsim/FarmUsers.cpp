@@ -13,7 +13,6 @@ namespace farmsim {
 
 namespace {
 
-constexpr int kUserPermissions = 3;
 constexpr int kSubmitJob = 0x1;
 constexpr int kKillJob = 0x10;
 constexpr int kRemoveJob = 0x20;
@@ -77,7 +76,7 @@ FarmUsers::Verdict FarmUsers::apply(const ZxAdminOrder& order, const std::string
 
   const bool makes = change.method == "set";
   bool valid =
-      !change.users.empty() && change.action == kUserPermissions &&
+      !change.users.empty() && change.action == PermissionChange::kUserPermissions &&
       (makes || change.method == "add" || change.method == "delete" || change.method == "drop");
   // The default entry is no user the orders name.
   for (const std::string& user : change.users)

@@ -23,7 +23,11 @@ struct UserOptions {
 
 // One permission order as the supervisor received it, and whether it was applied.
 struct PermissionChange {
-  int action = 0;  // 3: user permissions, 4: group permissions
+  // The order's kind, as the supervisor's admin request numbers it.
+  static constexpr int kUserPermissions = 3;
+  static constexpr int kGroupPermissions = 4;
+
+  int action = 0;  // kUserPermissions or kGroupPermissions
   std::string method;
   int value = 0;
   std::string group;

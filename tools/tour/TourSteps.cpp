@@ -28,6 +28,7 @@
 #include "ui/MiniJobsView.h"
 #include "ui/SettingsView.h"
 #include "ui/SubmissionView.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/widget/AdministrationWidget.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
@@ -332,7 +333,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   Step preview = dock(
       QStringLiteral("preview"), QStringLiteral("previewDock"),
       [window, previewLook](QDockWidget*) {
-        return window->previewPanel() && after(previewLook, 2000);
+        return window->detailPanels().preview.widget() && after(previewLook, 2000);
       },
       [form] {
         QTreeView* tree = form->framesTree;

@@ -71,6 +71,18 @@ PluginManager::PluginManager() = default;
 
 PluginManager::~PluginManager() = default;
 
+void PluginManager::clear() {
+  _registry.clear();
+  _selectionProviders.clear();
+  _internalPlugins.clear();
+  _contextAliases.clear();
+  _windowWidget = nullptr;
+  _windowInterface = nullptr;
+  _windowIsWidget = false;
+  _windowObject = nullptr;
+  _windowObjectTracked = false;
+}
+
 void PluginManager::setMainWindow(ui::KilnUIMainWindow* window) {
   EBZ_ASSERT(window, windowInvalid);
   _windowWidget = window;

@@ -39,6 +39,8 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
   static std::shared_ptr<PluginManager> me();
   PluginManager();
   ~PluginManager() override;
+  // Empty again, as made: no plug-in, provider, built-in group, alias or window.
+  void clear();
 
   // The window's constructor registers it. A window that is gone reads as not set.
   void setMainWindow(ui::KilnUIMainWindow* window);

@@ -20,6 +20,8 @@ class InstanceItem;
 
 namespace ui {
 
+class WindowSignals;
+
 // What panels ask of the main window: the job list selection, the job context menu and job
 // refreshes. The main window implements it; panel tests give a fake.
 class IMainWindow {
@@ -54,6 +56,8 @@ class IMainWindow {
   virtual QList<type::KilnSubJob*> selectedRunningInstanceItems() = 0;
   virtual QList<model::InstanceItem*> selectedInstanceItems() const = 0;
   virtual const QStringList& getSelectedBannedHosts() const = 0;
+  // The banned-hosts panel hands over its selection (MAC addresses) whenever it changes.
+  virtual void setSelectedBannedHosts(const QStringList& hosts) = 0;
 
   // Steering the docks.
   virtual void clearJobSelection() = 0;
@@ -65,6 +69,10 @@ class IMainWindow {
   // (ui::selectedInstanceHost); nothing without one.
   virtual void selectWorkerFromCurrentInstance() = 0;
   virtual void copyJobIdsToClipboard() = 0;
+
+  // What the window announces to the panels that follow it; null for a window that announces
+  // nothing.
+  virtual WindowSignals* windowSignals() = 0;
 
   // ---- what the plug-in registry reads besides the above
   // The items of the selected rows of the frames tree, in the view's order.

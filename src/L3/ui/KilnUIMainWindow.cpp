@@ -39,6 +39,7 @@
 #include "platform/TitleBarColor.h"
 #include "platform/X11Display.h"
 #include "plugin/PluginManager.h"
+#include "plugin/integration/KilnUI.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnJob.h"
 #include "type/ValueTypes.h"
@@ -47,7 +48,9 @@
 #include "ui/ScopedBusyCursor.h"
 #include "ui/SettingsView.h"
 #include "ui/ThemeManager.h"
+#include "ui/WindowSignals.h"
 #include "ui/list/ListRows.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/util/JobLogCache.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
@@ -76,6 +79,8 @@ const QString defaultTheme = QStringLiteral("Blue");
 
 std::mutex clientMutex;
 std::shared_ptr<proxy::KilnSupervisorProxyClient> sharedClient;
+// The window the shared client reports its connection to.
+const KilnUIMainWindow* clientWindow = nullptr;
 
 KilnUIMainWindow::DeferredRun& deferredRun() {
   static KilnUIMainWindow::DeferredRun defer;
@@ -105,15 +110,20 @@ void addToggle(QMenu* menu, QDockWidget* dock) {
 KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
     : QMainWindow(parent),
       _form(std::make_unique<KilnUIMainWindowForm>()),
-      _thumbnailScene(std::make_shared<QGraphicsScene>(this)),
       _loginUser(::util::username()),
       _windowTitle(constants::applicationName) {
-  // The scene is owned by the shared pointer; Qt must not delete it a second time.
-  _thumbnailScene->setParent(nullptr);
   KilnUIMainWindowForm& form = *_form;
   form.setupUi(this);
+  _panels = std::make_unique<panel::JobDetailPanels>(form, [this] { return _closing; });
+  connectDetailPanelSignals();
+  forwardWindowSignals();
 
   plugin::PluginManager::me()->setMainWindow(this);
+  ThemeManager::setWindow(this, [this] { return standardButtonSize(); });
+  connect(ThemeManager::self(), &ThemeManager::titleBarColorChanged, this,
+          [this](const QColor& colour) {
+            if (ThemeManager::window() == this) setTitleBarColor(colour);
+          });
   sideUpdateLoop();
 
   replaceListDocks();
@@ -121,38 +131,16 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.centralwidget = nullptr;
   form.preferencesAction->setEnabled(false);
 
-  connect(
-      this, &KilnUIMainWindow::zxjobsFinished, this,
-      [this](const QString& text) {
-        _form->jobPropertiesText->setFont(config::InternalConfigManager::fixedFont());
-        _form->jobPropertiesText->setPlainText(text);
-      },
-      Qt::QueuedConnection);
-
   _textFieldLogger = exception::makeShared<logging::pack::TextFieldLogger>(form.logText);
-  for (const char* level : {"WARNING", "INFO", "VERBOSE", "PLUGIN"}) {
-    logging::LogManager::addLogger(QString::fromLatin1(level), _textFieldLogger);
+  for (const QString& level : {constants::logLevelWarning, constants::logLevelInfo,
+                               constants::logLevelVerbose, plugin::integration::logLevelPlugin}) {
+    logging::LogManager::addLogger(level, _textFieldLogger);
   }
 
   _framesProxy = new model::CustomFieldFilterProxyModel({2, 3, 7, 8}, this);
   _instancesProxy = new model::CustomFieldFilterProxyModel({0, 1, 2}, this);
 
-  // Rows 2 to 6.
-  connect(
-      this, &KilnUIMainWindow::titleStringChanged, this,
-      [this](const QString& title) {
-        _windowTitle = title;
-        setWindowTitle(title);
-      },
-      Qt::QueuedConnection);
-  const auto updateTitle = [this] { updateWindowTitle(); };
-  connect(config::ConfigManager::config(constants::configKilnOverrideSupervisor).get(),
-          &config::IConfig::valueChanged, this, updateTitle);
-  connect(config::ConfigManager::config(constants::configKilnSupervisorInformation).get(),
-          &config::IConfig::valueChanged, this, updateTitle);
-
-  setWindowTitle(_windowTitle);
-  updateWindowTitle();
+  connectWindowTitle();
 
   configureTabPositions();
   tabifyDockWidget(form.framesDock, form.instancesDock);
@@ -161,7 +149,6 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.framesDock->raise();
 
   configureTreeModels();
-  connectJobDetails();
 
   _miniJobsView = new MiniJobsView(this, nullptr);
 
@@ -169,65 +156,11 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
       new widget::PythonConsole(form.consoleDockContents, ::util::getMainKilnPythonContext());
   form.consoleLayout->addWidget(_console);
 
-  // Rows 7 to 14.
-  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
-  connect(form.framesTree, SIGNAL(doubleClicked(QModelIndex)), this,
-          SLOT(frameSelected(QModelIndex)));
-  connect(form.framesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-          this, SLOT(frameSelected(QModelIndex, QModelIndex)));
-  connect(form.refreshFramesButton, &QToolButton::released, this,
-          [this] { refreshJob(_currentJob, false); });
-  connect(form.instancesTree, SIGNAL(doubleClicked(QModelIndex)), this,
-          SLOT(instanceSelected(QModelIndex)));
-  connect(form.refreshInstancesButton, &QToolButton::released, this,
-          [this] { refreshJob(_currentJob, false); });
-  connect(runningList, SIGNAL(doubleClicked(QModelIndex)), this,
-          SLOT(runningInstanceSelected(QModelIndex)));
-  connect(form.instancesTree->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-          this, SLOT(instanceSelected(QModelIndex, QModelIndex)));
-  if (runningList->selectionModel()) {
-    connect(runningList->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-            this, SLOT(runningInstanceSelected(QModelIndex, QModelIndex)));
-  }
+  connectFrameAndInstanceTrees();
 
-  QTreeView* jobTree = _mainJobDock->treeView();
-  QTreeView* workerTree = _mainWorkerDock->treeView();
-  _jobTreeMenu = new QMenu(jobTree);
-  _workerTreeMenu = new QMenu(workerTree);
-  _frameTreeMenu = new QMenu(form.framesTree);
-  _instanceTreeMenu = new QMenu(form.instancesTree);
-  _runningInstanceTreeMenu = new QMenu(runningList);
-  _jobTreeHeaderMenu = new QMenu(jobTree);
-  _workerTreeHeaderMenu = new QMenu(workerTree);
-  _frameTreeHeaderMenu = new QMenu(form.framesTree);
-  _instanceTreeHeaderMenu = new QMenu(form.instancesTree);
-  _runningInstanceTreeHeaderMenu = new QMenu(runningList);
+  makeTreeMenus();
 
-  // Rows 15 to 22.
-  jobTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  const auto headerMenu = [this](QWidget* header, const char* slot) {
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, SIGNAL(customContextMenuRequested(QPoint)), this, slot);
-  };
-  headerMenu(jobTree->header(), SLOT(displayJobsTreeHeaderMenu()));
-  headerMenu(workerTree->header(), SLOT(displayWorkersTreeHeaderMenu()));
-  headerMenu(form.framesTree->header(), SLOT(displayFramesTreeHeaderMenu()));
-  headerMenu(form.instancesTree->header(), SLOT(displayInstancesTreeHeaderMenu()));
-  headerMenu(runningList->header(), SLOT(displayRunningInstancesTreeHeaderMenu()));
-  headerMenu(form.framesTree, SLOT(displayFrameTreeMenu(QPoint)));
-  headerMenu(form.instancesTree, SLOT(displayInstanceTreeMenu(QPoint)));
-  headerMenu(runningList, SLOT(displayRunningInstanceTreeMenu(QPoint)));
-
-  // Rows 23 to 35.
-  connect(form.stdoutBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStdout()));
-  const auto whenShown = [this](QDockWidget* dock, std::function<void()> effect) {
-    connect(dock, &QDockWidget::visibilityChanged, dock, [this, effect](bool visible) {
-      if (!_closing && visible) effect();
-    });
-  };
-  whenShown(form.framesDock, [this] { framesShown(); });
-  whenShown(form.instancesDock, [this] { instancesShown(); });
-  connect(form.stderrBookmarkText, SIGNAL(refreshLogs()), this, SLOT(refreshStderr()));
+  connectLogRefreshAndTreeDocks();
   connectPanelHandlers();
   connect(form.preferencesAction, &QAction::triggered, this, [this] { showSettings(QString()); });
 
@@ -235,40 +168,8 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   fillPanelsMenu();
   configureLayouts();
 
-  // Step 20: nineteen docks, those deleted below included while they still exist.
-  for (QDockWidget* dock :
-       {static_cast<QDockWidget*>(_mainJobDock), static_cast<QDockWidget*>(_mainWorkerDock),
-        form.framesDock, form.instancesDock, form.runningInstancesDock, form.jobPropertiesDock,
-        form.stdoutDock, form.stderrDock, form.previewDock, form.thumbnailsDock,
-        form.jobInternalsDock, form.hostPropertiesDock, form.hostConfigurationDock,
-        form.administrationDock, form.timeGraphDock, form.dependencyGraphDock, form.pipelineDock,
-        form.logDock, form.consoleDock}) {
-    padDockTitle(dock);
-  }
-  delete form.securityDock;
-  form.securityDock = nullptr;
-  form.securityWidget = nullptr;
-
-  if (isAdministrator()) {
-    form.addAdministrationWidget();
-    addToggle(form.menuPanels, form.administrationDock);
-    if (config::InternalConfigManager::supportsCentralizedPreferences()) {
-      addToggle(form.menuPanels, form.pipelineDock);
-    } else {
-      delete form.pipelineDock;
-      form.pipelineDock = nullptr;
-    }
-  } else {
-    delete form.administrationDock;
-    delete form.pipelineDock;
-    delete form.menuAdministration;
-    form.administrationDock = nullptr;
-    form.administrationWidget = nullptr;
-    form.pipelineDock = nullptr;
-    form.menuAdministration = nullptr;
-    form.menuDatabase_Administration = nullptr;
-    form.menuData_Integrity_Checks = nullptr;
-  }
+  padDockTitles();
+  keepAdministrationForAdministrators();
   form.menuPanels->addSeparator();
   addToggle(form.menuPanels, form.dependencyGraphDock);
   addToggle(form.menuPanels, form.timeGraphDock);
@@ -276,25 +177,16 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   addToggle(form.menuPanels, form.consoleDock);
   addToggle(form.menuPanels, form.logDock);
 
-  // Rows 51 to 53.
-  auto* models = model::DataModelManager::get();
-  connect(models, SIGNAL(instancesUpdated()), this, SLOT(updateInstancesTree()));
-  connect(models, SIGNAL(framesUpdated()), this, SLOT(updateFramesTree()));
+  connect(model::DataModelManager::get(), &model::DataModelManager::instancesUpdated, this,
+          &KilnUIMainWindow::updateInstancesTree);
+  connect(model::DataModelManager::get(), &model::DataModelManager::framesUpdated, this,
+          &KilnUIMainWindow::updateFramesTree);
 
   if (_mainJobDock->isVisible()) _mainJobDock->setFocus();
 
-  widget::ThumbnailViewer* viewer = form.thumbnailViewer;
-  viewer->setRenderHint(QPainter::Antialiasing);
-  viewer->setDragMode(QGraphicsView::ScrollHandDrag);
-  viewer->setOptimizationFlag(QGraphicsView::DontSavePainterState);
-  viewer->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
-  viewer->setScene(_thumbnailScene.get());
-  connect(form.thumbnailSizeSlider, SIGNAL(valueChanged(int)), this,
-          SLOT(thumbnailSizeChanged(int)));
-
-  form.jobPropertiesText->setReadOnly(true);
   form.logText->setReadOnly(true);
-  for (QTreeView* tree : {jobTree, workerTree, form.framesTree, form.instancesTree}) {
+  for (QTreeView* tree : {_mainJobDock->treeView(), _mainWorkerDock->treeView(), form.framesTree,
+                          form.instancesTree}) {
     tree->setAttribute(Qt::WA_MacShowFocusRect, false);
   }
 
@@ -327,7 +219,9 @@ KilnUIMainWindow::~KilnUIMainWindow() {
     if (method.methodType() == QMetaMethod::Signal)
       disconnect(this, method, nullptr, QMetaMethod());
   }
-  stopProxyClient();
+  releaseProxyClient();
+  // Themed widgets ask no more of a window being taken apart.
+  if (ThemeManager::window() == this) ThemeManager::setWindow(nullptr, {});
   if (_textFieldLogger) _textFieldLogger->disable(true);
   // Destruction always completes: a state that cannot be saved is lost, not fatal.
   try {
@@ -337,8 +231,132 @@ KilnUIMainWindow::~KilnUIMainWindow() {
   // The delegate's view goes with the window's children; the delegate must not outlive them.
   if (_form && _form->framesTree) _form->framesTree->setItemDelegateForColumn(0, nullptr);
   _frameThumbnailDelegate.reset();
-  if (_form && _form->thumbnailViewer) _form->thumbnailViewer->setScene(nullptr);
   delete _miniJobsView;
+}
+
+void KilnUIMainWindow::connectWindowTitle() {
+  connect(
+      this, &KilnUIMainWindow::titleStringChanged, this,
+      [this](const QString& title) {
+        _windowTitle = title;
+        setWindowTitle(title);
+      },
+      Qt::QueuedConnection);
+  const auto updateTitle = [this] { updateWindowTitle(); };
+  connect(config::ConfigManager::config(constants::configKilnOverrideSupervisor).get(),
+          &config::IConfig::valueChanged, this, updateTitle);
+  connect(config::ConfigManager::config(constants::configKilnSupervisorInformation).get(),
+          &config::IConfig::valueChanged, this, updateTitle);
+
+  setWindowTitle(_windowTitle);
+  updateWindowTitle();
+}
+
+void KilnUIMainWindow::connectFrameAndInstanceTrees() {
+  KilnUIMainWindowForm& form = *_form;
+  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
+  connect(form.framesTree, &QTreeView::doubleClicked, this,
+          qOverload<QModelIndex>(&KilnUIMainWindow::frameSelected));
+  connect(form.framesTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          qOverload<QModelIndex, QModelIndex>(&KilnUIMainWindow::frameSelected));
+  connect(form.refreshFramesButton, &QToolButton::released, this,
+          [this] { refreshJob(currentJob(), false); });
+  connect(form.instancesTree, &QTreeView::doubleClicked, this,
+          qOverload<QModelIndex>(&KilnUIMainWindow::instanceSelected));
+  connect(form.refreshInstancesButton, &QToolButton::released, this,
+          [this] { refreshJob(currentJob(), false); });
+  connect(runningList, &QTreeView::doubleClicked, this,
+          qOverload<QModelIndex>(&KilnUIMainWindow::runningInstanceSelected));
+  connect(form.instancesTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          qOverload<QModelIndex, QModelIndex>(&KilnUIMainWindow::instanceSelected));
+  if (runningList->selectionModel()) {
+    connect(runningList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            qOverload<QModelIndex, QModelIndex>(&KilnUIMainWindow::runningInstanceSelected));
+  }
+}
+
+void KilnUIMainWindow::makeTreeMenus() {
+  KilnUIMainWindowForm& form = *_form;
+  QTreeView* jobTree = _mainJobDock->treeView();
+  QTreeView* workerTree = _mainWorkerDock->treeView();
+  QTreeView* runningList = form.runningInstancesWidget->runningInstancesList();
+  _jobTreeMenu = new QMenu(jobTree);
+  _workerTreeMenu = new QMenu(workerTree);
+  _frameTreeMenu = new QMenu(form.framesTree);
+  _instanceTreeMenu = new QMenu(form.instancesTree);
+  _runningInstanceTreeMenu = new QMenu(runningList);
+  _jobTreeHeaderMenu = new QMenu(jobTree);
+  _workerTreeHeaderMenu = new QMenu(workerTree);
+  _frameTreeHeaderMenu = new QMenu(form.framesTree);
+  _instanceTreeHeaderMenu = new QMenu(form.instancesTree);
+  _runningInstanceTreeHeaderMenu = new QMenu(runningList);
+
+  jobTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  const auto onMenuRequest = [this](QWidget* widget, std::function<void(QPoint)> show) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this, std::move(show));
+  };
+  onMenuRequest(jobTree->header(), [this](QPoint) { displayJobsTreeHeaderMenu(); });
+  onMenuRequest(workerTree->header(), [this](QPoint) { displayWorkersTreeHeaderMenu(); });
+  onMenuRequest(form.framesTree->header(), [this](QPoint) { displayFramesTreeHeaderMenu(); });
+  onMenuRequest(form.instancesTree->header(), [this](QPoint) { displayInstancesTreeHeaderMenu(); });
+  onMenuRequest(runningList->header(), [this](QPoint) { displayRunningInstancesTreeHeaderMenu(); });
+  onMenuRequest(form.framesTree, [this](QPoint point) { displayFrameTreeMenu(point); });
+  onMenuRequest(form.instancesTree, [this](QPoint point) { displayInstanceTreeMenu(point); });
+  onMenuRequest(runningList, [this](QPoint point) { displayRunningInstanceTreeMenu(point); });
+}
+
+void KilnUIMainWindow::connectLogRefreshAndTreeDocks() {
+  KilnUIMainWindowForm& form = *_form;
+  connect(form.stdoutBookmarkText, &widget::BookmarkText::refreshLogs, this,
+          &KilnUIMainWindow::refreshStdout);
+  const auto whenShown = [this](QDockWidget* dock, std::function<void()> effect) {
+    connect(dock, &QDockWidget::visibilityChanged, dock, [this, effect](bool visible) {
+      if (!_closing && visible) effect();
+    });
+  };
+  whenShown(form.framesDock, [this] { framesShown(); });
+  whenShown(form.instancesDock, [this] { instancesShown(); });
+  connect(form.stderrBookmarkText, &widget::BookmarkText::refreshLogs, this,
+          &KilnUIMainWindow::refreshStderr);
+}
+
+void KilnUIMainWindow::padDockTitles() {
+  KilnUIMainWindowForm& form = *_form;
+  // Those deleted for this user included, while they still exist.
+  for (QDockWidget* dock :
+       {static_cast<QDockWidget*>(_mainJobDock), static_cast<QDockWidget*>(_mainWorkerDock),
+        form.framesDock, form.instancesDock, form.runningInstancesDock, form.jobPropertiesDock,
+        form.stdoutDock, form.stderrDock, form.previewDock, form.thumbnailsDock,
+        form.jobInternalsDock, form.hostPropertiesDock, form.hostConfigurationDock,
+        form.administrationDock, form.timeGraphDock, form.dependencyGraphDock, form.pipelineDock,
+        form.logDock, form.consoleDock}) {
+    padDockTitle(dock);
+  }
+}
+
+void KilnUIMainWindow::keepAdministrationForAdministrators() {
+  KilnUIMainWindowForm& form = *_form;
+  if (isAdministrator()) {
+    form.addAdministrationWidget();
+    addToggle(form.menuPanels, form.administrationDock);
+    if (config::InternalConfigManager::supportsCentralizedPreferences()) {
+      addToggle(form.menuPanels, form.pipelineDock);
+    } else {
+      delete form.pipelineDock;
+      form.pipelineDock = nullptr;
+    }
+    return;
+  }
+  delete form.administrationDock;
+  delete form.pipelineDock;
+  delete form.menuAdministration;
+  form.administrationDock = nullptr;
+  form.administrationWidget = nullptr;
+  form.pipelineDock = nullptr;
+  form.menuAdministration = nullptr;
+  form.menuDatabase_Administration = nullptr;
+  form.menuData_Integrity_Checks = nullptr;
 }
 
 void KilnUIMainWindow::replaceListDocks() {
@@ -528,14 +546,17 @@ std::shared_ptr<proxy::KilnSupervisorProxyClient> KilnUIMainWindow::webSocketCli
                             QString::number(constants::webSocketPort)));
     sharedClient = std::make_shared<proxy::KilnSupervisorProxyClient>(url, nullptr);
     sharedClient->disconnect();
-    if (KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow()) {
-      connect(
-          sharedClient.get(), &proxy::KilnSupervisorProxyClient::connected, window,
-          [window] { window->setConnected(true); }, Qt::DirectConnection);
-      connect(
-          sharedClient.get(), &proxy::KilnSupervisorProxyClient::disconnected, window,
-          [window] { window->setConnected(false); }, Qt::DirectConnection);
-    }
+  }
+  // Made before any window, it is bound to the first that asks for it.
+  KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow();
+  if (window && !clientWindow) {
+    connect(
+        sharedClient.get(), &proxy::KilnSupervisorProxyClient::connected, window,
+        [window] { window->setConnected(true); }, Qt::DirectConnection);
+    connect(
+        sharedClient.get(), &proxy::KilnSupervisorProxyClient::disconnected, window,
+        [window] { window->setConnected(false); }, Qt::DirectConnection);
+    clientWindow = window;
   }
   return sharedClient;
 }
@@ -558,7 +579,7 @@ void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> t
 }
 
 void KilnUIMainWindow::sideUpdate() {
-  if (!_currentJob || !_lastJobRefresh.isValid()) return;
+  if (!currentJob() || !_lastJobRefresh.isValid()) return;
   const qint64 age = (::util::Clock::steadyMs() - _lastJobRefreshMs) / 1000;
   if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
   const auto& activeTest = activeWindowTest();
@@ -568,7 +589,7 @@ void KilnUIMainWindow::sideUpdate() {
       _form->instancesTree->visibleRegion().isEmpty()) {
     return;
   }
-  refreshJob(_currentJob, false);
+  refreshJob(currentJob(), false);
 }
 
 void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) {
@@ -675,7 +696,7 @@ void KilnUIMainWindow::configureVisualStyle() {
   // A saved name of a theme no longer shipped must not stop the application.
   if (!ThemeManager::hasTheme(_theme)) {
     logging::LogManager::log(
-        QStringLiteral("WARNING"),
+        constants::logLevelWarning,
         QStringLiteral("Theme '%1' is not available, using '%2'").arg(_theme, defaultTheme),
         ::util::sourcePath(__FILE__), __LINE__);
     _theme = defaultTheme;
@@ -762,121 +783,40 @@ void KilnUIMainWindow::jobsDockFloated(bool floating) {
 }
 
 void KilnUIMainWindow::thumbnailSizeChanged(int) {
-  QTimer::singleShot(100, Qt::PreciseTimer, this, [this] {
-    _form->thumbnailViewer->setThumbnailWidth(_form->thumbnailSizeSlider->value());
-    updateThumbnails();
-  });
+  _panels->thumbnails.sizeChanged();
 }
 
 void KilnUIMainWindow::refreshStderr() {
-  refreshLog(cache::pack::StandardError);
+  _panels->logs.refresh(cache::pack::StandardError);
 }
 
 void KilnUIMainWindow::refreshStdout() {
-  refreshLog(cache::pack::StandardOutput);
+  _panels->logs.refresh(cache::pack::StandardOutput);
 }
 
-// ---- log panes ----------------------------------------------------------------------------
-
-QMutex KilnUIMainWindow::historyMutex_;
-
-void KilnUIMainWindow::setJobHistory(const model::JobHistory& history, int jobId) {
-  QMutexLocker lock(&historyMutex_);
-  _jobHistory = history;
-  _jobHistoryJobId = jobId;
+void KilnUIMainWindow::forwardWindowSignals() {
+  _signals = new WindowSignals(this);
+  connect(this, &KilnUIMainWindow::jobSelectionChanged, _signals,
+          &WindowSignals::jobSelectionChanged);
+  connect(this, &KilnUIMainWindow::workerSelectionChanged, _signals,
+          &WindowSignals::workerSelectionChanged);
+  connect(this, &KilnUIMainWindow::frameSelectionChanged, _signals,
+          &WindowSignals::frameSelectionChanged);
+  connect(this, &KilnUIMainWindow::instanceSelectionChanged, _signals,
+          &WindowSignals::instanceSelectionChanged);
+  connect(this, &KilnUIMainWindow::endSettings, _signals, &WindowSignals::endSettings);
 }
 
-widget::BookmarkText* KilnUIMainWindow::logPane(cache::pack::LogType logType) const {
-  return logType == cache::pack::StandardOutput ? _form->stdoutBookmarkText
-                                                : _form->stderrBookmarkText;
-}
-
-void KilnUIMainWindow::refreshLog(cache::pack::LogType logType) {
-  if (!_logOriginJob) return;
-  if (_logOriginFrame)
-    updateText(_logOriginJob, _logOriginFrame, logType, logPane(logType));
-  else
-    updateText(_logOriginJob, _logOriginInstance, logType, logPane(logType));
-}
-
-void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
-                                  const std::shared_ptr<model::InstanceItem>& instanceItem,
-                                  cache::pack::LogType logType, widget::BookmarkText* pane) {
-  const int stream = logType == cache::pack::StandardOutput ? 0 : 1;
-  const quint64 request = ++_logRequests[stream];
-  // The task works on a snapshot: the window may change its history, or be gone, meanwhile.
-  model::JobHistory history;
-  {
-    QMutexLocker lock(&historyMutex_);
-    history = _jobHistory;
-  }
-  const int instance = instanceItem ? instanceItem->id() : 0;
-  const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
-  // The shared record changes on the GUI thread when the job is re-read.
-  const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
-  const QPointer<KilnUIMainWindow> window(this);
-  const QPointer<widget::BookmarkText> target(pane);
-  QThreadPool::globalInstance()->start([=] {
-    QStringList lines;
-    try {
-      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
-      QMutexLocker lock(&::ui::util::logCacheMutex());
-      lines = cache->logText(instance);
-    } catch (const exception::KilnUIError&) {
-      return;  // logged where it was raised; the pane keeps its text
-    }
-    QMetaObject::invokeMethod(
-        qApp,
-        [=] {
-          // Only the newest request of the stream fills the pane, with its own origin.
-          if (!window || !target || window->_logRequests[stream] != request) return;
-          target->setText(lines, 0);
-          window->updateLogTextOrigin(job, instanceItem);
-          window->pendingLogJob(logType).reset();
-          if (stream == 0)
-            emit window->stdoutLogCacheFinished(lines);
-          else
-            emit window->stderrLogCacheFinished(lines);
-        },
-        Qt::QueuedConnection);
-  });
-}
-
-void KilnUIMainWindow::updateText(const std::shared_ptr<type::KilnJob>& job,
-                                  const std::shared_ptr<model::FrameItem>& frameItem,
-                                  cache::pack::LogType logType, widget::BookmarkText* pane) {
-  // A slower instance-form result must not replace what this shows.
-  ++_logRequests[logType == cache::pack::StandardOutput ? 0 : 1];
-  const QString work = frameItem ? frameItem->name() : QString();
-  {
-    QMutexLocker lock(&historyMutex_);
-    const QList<int> ran = _jobHistory.workRanOnInstanceHistory(work);
-    const int instance = ran.isEmpty() ? -1 : ran.last();
-    if (instance < 0) {
-      pane->setText({}, 0);
-    } else {
-      const auto cache = ::ui::util::getJobLogCache(
-          job ? std::make_shared<type::KilnJob>(*job) : job, _jobHistory, logType);
-      QMutexLocker cacheLock(&::ui::util::logCacheMutex());
-      pane->setText(cache->logText(work, instance), 0);
-    }
-  }
-  updateLogTextOrigin(job, frameItem);
-}
-
-void KilnUIMainWindow::updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
-                                           const std::shared_ptr<model::FrameItem>& frameItem) {
-  _logOriginJob = job;
-  _logOriginInstance.reset();
-  _logOriginFrame = frameItem;
-}
-
-void KilnUIMainWindow::updateLogTextOrigin(
-    const std::shared_ptr<type::KilnJob>& job,
-    const std::shared_ptr<model::InstanceItem>& instanceItem) {
-  _logOriginJob = job;
-  _logOriginInstance = instanceItem;
-  _logOriginFrame.reset();
+void KilnUIMainWindow::connectDetailPanelSignals() {
+  panel::JobDetailPanels& panels = *_panels;
+  connect(&panels.properties, &panel::JobPropertiesPanel::textReady, this,
+          &KilnUIMainWindow::zxjobsFinished);
+  connect(&panels.history, &panel::JobHistoryPanel::textReady, this,
+          &KilnUIMainWindow::zxhistFinished);
+  connect(&panels.logs, &panel::LogPanes::stdoutRead, this,
+          &KilnUIMainWindow::stdoutLogCacheFinished);
+  connect(&panels.logs, &panel::LogPanes::stderrRead, this,
+          &KilnUIMainWindow::stderrLogCacheFinished);
 }
 
 void KilnUIMainWindow::on_actionExit_triggered() {
@@ -887,6 +827,17 @@ void KilnUIMainWindow::on_actionExit_triggered() {
 void KilnUIMainWindow::stopProxyClient() {
   std::lock_guard lock(clientMutex);
   if (sharedClient) sharedClient->stop();
+}
+
+void KilnUIMainWindow::releaseProxyClient() {
+  std::shared_ptr<proxy::KilnSupervisorProxyClient> released;  // deleted after the lock
+  std::lock_guard lock(clientMutex);
+  if (!sharedClient) return;
+  sharedClient->stop();
+  if (clientWindow != this) return;
+  sharedClient->disconnect(this);
+  released = std::move(sharedClient);
+  clientWindow = nullptr;
 }
 
 }  // namespace ui

@@ -15,15 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "cache/pack/LogCacheable.h"
-#include "model/JobHistory.h"
 #include "type/KilnItemData.h"
 #include "ui/IMainWindow.h"
 
 class QAbstractItemModel;
 class QCloseEvent;
 class QDialog;
-class QGraphicsScene;
 class QMenu;
 class QTimer;
 class QTreeView;
@@ -58,12 +55,15 @@ class KilnWorker;
 namespace ui {
 
 class KilnUIMainWindowForm;
+class WindowSignals;
+namespace panel {
+struct JobDetailPanels;
+}
 class MiniJobsView;
 
 namespace widget {
 class BookmarkText;
 class CustomModelViewDock;
-class PreviewWidget;
 class PythonConsole;
 }  // namespace widget
 
@@ -154,9 +154,11 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void selectJob(int id) override;
   void triggerDependencyContextMenu(QGraphicsSceneContextMenuEvent* event) override;
   void refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& jobs) override;
+  WindowSignals* windowSignals() override { return _signals; }
 
-  // The process-wide proxy client, made on first use from the supervisor address known then and
-  // bound once to the registered window's setConnected.
+  // The proxy client shared by the window and its views, made on first use from the supervisor
+  // address known then and bound once to the setConnected of the registered window that first
+  // asks for it; it goes with that window, so a window made afterwards gets one of its own.
   static std::shared_ptr<proxy::KilnSupervisorProxyClient> webSocketClient();
 
   KilnUIMainWindowForm* form() const { return _form.get(); }
@@ -194,74 +196,21 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
 
   // The MAC addresses of the banned hosts selected in the banned-hosts panel, replaced as a
   // whole whenever that selection changes; the banned-host menu's actions read them.
-  void selectedBannedHosts(const QStringList& hosts) { _selectedBannedHosts = hosts; }
+  void setSelectedBannedHosts(const QStringList& hosts) override { _selectedBannedHosts = hosts; }
   const QStringList& getSelectedBannedHosts() const override { return _selectedBannedHosts; }
 
-  const std::shared_ptr<type::KilnJob>& currentJob() const { return _currentJob; }
+  const std::shared_ptr<type::KilnJob>& currentJob() const;
   const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
   // Re-reads the job and refreshes its panels, stamping the refresh time.
   void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) override;
 
-  // The job history of the current job, replaced as a whole under historyMutex_; `jobId` names
-  // the job it describes (-1: none known).
-  void setJobHistory(const model::JobHistory& history, int jobId = -1);
-  static QMutex historyMutex_;
-
   // ---- job details: the selected job's refresh and its panels ----------------------------
   // Hooks the frames and instances trees to the record models through their filter proxies.
   void configureTreeModels();
-  // Null clears the pane; else the text is built on the pool from a copy of the job.
-  void fillJobProperties(const std::shared_ptr<type::KilnJob>& job);
-  // -1 clears the pane; else the job's history is read on the pool.
-  void fillJobHistory(int jobId);
-  void fillInstanceHistory(const std::shared_ptr<model::InstanceItem>& item);
-  void fillJobPackage(const std::shared_ptr<type::KilnJob>& job);
-  void fillJobCallbacks(const std::shared_ptr<type::KilnJob>& job);
-  // The farm package's fields of the job, in the main Python context (blocks for one query).
-  void fillJobInternalDetails(const std::shared_ptr<type::KilnJob>& job);
-  void fillJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job);
-  // fillJobTimeGraphs while the graphs show; hidden, they only drop what they held (never
-  // another job's) and are filled when their dock shows.
-  void updateJobTimeGraphs(const std::shared_ptr<type::KilnJob>& job);
   void selectWorker(const QString& name);
   void selectWorkerFromCurrentInstance() override;
-  // Lets events run between thumbnails; a newer call stops an older one before its layout.
-  void updateThumbnails();
-  void updatePreview();
-  // Fills the stream's pane for the job selected while it was hidden, if any.
-  void showPendingLog(cache::pack::LogType logType);
-  // The preview panel, made (letting events run) when there is none; null without the dock.
-  // The preview dock's show makes it and its hide deletes it.
-  widget::PreviewWidget* ensurePreviewWidget();
-  // Set while the panel is hidden; its next show fills it.
-  bool& thumbnailsPending() { return _thumbnailsPending; }
-  bool& previewPending() { return _previewPending; }
-  bool timeGraphsPending() const { return _timeGraphsPending; }
-  // A copy, taken under historyMutex_.
-  model::JobHistory jobHistory() const;
-
-  // Log panes. Instance form: the instance's whole log (instance 0 without an item), read on
-  // the pool; the newest request of a pane wins. Frame form: the frame's part of the log of
-  // the instance that ran it last, read at once.
-  void updateText(const std::shared_ptr<type::KilnJob>& job,
-                  const std::shared_ptr<model::InstanceItem>& instanceItem,
-                  cache::pack::LogType logType, widget::BookmarkText* pane);
-  void updateText(const std::shared_ptr<type::KilnJob>& job,
-                  const std::shared_ptr<model::FrameItem>& frameItem, cache::pack::LogType logType,
-                  widget::BookmarkText* pane);
-  void updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
-                           const std::shared_ptr<model::FrameItem>& frameItem);
-  void updateLogTextOrigin(const std::shared_ptr<type::KilnJob>& job,
-                           const std::shared_ptr<model::InstanceItem>& instanceItem);
-  const std::shared_ptr<type::KilnJob>& logOriginJob() const { return _logOriginJob; }
-  const std::shared_ptr<model::InstanceItem>& logOriginInstance() const {
-    return _logOriginInstance;
-  }
-  const std::shared_ptr<model::FrameItem>& logOriginFrame() const { return _logOriginFrame; }
-  // A job selected while the stream's pane was hidden; cleared when a log reaches the pane.
-  std::shared_ptr<type::KilnJob>& pendingLogJob(cache::pack::LogType logType) {
-    return logType == cache::pack::StandardOutput ? _pendingStdoutJob : _pendingStderrJob;
-  }
+  // The controllers of the job-detail panels, which follow the selection the window makes.
+  panel::JobDetailPanels& detailPanels() const { return *_panels; }
 
  signals:
   void zxjobsFinished(QString text);
@@ -329,8 +278,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void applySecurityToPanels();
   // Asks for the layouts to remove and removes them from the store after confirmation.
   void removeLayouts();
-  // The preview panel while the preview dock is shown; null otherwise.
-  widget::PreviewWidget* previewPanel() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -343,19 +290,27 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void fitToScreen();
   void placeOnScreen();
   void connectPanelHandlers();
+  // Parts of the construction, in the order the constructor runs them.
+  void connectWindowTitle();
+  void connectFrameAndInstanceTrees();
+  void makeTreeMenus();
+  void connectLogRefreshAndTreeDocks();
+  void padDockTitles();
+  // The administration dock and menu, and the pipeline dock with centralized preferences, for
+  // an administrator only; deleted for anyone else.
+  void keepAdministrationForAdministrators();
+  // The panels' results that the window announces as its own signals.
+  void connectDetailPanelSignals();
+  // The window's own signals on through windowSignals().
+  void forwardWindowSignals();
   // "Jobs (%1)" or "Workers (%1)" with a name asked until it is new.
   void addCustomListView(bool jobs);
   void runDatabaseCheck(const QString& operation);
   void openPluginDirectories();
   void showAbout();
-  void previewVisibilityChanged(bool visible);
-  void dropPreviewPanel();
   static void stopProxyClient();
+  void releaseProxyClient();
 
-  QPointer<widget::PreviewWidget> _previewPanel;
-  bool _previewPending = false;
-  bool _thumbnailsPending = false;
-  bool _timeGraphsPending = false;
   // Columns to fit when the tree shows: it was hidden when its rows changed.
   bool _frameColumnsUnfit = false;
   bool _instanceColumnsUnfit = false;
@@ -403,15 +358,10 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void removeCustomDock(const QString& name);
   void connectProxy(widget::CustomModelViewDock* dock, bool jobs);
   widget::CustomModelViewDock* addCustomDock(const QString& name, bool show, bool jobs);
-  // Fills the stream's pane again from the recorded origin; nothing without one.
-  void refreshLog(cache::pack::LogType logType);
-  widget::BookmarkText* logPane(cache::pack::LogType logType) const;
 
   QMap<QString, widget::CustomModelViewDock*> _customDocks;
   bool _initialised = false;
-  model::JobHistory _jobHistory;
   std::unique_ptr<KilnUIMainWindowForm> _form;
-  std::shared_ptr<QGraphicsScene> _thumbnailScene;
   model::CustomFieldFilterProxyModel* _framesProxy = nullptr;
   model::CustomFieldFilterProxyModel* _instancesProxy = nullptr;
   QString _loginUser;
@@ -433,7 +383,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   widget::CustomModelViewDock* _mainWorkerDock = nullptr;
   widget::CustomModelViewDock* _activeJobDock = nullptr;
   widget::CustomModelViewDock* _activeWorkerDock = nullptr;
-  std::shared_ptr<type::KilnJob> _currentJob;
   QDateTime _lastJobRefresh;
   std::shared_ptr<model::FrameThumbnailDelegate> _frameThumbnailDelegate;
   QDateTime _lastFrameColumnFit;
@@ -445,23 +394,11 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QPointer<QLabel> _errorLabel;
   QPointer<QPushButton> _errorMoreInfo;
   QString _theme;
-  std::shared_ptr<type::KilnJob> _pendingStdoutJob;
-  std::shared_ptr<type::KilnJob> _pendingStderrJob;
-  std::shared_ptr<type::KilnJob> _logOriginJob;
-  std::shared_ptr<model::InstanceItem> _logOriginInstance;
-  std::shared_ptr<model::FrameItem> _logOriginFrame;
-  // Per stream, the number of the last fill asked for: an older result is dropped.
-  quint64 _logRequests[2] = {0, 0};
+  WindowSignals* _signals = nullptr;
 
-  // ---- job details ----------------------------------------------------------------------
-  // Pool results carry the selection they were made for; only the newest one's are applied.
-  quint64 _detailsSelection = 0;
-  int _jobHistoryJobId = -1;  // the job _jobHistory describes, under historyMutex_
-  bool _instanceHistoryShown = false;
   qint64 _lastJobRefreshMs = 0;  // monotonic, for the side-update loop's age
-  void scrollVisibleLogsToBottom();
-  // Once, by the constructor: where the pool's history text goes.
-  void connectJobDetails();
+  // Declared last: its controllers go before the window's members they were given.
+  std::unique_ptr<panel::JobDetailPanels> _panels;
 };
 
 }  // namespace ui

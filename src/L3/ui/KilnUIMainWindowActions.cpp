@@ -1,4 +1,4 @@
-// The main window's menu actions and the fills of detail docks as they are shown.
+// The main window's menu actions, and the detail docks' panels told when their docks show.
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -20,6 +20,7 @@
 #include "ui/dialog/PingSupervisorDialog.h"
 #include "ui/dialog/PingWorkerDialog.h"
 #include "ui/dialog/SetPasswordDialog.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/util/AppPythonPluginPath.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
@@ -88,11 +89,11 @@ void KilnUIMainWindow::connectPanelHandlers() {
   for (const auto logType : {cache::pack::StandardOutput, cache::pack::StandardError}) {
     QDockWidget* dock = logType == cache::pack::StandardOutput ? form.stdoutDock : form.stderrDock;
     onVisibility(dock, [this, logType](bool visible) {
-      if (visible) showPendingLog(logType);
+      if (visible) _panels->logs.showPending(logType);
     });
   }
   onVisibility(form.thumbnailsDock, [this](bool visible) {
-    if (visible && _thumbnailsPending) updateThumbnails();
+    if (visible) _panels->thumbnails.shown();
   });
   onVisibility(form.dependencyGraphDock, [this](bool visible) {
     if (visible && _form->dependencyGraph) _form->dependencyGraph->drawPendingJob();
@@ -101,47 +102,21 @@ void KilnUIMainWindow::connectPanelHandlers() {
     if (visible) _form->runningInstancesWidget->updateIfStale();
   });
   onVisibility(form.timeGraphDock, [this](bool visible) {
-    if (visible && _timeGraphsPending && _currentJob) fillJobTimeGraphs(_currentJob);
+    if (visible) _panels->timeGraphs.shown();
   });
   onVisibility(form.jobInternalsDock, [this](bool) {
     _form->jobPackageText->fitRows();
     _form->jobInternalDetailsText->fitRows();
   });
   onVisibility(form.hostPropertiesDock, [this](bool) { _form->hostPropertiesWidget->fitRows(); });
-  onVisibility(form.previewDock, [this](bool visible) { previewVisibilityChanged(visible); });
+  onVisibility(form.previewDock,
+               [this](bool visible) { _panels->preview.visibilityChanged(visible); });
   connect(form.previewDock, &QDockWidget::dockLocationChanged, this,
           [this](Qt::DockWidgetArea area) {
-            if (_closing) return;
-            QCoreApplication::processEvents();
-            if (area != Qt::NoDockWidgetArea) dropPreviewPanel();
+            if (!_closing) _panels->preview.moved(area);
           });
   connect(model::DataModelManager::get(), &model::DataModelManager::frameSelected, this,
-          [this](const model::FrameItem* frame) {
-            if (_previewPanel) _previewPanel->setFrame(frame);
-          });
-}
-
-void KilnUIMainWindow::previewVisibilityChanged(bool visible) {
-  if (!visible) {
-    dropPreviewPanel();
-    return;
-  }
-  const bool made = !_previewPanel;
-  if (!ensurePreviewWidget() || _closing) return;
-  if (made || _previewPending) updatePreview();
-}
-
-widget::PreviewWidget* KilnUIMainWindow::previewPanel() const {
-  return _previewPanel;
-}
-
-void KilnUIMainWindow::dropPreviewPanel() {
-  if (!_previewPanel) return;
-  // A hidden preview holds no images.
-  _previewPanel->clear();
-  delete _previewPanel.data();
-  _previewPanel = nullptr;
-  _form->previewWidget = nullptr;
+          [this](const model::FrameItem* frame) { _panels->preview.setFrame(frame); });
 }
 
 void KilnUIMainWindow::addCustomListView(bool jobs) {

@@ -40,6 +40,7 @@
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/util/HostPropertySections.h"
+#include "util/Connections.h"
 #include "util/DateText.h"
 #include "util/SourcePath.h"
 
@@ -112,7 +113,7 @@ void fitShownTree(QTreeView* tree, bool& unfit, int extra, std::initializer_list
 
 void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
                                               const QString& name) {
-  dock->init(name, constants::modelListJob, list::jobListHeaders(), &list::pullJobList,
+  dock->init(name, constants::modelListJob, list::jobListDescription(), &list::pullJobList,
              &list::jobRowColour);
   dock->setStatuses(constants::jobListStatusColumn, list::jobStatusNames());
   dock->setSelectionCallback([this, dock](const ItemList& items) { jobSelected(dock, items); });
@@ -136,7 +137,7 @@ void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
   connect(
       dock, &widget::CustomModelViewDock::doubleClicked, dock,
       [this] {
-        if (_currentJob) refreshJob(_currentJob, false);
+        if (currentJob()) refreshJob(currentJob(), false);
       },
       Qt::DirectConnection);
   padTitle(dock);
@@ -144,7 +145,7 @@ void KilnUIMainWindow::configureCustomJobDock(widget::CustomModelViewDock* dock,
 
 void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* dock,
                                                  const QString& name) {
-  dock->init(name, constants::modelListWorker, list::workerListHeaders(), &list::pullWorkerList,
+  dock->init(name, constants::modelListWorker, list::workerListDescription(), &list::pullWorkerList,
              &list::workerRowColour);
   dock->setStatuses(constants::workerListStateColumn, list::workerStateNames());
   dock->setSelectionCallback([this, dock](const ItemList& items) { workerSelected(dock, items); });
@@ -164,7 +165,7 @@ void KilnUIMainWindow::configureCustomWorkerDock(widget::CustomModelViewDock* do
 }
 
 void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs) {
-  // The client outlives every window: the dock is the context of each connection, so a dock
+  // The client may outlive the dock: the dock is the context of each connection, so a dock
   // that is gone, or removed (its connections cut), receives nothing.
   const auto client = webSocketClient();
   using Client = proxy::KilnSupervisorProxyClient;
@@ -198,8 +199,8 @@ void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs
 
 void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
   // One re-read per batch, however many job docks the batch reached.
-  if (_currentJob && items.contains(QString::number(_currentJob->id)))
-    refreshJob(_currentJob, false);
+  if (currentJob() && items.contains(QString::number(currentJob()->id)))
+    refreshJob(currentJob(), false);
 }
 
 void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {
@@ -218,7 +219,7 @@ void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const Item
   _activeJobDock = dock;
   _form->stdoutBookmarkText->seekToTop();
   _form->stderrBookmarkText->seekToTop();
-  if (_currentJob && _currentJob->id == job->id) return;
+  if (currentJob() && currentJob()->id == job->id) return;
   refreshJob(job, false);
   model::DataModelManager::setCurrentJob(job);
   QTimer::singleShot(1, this, [this, job] { emit jobSelectionChanged(job); });
@@ -308,7 +309,7 @@ void KilnUIMainWindow::removeCustomDock(const QString& name) {
   if (!dock) return;
   dock->close();
   disconnect(this, nullptr, dock, nullptr);
-  dock->disconnect();
+  ::util::disconnectAllButDestroyed(dock);
   if (const auto client = webSocketClient()) client->disconnect(dock);
   removeDockWidget(dock);
   // A removed dock keeps no list role.

@@ -11,7 +11,6 @@
 #include "ui/widget/HostConfigurationWidget.h"
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
-#include "ui/widget/SecurityWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 #include "ui/widget/TimeGraphWidget.h"
 
@@ -202,10 +201,6 @@ void KilnUIMainWindowForm::setupUi(QMainWindow* window) {
   tenRowsHigh(runningInstancesWidget);
   contentsLayout(runningInstancesDock)->addWidget(runningInstancesWidget);
 
-  securityDock = addDock(window, "securityDock", Qt::RightDockWidgetArea);
-  securityWidget = named(new widget::SecurityWidget(securityDock), "securityWidget");
-  contentsLayout(securityDock)->addWidget(securityWidget);
-
   customJobDock = addDock(window, "customJobDock", Qt::LeftDockWidgetArea);
   customWorkerDock = addDock(window, "customWorkerDock", Qt::LeftDockWidgetArea);
   pipelineDock = addDock(window, "pipelineDock", Qt::RightDockWidgetArea);
@@ -343,7 +338,6 @@ void KilnUIMainWindowForm::retranslateUi(QMainWindow* window) {
   hostConfigurationDock->setWindowTitle(tr("Host Configuration"));
   administrationDock->setWindowTitle(tr("Administration"));
   runningInstancesDock->setWindowTitle(tr("Running Instances"));
-  securityDock->setWindowTitle(tr("Security"));
   timeGraphDock->setWindowTitle(tr("Time Graphs"));
   dependencyGraphDock->setWindowTitle(tr("Dependency Graph"));
 

@@ -24,7 +24,6 @@ class FixedWidthText;
 class HostConfigurationWidget;
 class PropertiesWidget;
 class RunningInstancesWidget;
-class SecurityWidget;
 class ThumbnailViewer;
 class TimeGraphWidget;
 }  // namespace ui::widget
@@ -86,8 +85,6 @@ class KilnUIMainWindowForm {
   widget::AdministrationWidget* administrationWidget = nullptr;
   QDockWidget* runningInstancesDock = nullptr;
   widget::RunningInstancesWidget* runningInstancesWidget = nullptr;
-  QDockWidget* securityDock = nullptr;
-  widget::SecurityWidget* securityWidget = nullptr;
   // Placeholders the constructor replaces with the real list and pipeline docks.
   QDockWidget* customJobDock = nullptr;
   QDockWidget* customWorkerDock = nullptr;

@@ -132,8 +132,8 @@ void KilnUIMainWindow::applyFontSize(config::IConfig& entry) {
   config::InternalConfigManager::setFont(font);
   config::InternalConfigManager::setFixedFont(fixed);
   // The window is the timer's context: a window gone by then refreshes nothing.
-  if (_currentJob)
-    QTimer::singleShot(1000, Qt::PreciseTimer, this, [this] { updateJobsTree(_currentJob); });
+  if (currentJob())
+    QTimer::singleShot(1000, Qt::PreciseTimer, this, [this] { updateJobsTree(currentJob()); });
 }
 
 void KilnUIMainWindow::applySubmissionPluginPaths(config::IConfig& entry) {

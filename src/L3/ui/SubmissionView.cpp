@@ -24,8 +24,8 @@
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
 #include "plugin/pack/SubmissionPlugin.h"
-#include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
+#include "ui/ThemeManager.h"
 #include "ui/WidgetBuilder.h"
 #include "ui/widget/LabelWidget.h"
 #include "ui/widget/Widget.h"
@@ -82,7 +82,7 @@ SubmissionView::SubmissionView(plugin::pack::SubmissionPlugin* plugin, const QSt
                                const QString& typeName, const PageMap& basicPages,
                                const PageMap& typePages, const PythonQtObjectPtr& context,
                                const QMap<QString, PythonQtObjectPtr>& callbacks)
-    : QDialog(plugin::PluginManager::me()->mainWindow()),
+    : QDialog(ThemeManager::window()),
       _basicPages(basicPages),
       _typePages(typePages),
       _callbacks(callbacks),

@@ -10,11 +10,8 @@
 #include "exception/EbzAssert.h"
 #include "image/ButtonIcon.h"
 #include "model/JobStatusColor.h"
-#include "plugin/PluginManager.h"
-#include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/widget/LightToolButton.h"
-#include "ui/widget/util/MainWindowPalette.h"
 #include "util/Strings.h"
 
 namespace ui {
@@ -129,9 +126,7 @@ void ThemeManager::applyTheme(const QString& name) {
   // The same text again is not installed again: that walks Qt's style cache over every widget
   // it styled, and with windows destroyed since it crashes the application.
   if (manager->_application->styleSheet() != sheet) manager->_application->setStyleSheet(sheet);
-  if (auto* window = plugin::PluginManager::me()->mainWindow()) {
-    window->setTitleBarColor(manager->_titleBar);
-  }
+  emit manager->titleBarColorChanged(manager->_titleBar);
   manager->_current = name;
   emit manager->themeChanged();
   QGuiApplication::restoreOverrideCursor();
@@ -158,6 +153,32 @@ const QColor& ThemeManager::titleBarColor() {
   return me()->_titleBar;
 }
 
+void ThemeManager::setWindow(QWidget* window, std::function<QSize()> standardButtonSize) {
+  const auto manager = me();
+  manager->_window = window;
+  manager->_standardButtonSize = std::move(standardButtonSize);
+}
+
+QWidget* ThemeManager::window() {
+  return me()->_window;
+}
+
+QPalette ThemeManager::palette() {
+  const QWidget* shown = window();
+  return shown ? shown->palette() : QApplication::palette();
+}
+
+QFont ThemeManager::font() {
+  const QWidget* shown = window();
+  return shown ? shown->font() : QApplication::font();
+}
+
+QSize ThemeManager::standardButtonSize() {
+  const auto manager = me();
+  if (!manager->_window || !manager->_standardButtonSize) return {32, 32};
+  return manager->_standardButtonSize();
+}
+
 void ThemeManager::configureStatusButton(widget::LightToolButton* button, const QString& context,
                                          const QString& status, const QString& iconPath) {
   namespace constants = config::constants;
@@ -181,9 +202,8 @@ void ThemeManager::configureStatusButton(widget::LightToolButton* button, const 
                            : iconPath;
 
   // Measured and coloured like the main window, or the application before there is one.
-  QWidget* window = plugin::PluginManager::me()->mainWindow();
-  const QFont font = window ? window->font() : QApplication::font();
-  const QPalette palette = widget::util::mainWindowPalette();
+  const QFont font = ThemeManager::font();
+  const QPalette palette = ThemeManager::palette();
   QSize buttonSize;
   if (showLabels) {
     const QRect text = QFontMetrics(font).boundingRect(QStringLiteral("Complete"));

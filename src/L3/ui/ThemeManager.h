@@ -4,7 +4,11 @@
 #include <QColor>
 #include <QMap>
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace ui::widget {
@@ -36,6 +40,15 @@ class ThemeManager : public QObject {
   static QColor& backgroundColor();
   static const QColor& titleBarColor();
 
+  // The window the themes dress: themed widgets draw with its palette and font and size their
+  // buttons by its standard button; the application's palette and font, and 32 by 32, while
+  // there is none. The window registers itself; the last one registered that still exists holds.
+  static void setWindow(QWidget* window, std::function<QSize()> standardButtonSize);
+  static QWidget* window();
+  static QPalette palette();
+  static QFont font();
+  static QSize standardButtonSize();
+
   // Sizes, labels and colours the filter button of one status of a "job" or "worker" list; an
   // empty icon path picks the status icon of the resources.
   static void configureStatusButton(widget::LightToolButton* button, const QString& context,
@@ -43,6 +56,8 @@ class ThemeManager : public QObject {
 
  signals:
   void themeChanged();
+  // A theme was installed; its title bar colour, transparent where it declares none.
+  void titleBarColorChanged(QColor colour);
 
  private:
   explicit ThemeManager(QApplication* application);
@@ -57,6 +72,8 @@ class ThemeManager : public QObject {
   QColor _background{Qt::black};
   QColor _titleBar{Qt::transparent};
   QString _current;
+  QPointer<QWidget> _window;
+  std::function<QSize()> _standardButtonSize;
 };
 
 }  // namespace ui

@@ -71,10 +71,17 @@ class Recorder : public QObject {
   QStringList connection;
 };
 
-// Qt's debug and warning lines while alive.
+// Qt's debug and warning lines while alive: those of its own lifetime only, not an earlier
+// one's.
 class QtMessages {
  public:
-  QtMessages() { _previous = qInstallMessageHandler(&QtMessages::collect); }
+  QtMessages() {
+    {
+      QMutexLocker locker(&lock());
+      store().clear();
+    }
+    _previous = qInstallMessageHandler(&QtMessages::collect);
+  }
   ~QtMessages() { qInstallMessageHandler(_previous); }
   QtMessages(const QtMessages&) = delete;
   QtMessages& operator=(const QtMessages&) = delete;

@@ -116,6 +116,13 @@ TEST_F(SerialOrder, OldRepeatedAndNullSerialsAreDroppedWithoutCatchUp) {
 }
 
 TEST_F(SerialOrder, CatchUpReplyInPiecesIsDecodedOnceWhenWhole) {
+  // The pieces, not the time-out, are under test: a busy machine may be slow over a dozen of
+  // them, and a catch-up tried again would fetch and count them twice.
+  TearDown();
+  startService();
+  KilnSupervisorProxyClient::Options options = fastOptions();
+  options.catchUpTimeoutMs = 30000;
+  startClient(options);
   QtMessages messages;
   service->faults().drop = {2, 3};
   service->faults().segmentBytes = 64;  // a dozen pieces

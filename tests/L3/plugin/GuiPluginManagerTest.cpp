@@ -91,6 +91,22 @@ TEST_F(GuiPluginRegistry, ClearedGroupRegisteredAgainHoldsOnlyItsNewPlugins) {
   EXPECT_EQ(registry->pluginNames("menu", "job"), (QStringList{"Kill", "Open in C"}));
 }
 
+TEST_F(GuiPluginRegistry, ClearingForgetsEverythingUntilFilledAgain) {
+  add({"Kill"});
+  registry->addPluginContextAlias("menu", "instance", "running");
+  registry->clear();
+  EXPECT_EQ(registry->mainWindowInterface(), nullptr);
+  EXPECT_TRUE(registry->pluginContexts("menu").isEmpty());
+  registry->initInternalPlugins();
+  EXPECT_TRUE(registry->pluginContexts("menu").isEmpty()) << "no group is left to register";
+  registry->setMainWindow(&window);
+  registry->init();
+  EXPECT_EQ(registry->mainWindowInterface(), &window);
+  EXPECT_TRUE(registry->pluginNames("menu", "job").isEmpty());
+  EXPECT_EQ(registry->pluginContexts("menu"),
+            (QStringList{"bannedHost", "frame", "host", "instance", "job", "runningInstance"}));
+}
+
 TEST_F(GuiPluginRegistry, LookupsListInCodeUnitOrderAndCreateOnlyThroughPlugins) {
   EXPECT_EQ(registry->pluginContexts("menu"),
             (QStringList{"bannedHost", "frame", "host", "instance", "job", "runningInstance"}));

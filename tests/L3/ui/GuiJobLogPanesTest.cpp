@@ -17,6 +17,7 @@
 #include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/util/JobLogCache.h"
 #include "ui/widget/BookmarkText.h"
 
@@ -118,7 +119,8 @@ class GuiJobLogPanes : public kilntest::FarmTest {
   BookmarkText* err() { return window->form()->stderrBookmarkText; }
 
   bool waitForOrigin() {
-    return QTest::qWaitFor([this] { return window->logOriginJob() != nullptr; }, 20000);
+    return QTest::qWaitFor([this] { return window->detailPanels().logs.originJob() != nullptr; },
+                           20000);
   }
 
   std::unique_ptr<KilnUIMainWindow> window;
@@ -129,10 +131,12 @@ TEST_F(GuiJobLogPanes, AJobShowsInstanceZeroOfBothStreams) {
   restart();
   const auto shown = runJob(2);
   const auto other = std::make_shared<type::KilnJob>();
-  window->pendingLogJob(StandardOutput) = other;
-  window->pendingLogJob(StandardError) = other;
-  window->updateText(shown, std::shared_ptr<model::InstanceItem>(), StandardOutput, out());
-  window->updateText(shown, std::shared_ptr<model::InstanceItem>(), StandardError, err());
+  window->detailPanels().logs.pendingJob(StandardOutput) = other;
+  window->detailPanels().logs.pendingJob(StandardError) = other;
+  window->detailPanels().logs.fill(shown, std::shared_ptr<model::InstanceItem>(), StandardOutput,
+                                   out());
+  window->detailPanels().logs.fill(shown, std::shared_ptr<model::InstanceItem>(), StandardError,
+                                   err());
   ASSERT_TRUE(
       QTest::qWaitFor([this] { return !text(out()).isEmpty() && !text(err()).isEmpty(); }, 20000));
   const QString header =
@@ -140,30 +144,30 @@ TEST_F(GuiJobLogPanes, AJobShowsInstanceZeroOfBothStreams) {
   EXPECT_TRUE(text(out()).startsWith(header + QStringLiteral("got work: %1:").arg(shown->id)))
       << text(out()).toStdString();
   EXPECT_TRUE(text(err()).startsWith(header + "ERROR: frame ")) << text(err()).toStdString();
-  EXPECT_EQ(window->logOriginJob(), shown);
-  EXPECT_EQ(window->logOriginInstance(), nullptr);
-  EXPECT_EQ(window->logOriginFrame(), nullptr);
-  EXPECT_EQ(window->pendingLogJob(StandardOutput), nullptr);
-  EXPECT_EQ(window->pendingLogJob(StandardError), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originJob(), shown);
+  EXPECT_EQ(window->detailPanels().logs.originInstance(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originFrame(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardError), nullptr);
 }
 
 TEST_F(GuiJobLogPanes, ShowingAPaneFillsItForTheJobThatWaitedForIt) {
   const auto shown = runJob(2);
-  window->pendingLogJob(StandardOutput) = shown;
+  window->detailPanels().logs.pendingJob(StandardOutput) = shown;
   emit window->form()->stdoutDock->visibilityChanged(false);
   emit window->form()->stderrDock->visibilityChanged(true);  // no job waits for it
   QThreadPool::globalInstance()->waitForDone();
   QCoreApplication::processEvents();
   EXPECT_TRUE(text(out()).isEmpty());
   EXPECT_TRUE(text(err()).isEmpty());
-  EXPECT_EQ(window->logOriginJob(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originJob(), nullptr);
 
   emit window->form()->stdoutDock->visibilityChanged(true);
   ASSERT_TRUE(waitForOrigin());
   EXPECT_TRUE(text(out()).contains(QStringLiteral("Job Instance: %1.0").arg(shown->id)));
-  EXPECT_EQ(window->logOriginJob(), shown);
-  EXPECT_EQ(window->logOriginInstance(), nullptr);
-  EXPECT_EQ(window->pendingLogJob(StandardOutput), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originJob(), shown);
+  EXPECT_EQ(window->detailPanels().logs.originInstance(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
 }
 
 TEST_F(GuiJobLogPanes, AnInstanceShowsItsWholeLogAndIsTheOrigin) {
@@ -171,11 +175,11 @@ TEST_F(GuiJobLogPanes, AnInstanceShowsItsWholeLogAndIsTheOrigin) {
   ASSERT_GE(shown->subJobs.size(), 2);
   const int instance = shown->subJobs[1].id;
   const auto item = instanceItem(shown->id, instance);
-  window->updateText(shown, item, StandardOutput, out());
+  window->detailPanels().logs.fill(shown, item, StandardOutput, out());
   ASSERT_TRUE(waitForOrigin());
   EXPECT_TRUE(
       text(out()).contains(QStringLiteral("  Job Instance: %1.%2\n").arg(shown->id).arg(instance)));
-  EXPECT_EQ(window->logOriginInstance(), item);
+  EXPECT_EQ(window->detailPanels().logs.originInstance(), item);
 }
 
 TEST_F(GuiJobLogPanes, AFrameShowsItsPartOfTheInstanceItRanOnLast) {
@@ -185,46 +189,48 @@ TEST_F(GuiJobLogPanes, AFrameShowsItsPartOfTheInstanceItRanOnLast) {
   const int elsewhere = ran == 0 ? 1 : 0;
   const auto frame = frameItem(shown->id, "3");
   // Started elsewhere first, then where the farm ran it: that log's part.
-  window->setJobHistory(history(shown->id, {{"3", elsewhere}}, true));
-  window->updateText(shown, frame, StandardOutput, out());
+  window->detailPanels().history.setHistory(history(shown->id, {{"3", elsewhere}}, true));
+  window->detailPanels().logs.fill(shown, frame, StandardOutput, out());
   EXPECT_TRUE(text(out()).startsWith(
       QStringLiteral("got work: %1:3 - running\nrendering frame 3").arg(shown->id)))
       << text(out()).toStdString();
   EXPECT_FALSE(text(out()).contains("Job Instance"));
-  EXPECT_EQ(window->logOriginFrame(), frame);
-  EXPECT_EQ(window->logOriginInstance(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originFrame(), frame);
+  EXPECT_EQ(window->detailPanels().logs.originInstance(), nullptr);
 
   // Last on an instance whose log holds no part of it: nothing.
-  window->setJobHistory(history(shown->id, {{"3", elsewhere}}, false));
-  window->updateText(shown, frame, StandardOutput, out());
+  window->detailPanels().history.setHistory(history(shown->id, {{"3", elsewhere}}, false));
+  window->detailPanels().logs.fill(shown, frame, StandardOutput, out());
   EXPECT_EQ(text(out()), "");
 }
 
 TEST_F(GuiJobLogPanes, AFrameThatNeverStartedShowsNothing) {
   const auto shown = runJob(2);
-  window->setJobHistory(history(shown->id));
+  window->detailPanels().history.setHistory(history(shown->id));
   out()->setText({"old"});
   const auto frame = frameItem(shown->id, "99");
-  window->updateText(shown, frame, StandardError, out());
+  window->detailPanels().logs.fill(shown, frame, StandardError, out());
   EXPECT_EQ(text(out()), "");
-  EXPECT_EQ(window->logOriginJob(), shown);
-  EXPECT_EQ(window->logOriginFrame(), frame);
+  EXPECT_EQ(window->detailPanels().logs.originJob(), shown);
+  EXPECT_EQ(window->detailPanels().logs.originFrame(), frame);
 }
 
 TEST_F(GuiJobLogPanes, TheNewestRequestOfAPaneWins) {
   const auto shown = runJob(4);
   ASSERT_GE(shown->subJobs.size(), 2);
-  window->setJobHistory(history(shown->id));
+  window->detailPanels().history.setHistory(history(shown->id));
   {
     // Both reads wait for the cache; they may then finish in either order.
     QMutexLocker hold(&ui::util::logCacheMutex());
-    window->updateText(shown, instanceItem(shown->id, shown->subJobs[0].id), StandardOutput, out());
-    window->updateText(shown, instanceItem(shown->id, shown->subJobs[1].id), StandardOutput, out());
+    window->detailPanels().logs.fill(shown, instanceItem(shown->id, shown->subJobs[0].id),
+                                     StandardOutput, out());
+    window->detailPanels().logs.fill(shown, instanceItem(shown->id, shown->subJobs[1].id),
+                                     StandardOutput, out());
   }
   QThreadPool::globalInstance()->waitForDone();
   QTest::qWait(50);
-  ASSERT_NE(window->logOriginInstance(), nullptr);
-  EXPECT_EQ(window->logOriginInstance()->id(), shown->subJobs[1].id);
+  ASSERT_NE(window->detailPanels().logs.originInstance(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originInstance()->id(), shown->subJobs[1].id);
   EXPECT_TRUE(text(out()).contains(
       QStringLiteral("Job Instance: %1.%2\n").arg(shown->id).arg(shown->subJobs[1].id)));
 
@@ -232,14 +238,15 @@ TEST_F(GuiJobLogPanes, TheNewestRequestOfAPaneWins) {
   const auto frame = frameItem(shown->id, "99");
   {
     QMutexLocker hold(&ui::util::logCacheMutex());
-    window->updateText(shown, instanceItem(shown->id, shown->subJobs[0].id), StandardOutput, out());
+    window->detailPanels().logs.fill(shown, instanceItem(shown->id, shown->subJobs[0].id),
+                                     StandardOutput, out());
     hold.unlock();
-    window->updateText(shown, frame, StandardOutput, out());
+    window->detailPanels().logs.fill(shown, frame, StandardOutput, out());
   }
   QThreadPool::globalInstance()->waitForDone();
   QTest::qWait(50);
   EXPECT_EQ(text(out()), "");
-  EXPECT_EQ(window->logOriginFrame(), frame);
+  EXPECT_EQ(window->detailPanels().logs.originFrame(), frame);
 }
 
 TEST_F(GuiJobLogPanes, RefreshRunsAgainFromTheOrigin) {
@@ -250,7 +257,7 @@ TEST_F(GuiJobLogPanes, RefreshRunsAgainFromTheOrigin) {
   QTest::qWait(20);
   EXPECT_EQ(text(out()), "kept");  // no origin: nothing
 
-  window->updateLogTextOrigin(shown, std::shared_ptr<model::InstanceItem>());
+  window->detailPanels().logs.setOrigin(shown, std::shared_ptr<model::InstanceItem>());
   window->refreshStdout();
   ASSERT_TRUE(QTest::qWaitFor([this] { return text(out()) != "kept"; }, 20000));
   EXPECT_TRUE(text(out()).contains(QStringLiteral("Job Instance: %1.0").arg(shown->id)));

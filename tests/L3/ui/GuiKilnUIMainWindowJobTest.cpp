@@ -36,6 +36,7 @@
 #include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/FixedWidthText.h"
@@ -161,7 +162,7 @@ TEST_F(GuiJobDetails, ASelectionFillsEveryPanelFromOneReRead) {
   EXPECT_EQ(window->form()->jobPropertiesText->font().family(),
             config::InternalConfigManager::fixedFont().family());
 
-  const QStringList lines = window->jobHistory().jobHistory();
+  const QStringList lines = window->detailPanels().history.history().jobHistory();
   EXPECT_TRUE(historyOf(lines, job->id)) << lines.value(0).toStdString();
   EXPECT_EQ(history(), lines.join('\n'));
 
@@ -219,7 +220,7 @@ TEST_F(GuiJobDetails, ResultsOfAnOlderSelectionNeverReachThePanes) {
   const auto second = farmJob(3, 10);
   // Made first: making it lets events run, and the first selection's results would then
   // arrive while it is still the newest.
-  window->ensurePreviewWidget();
+  window->detailPanels().preview.ensureWidget();
   QSignalSpy propertiesTexts(window.get(), &KilnUIMainWindow::zxjobsFinished);
   QSignalSpy historyTexts(window.get(), &KilnUIMainWindow::zxhistFinished);
   window->refreshJob(first, false);
@@ -229,7 +230,7 @@ TEST_F(GuiJobDetails, ResultsOfAnOlderSelectionNeverReachThePanes) {
   EXPECT_TRUE(
       propertiesTexts[0][0].toString().startsWith(QStringLiteral("Job ID: %1\n").arg(second->id)));
   ASSERT_EQ(historyTexts.size(), 1);
-  const QStringList lines = window->jobHistory().jobHistory();
+  const QStringList lines = window->detailPanels().history.history().jobHistory();
   EXPECT_TRUE(historyOf(lines, second->id)) << lines.value(0).toStdString();
   EXPECT_EQ(history(), lines.join('\n'));
   EXPECT_EQ(properties(), propertiesTexts[0][0].toString());
@@ -247,8 +248,8 @@ TEST_F(GuiJobDetails, TheTimeGraphsNeverShowTheHistoryOfAnotherJob) {
   }
   auto held = std::make_shared<type::KilnJob>();
   held->id = 4711;
-  window->setJobHistory(model::JobHistory(records), held->id);
-  window->fillJobTimeGraphs(held);
+  window->detailPanels().history.setHistory(model::JobHistory(records), held->id);
+  window->detailPanels().timeGraphs.draw(held);
   ASSERT_EQ(window->form()->timeGraph->instanceEvents().size(), 2);
 
   window->updateJobsTree(farmJob(1));
@@ -287,7 +288,7 @@ TEST_F(GuiJobDetails, AHiddenLogPaneIsMarkedAndFilledWhenShownWithoutANewReRead)
   const auto job = farmJob(2, 10);
   window->refreshJob(job, false);
   settle();
-  EXPECT_EQ(window->pendingLogJob(StandardOutput), job);
+  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), job);
   EXPECT_TRUE(paneText(window->form()->stdoutBookmarkText).isEmpty());
   const QDateTime refreshed = window->lastJobRefresh();
   util::Clock::fix(util::Clock::now().addSecs(30));
@@ -297,7 +298,7 @@ TEST_F(GuiJobDetails, AHiddenLogPaneIsMarkedAndFilledWhenShownWithoutANewReRead)
       [this] { return !paneText(window->form()->stdoutBookmarkText).isEmpty(); }, 20000));
   EXPECT_TRUE(paneText(window->form()->stdoutBookmarkText)
                   .contains(QStringLiteral("Job Instance: %1.0").arg(job->id)));
-  EXPECT_EQ(window->pendingLogJob(StandardOutput), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
   EXPECT_EQ(window->lastJobRefresh(), refreshed);
 }
 
@@ -329,7 +330,7 @@ TEST_F(GuiJobDetails, ANewerSelectionStopsTheThumbnailFillBeforeItsLayout) {
   window->show();
   window->form()->thumbnailsDock->show();
   window->form()->thumbnailsDock->raise();
-  window->ensurePreviewWidget();
+  window->detailPanels().preview.ensureWidget();
   QCoreApplication::processEvents();
   const auto first = framesJob(9001, root.path() + "/first", 6);
   const auto second = framesJob(9002, root.path() + "/second", 2);
@@ -340,7 +341,7 @@ TEST_F(GuiJobDetails, ANewerSelectionStopsTheThumbnailFillBeforeItsLayout) {
   EXPECT_EQ(window->currentJob(), second);
   EXPECT_EQ(thumbnailCaptions(window->form()->thumbnailViewer), 2)
       << "the first fill went on after the second";
-  EXPECT_FALSE(window->thumbnailsPending());
+  EXPECT_FALSE(window->detailPanels().thumbnails.pending());
 }
 
 TEST_F(GuiJobDetails, HiddenThumbnailsAreMarkedAndFilledWhenShown) {
@@ -348,11 +349,11 @@ TEST_F(GuiJobDetails, HiddenThumbnailsAreMarkedAndFilledWhenShown) {
   window->form()->thumbnailsDock->close();
   window->updateJobsTree(framesJob(9003, root.path() + "/frames", 3));
   settle();
-  EXPECT_TRUE(window->thumbnailsPending());
+  EXPECT_TRUE(window->detailPanels().thumbnails.pending());
   EXPECT_EQ(thumbnailCaptions(window->form()->thumbnailViewer), 0);
   window->form()->thumbnailsDock->show();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(window->thumbnailsPending());
+  EXPECT_FALSE(window->detailPanels().thumbnails.pending());
   EXPECT_EQ(thumbnailCaptions(window->form()->thumbnailViewer), 3);
 }
 
@@ -444,21 +445,21 @@ TEST_F(GuiJobDetails, HiddenTimeGraphsAreMarkedAndDrawnWhenShown) {
   record->comment(ZxString("subjob state: running"));
   records.append(record);
   auto held = framesJob(4711, root.path() + "/held", 2);
-  window->setJobHistory(model::JobHistory(records), held->id);
-  window->fillJobTimeGraphs(held);
+  window->detailPanels().history.setHistory(model::JobHistory(records), held->id);
+  window->detailPanels().timeGraphs.draw(held);
   ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
   ASSERT_EQ(graph->instanceEvents().size(), 1);
 
   window->form()->timeGraphDock->close();
   const auto shown = framesJob(9004, root.path() + "/frames", 3);
   window->updateJobsTree(shown);
-  EXPECT_TRUE(window->timeGraphsPending());
+  EXPECT_TRUE(window->detailPanels().timeGraphs.pending());
   EXPECT_TRUE(graph->instanceEvents().isEmpty());
   EXPECT_EQ(graph->frameTimes().size(), 2) << "drawn while hidden";
 
   window->form()->timeGraphDock->show();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(window->timeGraphsPending());
+  EXPECT_FALSE(window->detailPanels().timeGraphs.pending());
   EXPECT_EQ(graph->frameTimes().size(), 3);
 }
 
@@ -488,8 +489,8 @@ TEST_F(GuiJobDetails, AFrameFillsStdoutThenStderrAndIsAnnouncedAfterwards) {
   EXPECT_EQ(order.first(), "out");
   EXPECT_TRUE(order.contains("err"));
   EXPECT_EQ(announced, order) << "announced after both panes";
-  EXPECT_EQ(window->logOriginJob(), job);
-  ASSERT_NE(window->logOriginFrame(), nullptr);
+  EXPECT_EQ(window->detailPanels().logs.originJob(), job);
+  ASSERT_NE(window->detailPanels().logs.originFrame(), nullptr);
 }
 
 TEST_F(GuiJobDetails, AnInstanceShowsItsHistoryAndLogsAndIsAnnouncedAfterwards) {
@@ -507,10 +508,12 @@ TEST_F(GuiJobDetails, AnInstanceShowsItsHistoryAndLogsAndIsAnnouncedAfterwards) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return !historyWhenAnnounced.isEmpty(); }, 5000));
   const auto* item = window->selectedInstanceItems().value(0);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(historyWhenAnnounced, window->jobHistory().instanceHistory(item->id()).join('\n'));
-  EXPECT_NE(historyWhenAnnounced, window->jobHistory().jobHistory().join('\n'));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return window->logOriginInstance() != nullptr; }, 20000));
-  EXPECT_EQ(window->logOriginInstance()->id(), item->id());
+  EXPECT_EQ(historyWhenAnnounced,
+            window->detailPanels().history.history().instanceHistory(item->id()).join('\n'));
+  EXPECT_NE(historyWhenAnnounced, window->detailPanels().history.history().jobHistory().join('\n'));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return window->detailPanels().logs.originInstance() != nullptr; }, 20000));
+  EXPECT_EQ(window->detailPanels().logs.originInstance()->id(), item->id());
 }
 
 TEST_F(GuiJobDetails, WorkerOfTheSelectedInstanceOnlyForExactlyOne) {
@@ -572,8 +575,8 @@ TEST_F(GuiJobDetails, QuickSelectionsDuringPushesEndOnTheLastOne) {
   EXPECT_EQ(model::DataModelManager::currentJob(), window->currentJob());
   const QString head = QStringLiteral("Job ID: %1\n").arg(id);
   EXPECT_TRUE(QTest::qWaitFor([&] { return properties().startsWith(head); }, 10000));
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return historyOf(window->jobHistory().jobHistory(), id); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return historyOf(window->detailPanels().history.history().jobHistory(), id); }, 10000));
 }
 
 // ---- the fixed-pitch pane ----------------------------------------------------------------

@@ -360,6 +360,24 @@ TEST(GuiKilnUIMainWindow, ProxyClientIsSharedAndDrivesTheErrorBar) {
       << "another message stays";
 }
 
+TEST(GuiKilnUIMainWindow, AWindowMadeAfterAnotherHasGoneGetsAClientOfItsOwn) {
+  const QString address = config::InternalConfigManager::supervisorAddress();
+  config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.1"));
+  std::weak_ptr<proxy::KilnSupervisorProxyClient> first;
+  {
+    KilnUIMainWindow window;
+    first = KilnUIMainWindow::webSocketClient();
+  }
+  EXPECT_TRUE(first.expired()) << "the client goes with its window";
+  config::InternalConfigManager::setSupervisorAddress(QStringLiteral("127.0.0.2"));
+  KilnUIMainWindow window;
+  const auto client = KilnUIMainWindow::webSocketClient();
+  EXPECT_EQ(client->url().host(), QStringLiteral("127.0.0.2"));
+  emit client->disconnected();
+  EXPECT_EQ(window.errorBarMessage(), QStringLiteral("Disconnected from supervisor proxy"));
+  config::InternalConfigManager::setSupervisorAddress(address);
+}
+
 // The red pixels of the status bar in a screenshot of the window.
 int redPixelsOfTheStatusBar(KilnUIMainWindow& window) {
   QCoreApplication::processEvents();

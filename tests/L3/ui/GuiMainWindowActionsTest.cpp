@@ -19,10 +19,13 @@
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "model/DataModelManager.h"
+#include "model/FrameModel.h"
 #include "platform/SystemInfo.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/dialog/DatabaseAdminDialog.h"
+#include "ui/panel/JobDetailPanels.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/PreviewWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
@@ -194,24 +197,24 @@ TEST(GuiMainWindowDocks, ThePreviewPanelLivesWhileItsDockIsShownInPlace) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   dock->show();
   dock->raise();
-  QTRY_VERIFY(window.previewPanel() != nullptr);
-  QPointer<ui::widget::PreviewWidget> first = window.previewPanel();
+  QTRY_VERIFY(window.detailPanels().preview.widget() != nullptr);
+  QPointer<ui::widget::PreviewWidget> first = window.detailPanels().preview.widget();
   EXPECT_EQ(dock->widget(), first.data());
-  EXPECT_FALSE(window.previewPending()) << "filled for the current job";
+  EXPECT_FALSE(window.detailPanels().preview.pending()) << "filled for the current job";
 
   dock->hide();
   QTRY_VERIFY(first.isNull());
-  EXPECT_EQ(window.previewPanel(), nullptr);
+  EXPECT_EQ(window.detailPanels().preview.widget(), nullptr);
 
   dock->show();
-  QTRY_VERIFY(window.previewPanel() != nullptr);
-  EXPECT_NE(window.previewPanel(), first.data());
-  QPointer<ui::widget::PreviewWidget> second = window.previewPanel();
+  QTRY_VERIFY(window.detailPanels().preview.widget() != nullptr);
+  EXPECT_NE(window.detailPanels().preview.widget(), first.data());
+  QPointer<ui::widget::PreviewWidget> second = window.detailPanels().preview.widget();
   // Shown again while it exists: filled only when a preview waits.
-  window.previewPending() = true;
+  window.detailPanels().preview.pending() = true;
   emit dock->visibilityChanged(true);
-  EXPECT_FALSE(window.previewPending());
-  EXPECT_EQ(window.previewPanel(), second.data());
+  EXPECT_FALSE(window.detailPanels().preview.pending());
+  EXPECT_EQ(window.detailPanels().preview.widget(), second.data());
 
   // Moved to another area: dropped until shown again.
   window.addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -219,6 +222,8 @@ TEST(GuiMainWindowDocks, ThePreviewPanelLivesWhileItsDockIsShownInPlace) {
 }
 
 TEST(GuiMainWindowDocks, ThumbnailsAreLaidOutOnShowingOnlyWhenWaiting) {
+  // The frames of a job an earlier window showed would fill the viewer.
+  model::DataModelManager::frameModel()->update(nullptr);
   KilnUIMainWindow window;
   QDockWidget* dock = window.form()->thumbnailsDock;
   // A fill starts from an empty viewer: the entry shows whether one ran.
@@ -229,12 +234,12 @@ TEST(GuiMainWindowDocks, ThumbnailsAreLaidOutOnShowingOnlyWhenWaiting) {
   ASSERT_GT(entry, 0);
   emit dock->visibilityChanged(true);
   EXPECT_EQ(shownItems(), entry);
-  window.thumbnailsPending() = true;
+  window.detailPanels().thumbnails.pending() = true;
   emit dock->visibilityChanged(false);
   EXPECT_EQ(shownItems(), entry);
   emit dock->visibilityChanged(true);
   EXPECT_EQ(shownItems(), 0);
-  EXPECT_FALSE(window.thumbnailsPending());
+  EXPECT_FALSE(window.detailPanels().thumbnails.pending());
 }
 
 TEST(GuiMainWindowDocks, RefreshButtonsDoNothingBeforeAJob) {

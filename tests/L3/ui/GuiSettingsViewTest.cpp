@@ -57,11 +57,13 @@ class GuiSettingsView : public ::testing::Test {
     for (auto value = _settings.cbegin(); value != _settings.cend(); ++value)
       settings->setValue(value.key(), value.value());
     settings->sync();
+    config::InternalConfigManager::overrideSupportsCentralizedPreferences(_central);
     ConfigManager::reset();
     ConfigManager::cancelSynchronise();
   }
 
   QMap<QString, QVariant> _settings;
+  const bool _central = config::InternalConfigManager::supportsCentralizedPreferences();
 
   // The group tabs of a top-level tab, and whether their bar shows.
   static std::pair<QStringList, bool> groups(const SettingsView& view, int tab) {

@@ -1,7 +1,6 @@
 #include "plugin/PluginManager.h"
 #include "plugin/integration/KilnUI.h"
 #include "plugin/integration/PythonClasses.h"
-#include "ui/KilnUIMainWindow.h"
 #include "util/python/EbzModule.h"
 
 namespace plugin::integration {

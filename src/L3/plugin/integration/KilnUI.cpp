@@ -100,7 +100,7 @@ void KilnUI::openSubmit(int jobId) const {
 }
 
 void KilnUI::log(const QString& message) const {
-  KILN_LOG(QStringLiteral("PLUGIN"), message);
+  KILN_LOG(logLevelPlugin, message);
   qDebug() << message;
 }
 

@@ -21,6 +21,9 @@ class IMainWindow;
 
 namespace plugin::integration {
 
+// The log level of what plug-ins log through the facade, shown in the window's log panel.
+inline const QString logLevelPlugin = QStringLiteral("PLUGIN");
+
 // The main window and the application's services as Python code reaches them (the class KilnUI
 // of PythonQt.ebz). Holds nothing: every call asks the window or a service afresh. GUI thread.
 //

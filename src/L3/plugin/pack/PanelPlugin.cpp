@@ -15,6 +15,8 @@
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
 #include "type/KilnJob.h"
+#include "ui/IMainWindow.h"
+#include "ui/WindowSignals.h"
 #include "ui/widget/PanelPluginWidget.h"
 #include "util/PythonContext.h"
 #include "util/SourcePath.h"
@@ -79,17 +81,21 @@ PanelPlugin::PanelPlugin(const QString& path, const QString& expectedName, QObje
   _updateOnInstanceChange = attributeTruth(context, "update_on_instance_change");
   setText(_name);
 
-  if (_window) {
-    if (_updateOnJobChange) {
-      connect(_window, SIGNAL(jobSelectionChanged(std::shared_ptr<type::KilnJob>)), this,
-              SLOT(jobSelectionChanged(std::shared_ptr<type::KilnJob>)));
-    }
+  ui::IMainWindow* window = _window ? PluginManager::me()->mainWindowInterface() : nullptr;
+  if (ui::WindowSignals* announced = window ? window->windowSignals() : nullptr) {
+    using ui::WindowSignals;
+    if (_updateOnJobChange)
+      connect(announced, &WindowSignals::jobSelectionChanged, this,
+              &PanelPlugin::jobSelectionChanged);
     if (_updateOnWorkerChange)
-      connect(_window, SIGNAL(workerSelectionChanged()), this, SLOT(selectionChanged()));
+      connect(announced, &WindowSignals::workerSelectionChanged, this,
+              &PanelPlugin::selectionChanged);
     if (_updateOnFrameChange)
-      connect(_window, SIGNAL(frameSelectionChanged()), this, SLOT(selectionChanged()));
+      connect(announced, &WindowSignals::frameSelectionChanged, this,
+              &PanelPlugin::selectionChanged);
     if (_updateOnInstanceChange)
-      connect(_window, SIGNAL(instanceSelectionChanged()), this, SLOT(selectionChanged()));
+      connect(announced, &WindowSignals::instanceSelectionChanged, this,
+              &PanelPlugin::selectionChanged);
   }
 
   _dock = new QDockWidget(QStringLiteral("  %1   ").arg(_name));

@@ -19,6 +19,7 @@
 #include "ui/dialog/Prompter.h"
 #include "ui/widget/CodeEditor.h"
 #include "ui/widget/util/MainWindowPalette.h"
+#include "util/Connections.h"
 #include "util/Username.h"
 
 namespace ui::dialog {
@@ -66,14 +67,24 @@ ConfigureCustomTreeLevelsDialog::ConfigureCustomTreeLevelsDialog(
     QWidget* parent)
     : QDialog(parent) {
   buildForm();
+  fillPresets(presets, type);
+  fillUserLevelFunctions(functions);
+  connectFunctionEditing(type);
+  styleCodeEditor();
+  colourButtonIcons();
+}
 
-  // 1-3
+void ConfigureCustomTreeLevelsDialog::fillPresets(const QList<QString>& presets,
+                                                  const QString& type) {
   _presetList->addItems(presets);
   connect(_presetList, &QListWidget::currentTextChanged, this,
           [this](const QString& current) { _removePresetButton->setEnabled(!current.isEmpty()); });
   connect(_removePresetButton, &QToolButton::released, this, [this, type] { removePresets(type); });
+}
 
-  // 4: the built-in levels have no code and are not the user's to edit.
+void ConfigureCustomTreeLevelsDialog::fillUserLevelFunctions(
+    const model::LevelFunctionTable& functions) {
+  // The built-in levels have no code and are not the user's to edit.
   _levelFunctionList->clear();
   for (const auto& [name, level] : functions) {
     const QString& python = level.key.python();
@@ -82,8 +93,9 @@ ConfigureCustomTreeLevelsDialog::ConfigureCustomTreeLevelsDialog(
     item->setData(Qt::UserRole, python);
     _levelFunctionList->addItem(item);
   }
+}
 
-  // 5
+void ConfigureCustomTreeLevelsDialog::connectFunctionEditing(const QString& type) {
   connect(_levelFunctionList, &QListWidget::itemDoubleClicked, this,
           &ConfigureCustomTreeLevelsDialog::editFunctionName);
   connect(_levelFunctionList, &QListWidget::currentItemChanged, this,
@@ -94,16 +106,18 @@ ConfigureCustomTreeLevelsDialog::ConfigureCustomTreeLevelsDialog(
           [this, type] { addFunction(type); });
   connect(_removeLevelFunctionButton, &QToolButton::released, this,
           &ConfigureCustomTreeLevelsDialog::removeFunctions);
+}
 
-  // 6
+void ConfigureCustomTreeLevelsDialog::styleCodeEditor() {
   widget::CodeEditorDesign design = _codeEditor->design();
   design.lineColumnBackground = widget::util::mainWindowColour(QPalette::Window);
   design.lineColumnText = widget::util::mainWindowColour(QPalette::WindowText);
   design.firstLineAsOne = true;
   _codeEditor->setDesign(design);
   _codeEditor->setHighlightRules(widget::SyntaxHighlighter::pythonRules());
+}
 
-  // 7
+void ConfigureCustomTreeLevelsDialog::colourButtonIcons() {
   const QColor colour = widget::util::mainWindowColour(QPalette::WindowText);
   for (const auto& [button, icon] :
        {std::pair{_removePresetButton, "remove.png"}, std::pair{_addLevelFunctionButton, "add.png"},
@@ -119,8 +133,8 @@ ConfigureCustomTreeLevelsDialog::ConfigureCustomTreeLevelsDialog(
 ConfigureCustomTreeLevelsDialog::~ConfigureCustomTreeLevelsDialog() {
   for (QObject* child : findChildren<QObject*>())
     QObject::disconnect(child, nullptr, this, nullptr);
-  _codeEditor->disconnect();
-  disconnect();
+  ::util::disconnectAllButDestroyed(_codeEditor);
+  ::util::disconnectAllButDestroyed(this);
   delete _mainTabWidget;
 }
 

@@ -42,6 +42,12 @@ class ConfigureCustomTreeLevelsDialog : public QDialog {
 
  private:
   void buildForm();
+  // Parts of the construction, in the order the constructor runs them.
+  void fillPresets(const QList<QString>& presets, const QString& type);
+  void fillUserLevelFunctions(const model::LevelFunctionTable& functions);
+  void connectFunctionEditing(const QString& type);
+  void styleCodeEditor();
+  void colourButtonIcons();
   void removePresets(const QString& type);
   void editFunctionName(QListWidgetItem* item);
   void showFunction(QListWidgetItem* current);

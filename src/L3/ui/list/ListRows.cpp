@@ -10,6 +10,8 @@
 #include "farm/FarmQueries.h"
 #include "farm/JobListRow.h"
 #include "farm/KilnDB.h"
+#include "model/tool/JobLevelFunctions.h"
+#include "model/tool/WorkerLevelFunctions.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -209,6 +211,31 @@ MenuSelection workerMenuSelection(const QList<std::shared_ptr<type::KilnItem>>& 
     if (!selection.statuses.contains(worker->state)) selection.statuses.append(worker->state);
   }
   return selection;
+}
+
+widget::ListDescription listDescription(const QString& kind, const QList<QString>& titles) {
+  namespace constants = config::constants;
+  const bool jobs = kind == constants::modelListJob;
+  widget::ListDescription list;
+  list.titles = titles;
+  for (int column = 0; column <= (jobs ? 6 : 10); ++column) list.searched.append(column);
+  list.numeric = jobs ? QList<int>{0, 1, 6} : QList<int>{2, 7, 8};
+  if (jobs) {
+    list.owner = 7;
+    list.builtInLevels = &model::tool::buildJobLevelFunctions;
+    list.catchUpJobs = true;
+  } else if (kind == constants::modelListWorker) {
+    list.builtInLevels = &model::tool::buildWorkerLevelFunctions;
+  }
+  return list;
+}
+
+widget::ListDescription jobListDescription() {
+  return listDescription(config::constants::modelListJob, jobListHeaders());
+}
+
+widget::ListDescription workerListDescription() {
+  return listDescription(config::constants::modelListWorker, workerListHeaders());
 }
 
 }  // namespace ui::list

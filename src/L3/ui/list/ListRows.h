@@ -9,6 +9,7 @@
 
 #include "ZxQuery.h"
 #include "type/KilnItemData.h"
+#include "ui/widget/ListDescription.h"
 
 namespace type {
 class KilnItem;
@@ -66,5 +67,11 @@ const QStringList& jobStatusNames();
 const QStringList& workerStateNames();
 const QStringList& jobListHeaders();
 const QStringList& workerListHeaders();
+
+// The job and worker lists as a list dock is told of them. Other titles keep the columns'
+// places; a list of another kind is searched in its first eleven columns and has nothing else.
+widget::ListDescription listDescription(const QString& kind, const QList<QString>& titles);
+widget::ListDescription jobListDescription();
+widget::ListDescription workerListDescription();
 
 }  // namespace ui::list

@@ -12,7 +12,7 @@
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/DataModelManager.h"
 #include "plugin/PluginManager.h"
-#include "ui/KilnUIMainWindow.h"
+#include "ui/IMainWindow.h"
 
 namespace ui::widget {
 
@@ -66,8 +66,8 @@ void BannedHostsWidget::selectionChanged() {
     const QModelIndex source = _proxy->mapToSource(row);
     macAddresses << source.sibling(source.row(), 2).data().toString();
   }
-  if (KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow())
-    window->selectedBannedHosts(macAddresses);
+  if (IMainWindow* window = plugin::PluginManager::me()->mainWindowInterface())
+    window->setSelectedBannedHosts(macAddresses);
 }
 
 }  // namespace ui::widget

@@ -30,10 +30,7 @@
 #include "model/KilnItemModel.h"
 #include "model/LevelOrderFunctions.h"
 #include "model/SpacedItemDelegate.h"
-#include "model/tool/JobLevelFunctions.h"
-#include "model/tool/WorkerLevelFunctions.h"
 #include "plugin/PluginManager.h"
-#include "ui/KilnUIMainWindow.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
 #include "ui/dialog/ConfigureCustomTreeLevelsDialog.h"
@@ -50,7 +47,6 @@ namespace {
 
 namespace constants = config::constants;
 
-constexpr int userColumn = 7;
 constexpr int firstColumnWidth = 50;
 
 // The value of a catalogued entry, when the catalogue has it.
@@ -215,40 +211,57 @@ void CustomModelViewDock::buildForm() {
 }
 
 void CustomModelViewDock::init(const QString& name, const QString& kind,
-                               const QList<QString>& columns, const PullFunction& pull,
+                               const ListDescription& list, const PullFunction& pull,
                                const BackgroundFunction& background) {
-  // 1-2
+  takeList(name, kind, list, pull, background);
+  startCatchUp();
+  nameView(name);
+  connectControls();
+  makeAdvancedFilter();
+  followThemeAndPresets();
+  makeModels();
+  followJobListAsTree();
+  connectOwnRowsButton();
+  loadAndFollowSelection();
+}
+
+void CustomModelViewDock::takeList(const QString& name, const QString& kind,
+                                   const ListDescription& list, const PullFunction& pull,
+                                   const BackgroundFunction& background) {
   _view->setItemDelegate(new model::SpacedItemDelegate(_view));
   _removeDockButton->hide();
   _name = name;
   _kind = kind;
-  _columns = columns;
+  _list = list;
   if (pull) _pull = pull;
   if (background) _background = background;
   _userName = ::util::username().toLower();
+}
 
-  // 3: the task starts now and finds the tree model once step 12 made it.
+void CustomModelViewDock::startCatchUp() {
+  // The task starts now and finds the tree model once makeModels made it.
   _catchUp = std::make_unique<::util::JobListCatchUp>(
       [this](const type::UpdateDetail& rows) { emit updateReady(rows); }, _farm);
-  if (_kind == constants::modelListJob) _catchUp->start();
+  if (_list.catchUpJobs) _catchUp->start();
+}
 
-  // 4-6
+void CustomModelViewDock::nameView(const QString& name) {
   _view->horizontalScrollBar()->setObjectName(QStringLiteral("%1_hScroll").arg(name));
   _view->verticalScrollBar()->setObjectName(QStringLiteral("%1_vScroll").arg(name));
   buildLevelFunctions();
   setWindowTitle(name);
   _view->setContextMenuPolicy(Qt::CustomContextMenu);
+}
 
-  // 7
-  _load = [this] {
-    const ScopedBusyCursor busy(QStringLiteral(__FILE__), __LINE__);
-    _resetButton->setEnabled(false);
-    _view->setEnabled(false);
-    _catchUp->setStamp(_farm->farmNow());
-    emit updateReady(type::UpdateDetail(_pull()));
-  };
+void CustomModelViewDock::load() {
+  const ScopedBusyCursor busy(QStringLiteral(__FILE__), __LINE__);
+  _resetButton->setEnabled(false);
+  _view->setEnabled(false);
+  _catchUp->setStamp(_farm->farmNow());
+  emit updateReady(type::UpdateDetail(_pull()));
+}
 
-  // 8
+void CustomModelViewDock::connectControls() {
   connect(_resetButton, &QToolButton::released, this, &CustomModelViewDock::resetModels);
   connect(_removeDockButton, &QToolButton::released, this,
           [this] { emit removeDockRequested(_name); });
@@ -272,8 +285,9 @@ void CustomModelViewDock::init(const QString& name, const QString& kind,
   _searchText->setAttribute(Qt::WA_MacShowFocusRect, false);
   _searchText->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(_searchText, &QLineEdit::textChanged, this, &CustomModelViewDock::searchChanged);
+}
 
-  // 9
+void CustomModelViewDock::makeAdvancedFilter() {
   _advancedFilter = std::make_shared<AdvancedFilterWidget>();
   AdvancedFilterWidget* popup = _advancedFilter.get();
   connect(_searchText, &QLineEdit::textEdited, popup, [popup](const QString& text) {
@@ -292,49 +306,48 @@ void CustomModelViewDock::init(const QString& name, const QString& kind,
   connect(popup, &AdvancedFilterWidget::searchUpdated, _searchText, &QLineEdit::setText);
   const int side = _searchText->sizeHint().height() - 2;
   _advancedSearchButton->setFixedSize(side, side);
+}
 
-  // 10
+void CustomModelViewDock::followThemeAndPresets() {
   connect(ThemeManager::self(), &ThemeManager::themeChanged, this,
           &CustomModelViewDock::updateIconColor);
   connect(_presetCombo, &QComboBox::currentIndexChanged, this, &CustomModelViewDock::presetChanged);
   connect(_presetCombo, &QComboBox::activated, this, &CustomModelViewDock::presetChanged);
+}
 
-  // 11-12
+void CustomModelViewDock::makeModels() {
   _view->setColumnWidth(0, firstColumnWidth);
-  _itemModel = std::make_shared<model::KilnItemModel>(columns);
-  popup->setModel(_itemModel);
+  _itemModel = std::make_shared<model::KilnItemModel>(_list.titles);
+  _advancedFilter->setModel(_itemModel);
   _treeModel = std::make_shared<model::KilnItemCustomTreeProxyModel>();
   _treeModel->setSourceModel(_itemModel.get());
-  const bool jobs = _kind == constants::modelListJob;
-  QList<int> searched;
-  for (int column = 0; column <= (jobs ? 6 : 10); ++column) searched.append(column);
-  _filterModel = new model::CustomTreeFieldFilterProxyModel(searched, this);
-  for (const int column : jobs ? QList<int>{0, 1, 6} : QList<int>{2, 7, 8}) {
-    _filterModel->setNumericalSorting(column);
-  }
+  _filterModel = new model::CustomTreeFieldFilterProxyModel(_list.searched, this);
+  for (const int column : std::as_const(_list.numeric)) _filterModel->setNumericalSorting(column);
   _filterModel->setSourceModel(_treeModel.get());
   _view->setModel(_filterModel);
   _catchUp->setTreeModel(_treeModel.get());
+}
 
-  // 13
-  if (config::ConfigManager::contains(constants::configUIJobListAsTree)) {
-    connect(config::ConfigManager::config(constants::configUIJobListAsTree).get(),
-            &config::IConfig::valueChanged, this, [this](const QVariant& value) {
-              if (_treeModel) _treeModel->setGroupByProcessGroup(value.toBool());
-            });
-  }
+void CustomModelViewDock::followJobListAsTree() {
+  if (!config::ConfigManager::contains(constants::configUIJobListAsTree)) return;
+  connect(config::ConfigManager::config(constants::configUIJobListAsTree).get(),
+          &config::IConfig::valueChanged, this, [this](const QVariant& value) {
+            if (_treeModel) _treeModel->setGroupByProcessGroup(value.toBool());
+          });
+}
 
-  // 14
+void CustomModelViewDock::connectOwnRowsButton() {
   connect(_onlyUsersJobsButton, &QToolButton::toggled, this, [this](bool checked) {
     if (!_filterModel) return;
     if (checked) {
-      _filterModel->forceExcludeNotMatchedOnColumn(userColumn, _userName);
+      _filterModel->forceExcludeNotMatchedOnColumn(_list.owner, _userName);
     } else {
       _filterModel->forceExcludeNotMatchedOnColumn(-1, QString());
     }
   });
+}
 
-  // 15-16
+void CustomModelViewDock::loadAndFollowSelection() {
   initModels();
   connect(_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection&) {
@@ -355,9 +368,9 @@ void CustomModelViewDock::initModels() {
   }
   _pendingTreeLoad = false;
   _deferTreeLoad = true;
-  _load();
+  load();
   _deferTreeLoad = false;
-  if (_kind != constants::modelListJob) _onlyUsersJobsButton->hide();
+  if (_list.owner < 0) _onlyUsersJobsButton->hide();
   updatePresets();
   fitColumns();
 }
@@ -449,7 +462,7 @@ void CustomModelViewDock::setIsRemovable(bool removable) {
 
 void CustomModelViewDock::link(CustomModelViewDock* other) {
   if (!other || other == this) return;
-  other->init(_name, _kind, _columns, _pull, _background);
+  other->init(_name, _kind, _list, _pull, _background);
   other->setUpdatesEnabled(false);
   other->createLevels(_levelState);
   other->setUpdatesEnabled(true);
@@ -712,7 +725,7 @@ void CustomModelViewDock::updateIconColor() {
   }
   ThemeManager::configureStatusButton(_onlyUsersJobsButton, _kind, _userName,
                                       QStringLiteral("jobList/jobListUser_64x64.png"));
-  if (_kind != constants::modelListJob) _onlyUsersJobsButton->hide();
+  if (_list.owner < 0) _onlyUsersJobsButton->hide();
 
   processLevelWidgets([](RemovableComboBox* combo) { combo->updateButton(); });
 }
@@ -780,15 +793,12 @@ std::shared_ptr<config::IPreferenceStore> treeModelStore() {
 }  // namespace
 
 void CustomModelViewDock::buildLevelFunctions() {
-  // Another kind has no built-in columns: its table is the user's functions alone, not the
-  // last table with the functions appended again.
-  if (_kind == constants::modelListJob) {
-    _levelFunctions = model::tool::buildJobLevelFunctions();
-  } else if (_kind == constants::modelListWorker) {
-    _levelFunctions = model::tool::buildWorkerLevelFunctions();
-  } else {
+  // A list without built-in levels has the user's functions alone, not the last table with
+  // the functions appended again.
+  if (_list.builtInLevels)
+    _levelFunctions = _list.builtInLevels();
+  else
     _levelFunctions.clear();
-  }
   // Stored code runs in this process: only the login's own functions, whatever the store hands
   // back.
   const QString login = ::util::username();

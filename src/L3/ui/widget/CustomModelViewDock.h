@@ -17,6 +17,7 @@
 #include "type/KilnItem.h"
 #include "type/KilnItemData.h"
 #include "type/UpdateDetail.h"
+#include "ui/widget/ListDescription.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -45,10 +46,11 @@ class RemovableComboBox;
 
 // The dockable list of jobs or of workers: a flat item model, a grouping tree over it and a
 // search and status filter over the tree, shown in a tree view, with status filter buttons,
-// a search field with its advanced-filter popup and a button limiting a job list to the
-// user's own jobs. It knows nothing of jobs or workers itself: init hands it a name, a kind,
-// the columns, a pull function and a background-role function; pushed rows and removals come
-// in through updateData and removeItems. A job list also runs the catch-up of job changes
+// a search field with its advanced-filter popup and a button limiting the list to the user's
+// own rows. It knows nothing of jobs or workers itself: init hands it a name, a kind (the key of
+// the user's stored presets and level functions, and of the status icons), a description of the
+// list, a pull function and a background-role function; pushed rows and removals come in
+// through updateData and removeItems. A list so described also runs the catch-up of job changes
 // that were never pushed (util::JobListCatchUp).
 class CustomModelViewDock : public QDockWidget {
   Q_OBJECT
@@ -70,7 +72,7 @@ class CustomModelViewDock : public QDockWidget {
   ~CustomModelViewDock() override;
 
   // Set-up, in the order the main window calls it. init runs once per dock and loads the list.
-  void init(const QString& name, const QString& kind, const QList<QString>& columns,
+  void init(const QString& name, const QString& kind, const ListDescription& list,
             const PullFunction& pull, const BackgroundFunction& background);
   // One filter button per non-empty name, in order; the checked ones filter the column.
   void setStatuses(int column, const QList<QString>& statuses);
@@ -169,6 +171,20 @@ class CustomModelViewDock : public QDockWidget {
 
  private:
   void buildForm();
+  // Parts of init, in the order it runs them.
+  void takeList(const QString& name, const QString& kind, const ListDescription& list,
+                const PullFunction& pull, const BackgroundFunction& background);
+  void startCatchUp();
+  void nameView(const QString& name);
+  void connectControls();
+  void makeAdvancedFilter();
+  void followThemeAndPresets();
+  void makeModels();
+  void followJobListAsTree();
+  void connectOwnRowsButton();
+  void loadAndFollowSelection();
+  // Pulls the rows again, the controls off until they come.
+  void load();
   void initModels();
   void applyUpdate(const type::UpdateDetail& detail);
   void applyStatusFilter();
@@ -186,11 +202,10 @@ class CustomModelViewDock : public QDockWidget {
   QString _name;
   QString _kind;
   QString _userName;
-  QList<QString> _columns;
+  ListDescription _list;
   PullFunction _pull = [] { return type::KilnItemModelData(); };
   BackgroundFunction _background = [](const Item&) { return QVariant(); };
   SelectionCallback _selectionCallback = [](const Items&) {};
-  std::function<void()> _load = [] {};
   ColumnFunctions _columnFunctions;
   int _statusColumn = -1;
   QList<QString> _statuses;

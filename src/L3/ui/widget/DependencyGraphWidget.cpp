@@ -18,7 +18,6 @@
 #include "plugin/PluginManager.h"
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
-#include "ui/KilnUIMainWindow.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/GraphScene.h"
 #include "ui/widget/util/graphLayout/LayoutCalculator.h"

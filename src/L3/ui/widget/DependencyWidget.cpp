@@ -9,8 +9,6 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
-#include "ui/widget/util/Uniq.h"
-
 namespace ui::widget {
 
 namespace {
@@ -121,7 +119,8 @@ void DependencyWidget::appendEntry() {
   QStringList entries;
   if (!text().isEmpty()) entries = text().split(comma);
   entries.append(entry);
-  setText(util::uniq(entries).join(QLatin1Char(',')));
+  entries.removeDuplicates();
+  setText(entries.join(QLatin1Char(',')));
   showAddRow(false);
 }
 

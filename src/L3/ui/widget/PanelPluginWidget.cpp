@@ -23,7 +23,9 @@
 #include "image/ButtonIcon.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
+#include "ui/IMainWindow.h"
 #include "ui/ThemeManager.h"
+#include "ui/WindowSignals.h"
 #include "ui/dialog/Prompter.h"
 #include "ui/util/HighlightRules.h"
 #include "ui/widget/CodeEditor.h"
@@ -206,10 +208,21 @@ PanelPluginWidget::PanelPluginWidget(const QString& path, QWidget* parent)
   });
   form.ideFrame->setVisible(form.editPluginButton->isChecked());
 
-  connect(form.codeEditor, &QPlainTextEdit::textChanged, this,
-          &PanelPluginWidget::restartRebuildTimer);
-  if (QMainWindow* window = plugin::PluginManager::me()->dockWindow())
-    connect(window, SIGNAL(endSettings()), this, SLOT(restartRebuildTimer()));
+  // The highlighter's colouring changes the document too (the rules arriving from the pool
+  // rehighlight it), and that is no edit: only a change of the text rebuilds.
+  _editorText = form.codeEditor->toPlainText();
+  connect(form.codeEditor, &QPlainTextEdit::textChanged, this, [this] {
+    QString text = _form->codeEditor->toPlainText();
+    if (text == _editorText) return;
+    _editorText = std::move(text);
+    restartRebuildTimer();
+  });
+  if (plugin::PluginManager::me()->dockWindow()) {
+    ui::IMainWindow* window = plugin::PluginManager::me()->mainWindowInterface();
+    if (WindowSignals* announced = window ? window->windowSignals() : nullptr)
+      connect(announced, &WindowSignals::endSettings, this,
+              &PanelPluginWidget::restartRebuildTimer);
+  }
   connect(ThemeManager::self(), &ThemeManager::themeChanged, this,
           &PanelPluginWidget::restartRebuildTimer);
   connect(ThemeManager::self(), &ThemeManager::themeChanged, this,

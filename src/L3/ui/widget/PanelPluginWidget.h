@@ -64,6 +64,8 @@ class PanelPluginWidget : public QWidget {
   QSize _editIconSize;
   QSize _editButtonSize;
   QPointer<QWidget> _content;
+  // The editor's text at its last edit.
+  QString _editorText;
   const QString _path;
   QString _loggedFailure;
   bool _buildingAllowed = true;

@@ -15,6 +15,7 @@
 #include "config/pack/CentralizedConfig.h"
 #include "config/pack/SynchedConfig.h"
 #include "plugin/Argument.h"
+#include "util/Connections.h"
 
 namespace ui::widget {
 
@@ -103,7 +104,7 @@ void Widget::connectMenuRequest() {
 }
 
 void Widget::dropConnections() {
-  disconnect();
+  ::util::disconnectAllButDestroyed(this);
   if (_menuRequested) connectMenuRequest();
 }
 

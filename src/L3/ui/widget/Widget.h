@@ -40,7 +40,8 @@ class Widget : public QWidget {
   // Every editor calls it after its value changed.
   void valueDidChange();
 
-  // Removes every connection of the editor's signals, keeping its own menu request.
+  // Removes every connection of the editor's signals, keeping its own menu request and
+  // destroyed() (util::disconnectAllButDestroyed).
   void dropConnections();
 
   // Runs a context menu at a global position; tests replace it (an empty one restores exec).

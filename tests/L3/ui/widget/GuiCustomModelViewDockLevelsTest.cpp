@@ -19,6 +19,7 @@
 #include "model/tool/JobLevelFunctions.h"
 #include "model/tool/WorkerLevelFunctions.h"
 #include "ui/dialog/ConfigureCustomTreeLevelsDialog.h"
+#include "ui/list/ListRows.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/RemovableComboBox.h"
 #include "util/Username.h"
@@ -61,7 +62,7 @@ class GuiListDockLevels : public testing::Test {
 
   void load(const QString& kind = constants::modelListJob) {
     dock.setCatchUpFarm(std::make_shared<QuietFarm>());
-    dock.init("Jobs", kind, columns,
+    dock.init("Jobs", kind, ui::list::listDescription(kind, columns),
               [] {
                 type::KilnItemModelData rows;
                 for (int id = 1; id <= 6; ++id) {
@@ -138,7 +139,7 @@ TEST_F(GuiListDockLevels, EachKindHasItsOwnTable) {
         Case{"render", {"mine"}}}) {
     CustomModelViewDock other;
     other.setCatchUpFarm(std::make_shared<QuietFarm>());
-    other.init("Other", test.kind, columns, {}, {});
+    other.init("Other", test.kind, ui::list::listDescription(test.kind, columns), {}, {});
     EXPECT_EQ(other.levelFunctionNames(), test.names) << test.kind.toStdString();
     // Building again gives the same table, never the functions twice.
     other.buildLevelFunctions();
@@ -281,7 +282,8 @@ TEST_F(GuiListDockLevels, AddingAPreset) {
     preset("daily", {"Status"});
     CustomModelViewDock fresh;
     fresh.setCatchUpFarm(std::make_shared<QuietFarm>());
-    fresh.init("Jobs", constants::modelListJob, columns, {}, {});
+    fresh.init("Jobs", constants::modelListJob,
+               ui::list::listDescription(constants::modelListJob, columns), {}, {});
     fresh.setLevelState({"User"});
     QSignalSpy rebuilt(fresh.treeModel().get(), &QAbstractItemModel::modelReset);
     prompter.asked.clear();
@@ -333,7 +335,8 @@ TEST_F(GuiListDockLevels, AnAddedFunctionAppliesTheFirstPresetOrClearsTheLevels)
     if (presets) preset("first", {"Status"});
     CustomModelViewDock fresh;
     fresh.setCatchUpFarm(std::make_shared<QuietFarm>());
-    fresh.init("Jobs", constants::modelListJob, columns, {}, {});
+    fresh.init("Jobs", constants::modelListJob,
+               ui::list::listDescription(constants::modelListJob, columns), {}, {});
     fresh.setLevelState({"User"});
     QTimer::singleShot(0, &fresh, [&fresh] {
       auto* dialog = fresh.findChild<ConfigureCustomTreeLevelsDialog*>();

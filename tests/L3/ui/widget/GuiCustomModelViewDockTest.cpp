@@ -1,5 +1,6 @@
 // The list dock: its form, the model chain fed by the load, pushed rows and removals, the
 // selection, the search and status filters, linking, and the catch-up task it runs.
+#include "ui/list/ListRows.h"
 #include "ui/widget/CustomModelViewDock.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ class GuiListDock : public testing::Test {
   void load(const QList<int>& ids, const QString& kind = constants::modelListJob) {
     rows = rowsOf(ids);
     dock.setCatchUpFarm(farm);
-    dock.init("Jobs", kind, jobColumns, [this] { return rows; }, {});
+    dock.init("Jobs", kind, ui::list::listDescription(kind, jobColumns), [this] { return rows; },
+              {});
     dock.setSelectionCallback([this](const CustomModelViewDock::Items& items) {
       QList<int> ids;
       for (const auto& item : items) ids.append(item->data(0).toInt());
@@ -181,7 +183,9 @@ TEST_F(GuiListDock, TheLoadFillsTheChainAndStampsTheFarmTime) {
   const auto restore = qScopeGuard([cursor] { ui::ScopedBusyCursor::enabled_ = cursor; });
   rows = rowsOf({3, 1, 2});
   dock.setCatchUpFarm(farm);
-  dock.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  dock.init("Jobs", constants::modelListJob,
+            ui::list::listDescription(constants::modelListJob, jobColumns), [this] { return rows; },
+            {});
   auto* reset = dock.findChild<QToolButton*>("resetButton");
   EXPECT_FALSE(reset->isEnabled()) << "disabled until the rows are in";
   EXPECT_FALSE(dock.treeView()->isEnabled());
@@ -209,7 +213,9 @@ TEST_F(GuiListDock, LevelsSetRightAfterInitBuildTheTreeOnce) {
   const auto restore = qScopeGuard([cursor] { ui::ScopedBusyCursor::enabled_ = cursor; });
   rows = rowsOf(range(1, 6));
   dock.setCatchUpFarm(farm);
-  dock.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  dock.init("Jobs", constants::modelListJob,
+            ui::list::listDescription(constants::modelListJob, jobColumns), [this] { return rows; },
+            {});
   int builds = 0;
   QObject::connect(dock.treeModel().get(), &QAbstractItemModel::modelReset,
                    [&builds] { ++builds; });
@@ -223,12 +229,16 @@ TEST_F(GuiListDock, LevelsSetRightAfterInitBuildTheTreeOnce) {
   // Without levels the tree is built on the next turn of the event loop, or when asked.
   CustomModelViewDock plain;
   plain.setCatchUpFarm(farm);
-  plain.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  plain.init("Jobs", constants::modelListJob,
+             ui::list::listDescription(constants::modelListJob, jobColumns),
+             [this] { return rows; }, {});
   plain.applyPendingTreeLoad();
   EXPECT_EQ(plain.treeModel()->rowCount(), 6);
   CustomModelViewDock later;
   later.setCatchUpFarm(farm);
-  later.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  later.init("Jobs", constants::modelListJob,
+             ui::list::listDescription(constants::modelListJob, jobColumns),
+             [this] { return rows; }, {});
   QCoreApplication::processEvents();
   EXPECT_EQ(later.treeModel()->rowCount(), 6);
 }
@@ -256,7 +266,9 @@ TEST_F(GuiListDock, RemovalsGoRowByRowUpToThreeHundredThenRebuildOnce) {
     CustomModelViewDock own;
     own.setCatchUpFarm(farm);
     const auto all = rowsOf(range(1, 400));
-    own.init("Jobs", constants::modelListJob, jobColumns, [&all] { return all; }, {});
+    own.init("Jobs", constants::modelListJob,
+             ui::list::listDescription(constants::modelListJob, jobColumns), [&all] { return all; },
+             {});
     QCoreApplication::processEvents();
     QAbstractItemModelTester tester(own.filterModel(),
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -361,7 +373,9 @@ TEST_F(GuiListDock, TheUserButtonShowsOnlyTheUsersJobs) {
   rows = rowsOf({1, 2});
   rows.insert("3", jobRow(3, ::util::username().toLower()));
   dock.setCatchUpFarm(farm);
-  dock.init("Jobs", constants::modelListJob, jobColumns, [this] { return rows; }, {});
+  dock.init("Jobs", constants::modelListJob,
+            ui::list::listDescription(constants::modelListJob, jobColumns), [this] { return rows; },
+            {});
   QCoreApplication::processEvents();
   auto* mine = dock.findChild<QToolButton*>("onlyUsersJobsButton");
   mine->setChecked(true);
@@ -441,7 +455,9 @@ TEST(GuiListDockEnd, DestroyingTheDockEndsItsCatchUpAtOnce) {
     CustomModelViewDock dock;
     dock.setCatchUpFarm(farm);
     farm.reset();
-    dock.init("Jobs", constants::modelListJob, jobColumns, [] { return rowsOf({1}); }, {});
+    dock.init("Jobs", constants::modelListJob,
+              ui::list::listDescription(constants::modelListJob, jobColumns),
+              [] { return rowsOf({1}); }, {});
     QCoreApplication::processEvents();
   }
   EXPECT_TRUE(QTest::qWaitFor([&watch] { return watch.expired(); }, 10000))

@@ -15,6 +15,7 @@
 #include "KilnFarmTest.h"
 #include "config/Constants.h"
 #include "type/KilnItem.h"
+#include "ui/list/ListRows.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/GraphScene.h"
@@ -50,7 +51,8 @@ class GuiDependencyGraphFarm : public kilntest::FarmTest {
       item->setElement(listed);
       items.append(item);
     }
-    dock.init(QStringLiteral("Jobs"), config::constants::modelListWorker, {QStringLiteral("ID")},
+    dock.init(QStringLiteral("Jobs"), config::constants::modelListWorker,
+              ui::list::listDescription(config::constants::modelListWorker, {QStringLiteral("ID")}),
               {}, {});
     dock.setItems(items);
     graph.setMainWindow(&window);

@@ -18,6 +18,7 @@
 #include "config/Constants.h"
 #include "type/KilnItem.h"
 #include "type/KilnWorker.h"
+#include "ui/list/ListRows.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/GraphScene.h"
@@ -55,7 +56,8 @@ class GuiDependencyGraph : public testing::Test {
  protected:
   GuiDependencyGraph() {
     graph.setMainWindow(&window);
-    dock.init(QStringLiteral("Jobs"), config::constants::modelListWorker, {QStringLiteral("ID")},
+    dock.init(QStringLiteral("Jobs"), config::constants::modelListWorker,
+              ui::list::listDescription(config::constants::modelListWorker, {QStringLiteral("ID")}),
               {}, {});
     QCoreApplication::processEvents();
   }

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "FakePrompter.h"
@@ -135,6 +137,22 @@ TEST_F(GuiPanelPluginWidget, AnEditRebuildsTwoSecondsLaterWithoutTouchingTheFile
   // A theme change restarts it too.
   emit ui::ThemeManager::self()->themeChanged();
   EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(GuiPanelPluginWidget, ColouringIsNoEditButAnEditOfTheSameLengthIs) {
+  PanelPluginWidget widget(write(panelCode("x")));
+  QTimer* timer = widget.rebuildTimer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.editor()->highlighter()->rules().isEmpty(); }));
+  EXPECT_FALSE(timer->isActive()) << "the rules from the pool only colour the text";
+  widget.editor()->highlighter()->rehighlight();
+  EXPECT_FALSE(timer->isActive());
+
+  QTextCursor label = widget.editor()->document()->find("'x'");
+  ASSERT_FALSE(label.isNull());
+  label.insertText("'y'");
+  EXPECT_TRUE(timer->isActive());
+  fire(timer);
+  EXPECT_EQ(labels(widget.content()), QStringList{"y"});
 }
 
 TEST_F(GuiPanelPluginWidget, EachPrintedLineShowsOnceHoweverOftenItRebuilds) {

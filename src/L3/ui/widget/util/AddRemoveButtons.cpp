@@ -7,9 +7,7 @@
 #include <QVBoxLayout>
 
 #include "image/ButtonIcon.h"
-#include "plugin/PluginManager.h"
-#include "ui/KilnUIMainWindow.h"
-#include "ui/widget/util/MainWindowPalette.h"
+#include "ui/ThemeManager.h"
 
 namespace ui::widget::util {
 
@@ -51,10 +49,9 @@ AddRemoveRow addRemoveRow(QWidget* editor, QVBoxLayout* layout, const QSize& spa
 }
 
 void buildAddRemoveIcons(QToolButton* add, QToolButton* remove) {
-  const KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow();
-  const QPalette palette = mainWindowPalette();
+  const QPalette palette = ThemeManager::palette();
   const QColor colour = palette.color(palette.currentColorGroup(), QPalette::WindowText);
-  const int side = window ? window->standardButtonSize().width() : 32;
+  const int side = ThemeManager::standardButtonSize().width();
   image::buildButtonIcon(add, QStringLiteral("add.png"), colour, side);
   image::buildButtonIcon(remove, QStringLiteral("remove.png"), colour, side);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "config/Constants.h"
 #include "logging/LogManager.h"
 
 extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
@@ -34,7 +35,7 @@ int logGraphvizMessage(char* fragment) {
     const QString line = pending.left(end).trimmed();
     pending.remove(0, end + 1);
     if (!line.isEmpty()) {
-      KILN_LOG(QStringLiteral("WARNING"), QStringLiteral("graphviz: %1").arg(line));
+      KILN_LOG(config::constants::logLevelWarning, QStringLiteral("graphviz: %1").arg(line));
     }
   }
   return 0;
@@ -84,7 +85,7 @@ LayoutCalculator::LayoutCalculator(const Edges& edges, int nodeCount) : _edges(e
   }
 
   if (gvLayout(context.get(), graph.get(), "dot") != 0) {
-    KILN_LOG(QStringLiteral("WARNING"),
+    KILN_LOG(config::constants::logLevelWarning,
              QStringLiteral("graphviz could not lay out %1 nodes").arg(nodeCount));
     return;
   }

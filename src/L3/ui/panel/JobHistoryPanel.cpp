@@ -1,0 +1,91 @@
+#include "ui/panel/JobHistoryPanel.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "exception/EbzAssert.h"
+#include "model/InstanceItem.h"
+#include "type/KilnJob.h"
+#include "ui/util/JobDetails.h"
+#include "ui/widget/FixedWidthText.h"
+
+namespace ui::panel {
+
+JobHistoryPanel::JobHistoryPanel(const JobSelection& selection, widget::FixedWidthText* pane)
+    : JobPanel(selection), _pane(pane) {
+  connect(this, &JobHistoryPanel::textReady, _pane, &widget::FixedWidthText::setText,
+          Qt::QueuedConnection);
+}
+
+void JobHistoryPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
+  _instanceShown = false;
+  showJobHistory(job ? job->id : -1);
+}
+
+void JobHistoryPanel::showJobHistory(int jobId) {
+  if (jobId == -1) {
+    _pane->clear();
+    return;
+  }
+  const quint64 number = _selection.number();
+  const QPointer<JobHistoryPanel> self(this);
+  QThreadPool::globalInstance()->start([self, jobId, number] {
+    model::JobHistory history;
+    try {
+      EBZ_ASSERT(::ui::util::readJobHistory(jobId, history),
+                 QStringLiteral("Invalid history for job %1").arg(jobId));
+    } catch (const std::exception&) {
+      return;  // logged where it was raised; the panes keep what they show
+    }
+    const QString text = history.jobHistory().join(QLatin1Char('\n'));
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, number, jobId, history, text] {
+          if (!self || !self->_selection.isCurrent(number)) return;
+          self->setHistory(history, jobId);
+          if (!self->_instanceShown) emit self->textReady(text);
+          emit self->historyChanged();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void JobHistoryPanel::showInstance(const std::shared_ptr<model::InstanceItem>& item) {
+  if (!item) {
+    _pane->clear();
+    return;
+  }
+  _instanceShown = true;
+  model::JobHistory history;
+  {
+    QMutexLocker lock(&_mutex);
+    // Another job's history would show that job's lines under this instance.
+    if (_jobId != item->jobId()) {
+      lock.unlock();
+      _pane->clear();
+      return;
+    }
+    history = _history;
+  }
+  // Outside the mutex: the warning box for an instance without records runs an event loop.
+  _pane->setText(history.instanceHistory(item->id()).join(QLatin1Char('\n')));
+}
+
+void JobHistoryPanel::setHistory(const model::JobHistory& history, int jobId) {
+  QMutexLocker lock(&_mutex);
+  _history = history;
+  _jobId = jobId;
+}
+
+model::JobHistory JobHistoryPanel::history() const {
+  QMutexLocker lock(&_mutex);
+  return _history;
+}
+
+model::JobHistory JobHistoryPanel::historyOf(int jobId) const {
+  QMutexLocker lock(&_mutex);
+  return _jobId == jobId ? _history : model::JobHistory();
+}
+
+}  // namespace ui::panel

@@ -1,0 +1,155 @@
+#include "ui/panel/LogPanes.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "exception/KilnUIError.h"
+#include "model/FrameItem.h"
+#include "model/InstanceItem.h"
+#include "type/KilnJob.h"
+#include "ui/panel/JobHistoryPanel.h"
+#include "ui/util/JobLogCache.h"
+#include "ui/widget/BookmarkText.h"
+
+namespace ui::panel {
+
+namespace {
+
+int streamIndex(cache::pack::LogType logType) {
+  return logType == cache::pack::StandardOutput ? 0 : 1;
+}
+
+}  // namespace
+
+LogPanes::LogPanes(const JobSelection& selection, const JobHistoryPanel& history,
+                   widget::BookmarkText* stdoutPane, widget::BookmarkText* stderrPane)
+    : JobPanel(selection), _history(history), _stdout(stdoutPane), _stderr(stderrPane) {}
+
+widget::BookmarkText* LogPanes::pane(cache::pack::LogType logType) const {
+  return logType == cache::pack::StandardOutput ? _stdout : _stderr;
+}
+
+void LogPanes::showJob(const std::shared_ptr<type::KilnJob>& job) {
+  const std::shared_ptr<model::InstanceItem> noInstance;
+  for (const auto logType : {cache::pack::StandardOutput, cache::pack::StandardError}) {
+    if (hidden(pane(logType)))
+      pendingJob(logType) = job;
+    else
+      fill(job, noInstance, logType, pane(logType));
+  }
+}
+
+void LogPanes::showPending(cache::pack::LogType logType) {
+  const std::shared_ptr<type::KilnJob> job = pendingJob(logType);
+  if (!job) return;
+  fill(job, std::shared_ptr<model::InstanceItem>(), logType, pane(logType));
+}
+
+void LogPanes::refresh(cache::pack::LogType logType) {
+  if (!_originJob) return;
+  if (_originFrame)
+    fill(_originJob, _originFrame, logType, pane(logType));
+  else
+    fill(_originJob, _originInstance, logType, pane(logType));
+}
+
+void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
+                    const std::shared_ptr<model::InstanceItem>& instanceItem,
+                    cache::pack::LogType logType, widget::BookmarkText* pane) {
+  const int stream = streamIndex(logType);
+  const quint64 request = ++_requests[stream];
+  // The task works on snapshots: the history may be replaced, or the panes gone, meanwhile.
+  const model::JobHistory history = _history.history();
+  const int instance = instanceItem ? instanceItem->id() : 0;
+  const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
+  // The shared record changes on the GUI thread when the job is re-read.
+  const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
+  const QPointer<LogPanes> self(this);
+  const QPointer<widget::BookmarkText> target(pane);
+  QThreadPool::globalInstance()->start([=] {
+    QStringList lines;
+    try {
+      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
+      QMutexLocker lock(&::ui::util::logCacheMutex());
+      lines = cache->logText(instance);
+    } catch (const exception::KilnUIError&) {
+      return;  // logged where it was raised; the pane keeps its text
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [=] {
+          // Only the newest request of the stream fills the pane, with its own origin.
+          if (!self || !target || self->_requests[stream] != request) return;
+          target->setText(lines, 0);
+          self->setOrigin(job, instanceItem);
+          self->pendingJob(logType).reset();
+          if (stream == 0)
+            emit self->stdoutRead(lines);
+          else
+            emit self->stderrRead(lines);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
+                    const std::shared_ptr<model::FrameItem>& frameItem,
+                    cache::pack::LogType logType, widget::BookmarkText* pane) {
+  // A slower instance-form result must not replace what this shows.
+  ++_requests[streamIndex(logType)];
+  const QString work = frameItem ? frameItem->name() : QString();
+  const model::JobHistory history = _history.history();
+  const QList<int> ran = history.workRanOnInstanceHistory(work);
+  const int instance = ran.isEmpty() ? -1 : ran.last();
+  if (instance < 0) {
+    pane->setText({}, 0);
+  } else {
+    const auto cache = ::ui::util::getJobLogCache(job ? std::make_shared<type::KilnJob>(*job) : job,
+                                                  history, logType);
+    QMutexLocker cacheLock(&::ui::util::logCacheMutex());
+    pane->setText(cache->logText(work, instance), 0);
+  }
+  setOrigin(job, frameItem);
+}
+
+void LogPanes::showFrame(const std::shared_ptr<type::KilnJob>& job,
+                         const std::shared_ptr<model::FrameItem>& frameItem) {
+  fill(job, frameItem, cache::pack::StandardOutput, _stdout);
+  fill(job, frameItem, cache::pack::StandardError, _stderr);
+  scrollShownToBottom();
+}
+
+void LogPanes::showInstance(const std::shared_ptr<type::KilnJob>& job,
+                            const std::shared_ptr<model::InstanceItem>& instanceItem) {
+  fill(job, instanceItem, cache::pack::StandardError, _stderr);
+  fill(job, instanceItem, cache::pack::StandardOutput, _stdout);
+  scrollShownToBottom();
+}
+
+void LogPanes::seekToTop() {
+  _stdout->seekToTop();
+  _stderr->seekToTop();
+}
+
+void LogPanes::scrollShownToBottom() {
+  for (widget::BookmarkText* shown : {_stdout, _stderr}) {
+    if (!hidden(shown)) shown->seekToBottom();
+  }
+}
+
+void LogPanes::setOrigin(const std::shared_ptr<type::KilnJob>& job,
+                         const std::shared_ptr<model::FrameItem>& frameItem) {
+  _originJob = job;
+  _originInstance.reset();
+  _originFrame = frameItem;
+}
+
+void LogPanes::setOrigin(const std::shared_ptr<type::KilnJob>& job,
+                         const std::shared_ptr<model::InstanceItem>& instanceItem) {
+  _originJob = job;
+  _originInstance = instanceItem;
+  _originFrame.reset();
+}
+
+}  // namespace ui::panel

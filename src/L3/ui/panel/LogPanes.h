@@ -1,0 +1,81 @@
+#pragma once
+
+#include "cache/pack/LogCacheable.h"
+#include "ui/panel/JobPanel.h"
+
+namespace model {
+class FrameItem;
+class InstanceItem;
+}  // namespace model
+namespace ui::widget {
+class BookmarkText;
+}
+
+namespace ui::panel {
+
+class JobHistoryPanel;
+
+// The standard output and standard error panes. Instance form: the instance's whole log
+// (instance 0 without an item), read on the pool, the newest request of a pane winning. Frame
+// form: the frame's part of the log of the instance that ran it last, read at once. Each pane
+// remembers where its text came from, so a refresh reads the same again.
+class LogPanes : public JobPanel {
+  Q_OBJECT
+
+ public:
+  LogPanes(const JobSelection& selection, const JobHistoryPanel& history,
+           widget::BookmarkText* stdoutPane, widget::BookmarkText* stderrPane);
+
+  // The job's first instance in each pane that shows; a hidden one is filled when it shows.
+  void showJob(const std::shared_ptr<type::KilnJob>& job) override;
+  void fill(const std::shared_ptr<type::KilnJob>& job,
+            const std::shared_ptr<model::InstanceItem>& instanceItem, cache::pack::LogType logType,
+            widget::BookmarkText* pane);
+  void fill(const std::shared_ptr<type::KilnJob>& job,
+            const std::shared_ptr<model::FrameItem>& frameItem, cache::pack::LogType logType,
+            widget::BookmarkText* pane);
+  // Both panes for the frame or the instance, then scrolled to the end where they show.
+  void showFrame(const std::shared_ptr<type::KilnJob>& job,
+                 const std::shared_ptr<model::FrameItem>& frameItem);
+  void showInstance(const std::shared_ptr<type::KilnJob>& job,
+                    const std::shared_ptr<model::InstanceItem>& instanceItem);
+  // The stream's pane again from the recorded origin; nothing without one.
+  void refresh(cache::pack::LogType logType);
+  // Fills the stream's pane for the job selected while it was hidden, if any.
+  void showPending(cache::pack::LogType logType);
+  void seekToTop();
+
+  void setOrigin(const std::shared_ptr<type::KilnJob>& job,
+                 const std::shared_ptr<model::FrameItem>& frameItem);
+  void setOrigin(const std::shared_ptr<type::KilnJob>& job,
+                 const std::shared_ptr<model::InstanceItem>& instanceItem);
+  const std::shared_ptr<type::KilnJob>& originJob() const { return _originJob; }
+  const std::shared_ptr<model::InstanceItem>& originInstance() const { return _originInstance; }
+  const std::shared_ptr<model::FrameItem>& originFrame() const { return _originFrame; }
+  // A job selected while the stream's pane was hidden; cleared when a log reaches the pane.
+  std::shared_ptr<type::KilnJob>& pendingJob(cache::pack::LogType logType) {
+    return logType == cache::pack::StandardOutput ? _pendingStdoutJob : _pendingStderrJob;
+  }
+  widget::BookmarkText* pane(cache::pack::LogType logType) const;
+
+ signals:
+  // An instance-form read reached the stream's pane.
+  void stdoutRead(QList<QString> lines);
+  void stderrRead(QList<QString> lines);
+
+ private:
+  void scrollShownToBottom();
+
+  const JobHistoryPanel& _history;
+  widget::BookmarkText* _stdout;
+  widget::BookmarkText* _stderr;
+  std::shared_ptr<type::KilnJob> _pendingStdoutJob;
+  std::shared_ptr<type::KilnJob> _pendingStderrJob;
+  std::shared_ptr<type::KilnJob> _originJob;
+  std::shared_ptr<model::InstanceItem> _originInstance;
+  std::shared_ptr<model::FrameItem> _originFrame;
+  // Per stream, the number of the last fill asked for: an older result is dropped.
+  quint64 _requests[2] = {0, 0};
+};
+
+}  // namespace ui::panel
