@@ -290,19 +290,30 @@ int Farm::dispatchedTo(int i) {
 std::vector<HistoryEntry> Farm::history(int jobid) {
   std::lock_guard<std::mutex> g(_mutex);
   std::vector<HistoryEntry> out;
-  for (const HistoryEntry& h : _history)
-    if (h.jobid == jobid) out.push_back(h);
+  for (const Note& n : _history)
+    if (n.jobid == jobid)
+      out.push_back({n.jobid, n.subid, n.stamp, _texts.text(n.workid), _texts.text(n.comment)});
   return out;
 }
 
 void Farm::note(int jobid, int subid, const std::string& workid, const std::string& text) {
-  HistoryEntry h;
-  h.jobid = jobid;
-  h.subid = subid;
-  h.stamp = farmAt(_lastMs);
-  h.workid = workid;
-  h.comment = text;
-  _history.push_back(std::move(h));
+  _history.push_back({jobid, subid, farmAt(_lastMs), _texts.hold(workid), _texts.hold(text)});
+}
+
+std::unique_ptr<ZxJob> Farm::fullJob(const JobRec& r) const {
+  auto job = std::make_unique<ZxJob>(*r.job);
+  r.frames.fill(job->agenda());
+  return job;
+}
+
+void Farm::keepImage(JobRec& r, int item) {
+  const auto seen = std::find(r.images.begin(), r.images.end(), item);
+  if (seen != r.images.end()) r.images.erase(seen);
+  r.images.push_back(item);
+  while (static_cast<int>(r.images.size()) > std::max(_options.frameImagesPerJob, 1)) {
+    removeFrameImage(_options.frameImages, r.job->id(), r.frames.name(r.images.front()));
+    r.images.erase(r.images.begin());
+  }
 }
 
 // ---- time ---------------------------------------------------------------------------------
@@ -350,9 +361,8 @@ bool Farm::runsFirst(const JobRec* a, const JobRec* b) {
 }
 
 int Farm::pendingItem(const JobRec& r) const {
-  const ZxWorkList& agenda = r.job->agenda();
-  for (int i = 0; i < agenda.length(); ++i)
-    if (const ZxWork* w = agenda.get(i); w && w->status().pending()) return i;
+  for (int i = 0; i < r.frames.size(); ++i)
+    if (r.frames.status(i) == ZxStatus::kPending) return i;
   return -1;
 }
 
@@ -406,7 +416,8 @@ void Farm::requeueRuns(Worker& w, const char* why) {
 void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long now) {
   Worker& w = _workers[static_cast<size_t>(wi)];
   ZxJob& job = *r.job;
-  ZxWork* work = job.agenda().get(item);
+  ZxWork frame = r.frames.get(item);
+  ZxWork* work = &frame;
   std::uniform_int_distribution<int> seconds(_options.frameMinSec, _options.frameMaxSec);
   std::bernoulli_distribution fails(std::clamp(_options.failRate, 0.0, 1.0));
   Run run;
@@ -432,6 +443,7 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
   work->timestart(start);
   work->timecomplete(ZxTime(0));  // an earlier run's end is not this one's
   work->count(work->count() + 1);
+  r.frames.set(item, frame);
   ZxSubjob* sub = nullptr;
   for (int i = 0; i < job.subjobs().length() && !sub; ++i)
     if (ZxSubjob* s = job.subjobs().get(i); s && s->id() == subid) sub = s;
@@ -478,8 +490,9 @@ void Farm::finishRun(int runId, long long at) {
   auto jr = _jobs.find(run.job);
   if (jr == _jobs.end()) return;
   JobRec& r = jr->second;
-  ZxWork* work = r.job->agenda().get(run.item);
-  if (!work) return;
+  if (run.item < 0 || run.item >= r.frames.size()) return;
+  ZxWork frame = r.frames.get(run.item);
+  ZxWork* work = &frame;
   const std::string name = str(work->name());
   // A failed item runs again while the job's retries of it last.
   const bool retry = run.fail && work->count() <= r.job->retrywork();
@@ -488,6 +501,7 @@ void Farm::finishRun(int runId, long long at) {
                                    : ZxStatus::kComplete));
   endWork(*work, at);
   work->percent(run.fail ? work->percent() : 100);
+  r.frames.set(run.item, frame);
   if (run.fail) {
     r.err[run.subid] += "ERROR: frame " + name + " failed: exit code 1\n";
     note(run.job, run.subid, name, "work failed (exit code 1)");
@@ -496,11 +510,11 @@ void Farm::finishRun(int runId, long long at) {
     r.out[run.subid] += "frame " + name + " complete\n";
     note(run.job, run.subid, name, "work complete");
     // As a render's runtime reports the images it wrote.
-    std::string image;
-    if (!_options.frameImages.empty()) image = writeFrameImage(_options.frameImages, run.job, name);
-    if (image.empty()) image = "/farmsim/output/" + std::to_string(run.job) + "/" + name + ".exr";
-    const std::string result = "exit 0 (outputPaths=" + image + ")";
-    work->result(ZxString(result.c_str()));
+    const bool image = !_options.frameImages.empty() &&
+                       !writeFrameImage(_options.frameImages, run.job, name).empty();
+    r.frames.setOutput(run.item,
+                       image ? FrameTable::Output::kImageFile : FrameTable::Output::kStandIn);
+    if (image) keepImage(r, run.item);
   }
   // As a worker's runtime does between items: what ends the item's part of the log.
   r.out[run.subid] +=
@@ -533,10 +547,12 @@ void Farm::stopRun(int runId, int status, int instanceStatus, const char* why) {
   auto jr = _jobs.find(run.job);
   if (jr == _jobs.end()) return;
   JobRec& r = jr->second;
-  if (ZxWork* work = r.job->agenda().get(run.item)) {
-    work->status(ZxStatus(status));
-    endWork(*work, _lastMs);
-    note(run.job, run.subid, str(work->name()), std::string("work ") + why);
+  if (run.item >= 0 && run.item < r.frames.size()) {
+    ZxWork work = r.frames.get(run.item);
+    work.status(ZxStatus(status));
+    endWork(work, _lastMs);
+    r.frames.set(run.item, work);
+    note(run.job, run.subid, str(work.name()), std::string("work ") + why);
   }
   for (int i = 0; i < r.job->subjobs().length(); ++i) {
     ZxSubjob* s = r.job->subjobs().get(i);
@@ -558,8 +574,7 @@ void Farm::refresh(JobRec& r) {
   ZxJob& job = *r.job;
   changed(FarmChange::Kind::kJobChanged, job.id());
   ZxStatusTally todo, cpus;
-  for (int i = 0; i < job.agenda().length(); ++i)
-    if (const ZxWork* w = job.agenda().get(i)) todo.add(w->status().integervalue(), 1);
+  for (int i = 0; i < r.frames.size(); ++i) todo.add(r.frames.status(i), 1);
   for (int i = 0; i < job.subjobs().length(); ++i)
     if (const ZxSubjob* s = job.subjobs().get(i)) cpus.add(s->status().integervalue(), 1);
   job.todotally() = todo;
@@ -619,7 +634,7 @@ std::vector<FarmChange> Farm::takeChanges() {
         const auto it = _jobs.find(id);
         if (it == _jobs.end()) continue;
         change.jobid = id;
-        change.job = std::make_unique<ZxJob>(*it->second.job);
+        change.job = fullJob(it->second);
         break;
       }
       case FarmChange::Kind::kJobRemoved:
@@ -820,14 +835,14 @@ std::unique_ptr<ZxMessage> Farm::historyReply(ZxMessage& request) {
   for (int i = 0; i < c->jobids().length(); ++i) {
     const ZxJobId* id = c->jobids().get(i);
     if (!id) continue;
-    for (const HistoryEntry& h : _history) {
+    for (const Note& h : _history) {
       if (h.jobid != id->id() || (id->subid() >= 0 && h.subid != id->subid())) continue;
       auto* r = new ZxHistory;
       r->jobid(h.jobid);
       r->subid(h.subid);
       r->stamp(ZxTime(h.stamp));
-      r->comment(ZxString(h.comment.c_str()));
-      r->workid(ZxString(h.workid.c_str()));
+      r->comment(ZxString(_texts.text(h.comment).c_str()));
+      r->workid(ZxString(_texts.text(h.workid).c_str()));
       list->append(r);
     }
   }
@@ -923,10 +938,10 @@ std::unique_ptr<ZxMessage> Farm::jobQuery(ZxMessage& request, bool ordered) {
   for (const JobRec* r : hits) {
     auto* j = new ZxJob(*r->job);
     j->password(ZxString());
-    if (!lists) {
-      j->agenda().clear();
+    if (lists)
+      r->frames.fill(j->agenda());
+    else
       j->subjobs().clear();
-    }
     list->append(j);
   }
   return answer(kOk, list);
@@ -941,6 +956,7 @@ std::unique_ptr<ZxMessage> Farm::dutyReply() {
     auto* duty = new ZxDuty;
     ZxJob& job = *jr->second.job;
     duty->job() = job;
+    jr->second.frames.fill(duty->job().agenda());
     for (int i = 0; i < job.subjobs().length(); ++i)
       if (const ZxSubjob* s = job.subjobs().get(i); s && s->id() == run.subid) duty->subjob() = *s;
     hostView(run.worker, duty->host());
@@ -1077,10 +1093,11 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
   for (int i = 0; i < jobs.length(); ++i) {
     const ZxJob* in = jobs.get(i);
     if (!in) continue;
-    JobRec r;
+    const int id = _nextJob++;
+    JobRec r(_texts, _options.frameImages, id);
     r.job = std::make_unique<ZxJob>(*in);
     ZxJob& j = *r.job;
-    j.id(_nextJob++);
+    j.id(id);
     // A job submitted without a process group is a group of its own.
     if (j.pgrp() <= 0) j.pgrp(j.id());
     j.password(ZxString());  // never kept
@@ -1106,24 +1123,26 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
         j.agenda().append(w);
       }
     }
+    r.frames.reserve(j.agenda().length());
     for (int k = 0; k < j.agenda().length(); ++k) {
       ZxWork* w = j.agenda().get(k);
       if (!w) continue;
       w->pid(j.id());
-      w->id(k);
+      w->id(r.frames.size());
       w->subid(-1);
       w->host(ZxString());
       if (!w->status().blocked()) w->status(ZxStatus(ZxStatus::kPending));
+      r.frames.append(*w);
     }
-    j.todo(j.agenda().length());
+    j.agenda().clear();
+    j.todo(r.frames.size());
     if (j.status().blocked()) r.hold = Hold::kBlocked;
     r.order = _nextOrder++;
     _users.add(str(j.user()));
     note(j.id(), -1, "", "job submitted (" + str(j.user()) + ")");
-    const int id = j.id();
     refresh(r);
-    if (added) added->append(new ZxJob(j));
-    _jobs[id] = std::move(r);
+    if (added) added->append(fullJob(r).release());
+    _jobs.insert_or_assign(id, std::move(r));
   }
 }
 
@@ -1155,15 +1174,18 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
       continue;
     }
     JobRec& r = it->second;
-    ZxWorkList& agenda = r.job->agenda();
     auto each = [&](auto fn) {
-      for (int k = 0; k < agenda.length(); ++k)
-        if (ZxWork* w = agenda.get(k)) fn(*w);
+      for (int k = 0; k < r.frames.size(); ++k) {
+        ZxWork w = r.frames.get(k);
+        fn(w);
+        r.frames.set(k, w);
+      }
     };
     const char* what = "";
     switch (action) {
       case 201:  // remove
         stopJobRuns(r, ZxStatus::kKilled, ZxStatus::kKilled, "removed");
+        removeFrameImages(_options.frameImages, id->id());
         note(id->id(), -1, "", "job removed");
         result->jobids().append(new ZxJobId(id->id()));
         _jobs.erase(it);
@@ -1207,7 +1229,7 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
           if (run.job == id->id() && run.remainingMs < 0) {
             run.remainingMs = std::max(0LL, run.endMs - _lastMs);
             run.endMs = kNever;
-            if (ZxWork* w = agenda.get(run.item)) w->status(ZxStatus(ZxStatus::kSuspended));
+            r.frames.setStatus(run.item, ZxStatus::kSuspended);
           }
         if (r.hold == Hold::kNone || r.hold == Hold::kBlocked) r.hold = Hold::kSuspended;
         what = "job suspended";
@@ -1217,7 +1239,7 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
           if (run.job == id->id() && run.remainingMs >= 0) {
             run.endMs = _lastMs + run.remainingMs;
             run.remainingMs = -1;
-            if (ZxWork* w = agenda.get(run.item)) w->status(ZxStatus(ZxStatus::kRunning));
+            r.frames.setStatus(run.item, ZxStatus::kRunning);
           }
         if (r.hold == Hold::kSuspended) r.hold = Hold::kNone;
         what = "job resumed";
@@ -1269,13 +1291,8 @@ std::unique_ptr<ZxMessage> Farm::workCommand(int action, ZxMessage& request) {
     const ZxWorkId* wid = c->workids().get(i);
     if (!wid) continue;
     auto it = _jobs.find(wid->id());
-    ZxWork* work = nullptr;
-    int item = -1;
-    if (it != _jobs.end())
-      for (int k = 0; k < it->second.job->agenda().length() && !work; ++k)
-        if (ZxWork* w = it->second.job->agenda().get(k); w && w->name() == wid->name())
-          work = w, item = k;
-    if (!work) {
+    const int item = it != _jobs.end() ? it->second.frames.find(wid->name()) : -1;
+    if (item < 0) {
       auto* f = new ZxFault;
       f->error() = ZxError(kNoSuchJob);
       f->workids().append(new ZxWorkId(*wid));
@@ -1283,6 +1300,8 @@ std::unique_ptr<ZxMessage> Farm::workCommand(int action, ZxMessage& request) {
       continue;
     }
     JobRec& r = it->second;
+    ZxWork frame = r.frames.get(item);
+    ZxWork* work = &frame;
     int runId = -1;
     for (const auto& [rid, run] : _runs)
       if (run.job == wid->id() && run.item == item) runId = rid;
@@ -1294,14 +1313,20 @@ std::unique_ptr<ZxMessage> Farm::workCommand(int action, ZxMessage& request) {
         what = "work retried";
         break;
       case 605:  // kill
-        if (runId >= 0) stopRun(runId, ZxStatus::kKilled, ZxStatus::kKilled, "killed");
+        if (runId >= 0) {
+          stopRun(runId, ZxStatus::kKilled, ZxStatus::kKilled, "killed");
+          frame = r.frames.get(item);
+        }
         if (work->status().active()) work->status(ZxStatus(ZxStatus::kKilled));
         what = "work killed";
         break;
       case 606:  // interrupt
       case 607:  // preempt
       case 613:  // requeue
-        if (runId >= 0) stopRun(runId, ZxStatus::kPending, ZxStatus::kKilled, "requeued");
+        if (runId >= 0) {
+          stopRun(runId, ZxStatus::kPending, ZxStatus::kKilled, "requeued");
+          frame = r.frames.get(item);
+        }
         what = "work requeued";
         break;
       case 608:  // block
@@ -1314,13 +1339,17 @@ std::unique_ptr<ZxMessage> Farm::workCommand(int action, ZxMessage& request) {
         break;
       case 614:  // complete
       case 615:  // retire
-        if (runId >= 0) stopRun(runId, ZxStatus::kComplete, ZxStatus::kComplete, "completed");
+        if (runId >= 0) {
+          stopRun(runId, ZxStatus::kComplete, ZxStatus::kComplete, "completed");
+          frame = r.frames.get(item);
+        }
         work->status(ZxStatus(ZxStatus::kComplete));
         what = "work completed";
         break;
       default:
         break;
     }
+    r.frames.set(item, frame);
     if (*what) note(wid->id(), -1, str(work->name()), what);
     refresh(r);
     result->workids().append(new ZxWorkId(*wid));
@@ -1576,13 +1605,14 @@ std::unique_ptr<ZxMessage> Farm::requestWork(ZxMessage& request) {
     work->status(ZxStatus(ZxStatus::kComplete));  // nothing left: the job is done
     return answer(kOk, work);
   }
-  ZxWork* w = it->second.job->agenda().get(item);
-  w->status(ZxStatus(ZxStatus::kRunning));
-  w->subid(id->subid());
-  w->timestart(ZxTime(farmAt(_lastMs)));
-  note(id->id(), id->subid(), str(w->name()), "work handed out");
+  ZxWork w = it->second.frames.get(item);
+  w.status(ZxStatus(ZxStatus::kRunning));
+  w.subid(id->subid());
+  w.timestart(ZxTime(farmAt(_lastMs)));
+  it->second.frames.set(item, w);
+  note(id->id(), id->subid(), str(w.name()), "work handed out");
   refresh(it->second);
-  *work = *w;
+  *work = w;
   return answer(kOk, work);
 }
 
@@ -1591,14 +1621,16 @@ std::unique_ptr<ZxMessage> Farm::reportWork(ZxMessage& request) {
   if (!in) return failure(kMessageInvalid);
   auto it = _jobs.find(in->pid());
   if (it == _jobs.end()) return failure(kNoSuchJob);
-  for (int k = 0; k < it->second.job->agenda().length(); ++k) {
-    ZxWork* w = it->second.job->agenda().get(k);
-    if (!w || !(w->name() == in->name())) continue;
-    w->status(in->status());
-    w->seq(in->seq());
-    if (in->host().length()) w->host(in->host());
-    if (w->status().done()) w->timecomplete(ZxTime(farmAt(_lastMs)));
-    note(in->pid(), in->subid(), str(w->name()), "work reported " + str(in->status().value()));
+  FrameTable& frames = it->second.frames;
+  for (int k = 0; k < frames.size(); ++k) {
+    if (frames.name(k) != str(in->name())) continue;
+    ZxWork w = frames.get(k);
+    w.status(in->status());
+    w.seq(in->seq());
+    if (in->host().length()) w.host(in->host());
+    if (w.status().done()) w.timecomplete(ZxTime(farmAt(_lastMs)));
+    frames.set(k, w);
+    note(in->pid(), in->subid(), str(w.name()), "work reported " + str(in->status().value()));
   }
   refresh(it->second);
   return answer(kOk);

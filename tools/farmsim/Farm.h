@@ -12,6 +12,7 @@
 
 #include "FarmChanges.h"
 #include "FarmClock.h"
+#include "FarmFrames.h"
 #include "FarmPasswords.h"
 #include "FarmUsers.h"
 #include "ZxAddress.h"
@@ -47,8 +48,11 @@ struct FarmOptions {
   // Not empty: one more worker, after the others, named so (after this machine); its daemon
   // also answers on 127.0.0.1.
   std::string localWorker;
-  // Not empty: a completed frame writes its picture into this folder (FarmImages.h).
+  // Not empty: a completed frame writes its picture into this folder (FarmImages.h). A job
+  // keeps the pictures of its newest frames, at most this many (at least one); a removed job
+  // keeps none.
   std::string frameImages;
+  int frameImagesPerJob = 25;
   // The farm opens this many simulated seconds into its run: what is submitted before the first
   // tick has run that long, and its records are dated back so.
   int warmUpSec = 0;
@@ -164,12 +168,25 @@ class Farm {
     bool fail = false;
   };
   enum class Hold { kNone, kBlocked, kSuspended, kKilled, kRetired };
+  // The job's record holds no agenda items: they are packed in `frames`.
   struct JobRec {
+    JobRec(FarmTexts& texts, const std::string& imageFolder, int id)
+        : frames(texts, imageFolder, id) {}
     std::unique_ptr<ZxJob> job;
+    FrameTable frames;
     Hold hold = Hold::kNone;
     int nextSubid = 0;
     long long order = 0;  // dispatch order: lower first
     std::map<int, std::string> out, err;
+    std::vector<int> images;  // the items whose pictures are kept, oldest first
+  };
+  // One event of a job's history, its texts held by the farm's texts.
+  struct Note {
+    int jobid;
+    int subid;
+    int stamp;
+    FarmTexts::Id workid;
+    FarmTexts::Id comment;
   };
   struct Worker {
     ZxHost host;
@@ -220,6 +237,10 @@ class Farm {
   void refresh(JobRec& r);
   void hostView(int w, ZxHost& out);
   void note(int jobid, int subid, const std::string& workid, const std::string& text);
+  // The job's record with its agenda items.
+  std::unique_ptr<ZxJob> fullJob(const JobRec& r) const;
+  // Keeps the frame's picture among the job's newest ones, deleting the oldest beyond them.
+  void keepImage(JobRec& r, int item);
   std::vector<int> matchWorkers(const ZxFilterList& filters);
   bool applyLock(Worker& w, const ZxString& lock);
   int farmAt(long long ms) const;
@@ -240,11 +261,12 @@ class Farm {
   int _nextJob = 1;
   long long _nextOrder = 0;
   int _nextRun = 1;
-  int _modes = 0;  // supervisor mode bits
+  int _modes = 0;    // supervisor mode bits
+  FarmTexts _texts;  // made before the jobs and the history, which hold texts of it
   std::map<int, JobRec> _jobs;
   std::map<int, Run> _runs;
   std::vector<Worker> _workers;
-  std::vector<HistoryEntry> _history;
+  std::vector<Note> _history;
   std::vector<Modification> _modifications;
   FarmUsers _users;
   FarmPasswords _passwords;

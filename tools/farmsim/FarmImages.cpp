@@ -3,21 +3,47 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace farmsim {
 
+namespace {
+
+std::string jobFolder(const std::string& folder, int job) {
+  return folder + "/" + std::to_string(job);
+}
+
+// Frame names come from submitted jobs: only plain names become file names.
+bool plainName(const std::string& frame) {
+  return !frame.empty() &&
+         frame.find_first_not_of(
+             "0123456789abcdefghijklmnopqrstuvwxyz"
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZ_-.") == std::string::npos &&
+         frame[0] != '.';
+}
+
+}  // namespace
+
+std::string frameImagePath(const std::string& folder, int job, const std::string& frame) {
+  return jobFolder(folder, job) + "/" + frame + ".ppm";
+}
+
+void removeFrameImage(const std::string& folder, int job, const std::string& frame) {
+  if (!folder.empty() && plainName(frame)) std::remove(frameImagePath(folder, job, frame).c_str());
+}
+
+void removeFrameImages(const std::string& folder, int job) {
+  if (folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(jobFolder(folder, job), ignored);
+}
+
 std::string writeFrameImage(const std::string& folder, int job, const std::string& frame) {
-  // Frame names come from submitted jobs: only plain names become file names.
-  if (frame.empty() ||
-      frame.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ_-.") != std::string::npos ||
-      frame[0] == '.')
-    return {};
-  const std::string dir = folder + "/" + std::to_string(job);
-  ::mkdir(dir.c_str(), 0755);
-  const std::string path = dir + "/" + frame + ".ppm";
+  if (!plainName(frame)) return {};
+  ::mkdir(jobFolder(folder, job).c_str(), 0755);
+  const std::string path = frameImagePath(folder, job, frame);
   constexpr int kWidth = 320;
   constexpr int kHeight = 180;
   unsigned number = 0;

@@ -96,7 +96,8 @@ int ProxyService::catchUpPort() const {
 quint64 ProxyService::publish(type::NetworkMessage message) {
   const quint64 serial = _next++;
   message.serial = serial;
-  const QByteArray pushed = type::toPushed(message);
+  QByteArray pushed = type::toPushed(message);
+  pushed.squeeze();  // kept for long: without the room the stream grew it by
   message = type::NetworkMessage();
   _history.push_back({serial, pushed});
   _historyBytes += pushed.size();

@@ -65,7 +65,10 @@ const char kUsage[] =
     "  --local-worker      one more worker, named after this machine, whose daemon also\n"
     "                      answers on 127.0.0.1\n"
     "  --frame-images DIR  completed frames write a small picture into DIR/<job>/<frame>.ppm\n"
-    "                      and name it as their output\n"
+    "                      and name it as their output; a job keeps the pictures of its\n"
+    "                      newest frames only, a removed job none\n"
+    "  --frame-images-per-job N\n"
+    "                      how many pictures a job keeps (25)\n"
     "  --log-dir DIR       write the supervisor's and the local worker's logs, DIR/supelog\n"
     "                      and DIR/workerlog\n"
     "  --hosts-file FILE   write the workers' names and addresses (and localhost) to FILE in\n"
@@ -214,6 +217,9 @@ int main(int argc, char** argv) {
       logDir = val;
     } else if (opt == "--frame-images") {
       farm.frameImages = val;
+    } else if (opt == "--frame-images-per-job") {
+      if (!number(val, 1, 1000000, n)) return fail("bad number of pictures: " + std::string(val));
+      farm.frameImagesPerJob = static_cast<int>(n);
     } else if (opt == "--hosts-file") {
       hostsFile = val;
     } else if (opt == "--winnt-workers") {
