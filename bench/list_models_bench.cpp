@@ -284,11 +284,13 @@ constexpr int kPushedJobs = 10000;
 constexpr int kFrames = 100;
 constexpr int kRowsPerMessage = 1000;
 
-std::shared_ptr<type::KilnJob> pushedJob(int id) {
+// Local times, as the farm's records have them, unless told otherwise.
+std::shared_ptr<type::KilnJob> pushedJob(int id, int frames = kFrames,
+                                         Qt::TimeSpec spec = Qt::LocalTime) {
   static const QStringList shows{"comets", "harbour", "lanterns", "orchard"};
   static const QStringList kinds{"comp", "light", "fx", "anim", "render"};
-  const QDateTime zero = QDateTime::fromSecsSinceEpoch(946702800);
-  const QDateTime submitted = QDateTime::fromSecsSinceEpoch(1700000000 + id);
+  const QDateTime zero = QDateTime::fromSecsSinceEpoch(946702800, spec);
+  const QDateTime submitted = QDateTime::fromSecsSinceEpoch(1700000000 + id, spec);
   auto job = std::make_shared<type::KilnJob>();
   job->id = id;
   job->pgrp = id;
@@ -299,25 +301,25 @@ std::shared_ptr<type::KilnJob> pushedJob(int id) {
   job->cluster = QStringLiteral("/");
   job->show = shows[id % 4];
   job->shot = QStringLiteral("sh%1").arg(10 * id);
-  job->range = QStringLiteral("1-%1").arg(kFrames);
+  job->range = QStringLiteral("1-%1").arg(frames);
   job->priority = 40 + id % 3 * 10;
   job->cpus = 2;
-  job->todo = kFrames;
+  job->todo = frames;
   job->timeSubmit = submitted;
   job->eta = QStringLiteral("--");
   job->timeComplete = QStringLiteral("--");
-  const int done = id % (kFrames + 1);
-  const int running = done < kFrames ? 2 : 0;
-  job->status = done == kFrames ? QStringLiteral("complete")
-                : done > 0      ? QStringLiteral("running")
-                                : QStringLiteral("pending");
+  const int done = id % (frames + 1);
+  const int running = done < frames ? 2 : 0;
+  job->status = done == frames ? QStringLiteral("complete")
+                : done > 0     ? QStringLiteral("running")
+                               : QStringLiteral("pending");
   job->timeStart = done > 0 ? QVariant(submitted.addSecs(60)) : QVariant(QStringLiteral("--"));
   job->todoTally.complete = done;
   job->todoTally.running = running;
-  job->todoTally.pending = kFrames - done - running;
-  job->todoTally.total = kFrames;
-  job->agenda.reserve(kFrames);
-  for (int f = 1; f <= kFrames; ++f) {
+  job->todoTally.pending = frames - done - running;
+  job->todoTally.total = frames;
+  job->agenda.reserve(frames);
+  for (int f = 1; f <= frames; ++f) {
     type::KilnWork work;
     work.name = QString::number(f);
     work.timeStart = zero;
@@ -345,7 +347,7 @@ std::shared_ptr<type::KilnJob> pushedJob(int id) {
     instance.id = s;
     instance.host = QStringLiteral("node%1").arg(s, 2, 10, QLatin1Char('0'));
     instance.allocations = QStringLiteral("host.processor_%1=1").arg(s);
-    instance.status = done == kFrames ? QStringLiteral("complete") : QStringLiteral("running");
+    instance.status = done == frames ? QStringLiteral("complete") : QStringLiteral("running");
     instance.timeStart = submitted.addSecs(60);
     instance.timeComplete = zero;
     job->subJobs.append(instance);
@@ -354,13 +356,14 @@ std::shared_ptr<type::KilnJob> pushedJob(int id) {
 }
 
 // The pushed messages of ids first .. first + count - 1, as bytes.
-QList<QByteArray> pushedMessages(int first, int count) {
+QList<QByteArray> pushedMessages(int first, int count, int frames = kFrames,
+                                 Qt::TimeSpec spec = Qt::LocalTime) {
   QList<QByteArray> out;
   for (int start = first; start < first + count; start += kRowsPerMessage) {
     type::NetworkMessage message;
     message.serial = quint64(out.size() + 1);
     for (int id = start; id < std::min(start + kRowsPerMessage, first + count); ++id)
-      message.updates.insert(QString::number(id), util::jobListRow(pushedJob(id)));
+      message.updates.insert(QString::number(id), util::jobListRow(pushedJob(id, frames, spec)));
     out.append(type::toPushed(message));
   }
   return out;
@@ -420,15 +423,22 @@ void BM_ListHeldPerJob(benchmark::State& state) {
 BENCHMARK(BM_ListHeldPerJob)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The heap in use before a list of 100k jobs, and after it was replaced by a list of 100 (its
-// rows removed at once, as the list dock removes them, then 100 new ones pushed).
+// rows removed at once, as the list dock removes them, then 100 new ones pushed). The big list's
+// jobs have few frames: what is measured is whether its rows, texts and frames give their room
+// back, which a few frames each show as well as a hundred, in a fraction of the time. Its times
+// are in UTC: a local time looks the time zone up on each conversion, which costs most of the
+// time and nothing of the heap.
 void BM_ListHeapAfterReplacement(benchmark::State& state) {
+  constexpr int kBigListFrames = 5;
   double before = 0;
   double after = 0;
+  double peak = 0;
   for (auto _ : state) {
     PushedList list;
     list.apply(pushedMessages(1, 100));
     before = zxbench::heapBytes();
-    list.apply(pushedMessages(101, 10 * kPushedJobs));
+    list.apply(pushedMessages(101, 10 * kPushedJobs, kBigListFrames, Qt::UTC));
+    peak = zxbench::heapBytes();
     {
       QList<QVariant> ids;
       for (int id = 1; id <= 100 + 10 * kPushedJobs; ++id) ids.append(id);
@@ -440,6 +450,7 @@ void BM_ListHeapAfterReplacement(benchmark::State& state) {
   }
   state.counters["before_MiB"] = before / (1024.0 * 1024.0);
   state.counters["after_MiB"] = after / (1024.0 * 1024.0);
+  state.counters["big_list_MiB"] = (peak - before) / (1024.0 * 1024.0);
   state.counters["after/before"] = after / before;
 }
 BENCHMARK(BM_ListHeapAfterReplacement)->Unit(benchmark::kMillisecond)->Iterations(1);

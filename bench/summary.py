@@ -162,6 +162,11 @@ def main():
         ("job list of 100k replaced by 100 jobs: heap in use after / before",
          show(f.values("BM_ListHeapAfterReplacement/iterations:1", "after/before"), "%.2f"),
          "<= 1.10"),
+        ("  heap in use before, after; the big list held (MiB)", "%s, %s; %s" % (
+            show(f.values("BM_ListHeapAfterReplacement/iterations:1", "before_MiB"), "%.1f"),
+            show(f.values("BM_ListHeapAfterReplacement/iterations:1", "after_MiB"), "%.1f"),
+            show(f.values("BM_ListHeapAfterReplacement/iterations:1", "big_list_MiB"), "%.0f")),
+         ""),
         ("farmsim, 10k jobs of 100 frames rendering: heap held (MiB)",
          show(f.values("BM_FarmsimHolds10kJobs/iterations:1", "held_MiB"), "%.0f"), "< 200"),
         ("group refresh, 2000 jobs: one query per job, one for the group (ms)", "%s, %s" % (
