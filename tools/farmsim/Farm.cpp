@@ -366,12 +366,6 @@ int Farm::pendingItem(const JobRec& r) const {
   return -1;
 }
 
-int Farm::liveInstances(const JobRec& r) const {
-  int n = 0;
-  for (const auto& [id, run] : _runs) n += run.job == r.job->id();
-  return n;
-}
-
 bool Farm::eligible(const JobRec& r, const Worker& w) const {
   const std::string name = str(w.host.name());
   if (r.job->hosts().length() && !inList(str(r.job->hosts()), name)) return false;
@@ -379,8 +373,18 @@ bool Farm::eligible(const JobRec& r, const Worker& w) const {
   return true;
 }
 
+bool Farm::takesWork(const Worker& w, int slot) {
+  return !w.down && !w.banned && !w.lockedAll && !w.lockedSlots.count(slot) &&
+         w.slotRun[static_cast<size_t>(slot)] < 0;
+}
+
 void Farm::dispatch(long long now) {
   if (_modes & kStopActivity) return;
+  // Mostly every slot is busy: then the jobs need not be looked at, let alone ordered.
+  bool anyFree = false;
+  for (int slot = 0; slot < _options.slots && !anyFree; ++slot)
+    for (const Worker& w : _workers) anyFree = anyFree || takesWork(w, slot);
+  if (!anyFree) return;
   std::vector<JobRec*> ready;
   for (auto& [id, r] : _jobs)
     if (r.hold == Hold::kNone && pendingItem(r) >= 0) ready.push_back(&r);
@@ -390,12 +394,10 @@ void Farm::dispatch(long long now) {
   for (int slot = 0; slot < _options.slots; ++slot) {
     for (int wi = 0; wi < workerCount(); ++wi) {
       Worker& w = _workers[static_cast<size_t>(wi)];
-      if (w.down || w.banned || w.lockedAll || w.lockedSlots.count(slot) ||
-          w.slotRun[static_cast<size_t>(slot)] >= 0)
-        continue;
+      if (!takesWork(w, slot)) continue;
       for (JobRec* r : ready) {
         const int item = pendingItem(*r);
-        if (item < 0 || !eligible(*r, w) || liveInstances(*r) >= r->job->cpus()) continue;
+        if (item < 0 || !eligible(*r, w) || r->live >= r->job->cpus()) continue;
         startRun(*r, item, r->nextSubid++, wi, slot, now);
         break;
       }
@@ -430,6 +432,7 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
   run.fail = fails(_random);
   const int id = _nextRun++;
   _runs[id] = run;
+  ++r.live;
   w.slotRun[static_cast<size_t>(slot)] = id;
   changed(FarmChange::Kind::kWorkerChanged, wi);
   ++w.dispatched;
@@ -490,6 +493,7 @@ void Farm::finishRun(int runId, long long at) {
   auto jr = _jobs.find(run.job);
   if (jr == _jobs.end()) return;
   JobRec& r = jr->second;
+  --r.live;
   if (run.item < 0 || run.item >= r.frames.size()) return;
   ZxWork frame = r.frames.get(run.item);
   ZxWork* work = &frame;
@@ -547,6 +551,7 @@ void Farm::stopRun(int runId, int status, int instanceStatus, const char* why) {
   auto jr = _jobs.find(run.job);
   if (jr == _jobs.end()) return;
   JobRec& r = jr->second;
+  --r.live;
   if (run.item >= 0 && run.item < r.frames.size()) {
     ZxWork work = r.frames.get(run.item);
     work.status(ZxStatus(status));

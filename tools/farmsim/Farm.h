@@ -177,6 +177,7 @@ class Farm {
     Hold hold = Hold::kNone;
     int nextSubid = 0;
     long long order = 0;  // dispatch order: lower first
+    int live = 0;         // its runs now
     std::map<int, std::string> out, err;
     std::vector<int> images;  // the items whose pictures are kept, oldest first
   };
@@ -223,9 +224,10 @@ class Farm {
 
   void advanceTo(long long now);
   void dispatch(long long now);
+  // Whether the slot of the worker is free to take work now.
+  static bool takesWork(const Worker& w, int slot);
   bool eligible(const JobRec& r, const Worker& w) const;
   int pendingItem(const JobRec& r) const;
-  int liveInstances(const JobRec& r) const;
   void startRun(JobRec& r, int item, int subid, int w, int slot, long long now);
   void finishRun(int runId, long long at);
   void endWork(ZxWork& work, long long at);
