@@ -5,6 +5,9 @@
 
 #include "QtStreamBytes.h"
 #include "type/KilnAgenda.h"
+#include "type/KilnItemData.h"
+#include "type/KilnJob.h"
+#include "type/NetworkMessage.h"
 #include "type/SharedTexts.h"
 #include "type/stream/DataStream.h"
 
@@ -149,6 +152,47 @@ TEST(KilnAgenda, RecordsReadApartShareTheirRepeatedTexts) {
   EXPECT_EQ(a.at(0).host.constData(), a.at(1).host.constData());
   EXPECT_EQ(a.at(0).host.constData(), b.at(1).host.constData());
   EXPECT_EQ(a.at(0).name.constData(), b.at(0).name.constData());
+}
+
+// The job of a row as a catch-up reply (a list of messages) and a pushed message carry it.
+std::shared_ptr<type::KilnJob> jobOf(const type::NetworkMessage& message) {
+  if (message.updates.isEmpty()) return nullptr;
+  return std::dynamic_pointer_cast<type::KilnJob>(message.updates.first().element);
+}
+
+TEST(KilnAgenda, CaughtUpRowsHoldTheirAgendaAsPushedOnesDo) {
+  KilnAgenda agenda;
+  ASSERT_EQ(decode(kAgendaBytes, agenda), QDataStream::Ok);
+  type::NetworkMessage message;
+  message.type = type::NetworkMessage::jobUpdates;
+  message.serial = 4;
+  auto job = std::make_shared<type::KilnJob>();
+  job->id = 7;
+  job->agenda = agenda.works();
+  message.updates.insert(QStringLiteral("7"), type::KilnItemData{{}, job, 0});
+
+  type::NetworkMessage pushed;
+  ASSERT_TRUE(type::fromPushed(type::toPushed(message), pushed));
+  QByteArray reply;
+  {
+    QDataStream out(&reply, QIODevice::WriteOnly);
+    type::stream::prepare(out);
+    type::stream::write(out, QList<type::NetworkMessage>{message});
+  }
+  QList<type::NetworkMessage> caughtUp;
+  QDataStream in(reply);
+  type::stream::prepare(in);
+  type::stream::read(in, caughtUp);
+  ASSERT_EQ(in.status(), QDataStream::Ok);
+  ASSERT_EQ(caughtUp.size(), 1);
+
+  const auto fromPush = jobOf(pushed);
+  const auto fromCatchUp = jobOf(caughtUp.first());
+  ASSERT_TRUE(fromPush && fromCatchUp);
+  EXPECT_TRUE(fromPush->agenda.isPacked());
+  EXPECT_TRUE(fromCatchUp->agenda.isPacked());
+  EXPECT_EQ(fromCatchUp->agenda, agenda);
+  EXPECT_EQ(fromCatchUp->agenda.at(0).host.constData(), fromPush->agenda.at(0).host.constData());
 }
 
 TEST(SharedTexts, EqualTextsMadeApartShareOneCopy) {
