@@ -26,6 +26,7 @@
 #include "model/FrameItem.h"
 #include "ui/ThemeManager.h"
 #include "ui/widget/Previewer.h"
+#include "util/Connections.h"
 #include "util/Paths.h"
 
 namespace ui::widget {
@@ -92,6 +93,8 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent) {
 
 PreviewWidget::~PreviewWidget() {
   disconnect(ThemeManager::self(), nullptr, this, nullptr);
+  // The player stops as QWidget's destructor deletes it.
+  ::util::disconnectDescendantsFrom(this);
 }
 
 void PreviewWidget::buildForm() {
