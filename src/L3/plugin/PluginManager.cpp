@@ -349,10 +349,13 @@ void PluginManager::setupMenu(const QString& context, QMenu* menu) {
         continue;
       QMenu* target = subMenu(menu, plugin->folderStructure(), subMenus);
       target->addAction(plugin.get());
-      plugin->replaceMenuConnection(QObject::connect(
-          plugin.get(), &QAction::triggered, plugin.get(), [registry, plugin, context] {
+      // The connection lives in the plugin: holding it by its shared pointer would keep the
+      // plugin alive for ever.
+      IPlugin* const raw = plugin.get();
+      plugin->replaceMenuConnection(
+          QObject::connect(raw, &QAction::triggered, raw, [registry, raw, context] {
             if (const auto manager = registry.lock())
-              manager->runAction(plugin->type(), context, plugin->name());
+              manager->runAction(raw->type(), context, raw->name());
           }));
       current = target;
     }

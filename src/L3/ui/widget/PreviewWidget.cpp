@@ -236,8 +236,9 @@ void PreviewWidget::connectControls() {
       {_jumpBackwardButton, &Previewer::prevBlock},
       {_firstFrameButton, &Previewer::jumpToFirstFrame},
       {_lastFrameButton, &Previewer::jumpToLastFrame}};
-  for (const auto& [button, action] : steps) {
-    connect(button, &QToolButton::clicked, this, [this, action = action] {
+  for (const auto& step : steps) {
+    const auto action = step.second;
+    connect(step.first, &QToolButton::clicked, this, [this, action] {
       takeFocus();
       (_previewer->*action)(false);
     });
