@@ -59,27 +59,87 @@ int readQuoted(const char* s, int n, int pos, ZxString& out) {
   return pos;
 }
 
-bool wordStop(char c) {
+// How a tokenizer cuts a text. Whitespace only separates tokens. A quoted text is one token
+// without its quotes, a braced group one token without its outer braces, a byte of `alone` a
+// token of its own; with `operators` a comparison or logic sign takes its second byte along
+// ("<=", "!=", "&&"). Any other byte starts a word that runs to whitespace or a byte of `stops`.
+struct Cut {
+  sv alone;
+  sv stops;
+  bool quotes = false;
+  bool braces = false;
+  bool operators = false;
+
+  bool endsWord(char c) const { return isws(c) || stops.find(c) != sv::npos; }
+};
+
+// The expression language's operators and groups, with words ending at any of their bytes.
+constexpr Cut kExpressionCut{
+    .alone = "()*+-/:?", .stops = "!\"&'()*+-/:<=>?|", .quotes = true, .operators = true};
+// Callback conditions: words and quoted names, grouped by parentheses.
+constexpr Cut kCallbackCut{.alone = "()", .stops = "\"'()", .quotes = true};
+// Values: as callback conditions, with commas between items and braces around whole texts.
+constexpr Cut kValueCut{.alone = ",()", .stops = "\"'()", .quotes = true, .braces = true};
+// Frame ranges: words around bracketed steps; quotes are ordinary bytes.
+constexpr Cut kRangeCut{.alone = "[]", .stops = "[]"};
+
+// The length of the operator sign at pos, 0 when the byte starts none.
+int operatorLength(const char* s, int n, int pos) {
+  const char c = s[pos];
+  const char d = pos + 1 < n ? s[pos + 1] : 0;
   switch (c) {
-    case '!':
-    case '"':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case '-':
-    case '/':
-    case ':':
     case '<':
     case '=':
     case '>':
-    case '?':
+      return d == '<' || d == '=' || d == '>' ? 2 : 1;
+    case '!':
+      return d == '=' ? 2 : 1;
+    case '&':
     case '|':
-      return true;
+      return d == c ? 2 : 1;
     default:
-      return isws(c);
+      return 0;
+  }
+}
+
+// A braced group starting at the brace at pos: the bytes up to the brace that closes it, inner
+// groups included. Returns the position after the closing brace, or the end when it is never
+// closed.
+int readBraced(const char* s, int n, int pos, ZxStringList& tokens) {
+  int depth = 1;
+  int end = pos + 1;
+  for (; end < n; ++end) {
+    if (s[end] == '{') ++depth;
+    if (s[end] == '}' && --depth == 0) break;
+  }
+  put(tokens, s + pos + 1, end - pos - 1);
+  return end < n ? end + 1 : n;
+}
+
+void cut(const ZxString& text, const Cut& how, ZxStringList& tokens) {
+  const char* s = text.value();
+  const int n = text.length();
+  int pos = 0;
+  while (pos < n) {
+    const char c = s[pos];
+    if (isws(c)) {
+      ++pos;
+    } else if (how.quotes && (c == '"' || c == '\'')) {
+      auto* token = new ZxString;
+      pos = readQuoted(s, n, pos, *token);
+      put(tokens, token);
+    } else if (how.braces && c == '{') {
+      pos = readBraced(s, n, pos, tokens);
+    } else {
+      int len = how.operators ? operatorLength(s, n, pos) : 0;
+      if (len == 0 && how.alone.find(c) != sv::npos) len = 1;
+      if (len == 0) {
+        len = 1;
+        while (pos + len < n && !how.endsWord(s[pos + len])) ++len;
+      }
+      put(tokens, s + pos, len);
+      pos += len;
+    }
   }
 }
 
@@ -396,119 +456,15 @@ void ZxExpression::valueparse(const ZxString& text) {
 // ---- tokenizers
 
 void ZxExpression::tokenize(const ZxString& text, ZxStringList& tokens) {
-  const char* s = text.value();
-  const int n = text.length();
-  int pos = 0;
-  while (pos < n) {
-    const char c = s[pos];
-    if (isws(c)) {
-      ++pos;
-      continue;
-    }
-    switch (c) {
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case '-':
-      case '/':
-      case ':':
-      case '?':
-        put(tokens, s + pos, 1);
-        ++pos;
-        continue;
-      case '<':
-      case '=':
-      case '>': {
-        const char d = pos + 1 < n ? s[pos + 1] : 0;
-        const int len = (d == '<' || d == '=' || d == '>') ? 2 : 1;
-        put(tokens, s + pos, len);
-        pos += len;
-        continue;
-      }
-      case '!':
-      case '&':
-      case '|': {
-        const char twin = c == '!' ? '=' : c;
-        const int len = (pos + 1 < n && s[pos + 1] == twin) ? 2 : 1;
-        put(tokens, s + pos, len);
-        pos += len;
-        continue;
-      }
-      case '"':
-      case '\'': {
-        ZxString* token = new ZxString;
-        pos = readQuoted(s, n, pos, *token);
-        put(tokens, token);
-        continue;
-      }
-      default: {
-        int end = pos + 1;
-        while (end < n && !wordStop(s[end])) ++end;
-        put(tokens, s + pos, end - pos);
-        pos = end;
-      }
-    }
-  }
+  cut(text, kExpressionCut, tokens);
 }
 
 void ZxExpression::callbacktokenize(const ZxString& text, ZxStringList& tokens) {
-  const char* s = text.value();
-  const int n = text.length();
-  int pos = 0;
-  while (pos < n) {
-    const char c = s[pos];
-    if (isws(c)) {
-      ++pos;
-    } else if (c == '(' || c == ')') {
-      put(tokens, s + pos++, 1);
-    } else if (c == '"' || c == '\'') {
-      ZxString* token = new ZxString;
-      pos = readQuoted(s, n, pos, *token);
-      put(tokens, token);
-    } else {
-      int end = pos + 1;
-      while (end < n && !isws(s[end]) && s[end] != '"' && s[end] != '\'' && s[end] != '(' &&
-             s[end] != ')')
-        ++end;
-      put(tokens, s + pos, end - pos);
-      pos = end;
-    }
-  }
+  cut(text, kCallbackCut, tokens);
 }
 
 void ZxExpression::valuetokenize(const ZxString& text, ZxStringList& tokens) {
-  const char* s = text.value();
-  const int n = text.length();
-  int pos = 0;
-  while (pos < n) {
-    const char c = s[pos];
-    if (isws(c)) {
-      ++pos;
-    } else if (c == '"' || c == '\'') {
-      ZxString* token = new ZxString;
-      pos = readQuoted(s, n, pos, *token);
-      put(tokens, token);
-    } else if (c == ',' || c == '(' || c == ')') {
-      put(tokens, s + pos++, 1);
-    } else if (c == '{') {
-      int depth = 1;
-      int end = pos + 1;
-      for (; end < n; ++end) {
-        if (s[end] == '{') ++depth;
-        if (s[end] == '}' && --depth == 0) break;
-      }
-      put(tokens, s + pos + 1, end - pos - 1);
-      pos = end < n ? end + 1 : n;
-    } else {
-      int end = pos + 1;
-      while (end < n && !isws(s[end]) && s[end] != '"' && s[end] != '\'' && s[end] != '(' &&
-             s[end] != ')')
-        ++end;
-      put(tokens, s + pos, end - pos);
-      pos = end;
-    }
-  }
+  cut(text, kValueCut, tokens);
 }
 
 // ---- splitters
@@ -680,22 +636,7 @@ void ZxExpression::splitcomma(const ZxString& text, ZxStringList& items) {
 }
 
 void ZxExpression::rangetokenize(const ZxString& text, ZxStringList& tokens) {
-  const char* s = text.value();
-  const int n = text.length();
-  int pos = 0;
-  while (pos < n) {
-    const char c = s[pos];
-    if (isws(c)) {
-      ++pos;
-    } else if (c == '[' || c == ']') {
-      put(tokens, s + pos++, 1);
-    } else {
-      int end = pos + 1;
-      while (end < n && !isws(s[end]) && s[end] != '[' && s[end] != ']') ++end;
-      put(tokens, s + pos, end - pos);
-      pos = end;
-    }
-  }
+  cut(text, kRangeCut, tokens);
 }
 
 void ZxExpression::commandtokenize(const ZxString& text, ZxStringList& tokens) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "ZxExpression.h"
 #include "ZxReference.h"
@@ -66,28 +67,29 @@ int wrap(long long v) {
   return static_cast<int>(static_cast<unsigned>(v));
 }
 
-int integerOp(Op op, int x, int y) {
+// One binary operator on two numbers of one kind; integers are worked wide, then wrapped.
+// Remainder, bit operators and shifts are integer only (0 on floats); division by zero divides
+// by one.
+template <class T>
+T numberOp(Op op, T x, T y) {
+  constexpr bool whole = std::is_integral_v<T>;
+  using Wide = std::conditional_t<whole, long long, T>;
+  const auto fit = [](Wide v) -> T {
+    if constexpr (whole)
+      return wrap(v);
+    else
+      return v;
+  };
+  const Wide wx = x, wy = y;
   switch (op) {
     case Op::Add:
-      return wrap(static_cast<long long>(x) + y);
+      return fit(wx + wy);
     case Op::Sub:
-      return wrap(static_cast<long long>(x) - y);
+      return fit(wx - wy);
     case Op::Mul:
-      return wrap(static_cast<long long>(x) * y);
+      return fit(wx * wy);
     case Op::Div:
-      return wrap(static_cast<long long>(x) / (y == 0 ? 1 : y));
-    case Op::Mod:
-      return static_cast<int>(static_cast<long long>(x) % (y == 0 ? 1 : y));
-    case Op::BitAnd:
-      return x & y;
-    case Op::BitOr:
-      return x | y;
-    case Op::BitXor:
-      return x ^ y;
-    case Op::Shl:
-      return wrap(static_cast<long long>(static_cast<unsigned>(x) << (y & 31)));
-    case Op::Shr:
-      return x >> (y & 31);
+      return fit(wx / (wy == 0 ? 1 : wy));
     case Op::And:
       return x != 0 && y != 0;
     case Op::Or:
@@ -110,48 +112,28 @@ int integerOp(Op op, int x, int y) {
       return x > y ? x : y;
     case Op::Min:
       return x < y ? x : y;
-    case Op::Unknown:
+    default:
       break;
   }
-  return 0;
-}
-
-float floatOp(Op op, float x, float y) {
-  switch (op) {
-    case Op::Add:
-      return x + y;
-    case Op::Sub:
-      return x - y;
-    case Op::Mul:
-      return x * y;
-    case Op::Div:
-      return x / (y == 0.0f ? 1.0f : y);
-    case Op::And:
-      return x != 0.0f && y != 0.0f;
-    case Op::Or:
-      return x != 0.0f || y != 0.0f;
-    case Op::Eq:
-    case Op::In:
-    case Op::Has:
-      return x == y;
-    case Op::Ne:
-      return x != y;
-    case Op::Lt:
-      return x < y;
-    case Op::Gt:
-      return x > y;
-    case Op::Le:
-      return x <= y;
-    case Op::Ge:
-      return x >= y;
-    case Op::Max:
-      return x > y ? x : y;
-    case Op::Min:
-      return x < y ? x : y;
-    default:
-      break;  // remainder, bit operators and shifts have no float meaning
+  if constexpr (whole) {
+    switch (op) {
+      case Op::Mod:
+        return fit(wx % (wy == 0 ? 1 : wy));
+      case Op::BitAnd:
+        return x & y;
+      case Op::BitOr:
+        return x | y;
+      case Op::BitXor:
+        return x ^ y;
+      case Op::Shl:
+        return wrap(static_cast<long long>(static_cast<unsigned>(x) << (y & 31)));
+      case Op::Shr:
+        return x >> (y & 31);
+      default:
+        break;
+    }
   }
-  return 0.0f;
+  return 0;
 }
 
 // Whether `item` is one of the comma items of `list`.
@@ -237,9 +219,9 @@ void ZxScalar::eval(const ZxString& op, ZxScalar& a, ZxScalar& b, ZxScalar& resu
   Op o = lookup(op);
   int mode = a._kind > b._kind ? a._kind : b._kind;
   if (mode == kInteger)
-    result.setInteger(integerOp(o, a._integer, b._integer));
+    result.setInteger(numberOp(o, a._integer, b._integer));
   else if (mode == kFloat)
-    result.setFloat(floatOp(o, a.floatvalue(), b.floatvalue()));
+    result.setFloat(numberOp(o, a.floatvalue(), b.floatvalue()));
   else
     result.setInteger(stringOp(o, a, b));
 }

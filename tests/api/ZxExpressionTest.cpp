@@ -92,6 +92,10 @@ TEST(ZxExpressionTokenize, Table) {
       {"a\fb\vc", {"a\fb\vc"}},
       {std::string("a\0b c", 5), {std::string("a\0b", 3), "c"}},
       {"\xc3\xa9t\xc3\xa9+1", {"\xc3\xa9t\xc3\xa9", "+", "1"}},
+      {"a{b}+c", {"a{b}", "+", "c"}},
+      {"a=!b", {"a", "=", "!", "b"}},
+      {"a<", {"a", "<"}},
+      {"x|&!", {"x", "|", "&", "!"}},
       {"", {}},
       {"   ", {}},
   };
@@ -121,6 +125,9 @@ TEST(ZxExpressionTokenize, CallbackTable) {
       {"x\"y z\"w", {"x", "y z", "w"}},
       {"'it\\'s'", {"it's"}},
       {"((a))", {"(", "(", "a", ")", ")"}},
+      {"a{b},c;d", {"a{b},c;d"}},
+      {"f('') 'open", {"f", "(", "", ")", "open"}},
+      {"a\tb\rc\nd", {"a", "b", "c", "d"}},
       {"\t\r\n", {}},
   };
   for (const Case& c : cases) {
@@ -143,6 +150,11 @@ TEST(ZxExpressionTokenize, ValueTable) {
       {"'q r' \"s\"", {"q r", "s"}},
       {"{a'b}", {"a'b"}},
       {"f(x)", {"f", "(", "x", ")"}},
+      {"{{a}}{b}", {"{a}", "b"}},
+      {",,", {",", ","}},
+      {"a}b c) d", {"a}b", "c", ")", "d"}},
+      {"'a'{b}c", {"a", "b", "c"}},
+      {"x\t'y", {"x", "y"}},
   };
   for (const Case& c : cases) {
     ZxStringList l;

@@ -150,8 +150,6 @@ void IConfig::endConfiguration() {
   }
 }
 
-void IConfig::dummy() {}
-
 QString IConfig::comment_() const {
   return QString();
 }

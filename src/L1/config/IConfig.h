@@ -67,7 +67,6 @@ class IConfig : public QObject {
   void readOnlySet(bool readOnly);
 
  protected:
-  virtual void dummy();
   virtual void store_() = 0;
   virtual void restore_() = 0;
   virtual void reset_() = 0;

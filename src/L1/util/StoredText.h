@@ -4,7 +4,7 @@
 #include <QVariant>
 
 // The stored text of setting, preference and argument values: one form per type, close to a
-// Python literal, written and read by the converter of the type's name.
+// Python literal, written and read by the form registered under the type's name.
 namespace util {
 
 // The value's meta-type name, with Qt's names of the application's value types replaced by

@@ -58,6 +58,20 @@ ZxFilter* limitFilter(const char* name, const char* sign, int value) {
 
 }  // namespace
 
+const QStringList& jobBaseFields() {
+  static const QStringList fields{
+      "id",           "pid",          "pgrp",         "cluster",      "priority",
+      "status",       "username",     "name",         "label",        "flags",
+      "cpus",         "max_cpus",     "todo",         "restrictions", "requirements",
+      "reservations", "hosts",        "omithosts",    "groups",       "omitgroups",
+      "env",          "prototype",    "path",         "reason",       "cpustally",
+      "todotally",    "lastupdate",   "timesubmit",   "timestart",    "timecomplete",
+      "eta",          "prod_show",    "prod_shot",    "prod_seq",     "prod_client",
+      "prod_dept",    "prod_custom1", "prod_custom2", "prod_custom3", "prod_custom4",
+      "prod_custom5", "dependency"};
+  return fields;
+}
+
 QString jobQueryKey(const ZxQuery& query) {
   QString key;
   for (int i = 0; i < query.fields().length(); ++i)

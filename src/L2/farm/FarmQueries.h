@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "ZxQuery.h"
@@ -21,6 +22,10 @@ struct JobInfoCacheEntry {
   std::shared_ptr<cache::LoneCache<KilnJobList>> cache;
   ZxQuery query;
 };
+
+// The job fields that both the job list and the re-read of one job ask for, in the order
+// asked; each adds its own.
+const QStringList& jobBaseFields();
 
 // The field values, then each filter's name and values, run together: "idnameid42". Signs,
 // limit and order are not part of it.

@@ -1,30 +1,12 @@
 #include "ui/WidgetBuilder.h"
 
-#include "config/Constants.h"
 #include "exception/EbzAssert.h"
 #include "exception/KilnUIError.h"
-#include "exception/MakeShared.h"
 #include "plugin/Argument.h"
 #include "ui/IWidgetFactory.h"
-#include "ui/widget/BoolWidgetFactory.h"
-#include "ui/widget/ComboWidgetFactory.h"
-#include "ui/widget/DateTimeWidgetFactory.h"
-#include "ui/widget/DependencyWidgetFactory.h"
-#include "ui/widget/FloatWidgetFactory.h"
-#include "ui/widget/IntWidgetFactory.h"
-#include "ui/widget/ListWidgetFactory.h"
-#include "ui/widget/PathWidgetFactory.h"
-#include "ui/widget/RequirementsWidgetFactory.h"
-#include "ui/widget/ReservationsWidgetFactory.h"
-#include "ui/widget/SelectorStringWidgetFactory.h"
-#include "ui/widget/StringWidgetFactory.h"
-#include "ui/widget/TableWidgetFactory.h"
-#include "ui/widget/TextWidgetFactory.h"
-#include "util/SourcePath.h"
+#include "ui/widget/EditorFactory.h"
 
 namespace ui {
-
-namespace c = config::constants;
 
 namespace {
 
@@ -32,39 +14,7 @@ const QString invalidType = QStringLiteral("Invalid widget type");
 
 }  // namespace
 
-WidgetBuilder::WidgetBuilder() {
-  // Names sharing an editor share one factory object. The list, table and path editors and the
-  // farm-text editors join this table with their rows.
-  _factories.insert(QStringLiteral("dependency"),
-                    exception::makeShared<widget::DependencyWidgetFactory>());
-  _factories.insert(QStringLiteral("requirements"),
-                    exception::makeShared<widget::RequirementsWidgetFactory>());
-  _factories.insert(QStringLiteral("reservations"),
-                    exception::makeShared<widget::ReservationsWidgetFactory>());
-  _factories.insert(QStringLiteral("selectorString"),
-                    exception::makeShared<widget::SelectorStringWidgetFactory>());
-  _factories.insert(c::stringTypeInt, exception::makeShared<widget::IntWidgetFactory>());
-  _factories.insert(c::stringTypeFloat, exception::makeShared<widget::FloatWidgetFactory>());
-  _factories.insert(QStringLiteral("combo"), exception::makeShared<widget::ComboWidgetFactory>());
-  const auto string = exception::makeShared<widget::StringWidgetFactory>();
-  _factories.insert(c::stringTypeString, string);
-  _factories.insert(QStringLiteral("name"), string);
-  _factories.insert(c::stringTypeText, exception::makeShared<widget::TextWidgetFactory>());
-  const auto check = exception::makeShared<widget::BoolWidgetFactory>();
-  _factories.insert(c::stringTypeBool, check);
-  _factories.insert(c::stringTypeBoolean, check);
-  _factories.insert(QStringLiteral("flag"), check);
-  _factories.insert(QStringLiteral("datetime"),
-                    exception::makeShared<widget::DateTimeWidgetFactory>());
-  _factories.insert(QStringLiteral("list"), exception::makeShared<widget::ListWidgetFactory>());
-  _factories.insert(c::stringTypeTable, exception::makeShared<widget::TableWidgetFactory>());
-  const auto directory = exception::makeShared<widget::PathWidgetFactory>(false);
-  _factories.insert(QStringLiteral("path"), directory);
-  _factories.insert(QStringLiteral("combo_path"), directory);
-  const auto file = exception::makeShared<widget::PathWidgetFactory>(true);
-  _factories.insert(QStringLiteral("filename"), file);
-  _factories.insert(QStringLiteral("combo_file"), file);
-}
+WidgetBuilder::WidgetBuilder() : _factories(widget::editorFactories()) {}
 
 std::shared_ptr<WidgetBuilder> WidgetBuilder::me() {
   static const std::shared_ptr<WidgetBuilder> builder = [] {

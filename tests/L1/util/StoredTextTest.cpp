@@ -14,6 +14,22 @@ using util::variantToString;
 
 using kilntest::assertionText;
 
+// A text read as a type name gives the value, of the value's own type.
+struct Reading {
+  const char* type;
+  QString text;
+  QVariant value;
+};
+
+void expectReadings(const QList<Reading>& readings) {
+  for (const Reading& item : readings) {
+    const QVariant value = stringToVariant(QLatin1String(item.type), item.text);
+    EXPECT_EQ(value.userType(), item.value.userType())
+        << item.type << " " << item.text.toStdString();
+    EXPECT_EQ(value, item.value) << item.type << " " << item.text.toStdString();
+  }
+}
+
 TEST(StoredText, WritesTheTextOfEachForm) {
   struct Case {
     QVariant value;
@@ -39,13 +55,71 @@ TEST(StoredText, WritesTheTextOfEachForm) {
     EXPECT_EQ(variantToString(item.value), item.text) << item.text.toStdString();
 }
 
-TEST(StoredText, ReadsTheScalarForms) {
-  struct Case {
-    const char* type;
-    QString text;
-    QVariant value;
+// A quote inside a text ends the literal, puts the quote in single quotes and goes on, as
+// files written by earlier versions hold it.
+TEST(StoredText, QuotesInsideTextsAreAdjacentLiterals) {
+  const QString said = QStringLiteral("say \"hi\"");
+  const QString list = R"({"say "'"'"hi"'"'"", "b"})";
+  EXPECT_EQ(variantToString(QStringList{said, "b"}), list);
+  EXPECT_EQ(stringToVariant("QStringList", list).toStringList(), (QStringList{said, "b"}));
+  const QString choice = R"({"a", "say "'"'"hi"'"'""}, "say "'"'"hi"'"'"")";
+  EXPECT_EQ(variantToString(QVariant::fromValue(ChoiceValue({"a", said}, said))), choice);
+  EXPECT_EQ(stringToVariant("choice", choice).value<ChoiceValue>(), ChoiceValue({"a", said}, said));
+  const QString map = R"({"k"'"'"":"say "'"'"hi"'"'""})";
+  EXPECT_EQ(variantToString(QVariantMap{{"k\"", said}}), map);
+  EXPECT_EQ(stringToVariant("QVariantMap", map).toMap(), (QVariantMap{{"k\"", said}}));
+  const QString table = R"([["say "'"'"hi"'"'""]])";
+  EXPECT_EQ(variantToString(QVariant::fromValue(type::Table{{said}})), table);
+  EXPECT_EQ(stringToVariant("table", table).value<type::Table>(), type::Table{{said}});
+}
+
+// Each name a value type is stored under reads with that type's form.
+TEST(StoredText, EveryTypeNameReadsItsForm) {
+  const QVariant pairs = QVariant::fromValue(StringMap{{"a", "1"}});
+  const QVariant rows = QVariant::fromValue(type::Table{{"a", "1"}});
+  const QVariant choice = QVariant::fromValue(ChoiceValue({"a"}, "a"));
+  const QVariant maps = QVariant::fromValue(QVariantMapMap{{"a", {}}});
+  const QString mapsText = variantToString(maps);
+  const QList<Reading> cases = {
+      {"bool", "true", true},
+      {"boolean", "true", true},
+      {"ChoiceValue", R"({"a"}, "a")", choice},
+      {"choice", R"({"a"}, "a")", choice},
+      {"double", "1.5", 1.5},
+      {"float", "1.5", 1.5},
+      {"real", "1.5", 1.5},
+      {"int", "3", 3},
+      {"integer", "3", 3},
+      {"QString", "a", QStringLiteral("a")},
+      {"string", "a", QStringLiteral("a")},
+      {"text", "a", QStringLiteral("a")},
+      {"QByteArray", "YQ==", QByteArray("a")},
+      {"QStringList", R"({"a"})", QStringList{"a"}},
+      {"stringlist", R"({"a"})", QStringList{"a"}},
+      {"QVariantList", R"({"a"})", QStringList{"a"}},
+      {"QVariantMap", R"({"a":"1"})", QVariantMap{{"a", "1"}}},
+      {"checklist", R"({"a":"1"})", QVariantMap{{"a", "1"}}},
+      {"stringmap", R"({"a":"1"})", QVariantMap{{"a", "1"}}},
+      {"StringMap", R"({"a":"1"})", pairs},
+      {"QList<std::pair<QString,QString>>", R"({"a":"1"})", pairs},
+      {"QList<QPair<QString,QString>>", R"({"a":"1"})", pairs},
+      {"table", R"([["a", "1"]])", rows},
+      {"type::Table", R"([["a", "1"]])", rows},
+      {"QVector<QVector<QString> >", R"([["a", "1"]])", rows},
+      {"QVector<QVector<QString>>", R"([["a", "1"]])", rows},
+      {"QList<QList<QString>>", R"([["a", "1"]])", rows},
+      {"QVariantMapMap", mapsText, maps},
+      {"stringmapmap", mapsText, maps},
   };
-  const QList<Case> cases = {
+  for (const Reading& item : cases) EXPECT_TRUE(util::hasStringConverter(item.type)) << item.type;
+  expectReadings(cases);
+  EXPECT_TRUE(util::hasStringConverter("type::Path"));
+  for (const char* type : {"longlong", "Bool", "", "qlonglong", "QVariantMapMap "})
+    EXPECT_FALSE(util::hasStringConverter(type)) << type;
+}
+
+TEST(StoredText, ReadsTheScalarForms) {
+  const QList<Reading> cases = {
       {"bool", "true", true},
       {"boolean", "TrUe", true},
       {"bool", "untrue", true},  // any text holding the word
@@ -63,12 +137,7 @@ TEST(StoredText, ReadsTheScalarForms) {
       {"QByteArray", "aGVsbG8=", QByteArray("hello")},
       {"QByteArray", "aGVsbG8", QByteArray("hello")},  // lenient: no padding
   };
-  for (const Case& item : cases) {
-    const QVariant value = stringToVariant(QLatin1String(item.type), item.text);
-    EXPECT_EQ(value.userType(), item.value.userType())
-        << item.type << " " << item.text.toStdString();
-    EXPECT_EQ(value, item.value) << item.type << " " << item.text.toStdString();
-  }
+  expectReadings(cases);
   const QVariant path = stringToVariant(QStringLiteral("type::Path"), QStringLiteral("C:\\a\\b"));
   EXPECT_EQ(path.value<type::Path>().path(1), QStringLiteral("C:\\a\\b"));
 }

@@ -166,6 +166,29 @@ TEST(Comparators, ANotANumberFailsEveryOrdering) {
   }
 }
 
+// A bound value is read as a date at each comparison, as the row's value is: a time of day
+// names the day the comparison is made on, so one search holds other rows the next day.
+TEST(Comparators, ABoundTimeOfDayNamesTheDayOfEachComparison) {
+  kilntest::FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+  const QString lhs = QStringLiteral("2024/03/02 09:00:00 am");
+  const struct {
+    const char* code;
+    bool firstDay;
+    bool nextDay;
+  } cases[] = {
+      {":>", true, false}, {":>=", true, false}, {":<", false, true}, {":<=", false, true}};
+  QList<model::filter::Matcher> bound;
+  for (const auto& item : cases) {
+    const auto comparator = getComparator(item.code);
+    ASSERT_TRUE(comparator) << item.code;
+    bound.append(comparator->bind(QStringLiteral("10:00 am")));
+    EXPECT_EQ(bound.last()(lhs), item.firstDay) << item.code;
+  }
+  util::Clock::fix(QDateTime(QDate(2024, 3, 2), QTime(12, 0)));
+  for (qsizetype i = 0; i < bound.size(); ++i)
+    EXPECT_EQ(bound.at(i)(lhs), cases[i].nextDay) << cases[i].code;
+}
+
 TEST(Term, SplitsFieldTermsAtTheirCodeAndKeepsFreeText) {
   const QMap<QString, QString> terms = getFilterTerms();
   struct Case {

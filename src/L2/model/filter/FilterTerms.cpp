@@ -7,10 +7,7 @@
 #include "config/Constants.h"
 #include "model/filter/ContainsComparator.h"
 #include "model/filter/ExactMatchComparator.h"
-#include "model/filter/GreaterOrEqualToComparator.h"
-#include "model/filter/GreaterThanComparator.h"
-#include "model/filter/LessOrEqualToComparator.h"
-#include "model/filter/LessThanComparator.h"
+#include "model/filter/OrderingComparator.h"
 #include "type/CachedComparatorPOD.h"
 
 namespace model::filter {
@@ -67,9 +64,10 @@ const QMap<QString, std::shared_ptr<Comparator>>& registry() {
     for (const std::shared_ptr<Comparator>& comparator :
          std::initializer_list<std::shared_ptr<Comparator>>{
              std::make_shared<ContainsComparator>(), std::make_shared<ExactMatchComparator>(),
-             std::make_shared<GreaterThanComparator>(),
-             std::make_shared<GreaterOrEqualToComparator>(), std::make_shared<LessThanComparator>(),
-             std::make_shared<LessOrEqualToComparator>()}) {
+             std::make_shared<OrderingComparator>(OrderingComparator::Order::Greater),
+             std::make_shared<OrderingComparator>(OrderingComparator::Order::GreaterOrEqual),
+             std::make_shared<OrderingComparator>(OrderingComparator::Order::Less),
+             std::make_shared<OrderingComparator>(OrderingComparator::Order::LessOrEqual)}) {
       made->insert(comparator->code(), comparator);
     }
     return made;

@@ -8,6 +8,28 @@
 namespace model::filter {
 namespace {
 
+using Order = OrderingComparator::Order;
+
+// The configuration key whose text selects the order.
+QString codeOf(Order order) {
+  switch (order) {
+    case Order::Less:
+      return QStringLiteral("UI_FILTER_COLUMN_LESS_THAN");
+    case Order::LessOrEqual:
+      return QStringLiteral("UI_FILTER_COLUMN_LESS_OR_EQUAL_TO");
+    case Order::Greater:
+      return QStringLiteral("UI_FILTER_COLUMN_GREATER_THAN");
+    case Order::GreaterOrEqual:
+      return QStringLiteral("UI_FILTER_COLUMN_GREATER_OR_EQUAL_TO");
+  }
+  return QString();
+}
+
+// Only where the day's end is the day's bound from the side compared: after it, or up to it.
+bool endsTheDay(Order order) {
+  return order == Order::Greater || order == Order::LessOrEqual;
+}
+
 bool isBareDay(const QString& text) {
   const QString lower = text.toLower();
   return QDate::fromString(lower, QStringLiteral("MM/dd")).isValid() ||
@@ -15,15 +37,15 @@ bool isBareDay(const QString& text) {
 }
 
 template <typename T>
-bool holds(OrderingComparator::Relation relation, const T& l, const T& r) {
-  switch (relation) {
-    case OrderingComparator::Relation::Less:
+bool holds(Order order, const T& l, const T& r) {
+  switch (order) {
+    case Order::Less:
       return l < r;
-    case OrderingComparator::Relation::LessOrEqual:
+    case Order::LessOrEqual:
       return l <= r;
-    case OrderingComparator::Relation::Greater:
+    case Order::Greater:
       return l > r;
-    case OrderingComparator::Relation::GreaterOrEqual:
+    case Order::GreaterOrEqual:
       return l >= r;
   }
   return false;
@@ -31,29 +53,28 @@ bool holds(OrderingComparator::Relation relation, const T& l, const T& r) {
 
 }  // namespace
 
-OrderingComparator::OrderingComparator(const QString& code, Relation relation, bool endOfDay)
-    : Comparator(code), _relation(relation), _endOfDay(endOfDay) {}
+OrderingComparator::OrderingComparator(Order order) : Comparator(codeOf(order)), _order(order) {}
 
 Matcher OrderingComparator::bind(const QString& rhs) const {
-  const bool endOfDay = _endOfDay && isBareDay(rhs);
+  const bool endOfDay = endsTheDay(_order) && isBareDay(rhs);
   bool rhsIsNumber = false;
   const float rhsNumber = rhs.toFloat(&rhsIsNumber);
-  return [relation = _relation, rhs, endOfDay, rhsIsNumber, rhsNumber](const QString& lhs) {
+  return [order = _order, rhs, endOfDay, rhsIsNumber, rhsNumber](const QString& lhs) {
     // Looked up at each comparison like the row's value: a time of day names today.
     QDateTime rhsMoment = DateCache::getDateTime(rhs);
     if (rhsMoment.isValid()) {
       const QDateTime lhsMoment = DateCache::getDateTime(lhs);
       if (lhsMoment.isValid()) {
         if (endOfDay) rhsMoment.setTime(QTime(23, 59, 59, 999));
-        return holds(relation, lhsMoment, rhsMoment);
+        return holds(order, lhsMoment, rhsMoment);
       }
     }
     if (rhsIsNumber) {
       bool lhsIsNumber = false;
       const float lhsNumber = lhs.toFloat(&lhsIsNumber);
-      if (lhsIsNumber) return holds(relation, lhsNumber, rhsNumber);
+      if (lhsIsNumber) return holds(order, lhsNumber, rhsNumber);
     }
-    return holds(relation, QString::compare(lhs, rhs, Qt::CaseSensitive), 0);
+    return holds(order, QString::compare(lhs, rhs, Qt::CaseSensitive), 0);
   };
 }
 

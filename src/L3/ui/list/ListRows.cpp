@@ -50,16 +50,13 @@ QVariant setting(const type::ConfigDetail& detail) {
 }  // namespace
 
 const QStringList& jobListFields() {
-  static const QStringList fields{
-      "id",           "pid",          "pgrp",         "cluster",      "priority",
-      "status",       "username",     "name",         "label",        "flags",
-      "cpus",         "max_cpus",     "todo",         "data",         "restrictions",
-      "requirements", "reservations", "hosts",        "omithosts",    "groups",
-      "omitgroups",   "env",          "prototype",    "path",         "reason",
-      "cpustally",    "todotally",    "lastupdate",   "timesubmit",   "timestart",
-      "timecomplete", "eta",          "prod_show",    "prod_shot",    "prod_seq",
-      "prod_client",  "prod_dept",    "prod_custom1", "prod_custom2", "prod_custom3",
-      "prod_custom4", "prod_custom5", "dependency",   "callbacks"};
+  static const QStringList fields = [] {
+    QStringList list = ::util::jobBaseFields();
+    // The list asks for the data beside the item count.
+    list.insert(list.indexOf(QStringLiteral("todo")) + 1, QStringLiteral("data"));
+    list.append(QStringLiteral("callbacks"));
+    return list;
+  }();
   return fields;
 }
 

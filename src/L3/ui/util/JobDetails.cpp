@@ -50,17 +50,8 @@ void addPackageRows(const type::KilnPackage& package, QList<QPair<QString, QStri
 }  // namespace
 
 const QStringList& jobRefreshFields() {
-  static const QStringList fields{
-      "id",           "pid",          "pgrp",         "cluster",      "priority",
-      "status",       "username",     "name",         "label",        "flags",
-      "cpus",         "max_cpus",     "todo",         "restrictions", "requirements",
-      "reservations", "hosts",        "omithosts",    "groups",       "omitgroups",
-      "env",          "prototype",    "path",         "reason",       "cpustally",
-      "todotally",    "lastupdate",   "timesubmit",   "timestart",    "timecomplete",
-      "eta",          "prod_show",    "prod_shot",    "prod_seq",     "prod_client",
-      "prod_dept",    "prod_custom1", "prod_custom2", "prod_custom3", "prod_custom4",
-      "prod_custom5", "dependency",   "work",         "subjobs",      "callbacks",
-      "data"};
+  static const QStringList fields =
+      ::util::jobBaseFields() + QStringList{"work", "subjobs", "callbacks", "data"};
   return fields;
 }
 

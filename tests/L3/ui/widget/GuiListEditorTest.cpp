@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "EditorFixtures.h"
+#include "plugin/Argument.h"
 #include "ui/WidgetBuilder.h"
 #include "ui/widget/ListWidget.h"
 
@@ -160,6 +161,19 @@ TEST(GuiListEditor, LinkedListsShareSelectionAndMode) {
   const QStringList items{"a", "b", "c", "d"};
   kilntest::LinkedEditors single({{"type", "list"}, {"items", items}, {"multi_select", false}});
   EXPECT_FALSE(single.other<ListWidget>()->multiSelect());
+  // A second list made in another mode takes the mode of the argument's own.
+  const auto argument = std::make_shared<plugin::Argument>(
+      "arg", "Test_arg", QVariantMap{{"type", "list"}, {"items", items}, {"multi_select", false}});
+  argument->configure();
+  const std::unique_ptr<QWidget> frame(argument->container());
+  const std::unique_ptr<ui::widget::Widget> second(
+      WidgetBuilder::buildWidget("list", argument, nullptr));
+  auto* multi = qobject_cast<ListWidget*>(second.get());
+  ASSERT_TRUE(multi);
+  multi->setMultiSelect(true);
+  argument->setLinkedWidget(second.get());
+  EXPECT_FALSE(multi->multiSelect());
+  argument->unlinkWidget();
 
   kilntest::LinkedEditors lists({{"type", "list"}, {"items", items}, {"default", "b"}});
   auto* own = lists.own<ListWidget>();
