@@ -61,7 +61,8 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
         process::BackgroundProcessManager::removeBackgroundProcess(category, refresh.details().key);
         return;
       }
-      const auto minutes = config::ConfigManager::catalog().value(interval.area).value(interval.key);
+      const auto minutes =
+          config::ConfigManager::catalog().value(interval.area).value(interval.key);
       if (!minutes) return;
       const QPointer<KilnUIMainWindow> target(&w);
       process::BackgroundProcessManager::addBackgroundProcess(
