@@ -64,6 +64,8 @@ class GuiSubmissionFormObjects : public testing::Test {
     late.reset();
     plugin.reset();
     SubmissionViewError::clearError();
+    // The plug-in's functions and its namespace hold each other: Python's collector frees them.
+    PythonQt::self()->getMainModule().evalScript(QStringLiteral("import gc\ngc.collect()"));
   }
 
   void run(const QString& statements) {
