@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
   QTemporaryDir configHome;
   if (!configHome.isValid()) return 2;
   qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+#ifdef __SANITIZE_ADDRESS__
+  // Python's own allocator keeps objects in arenas the leak checker does not read: what only a
+  // Python object holds (a bound class, a plug-in's arguments) would show as leaked.
+  if (qEnvironmentVariableIsEmpty("PYTHONMALLOC")) qputenv("PYTHONMALLOC", "malloc");
+#endif
   testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ApplicationLookPerTest);

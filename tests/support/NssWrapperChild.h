@@ -33,6 +33,12 @@ inline void expectPassesUnderNssWrapper() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libnss_wrapper.so"));
   environment.insert(QStringLiteral("NSS_WRAPPER_HOSTS"), folder.filePath(QStringLiteral("hosts")));
+  // Preloaded, the wrapper stands before the address sanitizer's runtime, which then refuses
+  // to start unless told that the order is meant, and its deep binding of libc is refused there.
+  environment.insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
+  const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
   QProcess child;
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);

@@ -107,6 +107,27 @@ bool FarmServer::start(std::string& error) {
     return false;
   _subPort = _listeners.back().server->port(0);
 
+  // The workers share one port number on their own addresses: a number the system gave for
+  // the first may be taken on another, and then the search goes on with a new one.
+  const bool searched = _options.workerPort == 0 && !_options.workerPerPort;
+  bool workers = false;
+  for (int tries = 0; tries < 20 && !workers; ++tries) {
+    const size_t before = _listeners.size();
+    workers = openWorkers(error);
+    if (!workers) {
+      _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(before), _listeners.end());
+      _workerPorts.clear();
+      if (!searched) return false;
+    }
+  }
+  if (!workers) return false;
+  _started = true;
+  _acceptThread = std::thread([this] { acceptLoop(); });
+  if (_options.autoTick) _tickThread = std::thread([this] { tickLoop(); });
+  return true;
+}
+
+bool FarmServer::openWorkers(std::string& error) {
   const int maxListening = ZxServer::kMaxPorts;  // a sane bound on descriptors per farm
   const int listening = std::min(_farm.workerCount(), maxListening);
   int shared = _options.workerPort;
@@ -120,14 +141,9 @@ bool FarmServer::start(std::string& error) {
     _workerPorts.push_back(port);
   }
   // The worker named after this machine is the local worker daemon, on 127.0.0.1 as well.
-  if (!_farm.options().localWorker.empty() && !_options.workerPerPort &&
-      listening == _farm.workerCount() &&
-      !open(kLoopback, shared, ZxConnection::kTcp, Role::kWorker, listening - 1, error))
-    return false;
-  _started = true;
-  _acceptThread = std::thread([this] { acceptLoop(); });
-  if (_options.autoTick) _tickThread = std::thread([this] { tickLoop(); });
-  return true;
+  return _farm.options().localWorker.empty() || _options.workerPerPort ||
+         listening != _farm.workerCount() ||
+         open(kLoopback, shared, ZxConnection::kTcp, Role::kWorker, listening - 1, error);
 }
 
 int FarmServer::workerPort(int worker) const {

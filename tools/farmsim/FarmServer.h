@@ -71,6 +71,8 @@ class FarmServer {
   };
 
   bool open(uint32_t address, int port, int type, Role role, int worker, std::string& error);
+  // The listeners of every worker; false (with the error) when one cannot be opened.
+  bool openWorkers(std::string& error);
   void acceptLoop();
   void tickLoop();
   void serve(ZxConnection* c, Peer peer);

@@ -14,4 +14,9 @@ void disconnectAllButDestroyed(QObject* object) {
   }
 }
 
+void disconnectDescendantsFrom(QObject* receiver) {
+  for (QObject* child : receiver->findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, receiver, nullptr);
+}
+
 }  // namespace util

@@ -9,4 +9,9 @@ namespace util {
 // whatever widget is next made at that address.
 void disconnectAllButDestroyed(QObject* object);
 
+// Cuts every connection from the receiver's descendants to the receiver. A subclass's destructor
+// runs before the base that deletes the children, and children going (a dock hidden, a player
+// stopped) would otherwise call into an object that is no longer whole.
+void disconnectDescendantsFrom(QObject* receiver);
+
 }  // namespace util

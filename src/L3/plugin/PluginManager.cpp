@@ -349,10 +349,14 @@ void PluginManager::setupMenu(const QString& context, QMenu* menu) {
         continue;
       QMenu* target = subMenu(menu, plugin->folderStructure(), subMenus);
       target->addAction(plugin.get());
+      // The connection lives in the plug-in, so it holds the plug-in weakly (a share would keep
+      // it for ever), and a share only while it runs.
+      const std::weak_ptr<IPlugin> weak = plugin;
       plugin->replaceMenuConnection(QObject::connect(
-          plugin.get(), &QAction::triggered, plugin.get(), [registry, plugin, context] {
-            if (const auto manager = registry.lock())
-              manager->runAction(plugin->type(), context, plugin->name());
+          plugin.get(), &QAction::triggered, plugin.get(), [registry, weak, context] {
+            const auto running = weak.lock();
+            const auto manager = registry.lock();
+            if (running && manager) manager->runAction(running->type(), context, running->name());
           }));
       current = target;
     }

@@ -60,6 +60,7 @@
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 #include "util/Clock.h"
+#include "util/Connections.h"
 #include "util/PythonContext.h"
 #include "util/SourcePath.h"
 #include "util/Strings.h"
@@ -219,6 +220,9 @@ KilnUIMainWindow::~KilnUIMainWindow() {
     if (method.methodType() == QMetaMethod::Signal)
       disconnect(this, method, nullptr, QMetaMethod());
   }
+  // QMainWindow's destructor hides the docks as it deletes them.
+  ::util::disconnectDescendantsFrom(this);
+  disconnect(model::DataModelManager::get(), nullptr, this, nullptr);
   releaseProxyClient();
   // Themed widgets ask no more of a window being taken apart.
   if (ThemeManager::window() == this) ThemeManager::setWindow(nullptr, {});
@@ -311,7 +315,7 @@ void KilnUIMainWindow::connectLogRefreshAndTreeDocks() {
   connect(form.stdoutBookmarkText, &widget::BookmarkText::refreshLogs, this,
           &KilnUIMainWindow::refreshStdout);
   const auto whenShown = [this](QDockWidget* dock, std::function<void()> effect) {
-    connect(dock, &QDockWidget::visibilityChanged, dock, [this, effect](bool visible) {
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, effect](bool visible) {
       if (!_closing && visible) effect();
     });
   };

@@ -29,7 +29,8 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
     return catalog.value(detail.area).value(detail.key);
   };
   // The entries outlive the window: a hook of a window that is gone does nothing. A hook holds
-  // its entry weakly, as the entry holds the hook.
+  // its entry weakly, as the entry holds the hook, and reads other entries from the catalogue
+  // when it runs: a copy of the catalogue would hold every entry, its own included.
   const QPointer<KilnUIMainWindow> window(this);
   using Apply = std::function<void(KilnUIMainWindow&, config::IConfig&)>;
   const auto hook = [window](const std::shared_ptr<config::IConfig>& config, const Apply& apply) {
@@ -53,14 +54,15 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
 
   const type::ConfigDetail& interval = constants::configKilnAutoRefreshLogInterval;
   if (auto config = entry(constants::configKilnAutoRefreshLogs)) {
-    hook(config, [catalog, interval](KilnUIMainWindow& w, config::IConfig& refresh) {
+    hook(config, [interval](KilnUIMainWindow& w, config::IConfig& refresh) {
       const QString& category = refresh.details().area;
       if (!refresh.value().toBool()) {
         // Switched off: the refresh stops now, not at the next start.
         process::BackgroundProcessManager::removeBackgroundProcess(category, refresh.details().key);
         return;
       }
-      const auto minutes = catalog.value(interval.area).value(interval.key);
+      const auto minutes =
+          config::ConfigManager::catalog().value(interval.area).value(interval.key);
       if (!minutes) return;
       const QPointer<KilnUIMainWindow> target(&w);
       process::BackgroundProcessManager::addBackgroundProcess(
@@ -76,8 +78,8 @@ void KilnUIMainWindow::registerConfigurationHooks(const config::ConfigManager::C
 
   const type::ConfigDetail& timeout = constants::configKilnSupervisorTimeout;
   if (auto config = entry(timeout)) {
-    hook(config, [catalog, timeout](KilnUIMainWindow&, config::IConfig&) {
-      const auto seconds = catalog.value(timeout.area).value(timeout.key);
+    hook(config, [timeout](KilnUIMainWindow&, config::IConfig&) {
+      const auto seconds = config::ConfigManager::catalog().value(timeout.area).value(timeout.key);
       if (!seconds || seconds->value().toDouble() == 0) return;
       zxsettimeout(static_cast<int>(seconds->value().toDouble() * 1000));
     });

@@ -20,4 +20,20 @@ TEST(DisconnectAllButDestroyed, CutsEverySignalButDestroyed) {
   EXPECT_EQ(heard, QStringList{"destroyed"});
 }
 
+TEST(DisconnectDescendantsFrom, CutsOnlyWhatTheDescendantsSendTheReceiver) {
+  QObject receiver;
+  QObject other;
+  auto* child = new QObject(&receiver);
+  auto* grandchild = new QObject(child);
+  QStringList heard;
+  QObject::connect(child, &QObject::objectNameChanged, &receiver, [&] { heard << "child"; });
+  QObject::connect(grandchild, &QObject::objectNameChanged, &receiver,
+                   [&] { heard << "grandchild"; });
+  QObject::connect(child, &QObject::objectNameChanged, &other, [&] { heard << "other"; });
+  util::disconnectDescendantsFrom(&receiver);
+  child->setObjectName("a");
+  grandchild->setObjectName("b");
+  EXPECT_EQ(heard, QStringList{"other"});
+}
+
 }  // namespace connections_test

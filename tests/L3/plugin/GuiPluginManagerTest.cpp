@@ -347,7 +347,7 @@ TEST_F(GuiPluginRegistry, DisabledOrMissingPluginsLeaveGapsNotEntries) {
   EXPECT_EQ(build("job"), (QStringList{"Retry", "---"}));
 }
 
-TEST_F(GuiPluginRegistry, RebuiltMenuRunsATriggerOnceAndKeepsPluginsAlive) {
+TEST_F(GuiPluginRegistry, RebuiltMenuRunsATriggerOnceAndLetsDroppedPluginsGo) {
   auto kill = add({"Kill", "job", "", "", {"Farm"}});
   for (int i = 0; i < 3; ++i) build("job");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -356,15 +356,17 @@ TEST_F(GuiPluginRegistry, RebuiltMenuRunsATriggerOnceAndKeepsPluginsAlive) {
   kill->trigger();
   EXPECT_EQ(kill->runs(), QVariantList{QVariantList{5}});
 
-  // Clearing the menu and dropping every other share leaves the action whole.
+  // The menu's connection lives in the plug-in: once the registry and every caller let go, the
+  // plug-in goes with it instead of holding itself.
   QPointer<QAction> action(kill.get());
   std::weak_ptr<RecordingPlugin> weak = kill;
   kill.reset();
+  EXPECT_FALSE(weak.expired()) << "the registry still holds it";
   registry->clearInternalPluginContext("Test");
   menu.clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(weak.expired()) << "the menu connection holds a share";
-  EXPECT_FALSE(action.isNull());
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(action.isNull());
 }
 
 TEST_F(GuiPluginRegistry, AliasMenuShowsCopiesThatRunWithTheRunningSelection) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,7 +107,7 @@ submission_types['Following'] = t
 )";
 
 QString packageValue(const ZxJob& job, const char* name) {
-  const ZxPackage* package = job.package();
+  const std::unique_ptr<const ZxPackage> package(job.package());
   for (int i = 0; package && i < package->length(); ++i)
     if (qstrcmp(package->get(i)->name().value(), name) == 0)
       return QString::fromUtf8(package->get(i)->value().value());

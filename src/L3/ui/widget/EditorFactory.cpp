@@ -420,7 +420,8 @@ struct KeyValueTableEditor {
   static constexpr Qt::Alignment labelAlignment = Qt::AlignTop;
 
   static Editor* create(const ArgumentPointer& argument, QWidget* parent) {
-    auto* editor = new TableWidget(parent);
+    // Owned here until its dimensions are known to be sound: a refused argument leaves nothing.
+    auto editor = std::make_unique<TableWidget>(parent);
     editor->associateArgument(argument);
     const QVariantMap& config = argument->config();
     const auto dimensions = config.constFind(QStringLiteral("dimensions"));
@@ -439,7 +440,7 @@ struct KeyValueTableEditor {
     }
     if (config.contains(QStringLiteral("default")))
       editor->setAsVariantMap(config.value(QStringLiteral("default")).toMap());
-    return editor;
+    return editor.release();
   }
   static QVariant value(const Editor* editor) {
     QVariantMap map;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
@@ -26,6 +27,7 @@
 #include "model/FrameItem.h"
 #include "ui/ThemeManager.h"
 #include "ui/widget/Previewer.h"
+#include "util/Connections.h"
 #include "util/Paths.h"
 
 namespace ui::widget {
@@ -92,6 +94,8 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent) {
 
 PreviewWidget::~PreviewWidget() {
   disconnect(ThemeManager::self(), nullptr, this, nullptr);
+  // The player stops as QWidget's destructor deletes it.
+  ::util::disconnectDescendantsFrom(this);
 }
 
 void PreviewWidget::buildForm() {
@@ -226,19 +230,20 @@ void PreviewWidget::connectControls() {
     takeFocus();
     _previewer->setPlay(play);
   });
-  const QList<QPair<QToolButton*, void (Previewer::*)(bool)>> steps = {
-      {_nextFrameButton, &Previewer::nextFrame},
-      {_prevFrameButton, &Previewer::prevFrame},
-      {_jumpForwardButton, &Previewer::nextBlock},
-      {_jumpBackwardButton, &Previewer::prevBlock},
-      {_firstFrameButton, &Previewer::jumpToFirstFrame},
-      {_lastFrameButton, &Previewer::jumpToLastFrame}};
-  for (const auto& [button, action] : steps) {
-    connect(button, &QToolButton::clicked, this, [this, action = action] {
+  // Each step is a closure of its own: a pointer to a member function held in a closure is
+  // misread by the undefined-behaviour checker's type test.
+  const auto onStep = [this](QToolButton* button, std::function<void()> run) {
+    connect(button, &QToolButton::clicked, this, [this, run = std::move(run)] {
       takeFocus();
-      (_previewer->*action)(false);
+      run();
     });
-  }
+  };
+  onStep(_nextFrameButton, [this] { _previewer->nextFrame(false); });
+  onStep(_prevFrameButton, [this] { _previewer->prevFrame(false); });
+  onStep(_jumpForwardButton, [this] { _previewer->nextBlock(false); });
+  onStep(_jumpBackwardButton, [this] { _previewer->prevBlock(false); });
+  onStep(_firstFrameButton, [this] { _previewer->jumpToFirstFrame(false); });
+  onStep(_lastFrameButton, [this] { _previewer->jumpToLastFrame(false); });
   connect(_previewer, &Previewer::frameChanged, this, [this](int index) {
     takeFocus();
     frameChanged(index);

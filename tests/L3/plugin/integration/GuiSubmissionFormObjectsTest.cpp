@@ -63,7 +63,10 @@ class GuiSubmissionFormObjects : public testing::Test {
     if (!context.isNull()) context.removeVariable("late");
     late.reset();
     plugin.reset();
+    context = PythonQtObjectPtr();
     SubmissionViewError::clearError();
+    // The plug-in's functions and its namespace hold each other: Python's collector frees them.
+    PythonQt::self()->getMainModule().evalScript(QStringLiteral("import gc\ngc.collect()"));
   }
 
   void run(const QString& statements) {
@@ -195,6 +198,7 @@ TEST_F(GuiSubmissionFormObjects, CommandTemplateGoesToThePluginOnlyWhenThereIsOn
   run("kept = view\n");
   plugin.reset();
   EXPECT_EQ(raised("kept.setCommandLineTemplate('gone')"), "none");
+  run("del kept\n");
 }
 
 TEST_F(GuiSubmissionFormObjects, PythonMadeObjectHasNothingAndIsNotEditable) {
