@@ -40,7 +40,7 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "exception/KilnUIError.h"
 #include "farm/KilnDB.h"
 #include "lib/SecurityManager.h"
@@ -220,7 +220,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
       zxseam::setPorts(closedPort(), closedPort(), closedPort());
       // What an earlier answer of the supervisor left in this process.
       auto information =
-          std::make_shared<config::pack::MemoryConfig>(constants::configKilnSupervisorInformation);
+          std::make_shared<config::impl::MemoryConfig>(constants::configKilnSupervisorInformation);
       config::ConfigManager::addConfig(information);
       information->setValue(QVariantMap{{QStringLiteral("version"), QStringLiteral("7.5-0")}},
                             false);

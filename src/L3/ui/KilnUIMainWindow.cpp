@@ -28,7 +28,7 @@
 #include "exception/MakeShared.h"
 #include "farm/FarmQueries.h"
 #include "logging/LogManager.h"
-#include "logging/pack/TextFieldLogger.h"
+#include "logging/impl/TextFieldLogger.h"
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/DataModelManager.h"
 #include "model/FrameItem.h"
@@ -131,7 +131,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.centralwidget = nullptr;
   form.preferencesAction->setEnabled(false);
 
-  _textFieldLogger = exception::makeShared<logging::pack::TextFieldLogger>(form.logText);
+  _textFieldLogger = exception::makeShared<logging::impl::TextFieldLogger>(form.logText);
   for (const QString& level : {constants::logLevelWarning, constants::logLevelInfo,
                                constants::logLevelVerbose, plugin::integration::logLevelPlugin}) {
     logging::LogManager::addLogger(level, _textFieldLogger);
@@ -787,11 +787,11 @@ void KilnUIMainWindow::thumbnailSizeChanged(int) {
 }
 
 void KilnUIMainWindow::refreshStderr() {
-  _panels->logs.refresh(cache::pack::StandardError);
+  _panels->logs.refresh(cache::impl::StandardError);
 }
 
 void KilnUIMainWindow::refreshStdout() {
-  _panels->logs.refresh(cache::pack::StandardOutput);
+  _panels->logs.refresh(cache::impl::StandardOutput);
 }
 
 void KilnUIMainWindow::forwardWindowSignals() {

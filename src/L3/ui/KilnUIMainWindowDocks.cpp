@@ -24,7 +24,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/PanelPlugin.h"
+#include "plugin/impl/PanelPlugin.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
@@ -290,7 +290,7 @@ void KilnUIMainWindow::addWorkerPanelEntries(QMenu* menu) {
        [](const plugin::IPlugin& p) { return p.isEnabled(); }}};
   for (const Entry& entry : entries) {
     if (!registry->pluginExists(panel, context, entry.name)) continue;
-    const auto found = std::dynamic_pointer_cast<plugin::pack::PanelPlugin>(
+    const auto found = std::dynamic_pointer_cast<plugin::impl::PanelPlugin>(
         registry->plugin(panel, context, entry.name));
     if (!found || !entry.usable(*found)) continue;
     // The action keeps the panel alive until the menu is cleared for the next request.

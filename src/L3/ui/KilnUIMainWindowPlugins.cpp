@@ -10,13 +10,13 @@
 #include "config/InternalConfigManager.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/MenuPlugin.h"
-#include "plugin/pack/MenuPluginBannedHostsContext.h"
-#include "plugin/pack/MenuPluginFrameContext.h"
-#include "plugin/pack/MenuPluginHostContext.h"
-#include "plugin/pack/MenuPluginInstanceContext.h"
-#include "plugin/pack/MenuPluginJobContext.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/MenuPlugin.h"
+#include "plugin/impl/MenuPluginBannedHostsContext.h"
+#include "plugin/impl/MenuPluginFrameContext.h"
+#include "plugin/impl/MenuPluginHostContext.h"
+#include "plugin/impl/MenuPluginInstanceContext.h"
+#include "plugin/impl/MenuPluginJobContext.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/ScopedBusyCursor.h"
@@ -91,7 +91,7 @@ void KilnUIMainWindow::initPlugins() {
 }
 
 void KilnUIMainWindow::loadMenuPlugins() {
-  using namespace plugin::pack;
+  using namespace plugin::impl;
   const auto registry = plugin::PluginManager::me();
   struct ListMenu {
     const char* folder;
@@ -200,7 +200,7 @@ void KilnUIMainWindow::loadJobFromFile() {
   const QVariantMap job = python.getVariable(QStringLiteral("result")).toMap();
   const JobRecoverer& replaced = jobRecoverer();
   const std::shared_ptr<plugin::IPlugin> plugin =
-      replaced ? replaced(job) : plugin::pack::SubmissionPlugin::recoverWithJobMap(job);
+      replaced ? replaced(job) : plugin::impl::SubmissionPlugin::recoverWithJobMap(job);
   if (!plugin) {
     dialog::Prompter::current().information(
         nullptr, QStringLiteral("Could not load job"),

@@ -8,7 +8,7 @@
 
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "util/Strings.h"
 #include "util/python/Conversion.h"

@@ -10,7 +10,7 @@
 #include "plugin/PluginManager.h"
 #include "plugin/integration/SubmissionViewError.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/dialog/Prompter.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
@@ -134,12 +134,12 @@ void SubmissionView::postSubmit() {
     _context.addVariable(QStringLiteral("generateVideoPackage"), package);
     const QVariantMap followUp = package.toMap();
     if (package.typeId() != QMetaType::QVariantMap || followUp.isEmpty()) continue;
-    const QString jobType = plugin::pack::SubmissionPlugin::jobTypeFromJobMap(followUp);
+    const QString jobType = plugin::impl::SubmissionPlugin::jobTypeFromJobMap(followUp);
     const auto& registered =
         plugin::PluginManager::me()->plugins(QStringLiteral("menu"), c::pluginTypeSubmission);
     if (jobType.isEmpty() || !registered.contains(jobType)) continue;
     const auto other =
-        std::dynamic_pointer_cast<plugin::pack::SubmissionPlugin>(registered.value(jobType));
+        std::dynamic_pointer_cast<plugin::impl::SubmissionPlugin>(registered.value(jobType));
     if (!other) continue;
     other->setClearCopiedParameters(false);
     other->setAllowPreDialog(false);

@@ -20,7 +20,7 @@
 #include "config/InternalConfigManager.h"
 #include "plugin/IInstallerPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/PanelPlugin.h"
+#include "plugin/impl/PanelPlugin.h"
 #include "preference/Preference.h"
 #include "ui/widget/PanelPluginWidget.h"
 #include "util/PythonContext.h"
@@ -29,7 +29,7 @@ namespace panel_plugin_test {
 
 using kilntest::describeMenu;
 using plugin::PluginManager;
-using plugin::pack::PanelPlugin;
+using plugin::impl::PanelPlugin;
 
 struct PanelFile {
   QString name;

@@ -10,7 +10,7 @@
 #include "KilnFarmTest.h"
 #include "cache/CacheManager.h"
 #include "config/Constants.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "model/FrameItem.h"
 #include "model/InstanceItem.h"
 #include "model/JobHistory.h"
@@ -23,9 +23,9 @@
 
 namespace job_log_panes_test {
 
-using cache::pack::LogCacheable;
-using cache::pack::StandardError;
-using cache::pack::StandardOutput;
+using cache::impl::LogCacheable;
+using cache::impl::StandardError;
+using cache::impl::StandardOutput;
 using ui::KilnUIMainWindow;
 using ui::widget::BookmarkText;
 
@@ -283,7 +283,7 @@ TEST(JobLogLimit, MegabytesToBytes) {
 TEST_F(GuiJobLogPanes, TheLimitReachesExistingCaches) {
   const auto shown = runJob(1);
   auto entry =
-      std::make_shared<config::pack::MemoryConfig>(config::constants::configKilnLimitJobLogSize);
+      std::make_shared<config::impl::MemoryConfig>(config::constants::configKilnLimitJobLogSize);
   entry->setValue(0.5, true);
   const auto cache =
       ui::util::makeLogCache(shown, model::JobHistory(), StandardOutput, {entry, entry->value()});

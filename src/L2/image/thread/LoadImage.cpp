@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-#include "cache/pack/ImageCacheable.h"
+#include "cache/impl/ImageCacheable.h"
 #include "config/Constants.h"
 #include "exception/MakeShared.h"
 #include "image/Image.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-namespace cache::pack {
+namespace cache::impl {
 class ImageCacheable;
 }
 
@@ -15,7 +15,7 @@ namespace image::util {
 
 // The image payload registered under (cacheCategory, name); a failed assertion when there is
 // none or it is not an image.
-std::shared_ptr<cache::pack::ImageCacheable> imageCacheable(const QString& cacheCategory,
+std::shared_ptr<cache::impl::ImageCacheable> imageCacheable(const QString& cacheCategory,
                                                             const QString& name);
 
 // The handle inside that payload, valid while the payload stays registered. For the GUI thread:

@@ -4,7 +4,7 @@
 #include "config/Constants.h"
 #include "logging/LogManager.h"
 #include "plugin/integration/SubmissionViewError.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "util/StoredText.h"
 #include "util/python/Pybind.h"
 
@@ -71,11 +71,11 @@ QVariant SubmissionViewWrapper::getConfigValue(const QString& area, const QStrin
   return entry->value();
 }
 
-void SubmissionViewWrapper::setSubmissionPlugin(pack::SubmissionPlugin* plugin) {
+void SubmissionViewWrapper::setSubmissionPlugin(impl::SubmissionPlugin* plugin) {
   _plugin = plugin;
 }
 
-pack::SubmissionPlugin* SubmissionViewWrapper::submissionPlugin() const {
+impl::SubmissionPlugin* SubmissionViewWrapper::submissionPlugin() const {
   return _plugin;
 }
 

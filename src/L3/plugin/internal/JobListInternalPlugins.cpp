@@ -6,13 +6,13 @@
 #include "plugin/PluginManager.h"
 #include "plugin/internal/ConfirmedJobActions.h"
 #include "plugin/internal/JobListActions.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "zxsettings.h"
 
 namespace plugin::internal {
 namespace {
 
-using pack::MenuFunctionPlugin;
+using impl::MenuFunctionPlugin;
 
 std::shared_ptr<MenuFunctionPlugin> action(const QString& name, MenuFunctionPlugin::Action run,
                                            const QString& permission = QString()) {

@@ -7,12 +7,12 @@
 #include "plugin/PluginManager.h"
 #include "plugin/internal/WorkerListActions.h"
 #include "plugin/internal/WorkerLockActions.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 
 namespace plugin::internal {
 namespace {
 
-using pack::MenuFunctionPlugin;
+using impl::MenuFunctionPlugin;
 
 std::shared_ptr<MenuFunctionPlugin> workerAction(const QString& name,
                                                  MenuFunctionPlugin::Action run) {

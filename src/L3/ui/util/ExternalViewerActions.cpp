@@ -12,7 +12,7 @@
 #include "model/FrameModel.h"
 #include "platform/Launch.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
 #include "util/Paths.h"
@@ -112,7 +112,7 @@ void rebuildExternalViewerActions(const QVariantMap& viewers, QMenu* jobMenu,
                    .arg(entry.key()));
       continue;
     }
-    auto action = std::make_shared<plugin::pack::MenuFunctionPlugin>(
+    auto action = std::make_shared<plugin::impl::MenuFunctionPlugin>(
         [open, shown = *viewer](const QVariant&) { open(shown); },
         QStringLiteral("Open in %1").arg(entry.key()), config::constants::pluginTypeJobContextMenu,
         QString(), nullptr);

@@ -16,7 +16,7 @@
 #include "plugin/integration/PythonClasses.h"
 #include "plugin/integration/SubmissionViewError.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "type/Path.h"
 #include "ui/widget/Widget.h"
 #include "util/PythonContext.h"
@@ -30,7 +30,7 @@ using plugin::Argument;
 using plugin::integration::ArgumentWrapper;
 using plugin::integration::SubmissionViewError;
 using plugin::integration::SubmissionViewWrapper;
-using plugin::pack::SubmissionPlugin;
+using plugin::impl::SubmissionPlugin;
 
 const QString refusal = QStringLiteral(
     "Setting a parameter on or after on_post_dialog() is invalid, set the value in the job "

@@ -15,14 +15,14 @@
 #include "ZxPythonAtFarm.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/widget/ModifyJobWidget.h"
 #include "util/PythonContext.h"
 
 namespace modify_job_widget_test {
 
-using plugin::pack::SubmissionPlugin;
+using plugin::impl::SubmissionPlugin;
 using ui::widget::ModifyJobWidget;
 using PageNames = QList<std::pair<QString, QStringList>>;
 

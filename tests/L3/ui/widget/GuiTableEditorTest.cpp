@@ -14,7 +14,7 @@
 #include "EditorFixtures.h"
 #include "TestConfigDetail.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "ui/WidgetBuilder.h"
 #include "ui/widget/TableItemSetter.h"
 #include "ui/widget/TableWidget.h"
@@ -251,7 +251,7 @@ TEST(GuiTableEditor, TicksReachTheEntryOnceAfterTheLastSync) {
   std::shared_ptr<config::IConfig> entries[3];
   std::unique_ptr<QSignalSpy> writes[3];
   for (int index = 0; index < 3; ++index) {
-    entries[index] = std::make_shared<config::pack::MemoryConfig>(
+    entries[index] = std::make_shared<config::impl::MemoryConfig>(
         kilntest::testDetail("TABLE_TICKS", QVariantMap()));
     writes[index] =
         std::make_unique<QSignalSpy>(entries[index].get(), &config::IConfig::valueChanged);
