@@ -23,7 +23,7 @@ namespace {
 
 using kilnbench::msOf;
 using plugin::impl::SubmissionPlugin;
-namespace reader = plugin::impl::util;
+namespace reader = plugin::impl;
 
 const char* const batchSource = R"(
 t = SubmissionType('Bench Batch', type='benchBatch', prototype='cmdrange', has_range=True,
@@ -54,7 +54,7 @@ struct Inputs {
 Inputs& inputs() {
   static Inputs made = [] {
     Inputs in;
-    PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
+    PythonQtObjectPtr main = util::getMainKilnPythonContext();
     main.addVariable(QStringLiteral("folder"), in.folder.path());
     main.evalScript(QString::fromLatin1(jobSource));
     in.text = main.getVariable(QStringLiteral("job_text")).toString();

@@ -203,7 +203,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("ZX_SUPERVISOR", "127.0.0.1");
     // No farm database answers here: its retries need not wait.
-    ::util::db::KilnDB::setWait([](int) {});
+    farm::KilnDB::setWait([](int) {});
     farmsim::FarmOptions options;
     options.workers = 2;
     options.version = c.version;

@@ -153,7 +153,7 @@ inline QString jobScript(const plugin::impl::SubmissionPlugin& plugin, const QSt
                "'code':     'fail-work-self'}"
             << "job['callbacks'].append(work_timeout_cb)";
   }
-  using plugin::impl::util::getStringFromPagedArgumentMap;
+  using plugin::impl::getStringFromPagedArgumentMap;
   if (plugin.hasRange() && !plugin.modify()) {
     const QString page = QStringLiteral("Kiln Basics");
     const QString range =

@@ -254,7 +254,7 @@ std::shared_ptr<Image> ImageManager::registeredImage(const QString& category,
     name = _images.value(category).value(path);
   }
   if (name.isEmpty()) return nullptr;
-  const auto cacheable = util::imageCacheable(cacheCategory(), name);
+  const auto cacheable = imageCacheable(cacheCategory(), name);
   QMutexLocker locker(&mutex_);
   return cacheable->image();
 }

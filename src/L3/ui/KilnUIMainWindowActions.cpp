@@ -142,7 +142,7 @@ void KilnUIMainWindow::runDatabaseCheck(const QString& operation) {
 }
 
 void KilnUIMainWindow::openPluginDirectories() {
-  platform::openFolder(::ui::util::appPythonPluginPath());
+  platform::openFolder(::ui::appPythonPluginPath());
   const QStringList folders =
       config::ConfigManager::config(constants::configSubmissionAdditionalPluginPaths)
           ->value()

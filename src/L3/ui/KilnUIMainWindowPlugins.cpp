@@ -71,7 +71,7 @@ const QString recoverJobScript = QStringLiteral(
 }  // namespace
 
 QStringList KilnUIMainWindow::pluginRoots() const {
-  QStringList roots{::ui::util::appPythonPluginPath()};
+  QStringList roots{::ui::appPythonPluginPath()};
   roots +=
       config::ConfigManager::config(constants::configAdditionalPluginPaths)->value().toStringList();
   roots.removeAll(QString());
@@ -79,7 +79,7 @@ QStringList KilnUIMainWindow::pluginRoots() const {
 }
 
 void KilnUIMainWindow::initPlugins() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   if (!config::InternalConfigManager::runSubmitFromCommandLine()) loadMenuPlugins();
   loadSubmissionPlugins(pluginRoots());
   QCoreApplication::processEvents();
@@ -164,7 +164,7 @@ void KilnUIMainWindow::enableNewPlugins(plugin::PluginManager& registry) {
 }
 
 void KilnUIMainWindow::refreshSubmitMenu() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   QMenu* menu = _form->menuSubmit;
   menu->clear();
   plugin::PluginManager::me()->setupMenu(constants::pluginTypeSubmission, menu);
@@ -173,7 +173,7 @@ void KilnUIMainWindow::refreshSubmitMenu() {
 }
 
 void KilnUIMainWindow::refreshPanels() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   plugin::PluginManager::me()->setupPanels(_form->menuPanels);
 }
 
@@ -187,7 +187,7 @@ void KilnUIMainWindow::loadJobFromFile() {
       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
       QStringLiteral("Jobs (*.xja *.kja)"));
   if (path.isEmpty()) return;
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   python.addVariable(QStringLiteral("job_archive_path"), path);
   python.evalScript(recoverJobScript, PythonQtObjectPtr::fileInput);
   if (!python.getVariable(QStringLiteral("success")).toBool()) {

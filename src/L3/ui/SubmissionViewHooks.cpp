@@ -8,9 +8,9 @@
 #include "config/Constants.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "plugin/integration/SubmissionViewError.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
-#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/dialog/Prompter.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
@@ -69,7 +69,7 @@ QVariant SubmissionView::callHook(const QString& key, bool editable, const QVari
 
 // The context's "job" itself, so a hook that changes it in place changes the job.
 QVariant SubmissionView::contextJob() const {
-  ::util::python::PythonLock lock;
+  util::python::PythonLock lock;
   if (!lock.held() || _context.isNull()) return {};
   PyObject* job = PyDict_GetItemString(PyModule_GetDict(_context.object()), "job");
   return job ? QVariant::fromValue(PythonQtObjectPtr(job)) : QVariant();

@@ -71,8 +71,8 @@ class FarmLogCache : public kilntest::FarmTest {
   std::shared_ptr<type::KilnJob> fetchJob(int id) {
     ZxQuery query;
     query.filters().append(new ZxFilter("id", ZxString(id)));
-    util::KilnJobList jobs;
-    util::runFullZxjobinfo(query, jobs);
+    farm::KilnJobList jobs;
+    farm::runFullZxjobinfo(query, jobs);
     return jobs.size() == 1 ? jobs[0] : nullptr;
   }
   // A job of two instances whose logs differ in length.

@@ -19,7 +19,6 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "model/DataModelManager.h"
-#include "plugin/integration/PythonClasses.h"
 #include "plugin/impl/MenuFunctionPlugin.h"
 #include "plugin/impl/MenuPlugin.h"
 #include "plugin/impl/MenuPluginBannedHostsContext.h"
@@ -27,6 +26,7 @@
 #include "plugin/impl/MenuPluginHostContext.h"
 #include "plugin/impl/MenuPluginInstanceContext.h"
 #include "plugin/impl/MenuPluginJobContext.h"
+#include "plugin/integration/PythonClasses.h"
 #include "type/KilnJob.h"
 #include "util/PythonContext.h"
 

@@ -4,7 +4,7 @@
 #include "cache/impl/ImageCacheable.h"
 #include "exception/EbzAssert.h"
 
-namespace image::util {
+namespace image {
 
 std::shared_ptr<cache::impl::ImageCacheable> imageCacheable(const QString& cacheCategory,
                                                             const QString& name) {
@@ -19,4 +19,4 @@ std::shared_ptr<Image>& imageFromCache(const QString& cacheCategory, const QStri
   return imageCacheable(cacheCategory, name)->image();
 }
 
-}  // namespace image::util
+}  // namespace image

@@ -11,7 +11,7 @@ namespace image {
 class Image;
 }
 
-namespace image::util {
+namespace image {
 
 // The image payload registered under (cacheCategory, name); a failed assertion when there is
 // none or it is not an image.
@@ -22,4 +22,4 @@ std::shared_ptr<cache::impl::ImageCacheable> imageCacheable(const QString& cache
 // other threads go through imageCacheable() and the image manager's mutex.
 std::shared_ptr<Image>& imageFromCache(const QString& cacheCategory, const QString& name);
 
-}  // namespace image::util
+}  // namespace image

@@ -12,7 +12,7 @@ py::object treeValue(const QVariant& value);
 py::object treeToDict(const JobTree& tree) {
   py::dict dict;
   for (const QString& key : tree.keys())
-    dict[::util::python::toPython(key)] = treeValue(tree.value(key));
+    dict[util::python::toPython(key)] = treeValue(tree.value(key));
   return dict;
 }
 
@@ -29,7 +29,7 @@ py::object treeValue(const QVariant& value) {
       PyList_SET_ITEM(list.ptr(), i, treeValue(items.at(i)).release().ptr());
     return list;
   }
-  return ::util::python::toPython(value);
+  return util::python::toPython(value);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ JobTree::Pointer JobTree::makeChild(const QString& key) {
 }
 
 PythonQtObjectPtr JobTree::toPython() const {
-  ::util::python::PythonLock lock;
+  util::python::PythonLock lock;
   if (!lock.held()) return {};
   const py::object dict = treeToDict(*this);
   return PythonQtObjectPtr(dict.ptr());

@@ -50,7 +50,7 @@ PanelPlugin::PanelPlugin(const QString& path, const QString& expectedName, QObje
   setParent(parent);
   _type = panelTypeName;
   _context = panelTypeName;
-  const PythonQtObjectPtr context = ::util::getMainKilnPythonContext();
+  const PythonQtObjectPtr context = util::getMainKilnPythonContext();
   EBZ_ASSERT(QFileInfo::exists(path), QStringLiteral("Plugin at path %1 does not exist").arg(path));
 
   // A file that fails before defining its class must not take the class, or the instance, that
@@ -69,7 +69,7 @@ PanelPlugin::PanelPlugin(const QString& path, const QString& expectedName, QObje
   if (_name.isEmpty()) {
     logging::LogManager::log(config::constants::logLevelWarning,
                              QStringLiteral("Panel plugin from %1 does not set a name").arg(path),
-                             ::util::sourcePath(__FILE__), __LINE__);
+                             util::sourcePath(__FILE__), __LINE__);
     _valid = false;
     _enabled = false;
     return;

@@ -9,9 +9,9 @@
 #include "config/InternalConfigManager.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/util/PagedArguments.h"
 #include "plugin/integration/PythonClasses.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
-#include "plugin/impl/util/PagedArguments.h"
 #include "ui/SubmissionView.h"
 #include "util/PythonContext.h"
 #include "util/SourcePath.h"
@@ -74,8 +74,8 @@ QStringList calledNames(const QVariant& object, const QString& name) {
 
 // The text an override is shown as: the stored form where the value's type has one.
 QString overrideText(const QVariant& value) {
-  return ::util::hasStringConverter(::util::normalizedVariantTypeName(value))
-             ? ::util::variantToString(value)
+  return util::hasStringConverter(util::normalizedVariantTypeName(value))
+             ? util::variantToString(value)
              : value.toString();
 }
 
@@ -108,8 +108,8 @@ SubmissionPlugin::~SubmissionPlugin() {
 
 bool SubmissionPlugin::readPlugin(const QString& path, const QString& second) {
   static_cast<void>(second);
-  _pythonContext = ::util::createNewKilnPythonContext();
-  ::util::loadPythonFilesFromStandardDirectory(_pythonContext, QStringLiteral("python"));
+  _pythonContext = util::createNewKilnPythonContext();
+  util::loadPythonFilesFromStandardDirectory(_pythonContext, QStringLiteral("python"));
   QFile file(path);
   if (file.exists() && file.open(QIODevice::ReadOnly)) {
     // Decoded once, so that non-ASCII text reaches Python as written.
@@ -157,7 +157,7 @@ bool SubmissionPlugin::readPlugin(const QString& path, const QString& second) {
 
   const QVariantMap callbacks = member(_typeObject, QStringLiteral("callbacks")).toMap();
   for (const auto& [fileName, key] : callbackNames)
-    _callbacks.insert(key, util::getCallback(callbacks, fileName));
+    _callbacks.insert(key, getCallback(callbacks, fileName));
 
   if (!submitTypeToSmpleCmdType().contains(_submitType))
     submitTypeToSmpleCmdType().insert(_submitType, _name);

@@ -97,7 +97,7 @@ QVariant literalOf(const Argument& argument, const QString& text) {
       if (mapped.isValid() && mapped.toString() == text) return text;
     }
   }
-  const std::optional<QVariant> literal = ::util::LiteralReader::read(text);
+  const std::optional<QVariant> literal = util::LiteralReader::read(text);
   if (!literal)
     throw JobStepError{
         QStringLiteral("the value '%1' of %2 is no Python literal").arg(text, argument.name())};
@@ -108,7 +108,7 @@ QVariant literalOf(const Argument& argument, const QString& text) {
 }
 
 QString pythonErrorText(const py::error_already_set& error) {
-  return ::util::python::toQString(py::str(error.value()));
+  return util::python::toQString(py::str(error.value()));
 }
 
 void showRequired(QStringList names, QWidget* parent) {
@@ -152,7 +152,7 @@ bool SubmissionPlugin::createJob(const QString& commandLine) {
 
   std::optional<QString> failure;
   {
-    ::util::python::PythonLock lock;
+    util::python::PythonLock lock;
     if (!lock.held()) return false;
     try {
       // The start: the loaded job without what belonged to its run, or a new one.
@@ -182,8 +182,8 @@ bool SubmissionPlugin::createJob(const QString& commandLine) {
       };
       package()->set(QStringLiteral("submitType"), _submitType);
       if (!commandLine.isEmpty()) {
-        package()->set(QStringLiteral("cmdline"), util::quotedValue(commandLine, u'"'));
-        package()->set(QStringLiteral("cmd_template"), util::quotedValue(_commandTemplate, u'"'));
+        package()->set(QStringLiteral("cmdline"), quotedValue(commandLine, u'"'));
+        package()->set(QStringLiteral("cmd_template"), quotedValue(_commandTemplate, u'"'));
       }
 
       // The arguments, each where its destination names.
@@ -232,13 +232,13 @@ bool SubmissionPlugin::createJob(const QString& commandLine) {
         if ((type == QLatin1String("path") || type == QLatin1String("combo_path")) &&
             argument.useConvertPath()) {
           if (!empty)
-            parent->set(
-                key, QStringLiteral("ZX_CONVERT_PATH(\"%1\")").arg(util::quotedValue(text, u'\'')));
+            parent->set(key,
+                        QStringLiteral("ZX_CONVERT_PATH(\"%1\")").arg(quotedValue(text, u'\'')));
         } else if (type == QLatin1String("table") || type == QLatin1String("int") ||
                    type == QLatin1String("bool")) {
           if (!empty) parent->set(key, literalOf(argument, text));
         } else {
-          parent->set(key, util::quotedValue(text, u'\''));
+          parent->set(key, quotedValue(text, u'\''));
         }
       }
 
@@ -281,13 +281,12 @@ bool SubmissionPlugin::createJob(const QString& commandLine) {
       const QString commandsName = QStringLiteral("Commands (one per line)");
       if (_hasRange && !_modify) {
         const auto basic = [this](const char* name) {
-          return util::getStringFromPagedArgumentMap(jobBasicsPage, QLatin1String(name),
-                                                     _basicPages);
+          return getStringFromPagedArgumentMap(jobBasicsPage, QLatin1String(name), _basicPages);
         };
         const QString range = basic("Range");
         const QString order = basic("Range Execution Order");
         const py::bool_ binary(order == QLatin1String("Binary Sort"));
-        const py::str rangeText = ::util::python::toPython(range);
+        const py::str rangeText = util::python::toPython(range);
         py::object agenda;
         QString mode;
         QString sizeText;
@@ -321,10 +320,9 @@ bool SubmissionPlugin::createJob(const QString& commandLine) {
         const py::str cmdlineKey("cmdline");
         for (qsizetype i = 0; i < commands.size(); ++i) {
           py::dict item;
-          item[nameKey] = ::util::python::toPython(QStringLiteral("task%1").arg(i + 1));
+          item[nameKey] = util::python::toPython(QStringLiteral("task%1").arg(i + 1));
           py::dict itemPackage;
-          itemPackage[cmdlineKey] =
-              ::util::python::toPython(util::quotedValue(commands.at(i), u'\''));
+          itemPackage[cmdlineKey] = util::python::toPython(quotedValue(commands.at(i), u'\''));
           item[packageKey] = itemPackage;
           PyList_SET_ITEM(agenda.ptr(), i, work(item).release().ptr());
         }

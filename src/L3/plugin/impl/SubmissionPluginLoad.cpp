@@ -31,13 +31,13 @@ py::object contextName(const py::dict& globals, const char* name) {
 
 // "job = cleanJob(job)"; a failing clean leaves job as it was.
 void cleanContextJob(const PythonQtObjectPtr& context) {
-  ::util::python::PythonLock lock;
+  util::python::PythonLock lock;
   if (!lock.held()) return;
   const py::dict globals = contextGlobals(context);
   try {
     globals["job"] = contextName(globals, "cleanJob")(contextName(globals, "job"));
   } catch (const py::error_already_set&) {
-    ::util::python::printError();
+    util::python::printError();
   }
 }
 
@@ -50,7 +50,7 @@ struct FarmOutcome {
 // are set first and left in the context; the call's exception text becomes response.
 FarmOutcome callFarm(const PythonQtObjectPtr& context,
                      const std::function<py::object(const py::dict&)>& call, bool keepResult) {
-  ::util::python::PythonLock lock;
+  util::python::PythonLock lock;
   if (!lock.held()) return {};
   const py::dict globals = contextGlobals(context);
   globals["response"] = py::str("");
@@ -64,7 +64,7 @@ FarmOutcome callFarm(const PythonQtObjectPtr& context,
     if (!error.matches(PyExc_Exception)) throw;
     globals["response"] = py::str(error.value());
   }
-  return {py::bool_(globals["success"]), ::util::python::toQString(py::str(globals["response"]))};
+  return {py::bool_(globals["success"]), util::python::toQString(py::str(globals["response"]))};
 }
 
 // The registered submission plug-in of that name.
@@ -94,7 +94,7 @@ void applyToArguments(const QVariantMap& values,
                QStringLiteral("Job parameter %1 is invalid").arg(entry.key()));
       continue;
     }
-    QString text = ::util::variantToString(entry.value());
+    QString text = util::variantToString(entry.value());
     if (text.startsWith(QLatin1String("ZX_CONVERT_PATH"))) {
       const QRegularExpressionMatch marked = pathMarker().match(text);
       if (marked.hasMatch()) text = marked.captured(1);
@@ -150,7 +150,7 @@ bool SubmissionPlugin::save(const QString& fileName) {
       _pythonContext,
       [&fileName, format](const py::dict& globals) {
         const py::object zx = contextName(globals, "zx");
-        return zx.attr("archivejob")(py::arg("filename") = ::util::python::toPython(fileName),
+        return zx.attr("archivejob")(py::arg("filename") = util::python::toPython(fileName),
                                      py::arg("job") = contextName(globals, "job"),
                                      py::arg("format") = zx.attr(format));
       },
@@ -210,8 +210,8 @@ void SubmissionPlugin::loadFromJob(QVariantMap job, bool allArguments) {
 std::shared_ptr<SubmissionPlugin> SubmissionPlugin::loadExistingJob(int jobId, bool fallback) {
   QVariantMap job;
   {
-    const PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
-    ::util::python::PythonLock lock;
+    const PythonQtObjectPtr main = util::getMainKilnPythonContext();
+    util::python::PythonLock lock;
     if (!lock.held()) return nullptr;
     const py::dict globals = contextGlobals(main);
     // Emptied first: a lookup that raises finds no job, never one an earlier snippet left.
@@ -220,13 +220,13 @@ std::shared_ptr<SubmissionPlugin> SubmissionPlugin::loadExistingJob(int jobId, b
       globals["job"] = contextName(globals, "zx")
                            .attr("jobinfo")(py::arg("id") = jobId, py::arg("agenda") = true);
     } catch (const py::error_already_set&) {
-      ::util::python::printError();
+      util::python::printError();
     }
     const py::object found = globals["job"];
     if ((!PyList_Check(found.ptr()) && !PyTuple_Check(found.ptr())) || py::len(found) == 0)
       return nullptr;
     const py::object first = found[py::int_(0)];
-    job = ::util::python::fromPython(first).toMap();
+    job = util::python::fromPython(first).toMap();
   }
   std::shared_ptr<SubmissionPlugin> plugin = registeredSubmission(jobTypeFromJobMap(job));
   if (!plugin && fallback) plugin = std::make_shared<SubmissionPlugin>(QStringLiteral("None"));
@@ -264,10 +264,10 @@ void SubmissionPlugin::rebuildTrackerInfo() {
   const QString project = field("tracker_project");
   const QString shot = field("tracker_shot");
   if (login.isEmpty() || project.isEmpty() || shot.isEmpty()) return;
-  ::util::python::PythonLock lock;
+  util::python::PythonLock lock;
   if (!lock.held()) return;
   const py::dict globals = contextGlobals(_pythonContext);
-  using ::util::python::toPython;
+  using util::python::toPython;
   try {
     contextName(globals, "restoreTracker")(
         py::arg("user") = toPython(login), py::arg("task") = toPython(field("tracker_task")),
@@ -275,7 +275,7 @@ void SubmissionPlugin::rebuildTrackerInfo() {
         py::arg("version") = toPython(field("tracker_versionName")),
         py::arg("desc") = toPython(field("tracker_description")));
   } catch (const py::error_already_set&) {
-    ::util::python::printError();
+    util::python::printError();
   }
 }
 

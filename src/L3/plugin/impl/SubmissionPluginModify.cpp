@@ -5,11 +5,11 @@
 namespace plugin::impl {
 
 QStringList SubmissionPlugin::modifyRequiredFields() const {
-  return util::buildParameterToModifyParameterMap().keys();
+  return buildParameterToModifyParameterMap().keys();
 }
 
 void SubmissionPlugin::modifyJob() const {
-  util::modifyJobs(_jobIds, _basicPages, view());
+  modifyJobs(_jobIds, _basicPages, view());
 }
 
 }  // namespace plugin::impl

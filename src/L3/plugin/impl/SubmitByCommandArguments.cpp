@@ -67,12 +67,12 @@ bool openFromCommandLine(const QStringList& names) {
   }
   if (InternalConfigManager::runInSubmitByPythonDictionaryMode())
     return submitJobMap(
-        util::readJobDictionaryText(InternalConfigManager::submitByPythonDictionaryString()));
+        readJobDictionaryText(InternalConfigManager::submitByPythonDictionaryString()));
   if (InternalConfigManager::runInSubmitByPickledPythonDictionaryFileMode())
     return submitJobMap(
-        util::readPickledJob(InternalConfigManager::submitByPickledPythonDictionaryFilename()));
+        readPickledJob(InternalConfigManager::submitByPickledPythonDictionaryFilename()));
   if (InternalConfigManager::runInSubmitByJSONFileMode())
-    return submitJobMap(util::readJsonJob(InternalConfigManager::submitByJSONFilename()));
+    return submitJobMap(readJsonJob(InternalConfigManager::submitByJSONFilename()));
   return false;
 }
 

@@ -4,9 +4,9 @@
 
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "plugin/internal/ConfirmedJobActions.h"
 #include "plugin/internal/JobListActions.h"
-#include "plugin/impl/MenuFunctionPlugin.h"
 #include "zxsettings.h"
 
 namespace plugin::internal {

@@ -5,9 +5,9 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "plugin/internal/WorkerListActions.h"
 #include "plugin/internal/WorkerLockActions.h"
-#include "plugin/impl/MenuFunctionPlugin.h"
 
 namespace plugin::internal {
 namespace {

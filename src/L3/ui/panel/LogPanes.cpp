@@ -62,7 +62,7 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
   // The task works on snapshots: the history may be replaced, or the panes gone, meanwhile.
   const model::JobHistory history = _history.history();
   const int instance = instanceItem ? instanceItem->id() : 0;
-  const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
+  const ::ui::LogLimit limit = ::ui::LogLimit::current();
   // The shared record changes on the GUI thread when the job is re-read.
   const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
   const QPointer<LogPanes> self(this);
@@ -70,8 +70,8 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
   QThreadPool::globalInstance()->start([=] {
     QStringList lines;
     try {
-      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
-      QMutexLocker lock(&::ui::util::logCacheMutex());
+      const auto cache = ::ui::getJobLogCache(snapshot, history, logType, limit);
+      QMutexLocker lock(&::ui::logCacheMutex());
       lines = cache->logText(instance);
     } catch (const exception::KilnUIError&) {
       return;  // logged where it was raised; the pane keeps its text
@@ -105,9 +105,9 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
   if (instance < 0) {
     pane->setText({}, 0);
   } else {
-    const auto cache = ::ui::util::getJobLogCache(job ? std::make_shared<type::KilnJob>(*job) : job,
-                                                  history, logType);
-    QMutexLocker cacheLock(&::ui::util::logCacheMutex());
+    const auto cache =
+        ::ui::getJobLogCache(job ? std::make_shared<type::KilnJob>(*job) : job, history, logType);
+    QMutexLocker cacheLock(&::ui::logCacheMutex());
     pane->setText(cache->logText(work, instance), 0);
   }
   setOrigin(job, frameItem);

@@ -9,7 +9,7 @@
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
 
-namespace ui::util {
+namespace ui {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::shared_ptr<cache::impl::LogCacheable> getJobLogCache(const std::shared_ptr<
   return log;
 }
 
-}  // namespace ui::util
+}  // namespace ui

@@ -18,7 +18,7 @@ class KilnJob;
 
 // The job log caches of the log panes: one per job and stream in the cache registry, each
 // limited by, and following, the configured log size limit.
-namespace ui::util {
+namespace ui {
 
 // Bytes per instance log for a limit in megabytes; -1 (no limit) for 0.001 or less.
 qint64 jobLogLimit(const QVariant& megabytes);
@@ -44,4 +44,4 @@ std::shared_ptr<cache::impl::LogCacheable> getJobLogCache(
     const std::shared_ptr<type::KilnJob>& job, const model::JobHistory& history,
     cache::impl::LogType logType, const LogLimit& limit = LogLimit::current());
 
-}  // namespace ui::util
+}  // namespace ui

@@ -104,7 +104,7 @@ void Widget::connectMenuRequest() {
 }
 
 void Widget::dropConnections() {
-  ::util::disconnectAllButDestroyed(this);
+  util::disconnectAllButDestroyed(this);
   if (_menuRequested) connectMenuRequest();
 }
 

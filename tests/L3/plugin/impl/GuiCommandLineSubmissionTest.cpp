@@ -36,7 +36,7 @@
 namespace command_line_submission_test {
 
 using plugin::impl::SubmissionPlugin;
-namespace reader = plugin::impl::util;
+namespace reader = plugin::impl;
 
 const QString basics = QStringLiteral("Kiln Basics");
 const QString batchSample = QStringLiteral(KILN_SOURCE_DIR "/tools/zxpy/submission/cmdrange.py");
@@ -50,7 +50,7 @@ QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteA
 // A pickle of the Python expression, written by the interpreter itself.
 QString writePickle(const QTemporaryDir& folder, const QString& name, const QString& expression,
                     int protocol) {
-  PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr main = util::getMainKilnPythonContext();
   const QString path = folder.filePath(name);
   main.addVariable(QStringLiteral("pickle_path"), path);
   main.evalScript(QStringLiteral("import pickle, collections\n"
@@ -85,7 +85,7 @@ class GuiCommandLineJobReaders : public testing::Test {
   QVariant mainJob() const { return main.getVariable(QStringLiteral("job")); }
 
   QTemporaryDir folder;
-  PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr main = util::getMainKilnPythonContext();
   QString marker = folder.filePath(QStringLiteral("ran"));
 };
 
@@ -374,7 +374,7 @@ class GuiCommandLineSubmissionFarm : public farmtest::FarmsimTest {
   void SetUp() override {
     FarmsimTest::SetUp();
     start();
-    python = ::util::getMainKilnPythonContext();
+    python = util::getMainKilnPythonContext();
     ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.filePath("zx"), server->port(),
                                         server->subPort(), server->workerPort(0)));
   }

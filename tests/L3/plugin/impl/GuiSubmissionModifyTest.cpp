@@ -212,20 +212,20 @@ TEST_F(GuiSubmissionModify, RunningJobReadsBackChangedAndReachesTheProxyClient) 
 // ---- the table ------------------------------------------------------------------------------
 
 TEST(SubmissionModifyTable, NamesInAscendingOrderFromAccountToShow) {
-  const QStringList names = plugin::impl::util::buildParameterToModifyParameterMap().keys();
+  const QStringList names = plugin::impl::buildParameterToModifyParameterMap().keys();
   EXPECT_EQ(names.size(), 35);
   EXPECT_EQ(names.first(), "Account");
   EXPECT_EQ(names.last(), "Show");
   QStringList sorted = names;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(names, sorted);
-  EXPECT_EQ(&plugin::impl::util::buildParameterToModifyParameterMap(),
-            &plugin::impl::util::buildParameterToModifyParameterMap());
+  EXPECT_EQ(&plugin::impl::buildParameterToModifyParameterMap(),
+            &plugin::impl::buildParameterToModifyParameterMap());
 }
 
 // Each setter's conversion into the job field that the table names.
 TEST(SubmissionModifyTable, SettersConvertTextsNumbersAndMaps) {
-  const auto& table = plugin::impl::util::buildParameterToModifyParameterMap();
+  const auto& table = plugin::impl::buildParameterToModifyParameterMap();
   const struct {
     const char* parameter;
     QVariant value;

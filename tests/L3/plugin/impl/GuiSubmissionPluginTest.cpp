@@ -16,9 +16,9 @@
 #include "RecordingLogger.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
-#include "plugin/integration/SubmissionViewWrapper.h"
 #include "plugin/impl/SubmissionPlugin.h"
 #include "plugin/impl/util/PagedArguments.h"
+#include "plugin/integration/SubmissionViewWrapper.h"
 #include "ui/SubmissionView.h"
 
 namespace submission_plugin_test {
@@ -466,17 +466,14 @@ TEST(SubmissionPluginTables, PagedArgumentTextAndCallbackLookups) {
   PluginFiles files;
   SubmissionPlugin plugin(files.type("Lookups", "type='fileLookups'"));
   plugin.processPlugin();
-  EXPECT_EQ(
-      plugin::impl::util::getStringFromPagedArgumentMap(basics, "Priority", plugin.basicPages()),
-      "9999");
+  EXPECT_EQ(plugin::impl::getStringFromPagedArgumentMap(basics, "Priority", plugin.basicPages()),
+            "9999");
   EXPECT_EQ(kilntest::assertionText([&] {
-              plugin::impl::util::getStringFromPagedArgumentMap("Nope", "Priority",
-                                                                plugin.basicPages());
+              plugin::impl::getStringFromPagedArgumentMap("Nope", "Priority", plugin.basicPages());
             }),
             "PagedArgumentMap has no page Nope");
   EXPECT_EQ(kilntest::assertionText([&] {
-              plugin::impl::util::getStringFromPagedArgumentMap(basics, "Nope",
-                                                                plugin.basicPages());
+              plugin::impl::getStringFromPagedArgumentMap(basics, "Nope", plugin.basicPages());
             }),
             "PagedArgumentMap page Kiln Basics has no argument Nope");
 
@@ -484,9 +481,9 @@ TEST(SubmissionPluginTables, PagedArgumentTextAndCallbackLookups) {
                                          .evalScript("lambda: 1", PythonQtObjectPtr::evalInput)
                                          .value<PythonQtObjectPtr>();
   const QVariantMap callbacks{{"f", QVariant::fromValue(function)}, {"text", "f"}};
-  EXPECT_EQ(plugin::impl::util::getCallback(callbacks, "f"), function);
-  EXPECT_TRUE(plugin::impl::util::getCallback(callbacks, "g").isNull());
-  EXPECT_TRUE(plugin::impl::util::getCallback(callbacks, "text").isNull());
+  EXPECT_EQ(plugin::impl::getCallback(callbacks, "f"), function);
+  EXPECT_TRUE(plugin::impl::getCallback(callbacks, "g").isNull());
+  EXPECT_TRUE(plugin::impl::getCallback(callbacks, "text").isNull());
 }
 
 // ---- the dialog -----------------------------------------------------------------------------

@@ -7,9 +7,9 @@
 
 namespace job_text_test {
 
-using plugin::impl::util::decodeLiteralBody;
-using plugin::impl::util::escapeForQuote;
-using plugin::impl::util::quotedValue;
+using plugin::impl::decodeLiteralBody;
+using plugin::impl::escapeForQuote;
+using plugin::impl::quotedValue;
 
 TEST(JobText, EscapingKeepsEveryTextInsideItsLiteral) {
   const struct {

@@ -19,10 +19,10 @@
 #include "ZxPythonAtFarm.h"
 #include "config/InternalConfigManager.h"
 #include "plugin/PluginManager.h"
-#include "plugin/internal/InstanceListInternalPlugins.h"
-#include "plugin/internal/WorkerListInternalPlugins.h"
 #include "plugin/impl/MenuPlugin.h"
 #include "plugin/impl/MenuPluginBannedHostsContext.h"
+#include "plugin/internal/InstanceListInternalPlugins.h"
+#include "plugin/internal/WorkerListInternalPlugins.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/widget/BannedHostsWidget.h"
@@ -91,7 +91,7 @@ class GuiWorkerActionsFarm : public kilntest::MainWindowFarmTest {
 };
 
 TEST_F(GuiWorkerActionsFarm, PartiallyLockingOneSlotFromTheWorkerMenu) {
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   ASSERT_TRUE(kilntest::pointZxAtFarm(python, dir.path().c_str() + QStringLiteral("/zx"),
                                       server->port(), server->subPort(), server->workerPort(0)));
   const auto release = qScopeGuard([&python] { kilntest::releaseZx(python); });

@@ -25,10 +25,10 @@
 #include "model/DataModelManager.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/internal/InstanceListInternalPlugins.h"
-#include "plugin/internal/WorkerListInternalPlugins.h"
 #include "plugin/impl/MenuPlugin.h"
 #include "plugin/impl/MenuPluginBannedHostsContext.h"
+#include "plugin/internal/InstanceListInternalPlugins.h"
+#include "plugin/internal/WorkerListInternalPlugins.h"
 
 namespace worker_actions_stand_in_test {
 

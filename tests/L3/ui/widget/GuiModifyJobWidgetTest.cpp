@@ -55,7 +55,7 @@ class GuiModifyJobWidget : public kilntest::FarmTest {
  protected:
   void SetUp() override {
     FarmTest::SetUp();
-    python = ::util::getMainKilnPythonContext();
+    python = util::getMainKilnPythonContext();
     ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.filePath("zx"), server->port(),
                                         server->subPort(), server->workerPort(0)));
     batch = std::make_shared<SubmissionPlugin>(
@@ -212,7 +212,7 @@ class GuiModifyJobWidgetWithoutJob : public testing::Test {
     return python.evalScript("zx.asked", PythonQtObjectPtr::evalInput).toList();
   }
 
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   FakePrompter prompter;
   ui::dialog::ScopedPrompter scoped{prompter};
 };

@@ -300,9 +300,9 @@ TEST(GuiTableEditor, FactoriesCheckTheirEditors) {
   TableWidget table;
   QWidget plain;
   auto* foreign = new ui::widget::Widget(&plain);
-  EXPECT_EQ(assertionText([&] { ui::widget::util::syncTables(nullptr, &table); }),
+  EXPECT_EQ(assertionText([&] { ui::widget::syncTables(nullptr, &table); }),
             "Invalid source table passed to syncTables");
-  EXPECT_EQ(assertionText([&] { ui::widget::util::syncTables(&table, nullptr); }),
+  EXPECT_EQ(assertionText([&] { ui::widget::syncTables(&table, nullptr); }),
             "Invalid destination table passed to syncTables");
   for (const char* type : {"table", "list", "path", "filename"}) {
     const QString name = QString::fromLatin1(type);

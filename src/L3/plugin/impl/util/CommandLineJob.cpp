@@ -13,7 +13,7 @@
 #include "util/python/LiteralObject.h"
 #include "util/python/PythonLock.h"
 
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 namespace {
 
@@ -43,14 +43,14 @@ def read_pickle(path):
 PyObject* readers = nullptr;
 
 py::dict readerNames() {
-  return ::util::python::namesOfSource(readersSource, readers);
+  return util::python::namesOfSource(readersSource, readers);
 }
 
 // Reads with the reader and leaves its result as the main context's "job".
 template <typename Read>
 std::optional<QVariantMap> readInMainContext(Read read) {
-  const PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
-  ::util::python::PythonLock lock;
+  const PythonQtObjectPtr main = util::getMainKilnPythonContext();
+  util::python::PythonLock lock;
   if (!lock.held() || main.isNull()) return std::nullopt;
   py::dict globals = py::reinterpret_borrow<py::module_>(main.object()).attr("__dict__");
   globals["job"] = py::str("");
@@ -58,10 +58,10 @@ std::optional<QVariantMap> readInMainContext(Read read) {
     py::object job = read();
     globals["job"] = job;
     if (!py::isinstance<py::dict>(job)) return std::nullopt;
-    return ::util::python::fromPython(job).toMap();
+    return util::python::fromPython(job).toMap();
   } catch (py::error_already_set&) {
     // SyntaxError, ValueError, UnpicklingError, OSError, RecursionError, MemoryError ...
-    ::util::python::printError();
+    util::python::printError();
     return std::nullopt;
   }
 }
@@ -125,15 +125,15 @@ std::optional<QVariantMap> readJobDictionaryText(const QString& text) {
   const QString simplified = isSimplified(text) ? text : text.simplified();
   return readInMainContext([&simplified] {
     // The evaluator's parser takes seconds over a big agenda; the texts it alone reads go to it.
-    py::object read = ::util::python::literalObject(simplified);
-    return read ? read : readerNames()["read_text"](::util::python::toPython(simplified));
+    py::object read = util::python::literalObject(simplified);
+    return read ? read : readerNames()["read_text"](util::python::toPython(simplified));
   });
 }
 
 std::optional<QVariantMap> readPickledJob(const QString& path) {
   if (!QFile::exists(path)) return std::nullopt;
   return readInMainContext(
-      [&path] { return readerNames()["read_pickle"](::util::python::toPython(path)); });
+      [&path] { return readerNames()["read_pickle"](util::python::toPython(path)); });
 }
 
 std::optional<QVariantMap> readJsonJob(const QString& path) {
@@ -145,4 +145,4 @@ std::optional<QVariantMap> readJsonJob(const QString& path) {
   return fromJson(document.object()).toMap();
 }
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

@@ -8,7 +8,7 @@
 // dictionary file and a JSON file. Each is read as data only: no input can run code. Nothing
 // comes back for a reader error or for anything but a dictionary. GUI thread (the first two use
 // the main Python context).
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 // Python literal text (runs of white space, line breaks included, read as one space), through
 // the literal evaluator. The result is also left as "job" of the main Python context ("" when
@@ -20,4 +20,4 @@ std::optional<QVariantMap> readPickledJob(const QString& path);
 // A JSON file whose top level is an object.
 std::optional<QVariantMap> readJsonJob(const QString& path);
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

@@ -2,7 +2,7 @@
 
 #include "util/LiteralReader.h"
 
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 namespace {
 
@@ -12,7 +12,7 @@ qint64 hexCode(const QString& text, qsizetype from, int digits) {
   if (from + digits > text.size()) return -1;
   qint64 code = 0;
   for (int index = 0; index < digits; ++index) {
-    const int digit = ::util::LiteralReader::hexDigit(text.at(from + index));
+    const int digit = util::LiteralReader::hexDigit(text.at(from + index));
     if (digit < 0) return -1;
     code = code * 16 + digit;
   }
@@ -127,4 +127,4 @@ QString quotedValue(const QString& text, QChar quote) {
   return decodeLiteralBody(escapeForQuote(text, quote));
 }
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

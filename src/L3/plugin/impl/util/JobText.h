@@ -5,7 +5,7 @@
 
 // Texts of a job dictionary as a quoted Python literal holds them: the quoting that keeps a text
 // inside its literal, and what Python reads back from it, worked out here without Python.
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 // The text made safe inside a literal closed by quote: each run of backslashes that stands
 // before such a quote or at the end is doubled, then each such quote gets a backslash.
@@ -19,4 +19,4 @@ QString decodeLiteralBody(const QString& body);
 // The value a literal closed by quote gives for the text escaped for it.
 QString quotedValue(const QString& text, QChar quote);
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

@@ -9,16 +9,16 @@
 #include "util/Strings.h"
 #include "zxcommand.h"
 
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 namespace {
 
-#define KILN_MODIFY_TEXT(parameter, field)                                                \
-  {                                                                                       \
-    QStringLiteral(parameter), {                                                          \
-      ZxString(#field),                                                                   \
-          [](ZxJob& job, const QVariant& value) { job.field(::util::toZxString(value)); } \
-    }                                                                                     \
+#define KILN_MODIFY_TEXT(parameter, field)                                              \
+  {                                                                                     \
+    QStringLiteral(parameter), {                                                        \
+      ZxString(#field),                                                                 \
+          [](ZxJob& job, const QVariant& value) { job.field(util::toZxString(value)); } \
+    }                                                                                   \
   }
 #define KILN_MODIFY_INT(parameter, field)                                                   \
   {                                                                                         \
@@ -31,7 +31,7 @@ namespace {
 void setEnvironment(ZxJob& job, const QVariant& value) {
   const QVariantMap variables = value.toMap();
   for (auto variable = variables.cbegin(); variable != variables.cend(); ++variable)
-    job.env().set(::util::toZxString(variable.key()), ::util::toZxString(variable.value()));
+    job.env().set(util::toZxString(variable.key()), util::toZxString(variable.value()));
 }
 
 ModifyTable makeModifyTable() {
@@ -122,4 +122,4 @@ void modifyJobs(const QStringList& jobIds, const Argument::PageMap& pages, QWidg
                                             QStringLiteral("Could not modify the selected jobs"));
 }
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

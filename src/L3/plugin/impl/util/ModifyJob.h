@@ -16,7 +16,7 @@ class ZxModifyCommand;
 
 // Changing jobs already on the farm: which form parameters map onto which job fields, and the
 // one modify request that carries the changed ones for every selected job.
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 // Writes a parameter's value into the request's job.
 using ModifySetter = std::function<void(ZxJob& job, const QVariant& value)>;
@@ -36,4 +36,4 @@ bool fillModifyCommand(const QStringList& jobIds, const Argument::PageMap& pages
 // library's time-out). A failed request is shown over parent.
 void modifyJobs(const QStringList& jobIds, const Argument::PageMap& pages, QWidget* parent);
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

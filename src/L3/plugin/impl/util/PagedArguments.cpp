@@ -2,7 +2,7 @@
 
 #include "exception/EbzAssert.h"
 
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 PythonQtObjectPtr getCallback(const QVariantMap& callbacks, const QString& name) {
   return callbacks.value(name).value<PythonQtObjectPtr>();
@@ -17,4 +17,4 @@ QString getStringFromPagedArgumentMap(const QString& page, const QString& argume
   return arguments.value(argument)->value().toString();
 }
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl

@@ -7,7 +7,7 @@
 #include "util/python/PythonQtObjectPtr.h"
 
 // Reading what a submission plug-in keeps: its callbacks and its pages of arguments.
-namespace plugin::impl::util {
+namespace plugin::impl {
 
 // The object under name; null when the map has none or holds something else there.
 PythonQtObjectPtr getCallback(const QVariantMap& callbacks, const QString& name);
@@ -15,4 +15,4 @@ PythonQtObjectPtr getCallback(const QVariantMap& callbacks, const QString& name)
 QString getStringFromPagedArgumentMap(const QString& page, const QString& argument,
                                       const Argument::PageMap& pages);
 
-}  // namespace plugin::impl::util
+}  // namespace plugin::impl
