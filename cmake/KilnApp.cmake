@@ -157,12 +157,6 @@ if(KILN_GUI_LAYERS)
   find_library(GRAPHVIZ_DOT_LAYOUT NAMES gvplugin_dot_layout libgvplugin_dot_layout.so.6
     PATHS ${GRAPHVIZ_LIBDIR}/graphviz NO_DEFAULT_PATH REQUIRED)
   target_link_libraries(kiln_L3 PUBLIC PkgConfig::Graphviz ${GRAPHVIZ_DOT_LAYOUT})
-  # Its namespace ui::widget::util would capture the unqualified util:: of the layer's other
-  # widget files batched after it.
-  set_source_files_properties(
-    ${KILN_SRC}/L3/ui/widget/util/graphLayout/LayoutCalculator.cpp
-    ${KILN_SRC}/L3/ui/widget/DependencyGraphWidget.cpp
-    TARGET_DIRECTORY kiln_L3 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # The built-in window layouts (written by tools/layoutgen), at ":/resources/layouts/...".
   file(GLOB kiln_layouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/layouts/*.geo
     ${PROJECT_SOURCE_DIR}/resources/layouts/*.sta)

@@ -14,16 +14,16 @@
 #include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
-#include "plugin/pack/SubmissionPlugin.h"
-#include "plugin/pack/util/CommandLineJob.h"
+#include "plugin/impl/SubmissionPlugin.h"
+#include "plugin/impl/util/CommandLineJob.h"
 #include "ui/SubmissionView.h"
 #include "util/PythonContext.h"
 
 namespace {
 
 using kilnbench::msOf;
-using plugin::pack::SubmissionPlugin;
-namespace reader = plugin::pack::util;
+using plugin::impl::SubmissionPlugin;
+namespace reader = plugin::impl;
 
 const char* const batchSource = R"(
 t = SubmissionType('Bench Batch', type='benchBatch', prototype='cmdrange', has_range=True,
@@ -54,7 +54,7 @@ struct Inputs {
 Inputs& inputs() {
   static Inputs made = [] {
     Inputs in;
-    PythonQtObjectPtr main = ::util::getMainKilnPythonContext();
+    PythonQtObjectPtr main = util::getMainKilnPythonContext();
     main.addVariable(QStringLiteral("folder"), in.folder.path());
     main.evalScript(QString::fromLatin1(jobSource));
     in.text = main.getVariable(QStringLiteral("job_text")).toString();

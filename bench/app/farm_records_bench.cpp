@@ -97,7 +97,7 @@ void BM_JobReplyConversion(benchmark::State& state) {
   measure(state, jobReply, [](const ZxJobList& list) {
     QList<std::shared_ptr<type::KilnJob>> jobs;
     jobs.reserve(list.length());
-    for (int i = 0; i < list.length(); ++i) jobs.append(util::zxJobToKilnJob(list.get(i)));
+    for (int i = 0; i < list.length(); ++i) jobs.append(farm::zxJobToKilnJob(list.get(i)));
     return jobs;
   });
 }
@@ -107,7 +107,7 @@ void BM_WorkerReplyConversion(benchmark::State& state) {
   measure(state, workerReply, [](const ZxHostList& list) {
     QList<std::shared_ptr<type::KilnWorker>> workers;
     workers.reserve(list.length());
-    for (int i = 0; i < list.length(); ++i) workers.append(util::zxHostToKilnWorker(list.get(i)));
+    for (int i = 0; i < list.length(); ++i) workers.append(farm::zxHostToKilnWorker(list.get(i)));
     return workers;
   });
 }

@@ -89,7 +89,7 @@ void BM_FrameModelRefill(benchmark::State& state) {
 
     start = std::chrono::steady_clock::now();
     const std::shared_ptr<type::KilnJob> job =
-        util::zxJobToKilnJob(reply.length() ? reply.get(0) : nullptr);
+        farm::zxJobToKilnJob(reply.length() ? reply.get(0) : nullptr);
     conversion += secondsSince(start);
 
     start = std::chrono::steady_clock::now();

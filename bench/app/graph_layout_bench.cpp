@@ -13,7 +13,7 @@
 
 namespace {
 
-using ui::widget::util::graphLayout::LayoutCalculator;
+using ui::widget::LayoutCalculator;
 
 constexpr int nodeCount = 2000;
 

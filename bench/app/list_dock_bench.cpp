@@ -38,7 +38,7 @@ type::KilnItemData jobRow(int id, QRandomGenerator& random) {
   job->priority = random.bounded(100);
   job->todo = job->todoTally.total = 100;
   job->todoTally.complete = random.bounded(101);
-  return util::jobListRow(job);
+  return farm::jobListRow(job);
 }
 
 const type::KilnItemModelData& allRows() {
@@ -52,9 +52,9 @@ const type::KilnItemModelData& allRows() {
 }
 
 // The catch-up stays out of the measure: it never reaches a farm.
-struct NoFarm : util::CatchUpFarm {
+struct NoFarm : farm::CatchUpFarm {
   bool changedJobs(int, int, QMap<QString, qint64>&) override { return false; }
-  util::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
+  farm::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
 };
 
 // A shown job dock grouped by user, then status, holding every row: loaded as the window

@@ -16,7 +16,7 @@
 #include "app/LoopbackFarm.h"
 #include "app/OwnSettings.h"
 #include "plugin/Argument.h"
-#include "plugin/pack/util/ModifyJob.h"
+#include "plugin/impl/util/ModifyJob.h"
 #include "ui/dialog/Prompter.h"
 #include "zxsettings.h"
 
@@ -118,7 +118,7 @@ void modifyJobs(benchmark::State& state, int jobs, Supervisor supervisor, int ti
   double blockedMs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    plugin::pack::util::modifyJobs(ids, pages, nullptr);
+    plugin::impl::modifyJobs(ids, pages, nullptr);
     blockedMs += msSince(start);
   }
   state.counters["blocked_ms"] = blockedMs / double(state.iterations());

@@ -47,15 +47,14 @@ using kilnbench::msOf;
 // The compilation of the rules, done once per process on the pool; this must run first.
 void BM_FirstRuleList(benchmark::State& state) {
   for (auto _ : state) {
-    state.SetIterationTime(msOf([] { benchmark::DoNotOptimize(ui::util::highlightRules()); }) /
-                           1000);
+    state.SetIterationTime(msOf([] { benchmark::DoNotOptimize(ui::highlightRules()); }) / 1000);
   }
 }
 BENCHMARK(BM_FirstRuleList)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FirstColouringOf5kLines(benchmark::State& state) {
   const QString source = pythonSource();
-  const QList<ui::widget::HighlightRule> rules = ui::util::highlightRules();
+  const QList<ui::widget::HighlightRule> rules = ui::highlightRules();
   for (auto _ : state) {
     ui::widget::CodeEditor editor;
     editor.setPlainText(source);
@@ -67,7 +66,7 @@ BENCHMARK(BM_FirstColouringOf5kLines)->UseManualTime()->Unit(benchmark::kMillise
 void BM_KeystrokeRecolours(benchmark::State& state) {
   ui::widget::CodeEditor editor;
   editor.setPlainText(pythonSource());
-  editor.setHighlightRules(ui::util::highlightRules());
+  editor.setHighlightRules(ui::highlightRules());
   QTextCursor cursor(editor.document()->findBlockByNumber(kLines / 2));
   cursor.movePosition(QTextCursor::EndOfBlock);
   for (auto _ : state) {

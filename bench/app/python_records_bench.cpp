@@ -48,7 +48,7 @@ std::unique_ptr<ZxJob> farmJob() {
 
 void BM_AgendaAgainstFarmDicts(benchmark::State& state) {
   const std::unique_ptr<ZxJob> source = farmJob();
-  const std::shared_ptr<type::KilnJob> record = util::zxJobToKilnJob(source.get());
+  const std::shared_ptr<type::KilnJob> record = farm::zxJobToKilnJob(source.get());
   util::python::PythonLock lock;
   py::module_::import("_ebz");
   const py::object job = py::cast(record);

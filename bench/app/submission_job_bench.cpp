@@ -16,7 +16,7 @@
 #include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ submission_types['Bench Batch'] = t
 
 using kilnbench::msOf;
 
-std::unique_ptr<plugin::pack::SubmissionPlugin> formOf(const QTemporaryDir& folder,
+std::unique_ptr<plugin::impl::SubmissionPlugin> formOf(const QTemporaryDir& folder,
                                                        const char* source) {
   config::ConfigManager::me()
       ->config(config::constants::configKilnPythonApiPath)
@@ -49,18 +49,18 @@ std::unique_ptr<plugin::pack::SubmissionPlugin> formOf(const QTemporaryDir& fold
   if (!file.open(QIODevice::WriteOnly)) return nullptr;
   file.write(source);
   file.close();
-  auto plugin = std::make_unique<plugin::pack::SubmissionPlugin>(file.fileName());
+  auto plugin = std::make_unique<plugin::impl::SubmissionPlugin>(file.fileName());
   plugin->processPlugin();
   return plugin;
 }
 
-void setValue(plugin::pack::SubmissionPlugin& plugin, const QString& page, const QString& name,
+void setValue(plugin::impl::SubmissionPlugin& plugin, const QString& page, const QString& name,
               const QString& text) {
   plugin.allPages().value(page).value(name)->setStringValue(text, true);
 }
 
 // Both ways in turn; the C++ build's time over the script's.
-void measure(benchmark::State& state, plugin::pack::SubmissionPlugin& plugin) {
+void measure(benchmark::State& state, plugin::impl::SubmissionPlugin& plugin) {
   double builtMs = 0;
   double scriptMs = 0;
   for (auto _ : state) {

@@ -14,7 +14,7 @@
 #include "WallTime.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/SubmissionView.h"
 #include "ui/widget/Widget.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using kilnbench::msOf;
-using plugin::pack::SubmissionPlugin;
+using plugin::impl::SubmissionPlugin;
 
 // Labels "Param n" on every row, so "param" finds them all.
 const char* const wideSource = R"(

@@ -46,16 +46,16 @@ const type::KilnItemModelData& allRows() {
       job->user = kUsers[random.bounded(int(kUsers.size()))];
       job->priority = random.bounded(10) * 10;
       job->timeComplete = now.addDays(-random.bounded(20));
-      data.insert(QString::number(id), util::jobListRow(job));
+      data.insert(QString::number(id), farm::jobListRow(job));
     }
     return data;
   }();
   return rows;
 }
 
-struct NoFarm : util::CatchUpFarm {
+struct NoFarm : farm::CatchUpFarm {
   bool changedJobs(int, int, QMap<QString, qint64>&) override { return false; }
-  util::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
+  farm::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
 };
 
 using kilnbench::msOf;
@@ -68,7 +68,7 @@ void BM_RebuildPythonLevelAgainstStatus(benchmark::State& state) {
       ->setValue(QStringLiteral(KILN_ZXPY_DIR), true);
   kilntest::TreeModelStore::clear();
   kilntest::TreeModelStore::functionRows = {
-      {"Done lately", "job", ::util::username(),
+      {"Done lately", "job", util::username(),
        ui::dialog::ConfigureCustomTreeLevelsDialog::jobExample()}};
   config::IPreferenceStore::install([] { return std::make_shared<kilntest::TreeModelStore>(); });
   ui::ScopedBusyCursor::enabled_ = false;

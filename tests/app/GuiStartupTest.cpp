@@ -40,7 +40,7 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "exception/KilnUIError.h"
 #include "farm/KilnDB.h"
 #include "lib/SecurityManager.h"
@@ -203,7 +203,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("ZX_SUPERVISOR", "127.0.0.1");
     // No farm database answers here: its retries need not wait.
-    ::util::db::KilnDB::setWait([](int) {});
+    farm::KilnDB::setWait([](int) {});
     farmsim::FarmOptions options;
     options.workers = 2;
     options.version = c.version;
@@ -220,7 +220,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
       zxseam::setPorts(closedPort(), closedPort(), closedPort());
       // What an earlier answer of the supervisor left in this process.
       auto information =
-          std::make_shared<config::pack::MemoryConfig>(constants::configKilnSupervisorInformation);
+          std::make_shared<config::impl::MemoryConfig>(constants::configKilnSupervisorInformation);
       config::ConfigManager::addConfig(information);
       information->setValue(QVariantMap{{QStringLiteral("version"), QStringLiteral("7.5-0")}},
                             false);

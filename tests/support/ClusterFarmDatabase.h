@@ -50,7 +50,7 @@ class ClusterFarmDatabase {
     InternalConfigManager::setConfig(c::configInternalFarmDatabaseUser, _cluster.ownerName());
     InternalConfigManager::setConfig(c::configInternalFarmDatabasePasswordFile, secret);
     InternalConfigManager::setSupervisorAddress(_cluster.host());
-    util::db::KilnDB::me().reset();
+    farm::KilnDB::me().reset();
     return {};
   }
 

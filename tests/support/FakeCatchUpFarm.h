@@ -39,7 +39,7 @@ inline QDateTime farmMoment(qint64 farmSeconds) {
 
 // Time runs only as far as the test lets it: the task's waits use up the allowance at once and
 // then block (for real, so stop() still wakes them) until the test allows more.
-class FakeCatchUpFarm : public util::CatchUpFarm {
+class FakeCatchUpFarm : public farm::CatchUpFarm {
  public:
   struct Window {
     int from;
@@ -63,10 +63,10 @@ class FakeCatchUpFarm : public util::CatchUpFarm {
     stamps = changed;
     return true;
   }
-  util::KilnJobList readJobs(const QList<QVariant>& ids) override {
+  farm::KilnJobList readJobs(const QList<QVariant>& ids) override {
     const std::lock_guard<std::mutex> held(lock);
     reads.append(ids);
-    util::KilnJobList jobs;
+    farm::KilnJobList jobs;
     for (const QVariant& id : ids) {
       auto job = std::make_shared<type::KilnJob>();
       job->id = id.toInt();

@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "plugin/pack/SubmissionPlugin.h"
-#include "plugin/pack/util/PagedArguments.h"
+#include "plugin/impl/SubmissionPlugin.h"
+#include "plugin/impl/util/PagedArguments.h"
 
 namespace kilntest {
 
@@ -29,7 +29,7 @@ inline QString jobScriptLine(const QString& target, const QString& value) {
 
 // The script's lines; for a reloaded job, "job" is set to the loaded data first, as the script
 // expected it.
-inline QString jobScript(const plugin::pack::SubmissionPlugin& plugin, const QString& commandLine) {
+inline QString jobScript(const plugin::impl::SubmissionPlugin& plugin, const QString& commandLine) {
   using plugin::Argument;
   const auto& basic = plugin.basicPages();
   const auto& own = plugin.typePages();
@@ -153,7 +153,7 @@ inline QString jobScript(const plugin::pack::SubmissionPlugin& plugin, const QSt
                "'code':     'fail-work-self'}"
             << "job['callbacks'].append(work_timeout_cb)";
   }
-  using plugin::pack::util::getStringFromPagedArgumentMap;
+  using plugin::impl::getStringFromPagedArgumentMap;
   if (plugin.hasRange() && !plugin.modify()) {
     const QString page = QStringLiteral("Kiln Basics");
     const QString range =

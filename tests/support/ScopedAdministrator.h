@@ -4,7 +4,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 
 namespace kilntest {
 
@@ -14,7 +14,7 @@ class ScopedAdministrator {
  public:
   explicit ScopedAdministrator(bool admin)
       : _slot(config::ConfigManager::config(config::constants::configKilnIsAdmin)), _saved(_slot) {
-    _slot = std::make_shared<config::pack::MemoryConfig>(config::constants::configKilnIsAdmin);
+    _slot = std::make_shared<config::impl::MemoryConfig>(config::constants::configKilnIsAdmin);
     _slot->setValue(admin, true);
   }
   ~ScopedAdministrator() {

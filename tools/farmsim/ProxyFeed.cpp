@@ -39,11 +39,11 @@ void add(FarmChange& change, NetworkMessage& message) {
   switch (change.kind) {
     case Kind::kJobChanged:
       message.updates.insert(QString::number(change.jobid),
-                             util::jobListRow(util::zxJobToKilnJob(change.job.get())));
+                             farm::jobListRow(farm::zxJobToKilnJob(change.job.get())));
       break;
     case Kind::kWorkerChanged: {
       message.updates.insert(QString::fromStdString(change.worker),
-                             util::workerListRow(util::zxHostToKilnWorker(change.host.get())));
+                             farm::workerListRow(farm::zxHostToKilnWorker(change.host.get())));
       break;
     }
     case Kind::kJobRemoved:

@@ -15,7 +15,7 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "ui/KilnUIMainWindow.h"
 
 namespace {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
   // Every dock: the administration dock for administrators, the pipeline dock with central
   // preferences.
-  auto admin = std::make_shared<config::pack::MemoryConfig>(config::constants::configKilnIsAdmin);
+  auto admin = std::make_shared<config::impl::MemoryConfig>(config::constants::configKilnIsAdmin);
   admin->setValue(true, true);
   config::ConfigManager::catalog()[config::constants::configKilnIsAdmin.area]
                                   [config::constants::configKilnIsAdmin.key] = admin;

@@ -5,11 +5,11 @@
 #include "config/Constants.h"
 #include "config/IPreferenceStore.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/CentralizedConfig.h"
-#include "config/pack/FunctionConfig.h"
-#include "config/pack/LocalConfig.h"
-#include "config/pack/MemoryConfig.h"
-#include "config/pack/SynchedConfig.h"
+#include "config/impl/CentralizedConfig.h"
+#include "config/impl/FunctionConfig.h"
+#include "config/impl/LocalConfig.h"
+#include "config/impl/MemoryConfig.h"
+#include "config/impl/SynchedConfig.h"
 #include "exception/EbzAssert.h"
 #include "exception/MakeShared.h"
 #include "util/SourcePath.h"
@@ -40,7 +40,7 @@ bool userIsAdmin() {
 // Read from the farm, never stored: no setting or variable can switch it on. Set quietly, so a
 // listener that reads it does not run again.
 std::shared_ptr<IConfig> makeAdminEntry() {
-  auto entry = exception::makeShared<pack::FunctionConfig>(
+  auto entry = exception::makeShared<impl::FunctionConfig>(
       constants::configKilnIsAdmin, [](IConfig*) {},
       [](IConfig* self) { self->setValue(userIsAdmin(), true); });
   entry->dissallowSetByEnvironment();
@@ -66,7 +66,7 @@ std::shared_ptr<ConfigManager> ConfigManager::me() {
 void ConfigManager::internalInit() {
   _catalog[constants::configKilnArea];
   const type::ConfigDetail& override = constants::configKilnOverrideSupervisor;
-  auto supervisor = exception::makeShared<pack::LocalConfig>(override);
+  auto supervisor = exception::makeShared<impl::LocalConfig>(override);
   connect(
       supervisor.get(), &IConfig::valueChanged, supervisor.get(),
       // A value with a list form switches at once; a choice of the preferences has none and
@@ -84,7 +84,7 @@ void ConfigManager::internalInit() {
        {&constants::configUILogfileCount, &constants::configUIMaxLogFileSize,
         &constants::configUIShowLastNLogLines, &constants::configUITrackerUrl,
         &constants::configUITrackerScriptName, &constants::configUITrackerScriptKey}) {
-    auto entry = exception::makeShared<pack::SynchedConfig>(*detail);
+    auto entry = exception::makeShared<impl::SynchedConfig>(*detail);
     entry->setAvailableInPreferences(detail->availableInPreferences);
     markSecret(*entry);
     _catalog[detail->area][detail->key] = entry;
@@ -98,9 +98,9 @@ void ConfigManager::init() {
   std::shared_ptr<void> held;
   if (keepState && InternalConfigManager::supportsCentralizedPreferences()) {
     if (const auto store = IPreferenceStore::store()) held = store->holdConnection();
-    self->_prototype = exception::makeShared<pack::CentralizedConfig>();
+    self->_prototype = exception::makeShared<impl::CentralizedConfig>();
   } else {
-    self->_prototype = exception::makeShared<pack::LocalConfig>();
+    self->_prototype = exception::makeShared<impl::LocalConfig>();
   }
   self->addConfigs();
   self->_synchroniseTimer->start();
@@ -116,7 +116,7 @@ void ConfigManager::addConfigs() {
   namespace c = constants;
   if (!contains(c::configKilnSupervisorInformation)) {
     auto information =
-        exception::makeShared<pack::MemoryConfig>(c::configKilnSupervisorInformation);
+        exception::makeShared<impl::MemoryConfig>(c::configKilnSupervisorInformation);
     information->dissallowSetByEnvironment();
     addConfig(information);
   }
@@ -191,11 +191,11 @@ void ConfigManager::synchronise() {
     // A source that cannot reach the store switches central preferences off on the way.
     if (!InternalConfigManager::supportsCentralizedPreferences()) return;
     if (!contains(*detail)) continue;
-    const auto synched = std::dynamic_pointer_cast<pack::SynchedConfig>(config(*detail));
+    const auto synched = std::dynamic_pointer_cast<impl::SynchedConfig>(config(*detail));
     if (!synched) continue;
     type::ConfigDetail central = *detail;
     central.key = QStringLiteral("%1_SYNC").arg(detail->key);
-    const auto source = exception::makeShared<pack::CentralizedConfig>(central);
+    const auto source = exception::makeShared<impl::CentralizedConfig>(central);
     // An entry without preference holds no value: attaching it would clear the local one.
     if (source->valid()) synched->setSourceConfig(source);
   }
@@ -236,7 +236,7 @@ std::shared_ptr<IConfig>& ConfigManager::config(const type::ConfigDetail& detail
         detail.key == constants::configKilnIsAdmin.key)
       addConfig(makeAdminEntry());
     else
-      addConfig(exception::makeShared<pack::LocalConfig>(detail));  // seeds only a missing key
+      addConfig(exception::makeShared<impl::LocalConfig>(detail));  // seeds only a missing key
   }
   self->checkConfig(detail, configManagerSource, __LINE__);
   return self->_catalog[detail.area][detail.key];

@@ -11,7 +11,7 @@
 namespace config {
 
 // One live entry of the configuration catalogue: its value, kept by a storage back end (the
-// subclasses in config::pack), overridden by the environment variable "KILNUI_<key>" unless
+// subclasses in config::impl), overridden by the environment variable "KILNUI_<key>" unless
 // that is turned off, announced by valueChanged; with the flags and editor hints of the
 // settings view. Not safe for concurrent use.
 class IConfig : public QObject {

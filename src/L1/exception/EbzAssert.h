@@ -13,6 +13,6 @@ bool ebzAssert(bool condition, const QString& file, int line, const QString& mes
 }  // namespace exception
 
 // ebzAssert with the caller's source file and line; the message is only built on failure.
-#define EBZ_ASSERT(condition, message)                                                         \
-  static_cast<void>((condition) || ::exception::ebzAssert(false, ::util::sourcePath(__FILE__), \
+#define EBZ_ASSERT(condition, message)                                                       \
+  static_cast<void>((condition) || ::exception::ebzAssert(false, util::sourcePath(__FILE__), \
                                                           __LINE__, (message)))

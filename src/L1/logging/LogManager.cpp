@@ -6,7 +6,7 @@
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
 #include "exception/MakeShared.h"
-#include "logging/pack/StdoutLogger.h"
+#include "logging/impl/StdoutLogger.h"
 
 namespace logging {
 namespace {
@@ -56,11 +56,11 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& m
 
 LogManager::LogManager() : _defaultLevel(constants::logLevelVerbose) {
   qInstallMessageHandler(handleQtMessage);
-  addLogger_(constants::logLevelVerbose, exception::makeShared<pack::StdoutLogger>(QString()));
+  addLogger_(constants::logLevelVerbose, exception::makeShared<impl::StdoutLogger>(QString()));
   for (const QString& level :
        {constants::logLevelWarning, constants::logLevelCritical, constants::logLevelError,
         constants::logLevelFatal, constants::logLevelInfo}) {
-    addLogger_(level, exception::makeShared<pack::StdoutLogger>(QStringLiteral("%1: ").arg(level)));
+    addLogger_(level, exception::makeShared<impl::StdoutLogger>(QStringLiteral("%1: ").arg(level)));
   }
 }
 

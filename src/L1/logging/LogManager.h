@@ -42,4 +42,4 @@ class LogManager : public type::NonCopyable {
 
 // Logs with the caller's source file and line.
 #define KILN_LOG(level, message) \
-  ::logging::LogManager::log((level), (message), ::util::sourcePath(__FILE__), __LINE__)
+  ::logging::LogManager::log((level), (message), util::sourcePath(__FILE__), __LINE__)

@@ -7,7 +7,7 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "exception/MakeShared.h"
 #include "logging/LogManager.h"
 #include "util/Strings.h"
@@ -22,7 +22,7 @@ void keepInformation(const QVariantMap& information) {
   using config::ConfigManager;
   const type::ConfigDetail& detail = config::constants::configKilnSupervisorInformation;
   if (!ConfigManager::contains(detail)) {
-    auto entry = exception::makeShared<config::pack::MemoryConfig>(detail);
+    auto entry = exception::makeShared<config::impl::MemoryConfig>(detail);
     entry->dissallowSetByEnvironment();
     ConfigManager::addConfig(entry);
   }

@@ -12,7 +12,7 @@
 #include "zxquery.h"
 #include "zxsettings.h"
 
-namespace util {
+namespace farm {
 
 namespace {
 
@@ -106,7 +106,7 @@ void runFullZxhostinfo(ZxQuery& query, KilnWorkerList& workers) {
     addresses.append(host ? static_cast<int>(host->address().value()) : 0);
   }
   if (!converted.isEmpty()) {
-    const QHash<int, QString> running = db::KilnDB::me()->getSubJobsForWorkers(addresses);
+    const QHash<int, QString> running = KilnDB::me()->getSubJobsForWorkers(addresses);
     for (int i = 0; i < converted.size(); ++i)
       converted[i]->runningJobs = running.value(addresses.at(i));
   }
@@ -154,4 +154,4 @@ void applyGlobalJobFilters(ZxQuery& query) {
   }
 }
 
-}  // namespace util
+}  // namespace farm

@@ -12,7 +12,7 @@
 
 // The application's reads of the farm's jobs and workers through the client library. Each
 // blocks for one conversation with the supervisor: call them off the GUI thread.
-namespace util {
+namespace farm {
 
 using KilnJobList = QList<std::shared_ptr<type::KilnJob>>;
 using KilnWorkerList = QList<std::shared_ptr<type::KilnWorker>>;
@@ -44,4 +44,4 @@ void runZxjobinfo(ZxQuery& query, KilnJobList& jobs, int cacheTimeoutMs);
 // last update or by submission.
 void applyGlobalJobFilters(ZxQuery& query);
 
-}  // namespace util
+}  // namespace farm

@@ -22,7 +22,7 @@
 #include "util/PoolTasks.h"
 #include "zxquery.h"
 
-namespace util {
+namespace farm {
 
 namespace {
 
@@ -223,4 +223,4 @@ CatchUpFarm& JobListCatchUp::farm() const {
   return *_state->farm;
 }
 
-}  // namespace util
+}  // namespace farm

@@ -17,7 +17,7 @@ namespace model {
 class KilnItemCustomTreeProxyModel;
 }
 
-namespace util {
+namespace farm {
 
 // What the catch-up reads of the farm and of time. Tests put fakes in its place.
 class CatchUpFarm {
@@ -75,4 +75,4 @@ class JobListCatchUp {
   bool _started = false;
 };
 
-}  // namespace util
+}  // namespace farm

@@ -5,7 +5,7 @@
 
 #include "config/Constants.h"
 
-namespace util {
+namespace farm {
 
 int jobProgressItems(const type::KilnJob& job) {
   // Rather than dividing by zero.
@@ -62,4 +62,4 @@ type::KilnItemData workerListRow(const std::shared_ptr<type::KilnWorker>& worker
   return row;
 }
 
-}  // namespace util
+}  // namespace farm

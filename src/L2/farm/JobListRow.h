@@ -9,7 +9,7 @@
 
 // The rows the job and worker lists show, as their pull functions, the job list's catch-up and
 // the supervisor proxy service build them.
-namespace util {
+namespace farm {
 
 // The fourteen columns: ID, Pgrp, Progress, Status, Name, Cluster, Priority, User, ETA,
 // Submitted, Started, Average ("--" until the list works it out), Complete, Slots.
@@ -32,4 +32,4 @@ int jobProgressItems(const type::KilnJob& job);
 // "2/4": running agenda items of requested instances.
 QString jobSlotsText(const type::KilnJob& job);
 
-}  // namespace util
+}  // namespace farm

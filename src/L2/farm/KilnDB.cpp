@@ -10,7 +10,7 @@
 #include "config/InternalConfigManager.h"
 #include "util/SecretFile.h"
 
-namespace util::db {
+namespace farm {
 
 namespace {
 
@@ -64,8 +64,8 @@ KilnDB::KilnDB() : _thread(QThread::currentThread()) {
   _connection.setPort(setting(c::configInternalFarmDatabasePort).toInt());
   _connection.setDatabaseName(QStringLiteral("ebz"));
   _connection.setUserName(setting(c::configInternalFarmDatabaseUser));
-  const QString password = readOwnerOnlySecret(setting(c::configInternalFarmDatabasePasswordFile),
-                                               QStringLiteral("farm database"));
+  const QString password = util::readOwnerOnlySecret(
+      setting(c::configInternalFarmDatabasePasswordFile), QStringLiteral("farm database"));
   if (!password.isEmpty()) _connection.setPassword(password);
   _connection.setConnectOptions(
       QStringLiteral("connect_timeout=%1")
@@ -148,4 +148,4 @@ QHash<int, QString> KilnDB::getSubJobsForWorkers(const QList<int>& addresses) {
   return joined;
 }
 
-}  // namespace util::db
+}  // namespace farm

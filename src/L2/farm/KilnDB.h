@@ -10,7 +10,7 @@
 
 // The farm database, read only: which instances run on which worker, without asking the
 // supervisor.
-namespace util::db {
+namespace farm {
 
 class KilnDB {
  public:
@@ -46,4 +46,4 @@ class KilnDB {
   int _attempts;
 };
 
-}  // namespace util::db
+}  // namespace farm

@@ -17,7 +17,7 @@
 #include "ZxSubjob.h"
 #include "ZxWork.h"
 
-namespace util {
+namespace farm {
 
 QString zxText(const ZxString& bytes) {
   return bytes.length() ? QString::fromUtf8(bytes.value(), bytes.length()) : QString();
@@ -460,4 +460,4 @@ std::shared_ptr<type::KilnWorker> zxHostToKilnWorker(const ZxHost* host) {
   return out;
 }
 
-}  // namespace util
+}  // namespace farm

@@ -21,14 +21,14 @@ class ZxString;
 
 // Farm records (byte strings, packed sets, farm times) into the application's value records.
 // Every conversion makes a new record; a null farm record gives one with default fields.
-namespace util {
+namespace farm {
 
 // The farm's byte string as UTF-8 text; an empty one gives the null text.
 QString zxText(const ZxString& bytes);
 
 std::shared_ptr<type::KilnJob> zxJobToKilnJob(const ZxJob* job);
 // Everything but `runningJobs`, which comes from the farm database for a whole load at once
-// (util::db::KilnDB::getSubJobsForWorkers). Not thread-safe: the worker id table is shared.
+// (farm::KilnDB::getSubJobsForWorkers). Not thread-safe: the worker id table is shared.
 std::shared_ptr<type::KilnWorker> zxHostToKilnWorker(const ZxHost* host);
 type::KilnSubJob zxSubjobToKilnSubJob(const ZxSubjob* subjob);
 type::KilnStatusTally zxStatusTallyToKilnStatusTally(const ZxStatusTally& tally);
@@ -45,4 +45,4 @@ QStringList fieldStringToList(const QString& text, const QString& separator);
 // "idle" with none used, else "running". Other states pass through. `parts` has two or more.
 QString workerStateFromSlots(const QStringList& parts, const QString& state);
 
-}  // namespace util
+}  // namespace farm

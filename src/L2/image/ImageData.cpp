@@ -12,7 +12,7 @@ namespace image {
 namespace {
 
 QImage readAtWidth(const QString& path, int width, const QString& category) {
-  if (util::qtReaderFirst(path)) {
+  if (qtReaderFirst(path)) {
     // Qt decodes at the scaled size; its height is truncated.
     QImageReader reader(path);
     const QSize full = reader.size();
@@ -23,7 +23,7 @@ QImage readAtWidth(const QString& path, int width, const QString& category) {
   }
 
   bool complete = true;
-  QImage image = util::OiioReader::readRgb888(path, ImageManager::colorSpace(category), complete);
+  QImage image = OiioReader::readRgb888(path, ImageManager::colorSpace(category), complete);
   if (!complete) return readAtWidth(ImageData::warningImagePath(), width, category);
   if (image.isNull()) return image;
   // OpenImageIO decodes at full size; one fast scale, the height rounded.

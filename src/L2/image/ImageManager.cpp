@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include "cache/CacheManager.h"
-#include "cache/pack/ImageCacheable.h"
+#include "cache/impl/ImageCacheable.h"
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
 #include "exception/MakeShared.h"
@@ -113,7 +113,7 @@ std::shared_ptr<Image> ImageManager::imagePointer(const QString& category, const
     if (!cache) return image;
     const QString name = cacheName(category, path);
     cache::CacheManager::addCache(cacheCategory(), name,
-                                  exception::makeShared<cache::pack::ImageCacheable>(image));
+                                  exception::makeShared<cache::impl::ImageCacheable>(image));
     QMutexLocker locker(&mutex_);
     self->_images[category].insert(path, name);
     self->_loaded[category].insert(path, true);
@@ -131,7 +131,7 @@ void ImageManager::addImage(const QString& category, const QString& path, unsign
     _images[category].insert(path, name);
   }
   cache::CacheManager::addCache(cacheCategory(), name,
-                                exception::makeShared<cache::pack::ImageCacheable>(nullptr));
+                                exception::makeShared<cache::impl::ImageCacheable>(nullptr));
   process::ProcessEngine::processTask(poolName(category),
                                       new thread::LoadImage(category, path, width));
 }
@@ -254,7 +254,7 @@ std::shared_ptr<Image> ImageManager::registeredImage(const QString& category,
     name = _images.value(category).value(path);
   }
   if (name.isEmpty()) return nullptr;
-  const auto cacheable = util::imageCacheable(cacheCategory(), name);
+  const auto cacheable = imageCacheable(cacheCategory(), name);
   QMutexLocker locker(&mutex_);
   return cacheable->image();
 }

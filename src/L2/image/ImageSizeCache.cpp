@@ -11,11 +11,11 @@ namespace image {
 namespace {
 
 QSize readSize(const QString& path) {
-  if (util::qtReaderFirst(path)) {
+  if (qtReaderFirst(path)) {
     const QSize size = QImageReader(path).size();
     if (size.width() >= 0 && size.height() >= 0) return size;
   }
-  const QSize size = util::OiioReader::headerSize(path);
+  const QSize size = OiioReader::headerSize(path);
   return size.isValid() ? size : QSize(1, 1);
 }
 
@@ -56,8 +56,8 @@ QSize imageSize(const QString& path, const QString& category) {
 }
 
 bool isReadable(const QString& path) {
-  if (util::qtReaderFirst(path) && QImageReader(path).canRead()) return true;
-  return util::OiioReader::canRead(path);
+  if (qtReaderFirst(path) && QImageReader(path).canRead()) return true;
+  return OiioReader::canRead(path);
 }
 
 }  // namespace image

@@ -23,9 +23,9 @@ void BannedHostModel::setupModelData(const std::shared_ptr<BannedHostItem>& pare
   for (int i = 0; i < hosts.length(); ++i) {
     const ZxHost* host = hosts.get(i);
     if (!host) continue;
-    const QList<QVariant> values{util::zxText(host->name()),
-                                 util::zxText(host->address().stringvalue()),
-                                 util::zxText(host->macaddress().value())};
+    const QList<QVariant> values{farm::zxText(host->name()),
+                                 farm::zxText(host->address().stringvalue()),
+                                 farm::zxText(host->macaddress().value())};
     parent->appendChild(std::make_shared<BannedHostItem>(values, host, parent));
   }
 }

@@ -77,7 +77,7 @@ QVariant FrameItem::data(int column, int role) const {
       _runValues.append(startedAndElapsed(w.timeStart, w.timeComplete, w.done, now));
       _runValues.append(w.status == QLatin1String("running")
                             ? QStringLiteral("--")
-                            : ::util::formatDateTimeWithSeconds(w.timeComplete, now.date()));
+                            : util::formatDateTimeWithSeconds(w.timeComplete, now.date()));
       _runValues.append(w.subId < 0 ? QVariant(QString()) : QVariant(w.subId));
       _runValues.append(w.host);
     }

@@ -99,7 +99,7 @@ bool FrameModel::refreshInPlace(const type::KilnJob& job) {
 
   // Times counted to now change for started rows not done; on another day the dates of every
   // started row may read differently. A superset will do: rows not pending, from both ends.
-  const QDateTime now = ::util::Clock::now();
+  const QDateTime now = util::Clock::now();
   const bool newDay = now.date() != _agenda->readAt.date();
   const auto timed = [&](const type::KilnWork& work) {
     return (newDay || !work.done) && work.status != QLatin1String("pending");
@@ -149,7 +149,7 @@ void FrameModel::setupModelData(const std::shared_ptr<FrameItem>& parent,
   // The rows read their values later: from this agenda, as of now, whatever the job
   // record holds by then.
   const auto agenda =
-      std::make_shared<FrameItem::Agenda>(FrameItem::Agenda{job->agenda, ::util::Clock::now()});
+      std::make_shared<FrameItem::Agenda>(FrameItem::Agenda{job->agenda, util::Clock::now()});
   const int count = int(agenda->works.size());
   parent->reserveChildren(count);
   for (int i = 0; i < count; ++i) {

@@ -45,7 +45,7 @@ void InstanceModel::setupModelData(const std::shared_ptr<InstanceItem>& parent,
       while (values.size() < columns) values.append(QString());
     } else {
       values.append(startedAndElapsed(instance.timeStart, instance.timeComplete, instance.done));
-      values.append(::util::formatDateTimeWithSeconds(instance.timeComplete));
+      values.append(util::formatDateTimeWithSeconds(instance.timeComplete));
     }
     parent->appendChild(std::make_shared<InstanceItem>(values, job->id, parent));
   }

@@ -14,15 +14,15 @@ bool hasStarted(const QString& status, const QDateTime& timeStart) {
 
 QList<QVariant> startedAndElapsed(const QDateTime& timeStart, const QDateTime& timeComplete,
                                   bool done) {
-  return startedAndElapsed(timeStart, timeComplete, done, ::util::Clock::now());
+  return startedAndElapsed(timeStart, timeComplete, done, util::Clock::now());
 }
 
 QList<QVariant> startedAndElapsed(const QDateTime& timeStart, const QDateTime& timeComplete,
                                   bool done, const QDateTime& now) {
   const qint64 endMs = done ? timeComplete.toMSecsSinceEpoch() : now.toMSecsSinceEpoch();
   const long long seconds = (endMs - timeStart.toMSecsSinceEpoch()) / 1000;
-  return {::util::formatDateTimeWithSeconds(timeStart, now.date()),
-          ::util::prettyPrintSecondsAsTime(seconds)};
+  return {util::formatDateTimeWithSeconds(timeStart, now.date()),
+          util::prettyPrintSecondsAsTime(seconds)};
 }
 
 }  // namespace model

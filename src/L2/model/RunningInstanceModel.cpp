@@ -45,12 +45,12 @@ void RunningInstanceModel::setupModelData(const std::shared_ptr<RunningInstanceI
         static_cast<qint32>(static_cast<qint64>(now.value()) - job.timestart().value());
     const QList<QVariant> values{job.id(),
                                  duty->subjob().id(),
-                                 util::zxText(duty->host().name()),
-                                 requestedSlots(util::zxText(job.reservations())),
+                                 farm::zxText(duty->host().name()),
+                                 requestedSlots(farm::zxText(job.reservations())),
                                  duty->subjob().jobSlots(),
                                  util::prettyPrintSecondsAsTime(runSeconds),
-                                 util::zxText(job.user()),
-                                 util::zxText(job.name()),
+                                 farm::zxText(job.user()),
+                                 farm::zxText(job.name()),
                                  job.agenda().length()};
     parent->appendChild(std::make_shared<RunningInstanceItem>(values, duty, parent));
   }

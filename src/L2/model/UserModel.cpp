@@ -71,7 +71,7 @@ void UserModel::setupModelData(const std::shared_ptr<UserItem>& parent) {
   for (int i = 0; i < users.length(); ++i) {
     const ZxAccess* access = users.get(i);
     if (!access) continue;
-    const QString name = util::zxText(access->name());
+    const QString name = farm::zxText(access->name());
     if (name.isEmpty()) continue;
     QList<QVariant> values{name};
     for (const UserPermissionColumn& permission : userPermissionColumns)
@@ -105,7 +105,7 @@ bool UserModel::setData(const QModelIndex& index, const QVariant& value, int) {
   // The reset of the reload tells every view; `index` is gone with it.
   return change(value.toInt() != 0 ? QStringLiteral("add") : QStringLiteral("delete"),
                 permissionBit(index.column()),
-                {util::zxText(_indexer->item(nameCell)->access().name())});
+                {farm::zxText(_indexer->item(nameCell)->access().name())});
 }
 
 bool UserModel::change(const QString& method, int bits, const QStringList& users) {

@@ -191,7 +191,7 @@ KilnSupervisorProxyClient::KilnSupervisorProxyClient(const QUrl& url, const Opti
   connect(&_reconnectTimer, &QTimer::timeout, this, &KilnSupervisorProxyClient::open);
   open();
 
-  ::util::startLongPoolTask([state = _state, this] {
+  util::startLongPoolTask([state = _state, this] {
     {
       QMutexLocker locker(&state->lock);
       if (!state->running) return;  // stopped or gone before the task got a thread

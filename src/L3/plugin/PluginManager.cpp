@@ -23,12 +23,12 @@
 #include "plugin/InstancePluginType.h"
 #include "plugin/JobPermissionScript.h"
 #include "plugin/JobPluginType.h"
+#include "plugin/impl/MenuPlugin.h"
+#include "plugin/impl/PanelPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "plugin/internal/InstanceListInternalPlugins.h"
 #include "plugin/internal/JobListInternalPlugins.h"
 #include "plugin/internal/WorkerListInternalPlugins.h"
-#include "plugin/pack/MenuPlugin.h"
-#include "plugin/pack/PanelPlugin.h"
-#include "plugin/pack/SubmissionPlugin.h"
 #include "preference/Preference.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -383,7 +383,7 @@ void PluginManager::addPanelPluginsFromDirectory(const QString& directory,
                                                  const QString& expectedName) {
   addPluginsFromDirectory(directory, expectedName,
                           [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
-                            return std::make_shared<pack::PanelPlugin>(path, name, nullptr);
+                            return std::make_shared<impl::PanelPlugin>(path, name, nullptr);
                           });
 }
 
@@ -394,7 +394,7 @@ void PluginManager::setupPanels(QMenu* menu) {
   bool first = true;
   for (const PluginMap& context : *panels) {
     for (const auto& entry : context) {
-      auto* panel = dynamic_cast<pack::PanelPlugin*>(entry.get());
+      auto* panel = dynamic_cast<impl::PanelPlugin*>(entry.get());
       if (!panel || !panel->dock()) continue;
       QDockWidget* dock = panel->dock();
       panel->updateEnabled();
@@ -511,7 +511,7 @@ void PluginManager::addMenuPluginsFromDirectory(const QString& directory,
                                                 const QString& expectedName) {
   addPluginsFromDirectory(directory, expectedName,
                           [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
-                            return std::make_shared<pack::MenuPlugin>(path, name, nullptr);
+                            return std::make_shared<impl::MenuPlugin>(path, name, nullptr);
                           });
 }
 
@@ -522,7 +522,7 @@ void PluginManager::addSubmissionPluginsFromDirectory(const QString& directory,
       directory, expectedName,
       replaced ? replaced
                : [](const QString& path, const QString& name) -> std::shared_ptr<IPlugin> {
-        return std::make_shared<pack::SubmissionPlugin>(path, name);
+        return std::make_shared<impl::SubmissionPlugin>(path, name);
       });
 }
 

@@ -108,7 +108,7 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
   void addMenuPluginsFromDirectory(const QString& directory, const QString& expectedName);
   // The folder scan above with submission plug-ins, as the submission maker builds them.
   void addSubmissionPluginsFromDirectory(const QString& directory, const QString& expectedName);
-  // What builds a submission plug-in from its file: plugin::pack::SubmissionPlugin unless
+  // What builds a submission plug-in from its file: plugin::impl::SubmissionPlugin unless
   // replaced (tests use a kind of their own); an empty function puts that back.
   static void setSubmissionPluginMaker(PluginFactory make);
 
@@ -127,7 +127,7 @@ class PluginManager : public type::NonCopyable, public std::enable_shared_from_t
 
   // ---- panels and installers
  public:
-  // The folder scan above with panel plug-ins (plugin::pack::PanelPlugin).
+  // The folder scan above with panel plug-ins (plugin::impl::PanelPlugin).
   void addPanelPluginsFromDirectory(const QString& directory, const QString& expectedName);
   // Docks the enabled panels in the window's right area and appends their toggles after a
   // separator; hides the disabled ones and removes their toggles. Does not clear the menu.

@@ -28,7 +28,7 @@
 #include "exception/MakeShared.h"
 #include "farm/FarmQueries.h"
 #include "logging/LogManager.h"
-#include "logging/pack/TextFieldLogger.h"
+#include "logging/impl/TextFieldLogger.h"
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/DataModelManager.h"
 #include "model/FrameItem.h"
@@ -111,7 +111,7 @@ void addToggle(QMenu* menu, QDockWidget* dock) {
 KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
     : QMainWindow(parent),
       _form(std::make_unique<KilnUIMainWindowForm>()),
-      _loginUser(::util::username()),
+      _loginUser(util::username()),
       _windowTitle(constants::applicationName) {
   KilnUIMainWindowForm& form = *_form;
   form.setupUi(this);
@@ -132,7 +132,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
   form.centralwidget = nullptr;
   form.preferencesAction->setEnabled(false);
 
-  _textFieldLogger = exception::makeShared<logging::pack::TextFieldLogger>(form.logText);
+  _textFieldLogger = exception::makeShared<logging::impl::TextFieldLogger>(form.logText);
   for (const QString& level : {constants::logLevelWarning, constants::logLevelInfo,
                                constants::logLevelVerbose, plugin::integration::logLevelPlugin}) {
     logging::LogManager::addLogger(level, _textFieldLogger);
@@ -153,8 +153,7 @@ KilnUIMainWindow::KilnUIMainWindow(QWidget* parent)
 
   _miniJobsView = new MiniJobsView(this, nullptr);
 
-  _console =
-      new widget::PythonConsole(form.consoleDockContents, ::util::getMainKilnPythonContext());
+  _console = new widget::PythonConsole(form.consoleDockContents, util::getMainKilnPythonContext());
   form.consoleLayout->addWidget(_console);
 
   connectFrameAndInstanceTrees();
@@ -416,7 +415,7 @@ bool KilnUIMainWindow::isAdministrator() const {
 // ---- initialisation, preferences, title ---------------------------------------------------
 
 void KilnUIMainWindow::init() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   QThreadPool* pool = QThreadPool::globalInstance();
   if (pool->maxThreadCount() < 9) pool->setMaxThreadCount(8);
 
@@ -584,7 +583,7 @@ void KilnUIMainWindow::setActiveWindowTest(std::function<bool(const QWidget*)> t
 
 void KilnUIMainWindow::sideUpdate() {
   if (!currentJob() || !_lastJobRefresh.isValid()) return;
-  const qint64 age = (::util::Clock::steadyMs() - _lastJobRefreshMs) / 1000;
+  const qint64 age = (util::Clock::steadyMs() - _lastJobRefreshMs) / 1000;
   if (age <= setting(constants::configUISelectedJobAutoUpdateSeconds).toInt()) return;
   const auto& activeTest = activeWindowTest();
   const bool active = activeTest ? activeTest(this) : QApplication::activeWindow() == this;
@@ -606,13 +605,13 @@ void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& 
   }
   if (ids.isEmpty()) return;
   ZxQuery query;
-  query.filters().append(new ZxFilter(ZxString("id"), ::util::toZxString(ids.join(','))));
+  query.filters().append(new ZxFilter(ZxString("id"), util::toZxString(ids.join(','))));
   QStringList fields = list::jobListFields();
   fields << QStringLiteral("work") << QStringLiteral("subjobs");
   for (const QString& field : std::as_const(fields))
-    query.fields().append(new ZxField(::util::toZxString(field)));
-  ::util::KilnJobList found;
-  ::util::runFullZxjobinfo(query, found);
+    query.fields().append(new ZxField(util::toZxString(field)));
+  farm::KilnJobList found;
+  farm::runFullZxjobinfo(query, found);
   for (const auto& record : std::as_const(found)) {
     type::KilnJob* job = record ? byId.value(record->id) : nullptr;
     if (!job) continue;
@@ -659,7 +658,7 @@ void KilnUIMainWindow::clearErrorBarMessage() {
 // ---- look ---------------------------------------------------------------------------------
 
 void KilnUIMainWindow::configureThemes() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   for (const QString& root : pluginRoots()) {
     const QString folder = QStringLiteral("%1/themes").arg(root);
     // The theme files of the folder and of its sub-folders, by name; where each was found.
@@ -692,7 +691,7 @@ void KilnUIMainWindow::configureThemes() {
 }
 
 void KilnUIMainWindow::configureVisualStyle() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   configureThemes();
   _theme = config::InternalConfigManager::settings()
                ->value(QStringLiteral("STATE_THEME"), defaultTheme)
@@ -702,7 +701,7 @@ void KilnUIMainWindow::configureVisualStyle() {
     logging::LogManager::log(
         constants::logLevelWarning,
         QStringLiteral("Theme '%1' is not available, using '%2'").arg(_theme, defaultTheme),
-        ::util::sourcePath(__FILE__), __LINE__);
+        util::sourcePath(__FILE__), __LINE__);
     _theme = defaultTheme;
   }
   if (ThemeManager::hasTheme(_theme)) ThemeManager::applyTheme(_theme);
@@ -764,7 +763,7 @@ void KilnUIMainWindow::fillJobDetails(std::shared_ptr<type::KilnJob> job) {
 }
 
 void KilnUIMainWindow::refreshJobsUI() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   refreshStderr();
   refreshStdout();
   _mainJobDock->treeView()->viewport()->update();
@@ -772,7 +771,7 @@ void KilnUIMainWindow::refreshJobsUI() {
 }
 
 void KilnUIMainWindow::refreshWorkers(bool) {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   model::DataModelManager::get()->updateRunningInstances();
 }
 
@@ -791,11 +790,11 @@ void KilnUIMainWindow::thumbnailSizeChanged(int) {
 }
 
 void KilnUIMainWindow::refreshStderr() {
-  _panels->logs.refresh(cache::pack::StandardError);
+  _panels->logs.refresh(cache::impl::StandardError);
 }
 
 void KilnUIMainWindow::refreshStdout() {
-  _panels->logs.refresh(cache::pack::StandardOutput);
+  _panels->logs.refresh(cache::impl::StandardOutput);
 }
 
 void KilnUIMainWindow::forwardWindowSignals() {

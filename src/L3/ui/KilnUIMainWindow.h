@@ -28,7 +28,7 @@ class QTreeView;
 namespace config {
 class IConfig;
 }
-namespace logging::pack {
+namespace logging::impl {
 class TextFieldLogger;
 }
 namespace plugin {
@@ -367,7 +367,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QString _loginUser;
   QString _windowTitle;
   QStringList _selectedBannedHosts;
-  std::shared_ptr<logging::pack::TextFieldLogger> _textFieldLogger;
+  std::shared_ptr<logging::impl::TextFieldLogger> _textFieldLogger;
   QMenu* _jobTreeMenu = nullptr;
   QMenu* _workerTreeMenu = nullptr;
   QMenu* _frameTreeMenu = nullptr;

@@ -86,8 +86,8 @@ void KilnUIMainWindow::connectPanelHandlers() {
       if (!_closing) handler(visible);
     });
   };
-  for (const auto logType : {cache::pack::StandardOutput, cache::pack::StandardError}) {
-    QDockWidget* dock = logType == cache::pack::StandardOutput ? form.stdoutDock : form.stderrDock;
+  for (const auto logType : {cache::impl::StandardOutput, cache::impl::StandardError}) {
+    QDockWidget* dock = logType == cache::impl::StandardOutput ? form.stdoutDock : form.stderrDock;
     onVisibility(dock, [this, logType](bool visible) {
       if (visible) _panels->logs.showPending(logType);
     });
@@ -142,7 +142,7 @@ void KilnUIMainWindow::runDatabaseCheck(const QString& operation) {
 }
 
 void KilnUIMainWindow::openPluginDirectories() {
-  platform::openFolder(::ui::util::appPythonPluginPath());
+  platform::openFolder(::ui::appPythonPluginPath());
   const QStringList folders =
       config::ConfigManager::config(constants::configSubmissionAdditionalPluginPaths)
           ->value()

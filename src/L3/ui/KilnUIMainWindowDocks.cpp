@@ -24,7 +24,7 @@
 #include "model/KilnItemCustomTreeProxyModel.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/PanelPlugin.h"
+#include "plugin/impl/PanelPlugin.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
@@ -77,7 +77,7 @@ void etaColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model
   type::KilnJob* job = jobAt(model, index);
   if (!job) return;
   const double seconds = list::estimatedSecondsLeft(*job);
-  model->setData(index, ::util::durationText(seconds), Qt::EditRole);
+  model->setData(index, util::durationText(seconds), Qt::EditRole);
   job->estimatedSeconds = seconds;
 }
 
@@ -85,7 +85,7 @@ void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& m
                    const QModelIndex& index) {
   type::KilnJob* job = jobAt(model, index);
   if (!job) return;
-  model->setData(index, ::util::durationText(job->averageFrameTime), Qt::EditRole);
+  model->setData(index, util::durationText(job->averageFrameTime), Qt::EditRole);
 }
 
 // Each visible column of the view from `first` to `last` fitted to its contents, widened by
@@ -231,7 +231,7 @@ void KilnUIMainWindow::workerSelected(widget::CustomModelViewDock* dock, const I
   if (!element || !element->asWorker()) return;
   _activeWorkerDock = dock;
   if (_form->hostPropertiesDock->isVisible()) {
-    _form->hostPropertiesWidget->setData(widget::util::hostPropertySections(*element->asWorker()));
+    _form->hostPropertiesWidget->setData(widget::hostPropertySections(*element->asWorker()));
     _form->hostConfigurationWidget->setWorker({element, element->asWorker()});
   }
   QTimer::singleShot(1, this, [this] { emit workerSelectionChanged(); });
@@ -290,7 +290,7 @@ void KilnUIMainWindow::addWorkerPanelEntries(QMenu* menu) {
        [](const plugin::IPlugin& p) { return p.isEnabled(); }}};
   for (const Entry& entry : entries) {
     if (!registry->pluginExists(panel, context, entry.name)) continue;
-    const auto found = std::dynamic_pointer_cast<plugin::pack::PanelPlugin>(
+    const auto found = std::dynamic_pointer_cast<plugin::impl::PanelPlugin>(
         registry->plugin(panel, context, entry.name));
     if (!found || !entry.usable(*found)) continue;
     // The action keeps the panel alive until the menu is cleared for the next request.
@@ -309,7 +309,7 @@ void KilnUIMainWindow::removeCustomDock(const QString& name) {
   if (!dock) return;
   dock->close();
   disconnect(this, nullptr, dock, nullptr);
-  ::util::disconnectAllButDestroyed(dock);
+  util::disconnectAllButDestroyed(dock);
   if (const auto client = webSocketClient()) client->disconnect(dock);
   removeDockWidget(dock);
   // A removed dock keeps no list role.
@@ -643,7 +643,7 @@ void KilnUIMainWindow::displayRunningInstanceTreeMenu(QPoint point) {
 }
 
 void KilnUIMainWindow::updateMenuEnabled(const QString& context, QMenu* menu) {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   const auto registry = plugin::PluginManager::me();
   for (const auto& plugin : std::as_const(registry->plugins(QStringLiteral("menu"), context)))
     plugin->updateEnabled();

@@ -149,10 +149,11 @@ void KilnUIMainWindow::applySubmissionPluginPaths(config::IConfig& entry) {
 
 void KilnUIMainWindow::rebuildExternalViewerActions(const QVariantMap& viewers) {
   const QPointer<KilnUIMainWindow> window(this);
-  ::ui::util::rebuildExternalViewerActions(
-      viewers, _jobTreeMenu, [window](const type::ExternalViewer& viewer) {
-        if (window) ::ui::util::openInExternalViewer(window.data(), viewer);
-      });
+  ::ui::rebuildExternalViewerActions(viewers, _jobTreeMenu,
+                                     [window](const type::ExternalViewer& viewer) {
+                                       if (window)
+                                         ::ui::openInExternalViewer(window.data(), viewer);
+                                     });
 }
 
 }  // namespace ui

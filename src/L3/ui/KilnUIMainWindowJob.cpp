@@ -58,10 +58,10 @@ void KilnUIMainWindow::configureTreeModels() {
 
 void KilnUIMainWindow::refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) {
   if (!job) return;
-  ::ui::util::refreshJobRecord(*job);
+  ::ui::refreshJobRecord(*job);
   if (!force) updateJobsTree(job);
-  _lastJobRefresh = ::util::Clock::now();
-  _lastJobRefreshMs = ::util::Clock::steadyMs();
+  _lastJobRefresh = util::Clock::now();
+  _lastJobRefreshMs = util::Clock::steadyMs();
 }
 
 const std::shared_ptr<type::KilnJob>& KilnUIMainWindow::currentJob() const {

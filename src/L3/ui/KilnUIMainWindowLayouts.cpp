@@ -16,7 +16,7 @@
 namespace ui {
 
 void KilnUIMainWindow::configureLayouts() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   QMenu* menu = _form->menuLayout;
   menu->clear();
   for (const QString& context : {config::constants::uiLayoutContextNameBuiltIn,
@@ -49,7 +49,7 @@ void KilnUIMainWindow::removeLayouts() {
       QStringLiteral("Are you sure?"), QStringLiteral("showDialog/KILNUI_REMOVE_LAYOUTS"),
       [this, names] {
         if (const auto store = config::IPreferenceStore::store()) {
-          for (const QString& name : names) store->removeLayout(::util::username(), name);
+          for (const QString& name : names) store->removeLayout(util::username(), name);
         }
         LayoutManager::updateUserLayouts();
         configureLayouts();

@@ -10,13 +10,13 @@
 #include "config/InternalConfigManager.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/MenuPlugin.h"
-#include "plugin/pack/MenuPluginBannedHostsContext.h"
-#include "plugin/pack/MenuPluginFrameContext.h"
-#include "plugin/pack/MenuPluginHostContext.h"
-#include "plugin/pack/MenuPluginInstanceContext.h"
-#include "plugin/pack/MenuPluginJobContext.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/MenuPlugin.h"
+#include "plugin/impl/MenuPluginBannedHostsContext.h"
+#include "plugin/impl/MenuPluginFrameContext.h"
+#include "plugin/impl/MenuPluginHostContext.h"
+#include "plugin/impl/MenuPluginInstanceContext.h"
+#include "plugin/impl/MenuPluginJobContext.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/ScopedBusyCursor.h"
@@ -71,7 +71,7 @@ const QString recoverJobScript = QStringLiteral(
 }  // namespace
 
 QStringList KilnUIMainWindow::pluginRoots() const {
-  QStringList roots{::ui::util::appPythonPluginPath()};
+  QStringList roots{::ui::appPythonPluginPath()};
   roots +=
       config::ConfigManager::config(constants::configAdditionalPluginPaths)->value().toStringList();
   roots.removeAll(QString());
@@ -79,7 +79,7 @@ QStringList KilnUIMainWindow::pluginRoots() const {
 }
 
 void KilnUIMainWindow::initPlugins() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   if (!config::InternalConfigManager::runSubmitFromCommandLine()) loadMenuPlugins();
   loadSubmissionPlugins(pluginRoots());
   QCoreApplication::processEvents();
@@ -91,7 +91,7 @@ void KilnUIMainWindow::initPlugins() {
 }
 
 void KilnUIMainWindow::loadMenuPlugins() {
-  using namespace plugin::pack;
+  using namespace plugin::impl;
   const auto registry = plugin::PluginManager::me();
   struct ListMenu {
     const char* folder;
@@ -164,7 +164,7 @@ void KilnUIMainWindow::enableNewPlugins(plugin::PluginManager& registry) {
 }
 
 void KilnUIMainWindow::refreshSubmitMenu() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   QMenu* menu = _form->menuSubmit;
   menu->clear();
   plugin::PluginManager::me()->setupMenu(constants::pluginTypeSubmission, menu);
@@ -173,7 +173,7 @@ void KilnUIMainWindow::refreshSubmitMenu() {
 }
 
 void KilnUIMainWindow::refreshPanels() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   plugin::PluginManager::me()->setupPanels(_form->menuPanels);
 }
 
@@ -187,7 +187,7 @@ void KilnUIMainWindow::loadJobFromFile() {
       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
       QStringLiteral("Jobs (*.xja *.kja)"));
   if (path.isEmpty()) return;
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   python.addVariable(QStringLiteral("job_archive_path"), path);
   python.evalScript(recoverJobScript, PythonQtObjectPtr::fileInput);
   if (!python.getVariable(QStringLiteral("success")).toBool()) {
@@ -200,7 +200,7 @@ void KilnUIMainWindow::loadJobFromFile() {
   const QVariantMap job = python.getVariable(QStringLiteral("result")).toMap();
   const JobRecoverer& replaced = jobRecoverer();
   const std::shared_ptr<plugin::IPlugin> plugin =
-      replaced ? replaced(job) : plugin::pack::SubmissionPlugin::recoverWithJobMap(job);
+      replaced ? replaced(job) : plugin::impl::SubmissionPlugin::recoverWithJobMap(job);
   if (!plugin) {
     dialog::Prompter::current().information(
         nullptr, QStringLiteral("Could not load job"),

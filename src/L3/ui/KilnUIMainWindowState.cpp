@@ -58,7 +58,7 @@ QList<QPair<QString, QTreeView*>> KilnUIMainWindow::fixedStateTrees() const {
 void KilnUIMainWindow::saveUIState() {
   // The cursor runs pending events; none may reach a window that is being destroyed.
   std::optional<ScopedBusyCursor> busy;
-  if (!_closing) busy.emplace(::util::sourcePath(__FILE__), __LINE__);
+  if (!_closing) busy.emplace(util::sourcePath(__FILE__), __LINE__);
   if (config::InternalConfigManager::runInNoStateMode()) return;
   // The extra docks are named first: a dock without a name is left out of the dock state.
   QList<QPair<QString, QTreeView*>> trees = fixedStateTrees();
@@ -80,7 +80,7 @@ void KilnUIMainWindow::saveUIState() {
 }
 
 void KilnUIMainWindow::loadUIState() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   if (config::InternalConfigManager::runInNoStateMode()) {
     fitToScreen();
     applyLayout(config::constants::uiLayoutContextNameBuiltIn, QStringLiteral("Artist"));
@@ -139,7 +139,7 @@ void KilnUIMainWindow::placeOnScreen() {
   // The frame is known once the window is shown; before, the two are alike.
   const QRect inner = geometry();
   const QRect outer = frameGeometry();
-  const QRect fitted = util::fitIntoArea(outer, screen->availableGeometry());
+  const QRect fitted = fitIntoArea(outer, screen->availableGeometry());
   if (fitted == outer) return;
   setGeometry(fitted.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                              outer.right() - inner.right(),
@@ -147,7 +147,7 @@ void KilnUIMainWindow::placeOnScreen() {
 }
 
 QByteArray KilnUIMainWindow::saveLayout() const {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   QList<QByteArray> parts{saveState(0)};
   for (const auto& tree : fixedStateTrees()) parts.append(tree.second->header()->saveState());
   QByteArray bytes;
@@ -158,7 +158,7 @@ QByteArray KilnUIMainWindow::saveLayout() const {
 }
 
 void KilnUIMainWindow::restoreLayout(const QByteArray& bytes) {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   // Read by hand: the bytes come from files and the central store, and a count read as it
   // stands would reserve room for it before a single element is read.
   QDataStream stream(bytes);
@@ -180,7 +180,7 @@ void KilnUIMainWindow::restoreLayout(const QByteArray& bytes) {
 }
 
 void KilnUIMainWindow::applyLayout(const QString& context, const QString& name) {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   LayoutManager::applyLayout(this, context, name);
   applySecurityToPanels();
   _mainJobDock->fitColumns();
@@ -193,7 +193,7 @@ void KilnUIMainWindow::applyLayout(const QString& context, const QString& name) 
 }
 
 void KilnUIMainWindow::saveCurrentLayout(bool) {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   QString label = QStringLiteral("Please enter a name for the layout");
   for (;;) {
     bool accepted = false;

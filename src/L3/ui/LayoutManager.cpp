@@ -59,7 +59,7 @@ bool centralLayouts() {
 
 }  // namespace
 
-LayoutManager::LayoutManager() : _user(::util::username()) {
+LayoutManager::LayoutManager() : _user(util::username()) {
   _layouts.insert(constants::uiLayoutContextNameBuiltIn, {});
   _layouts.insert(constants::uiLayoutContextNameUser, {});
   addLayoutsFromDirectory(constants::uiLayoutContextNameBuiltIn, builtInLayoutFolder);

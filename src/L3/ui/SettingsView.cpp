@@ -140,7 +140,7 @@ SettingsView::~SettingsView() {
 }
 
 void SettingsView::applySettings() {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   dialog::ScopedMessageDialog message(tr("Please wait while settings are applied..."), this);
   clearPreferenceCache();
   const config::ConfigManager::Catalog catalog = config::ConfigManager::catalog();

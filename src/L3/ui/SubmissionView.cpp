@@ -23,7 +23,7 @@
 #include "exception/EbzAssert.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
 #include "ui/WidgetBuilder.h"
@@ -78,7 +78,7 @@ const QString& SubmissionView::searchResultsName() {
   return name;
 }
 
-SubmissionView::SubmissionView(plugin::pack::SubmissionPlugin* plugin, const QString& name,
+SubmissionView::SubmissionView(plugin::impl::SubmissionPlugin* plugin, const QString& name,
                                const QString& typeName, const PageMap& basicPages,
                                const PageMap& typePages, const PythonQtObjectPtr& context,
                                const QMap<QString, PythonQtObjectPtr>& callbacks)
@@ -248,7 +248,7 @@ void SubmissionView::connectForm() {
   connect(_commandLineText, &QTextEdit::textChanged, this, &SubmissionView::commandLineChanged);
   connect(_parametersStack, &QStackedWidget::currentChanged, this,
           &SubmissionView::pageIndexChanged);
-  connect(_plugin, &plugin::pack::SubmissionPlugin::commandLineChanged, this,
+  connect(_plugin, &plugin::impl::SubmissionPlugin::commandLineChanged, this,
           &SubmissionView::updateCommandLine);
   connect(_commandTemplateText, &QTextEdit::textChanged, this, [this] {
     if (_plugin) _plugin->setCommandTemplate(_commandTemplateText->toPlainText());

@@ -23,7 +23,7 @@ class QLineEdit;
 class QTextEdit;
 class QVBoxLayout;
 
-namespace plugin::pack {
+namespace plugin::impl {
 class SubmissionPlugin;
 }
 
@@ -43,7 +43,7 @@ class SubmissionView : public QDialog {
   using Callbacks = QMap<QString, PythonQtObjectPtr>;
   using SearchIndex = type::OrderedMap<QString, std::shared_ptr<plugin::Argument>>;
 
-  SubmissionView(plugin::pack::SubmissionPlugin* plugin, const QString& name,
+  SubmissionView(plugin::impl::SubmissionPlugin* plugin, const QString& name,
                  const QString& typeName, const PageMap& basicPages, const PageMap& typePages,
                  const PythonQtObjectPtr& context,
                  const QMap<QString, PythonQtObjectPtr>& callbacks);
@@ -130,7 +130,7 @@ class SubmissionView : public QDialog {
   PythonQtObjectPtr _context;
   QString _name;
   QString _typeName;
-  plugin::pack::SubmissionPlugin* _plugin = nullptr;
+  plugin::impl::SubmissionPlugin* _plugin = nullptr;
   std::optional<QString> _commandLineError;
   bool _modify = false;
 

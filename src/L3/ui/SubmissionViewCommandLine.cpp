@@ -8,7 +8,7 @@
 
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "util/Strings.h"
 #include "util/python/Conversion.h"
@@ -42,7 +42,7 @@ QString argvForm(const Argument& argument) {
   const bool isBool = argument.value().typeId() == QMetaType::Bool;
   const QString flag = isBool ? (argument.value().toBool() ? argument.nameOrArgument() : QString())
                               : argument.nameOrArgument();
-  QString value = isBool ? QString() : isPathType(argument.type()) ? ::util::escape(text) : text;
+  QString value = isBool ? QString() : isPathType(argument.type()) ? util::escape(text) : text;
   if (flag.isEmpty() && value.isEmpty()) return {};
   if (argument.quote()) value = QStringLiteral("\"%1\"").arg(value);
   return flag + argument.argValueSeparator() + value;
@@ -56,8 +56,8 @@ QString variableName(QString name) {
 }
 
 QString pythonErrorText(const py::error_already_set& error) {
-  return ::util::python::toQString(py::str(error.type().attr("__name__"))) + QStringLiteral(": ") +
-         ::util::python::toQString(py::str(error.value()));
+  return util::python::toQString(py::str(error.type().attr("__name__"))) + QStringLiteral(": ") +
+         util::python::toQString(py::str(error.value()));
 }
 
 py::dict contextNamespace(const PythonQtObjectPtr& context) {
@@ -85,21 +85,21 @@ QString SubmissionView::buildCommandLine(bool forSubmission) {
   QString result;
   const QString commandTemplate = _plugin ? _plugin->commandTemplate() : QString();
   if (!commandTemplate.isEmpty() && !_modify && !_context.isNull()) {
-    ::util::python::PythonLock lock;
+    util::python::PythonLock lock;
     if (!lock.held()) return {};
     const py::dict names = contextNamespace(_context);
-    names["command_template"] = ::util::python::toPython(commandTemplate);
+    names["command_template"] = util::python::toPython(commandTemplate);
     // A template that cannot be filled leaves no earlier command line behind for Submit.
     names["command"] = py::str();
     py::dict commandDict;
-    commandDict["argv"] = ::util::python::toPython(argv);
+    commandDict["argv"] = util::python::toPython(argv);
     for (const PageMap* pages : {&_basicPages, &_typePages}) {
       const FlatArguments flat = flattened(*pages);
       for (auto entry = flat.cbegin(); entry != flat.cend(); ++entry) {
         EBZ_ASSERT(entry.value(), QStringLiteral("Invalid argument"));
         const QString text = buildCommandLineDict(entry.key(), entry.value(), forSubmission);
-        commandDict[::util::python::toPython(entry.value()->nameOrArgument())] =
-            ::util::python::toPython(text);
+        commandDict[util::python::toPython(entry.value()->nameOrArgument())] =
+            util::python::toPython(text);
       }
     }
     names["commandDict"] = commandDict;
@@ -109,7 +109,7 @@ QString SubmissionView::buildCommandLine(bool forSubmission) {
           PyNumber_Remainder(py::object(names["command_template"]).ptr(), commandDict.ptr()));
       if (!filled) throw py::error_already_set();
       names["command"] = filled;
-      result = ::util::python::toQString(py::str(filled));
+      result = util::python::toQString(py::str(filled));
     } catch (const py::error_already_set& error) {
       _commandLineError = pythonErrorText(error);
     }
@@ -123,25 +123,25 @@ QString SubmissionView::buildCommandLineDict(const QString& name,
   EBZ_ASSERT(argument, QStringLiteral("Invalid argument"));
   const QVariant value = argument->value();
   {
-    ::util::python::PythonLock lock;
+    util::python::PythonLock lock;
     if (lock.held() && !_context.isNull()) {
       const py::dict names = contextNamespace(_context);
-      const py::str variable = ::util::python::toPython(variableName(name));
+      const py::str variable = util::python::toPython(variableName(name));
       try {
         // A path as its text, as the form's Python objects hand paths out.
         names[variable] = isPathType(argument->type())
-                              ? py::object(::util::python::toPython(argument->stringValue(value)))
-                              : ::util::python::toPython(value);
+                              ? py::object(util::python::toPython(argument->stringValue(value)))
+                              : util::python::toPython(value);
         // A table becomes a dictionary by a call; the name stays out of any source text.
         if (argument->type() == c::stringTypeTable)
           names[variable] = py::module_::import("builtins").attr("dict")(names[variable]);
       } catch (const py::error_already_set&) {
-        ::util::python::printError();
+        util::python::printError();
       }
     }
   }
   const QString text = argument->stringValue(value);
-  return forSubmission && isPathType(argument->type()) ? ::util::escape(text) : text;
+  return forSubmission && isPathType(argument->type()) ? util::escape(text) : text;
 }
 
 void SubmissionView::updateCommandLine() {

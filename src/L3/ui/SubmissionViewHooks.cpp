@@ -8,9 +8,9 @@
 #include "config/Constants.h"
 #include "logging/LogManager.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "plugin/integration/SubmissionViewError.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
-#include "plugin/pack/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/dialog/Prompter.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
@@ -69,7 +69,7 @@ QVariant SubmissionView::callHook(const QString& key, bool editable, const QVari
 
 // The context's "job" itself, so a hook that changes it in place changes the job.
 QVariant SubmissionView::contextJob() const {
-  ::util::python::PythonLock lock;
+  util::python::PythonLock lock;
   if (!lock.held() || _context.isNull()) return {};
   PyObject* job = PyDict_GetItemString(PyModule_GetDict(_context.object()), "job");
   return job ? QVariant::fromValue(PythonQtObjectPtr(job)) : QVariant();
@@ -134,12 +134,12 @@ void SubmissionView::postSubmit() {
     _context.addVariable(QStringLiteral("generateVideoPackage"), package);
     const QVariantMap followUp = package.toMap();
     if (package.typeId() != QMetaType::QVariantMap || followUp.isEmpty()) continue;
-    const QString jobType = plugin::pack::SubmissionPlugin::jobTypeFromJobMap(followUp);
+    const QString jobType = plugin::impl::SubmissionPlugin::jobTypeFromJobMap(followUp);
     const auto& registered =
         plugin::PluginManager::me()->plugins(QStringLiteral("menu"), c::pluginTypeSubmission);
     if (jobType.isEmpty() || !registered.contains(jobType)) continue;
     const auto other =
-        std::dynamic_pointer_cast<plugin::pack::SubmissionPlugin>(registered.value(jobType));
+        std::dynamic_pointer_cast<plugin::impl::SubmissionPlugin>(registered.value(jobType));
     if (!other) continue;
     other->setClearCopiedParameters(false);
     other->setAllowPreDialog(false);

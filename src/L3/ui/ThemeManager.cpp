@@ -117,7 +117,7 @@ QString ThemeManager::processTheme(const QString& text) {
 }
 
 void ThemeManager::applyTheme(const QString& name) {
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   const auto manager = me();
   EBZ_ASSERT(manager->_themes.contains(name), QStringLiteral("No such theme %1").arg(name));
   const QString sheet = manager->processTheme(manager->_themes.value(name));
@@ -195,7 +195,7 @@ void ThemeManager::configureStatusButton(widget::LightToolButton* button, const 
   }
   if (button->isHidden()) button->show();
 
-  const QString label = ::util::capitalize(status);
+  const QString label = util::capitalize(status);
   button->setToolTip(label);
   const QString path = iconPath.isEmpty()
                            ? QStringLiteral("%1List/%1ListStatus%2_64x64.png").arg(context, label)

@@ -22,12 +22,12 @@
 #include "lib/PreferenceManager.h"
 #include "lib/SecurityManager.h"
 #include "logging/LogManager.h"
-#include "logging/pack/FileLogger.h"
+#include "logging/impl/FileLogger.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SystemInfo.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/SubmitByCommandArguments.h"
 #include "plugin/integration/PythonClasses.h"
-#include "plugin/pack/SubmitByCommandArguments.h"
 #include "type/MetaTypes.h"
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
@@ -72,10 +72,10 @@ void addFileLoggers() {
   const QString path =
       config::InternalConfigManager::config(constants::configInternalKilnUILogPath);
   logging::LogManager::addLogger(QStringLiteral("CE_PERF_TESTS"),
-                                 exception::makeShared<logging::pack::FileLogger>(path));
+                                 exception::makeShared<logging::impl::FileLogger>(path));
   for (const char* level : {"Verbose", "Warning", "Fatal", "Critical", "Info"}) {
     logging::LogManager::addLogger(QString::fromLatin1(level).toUpper(),
-                                   exception::makeShared<logging::pack::FileLogger>(path));
+                                   exception::makeShared<logging::impl::FileLogger>(path));
   }
 }
 
@@ -240,7 +240,7 @@ int run(KilnUIApplication& application, QSplashScreen& splash,
 
   if (config::InternalConfigManager::runSubmitFromCommandLine()) {
     // Opens the form the command line names instead of the window, or ends the process.
-    plugin::pack::submitByCommandArguments();
+    plugin::impl::submitByCommandArguments();
     QCoreApplication::processEvents();
   } else {
     window->showNormal();

@@ -5,13 +5,13 @@
 
 #include "FileBytes.h"
 #include "RecordingLogger.h"
-#include "cache/pack/TextFileCacheable.h"
+#include "cache/impl/TextFileCacheable.h"
 #include "config/Constants.h"
 #include "exception/AssertionFailureError.h"
 
 namespace text_file_cacheable_test {
 
-using cache::pack::TextFileCacheable;
+using cache::impl::TextFileCacheable;
 
 using kilntest::fileBytes;
 

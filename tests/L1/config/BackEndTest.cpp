@@ -8,10 +8,10 @@
 #include "TestConfigDetail.h"
 #include "config/InternalConfigManager.h"
 #include "config/JsonSettingsFormat.h"
-#include "config/pack/FunctionConfig.h"
-#include "config/pack/LocalConfig.h"
-#include "config/pack/MemoryConfig.h"
-#include "config/pack/SynchedConfig.h"
+#include "config/impl/FunctionConfig.h"
+#include "config/impl/LocalConfig.h"
+#include "config/impl/MemoryConfig.h"
+#include "config/impl/SynchedConfig.h"
 #include "exception/KilnUIError.h"
 #include "type/ValueTypes.h"
 
@@ -19,7 +19,7 @@ namespace back_end_test {
 
 using config::IConfig;
 using config::InternalConfigManager;
-using namespace config::pack;
+using namespace config::impl;
 
 class BackEndTest : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "config/Constants.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "exception/AssertionFailureError.h"
 #include "type/ValueTypes.h"
 
@@ -113,7 +113,7 @@ TEST(Catalogue, ChoiceDefaultsOfferTheirChoices) {
 }
 
 TEST(Catalogue, GeneralCreationRefusesAFloatDefaultAndTakesADouble) {
-  const config::pack::MemoryConfig prototype(configKilnSupervisorTimeout);
+  const config::impl::MemoryConfig prototype(configKilnSupervisorTimeout);
   try {
     prototype.makeConfig(configUIMaxLogFileSize);
     ADD_FAILURE() << "a float default was accepted";

@@ -8,14 +8,14 @@
 #include <stdexcept>
 
 #include "TestConfigDetail.h"
-#include "config/pack/FunctionConfig.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/FunctionConfig.h"
+#include "config/impl/MemoryConfig.h"
 
 namespace config_entry_test {
 
 using config::IConfig;
-using config::pack::FunctionConfig;
-using config::pack::MemoryConfig;
+using config::impl::FunctionConfig;
+using config::impl::MemoryConfig;
 
 // Sets (or, with a null text, unsets) one variable for the length of a scope.
 class ScopedVariable {

@@ -10,7 +10,7 @@
 #include "ConfigTestEnv.h"
 #include "RecordingLogger.h"
 #include "config/Constants.h"
-#include "config/pack/SynchedConfig.h"
+#include "config/impl/SynchedConfig.h"
 #include "type/ValueTypes.h"
 #include "util/Username.h"
 
@@ -162,7 +162,7 @@ TEST_F(ConfigManagerTest, UnusableCentralStoreFallsBackToLocalEntriesOnce) {
 
 TEST_F(ConfigManagerTest, LogEntriesKeepTheirLocalValuesWithoutCentralSources) {
   localRegistry();
-  const auto count = std::dynamic_pointer_cast<config::pack::SynchedConfig>(
+  const auto count = std::dynamic_pointer_cast<config::impl::SynchedConfig>(
       ConfigManager::config(constants::configUILogfileCount));
   ASSERT_TRUE(count);
   count->setValue(5);

@@ -8,14 +8,14 @@
 #include "FixedClock.h"
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
-#include "logging/pack/FileLogger.h"
+#include "logging/impl/FileLogger.h"
 
 namespace {
 
 namespace constants = config::constants;
 using kilntest::FixedClock;
 using kilntest::ScopedConfigValue;
-using logging::pack::FileLogger;
+using logging::impl::FileLogger;
 
 const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 22, 33, 7));
 

@@ -11,7 +11,7 @@
 #include "config/Constants.h"
 #include "exception/AssertionFailureError.h"
 #include "logging/LogManager.h"
-#include "logging/pack/StdoutLogger.h"
+#include "logging/impl/StdoutLogger.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(StdoutLogger, StandardLevelsWritePrefixedLines) {
 
 TEST(StdoutLogger, WritesPrefixAndMessageOnly) {
   StdoutCapture capture;
-  logging::pack::StdoutLogger(QStringLiteral(">> "))
+  logging::impl::StdoutLogger(QStringLiteral(">> "))
       .log(QStringLiteral("LEVEL"), QStringLiteral("m"), QStringLiteral("f.cpp"), 9);
   EXPECT_EQ(capture.text(), ">> m\n");
 }

@@ -7,12 +7,12 @@
 #include "FixedClock.h"
 #include "config/Constants.h"
 #include "exception/AssertionFailureError.h"
-#include "logging/pack/TextFieldLogger.h"
+#include "logging/impl/TextFieldLogger.h"
 
 namespace {
 
 namespace constants = config::constants;
-using logging::pack::TextFieldLogger;
+using logging::impl::TextFieldLogger;
 
 class GuiTextFieldLogger : public testing::Test {
  protected:

@@ -1,7 +1,7 @@
 // The job log cache: against the simulated farm for the size probe, the windows it asks for and
 // the requests it saves; against a scripted log peer for slices, headers and logs that shrink.
 
-#include "cache/pack/LogCacheable.h"
+#include "cache/impl/LogCacheable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 
 namespace log_cache_test {
 
-using cache::pack::LogCacheable;
-using cache::pack::LogType;
+using cache::impl::LogCacheable;
+using cache::impl::LogType;
 
 // One log request as the peer saw it: "pos", "len" (empty when absent) and the instances.
 struct Request {
@@ -60,7 +60,7 @@ class FarmLogCache : public kilntest::FarmTest {
     FarmTest::SetUp();
     LogCacheable::setFetch([this](LogType type, ZxCommand& command, ZxLogList& logs) {
       requests.append(describe(command));
-      return type == cache::pack::StandardOutput ? zxstdout(command, logs)
+      return type == cache::impl::StandardOutput ? zxstdout(command, logs)
                                                  : zxstderr(command, logs);
     });
   }
@@ -71,8 +71,8 @@ class FarmLogCache : public kilntest::FarmTest {
   std::shared_ptr<type::KilnJob> fetchJob(int id) {
     ZxQuery query;
     query.filters().append(new ZxFilter("id", ZxString(id)));
-    util::KilnJobList jobs;
-    util::runFullZxjobinfo(query, jobs);
+    farm::KilnJobList jobs;
+    farm::runFullZxjobinfo(query, jobs);
     return jobs.size() == 1 ? jobs[0] : nullptr;
   }
   // A job of two instances whose logs differ in length.
@@ -95,7 +95,7 @@ TEST_F(FarmLogCache, ProbesThenFetchesWholeLogsWithoutALimit) {
   const std::shared_ptr<type::KilnJob> job = twoInstanceJob();
   ASSERT_TRUE(job);
   ASSERT_EQ(job->subJobs.size(), 2);
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput);
   EXPECT_EQ(requests, (QList<Request>{{"", "0", {0, 1}}, {"0", "-1", {0, 1}}}));
 
   // Unchanged sizes: a read only probes, and the lines come back from the files, the header as
@@ -115,7 +115,7 @@ TEST_F(FarmLogCache, ProbesThenFetchesWholeLogsWithoutALimit) {
 
 TEST_F(FarmLogCache, GrownLogIsFetchedAgain) {
   const std::shared_ptr<type::KilnJob> job = twoInstanceJob();
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput);
   EXPECT_FALSE(cache.logText(0).contains(QStringLiteral("frame a complete")));
   advance(10);  // the frames complete and write more
   requests.clear();
@@ -144,7 +144,7 @@ TEST_F(FarmLogCache, EachInstanceIsReadAtTheEndOfItsOwnLog) {
 
   // The limit known at construction is used by the first fetch.
   requests.clear();
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput, 10);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput, 10);
   ASSERT_EQ(requests.size(), 3);
   EXPECT_EQ(requests[0], (Request{"", "0", {0, 1}}));
   const QList<Request> windows = requests.mid(1);
@@ -162,7 +162,7 @@ TEST_F(FarmLogCache, EachInstanceIsReadAtTheEndOfItsOwnLog) {
 
 TEST_F(FarmLogCache, InstanceFilesAreTheOwnersAlone) {
   const std::shared_ptr<type::KilnJob> job = twoInstanceJob();
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput);
   const QFileInfo folder(cache.folder());
   // Owner bits and nothing for group or others.
   constexpr int ownerGroupOther = 0x7077;
@@ -173,7 +173,7 @@ TEST_F(FarmLogCache, InstanceFilesAreTheOwnersAlone) {
   EXPECT_EQ(file.permissions() & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QString path = cache.folder();
   {
-    LogCacheable gone(job, model::JobHistory(), cache::pack::StandardError);
+    LogCacheable gone(job, model::JobHistory(), cache::impl::StandardError);
     path = gone.folder();
     EXPECT_TRUE(QFileInfo::exists(path));
   }
@@ -245,7 +245,7 @@ TEST_F(ScriptedLogCache, WorkSlicesRunFromTheirStartLineToTheNextRequest) {
       "got work: 7:c - running\n"
       "line c\n";
   texts[1] = "got work: 7:d - running\nline d\n";
-  LogCacheable cache(job, history({"a", "b", "c"}), cache::pack::StandardOutput);
+  LogCacheable cache(job, history({"a", "b", "c"}), cache::impl::StandardOutput);
 
   EXPECT_EQ(cache.logText(QStringLiteral("a"), 0),
             (QStringList{"got work: 7:a - running", "line a", "requesting work for: 7.0", ""}));
@@ -268,14 +268,14 @@ TEST_F(ScriptedLogCache, WorkSlicesRunFromTheirStartLineToTheNextRequest) {
 TEST_F(ScriptedLogCache, JobWithoutAgendaHasNoWorkSlices) {
   job->todo = 0;
   texts[0] = "got work: 7:a - running\nline a\n";
-  LogCacheable cache(job, history({"a"}), cache::pack::StandardOutput);
+  LogCacheable cache(job, history({"a"}), cache::impl::StandardOutput);
   EXPECT_TRUE(cache.logText(QStringLiteral("a"), 0).isEmpty());
   EXPECT_EQ(cache.logText(0).size(), 6);  // header, two lines and the empty end
 }
 
 TEST_F(ScriptedLogCache, ShrunkLogIsFetchedAgain) {
   texts[0] = "first try, long\n";
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput);
   EXPECT_EQ(cache.logText(0).at(3), "first try, long");
   texts[0] = "retry\n";  // the instance ran again and its log started over
   requests.clear();
@@ -285,7 +285,7 @@ TEST_F(ScriptedLogCache, ShrunkLogIsFetchedAgain) {
 
 TEST_F(ScriptedLogCache, EmptyLogHasNoLinesAndKeepsItsEarlierFile) {
   texts[0] = "earlier\n";
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput);
   texts[0] = "";
   EXPECT_TRUE(cache.logText(0).isEmpty());
   EXPECT_EQ(cache.logText(0), (QStringList{rule, "  Job Instance: 7.0", rule, "earlier",
@@ -294,7 +294,7 @@ TEST_F(ScriptedLogCache, EmptyLogHasNoLinesAndKeepsItsEarlierFile) {
 
 TEST_F(ScriptedLogCache, ProbeWithoutAnswerKeepsWhatWasRead) {
   texts[0] = "kept\n";
-  LogCacheable cache(job, model::JobHistory(), cache::pack::StandardOutput);
+  LogCacheable cache(job, model::JobHistory(), cache::impl::StandardOutput);
   texts.clear();  // the peer answers with no logs
   requests.clear();
   EXPECT_EQ(cache.logText(0).at(3), "kept");
@@ -303,7 +303,7 @@ TEST_F(ScriptedLogCache, ProbeWithoutAnswerKeepsWhatWasRead) {
 
 TEST(LogCache, NullJobIsAFailedAssertion) {
   EXPECT_EQ(kilntest::assertionText([] {
-              LogCacheable cache(nullptr, model::JobHistory(), cache::pack::StandardOutput);
+              LogCacheable cache(nullptr, model::JobHistory(), cache::impl::StandardOutput);
             }),
             "Invalid job passed to log cache");
 }

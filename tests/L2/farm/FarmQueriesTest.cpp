@@ -17,7 +17,7 @@
 
 namespace farm_queries_test {
 
-using util::KilnJobList;
+using farm::KilnJobList;
 
 // The registry lives as long as the process: each test asks for a field of its own, so keys
 // differ between tests.
@@ -30,17 +30,17 @@ ZxQuery byId(int id, const char* sign = "=", const char* field = "name") {
 }
 
 TEST(JobQueryKey, FieldsThenFilterNamesAndValues) {
-  EXPECT_EQ(util::jobQueryKey(byId(42)), "idnameid42");
-  EXPECT_EQ(util::jobQueryKey(ZxQuery()), "");
+  EXPECT_EQ(farm::jobQueryKey(byId(42)), "idnameid42");
+  EXPECT_EQ(farm::jobQueryKey(ZxQuery()), "");
   // Sign, limit and order are not part of the key.
   ZxQuery other = byId(42, ">");
   other.limit(5);
   other.order_by(ZxString("id DESC"));
-  EXPECT_EQ(util::jobQueryKey(other), "idnameid42");
+  EXPECT_EQ(farm::jobQueryKey(other), "idnameid42");
   ZxQuery two;
   two.filters().append(new ZxFilter(ZxString("user"), ZxString("ann")));
   two.filters().append(new ZxFilter(ZxString("status"), ZxString("running")));
-  EXPECT_EQ(util::jobQueryKey(two), "userannstatusrunning");
+  EXPECT_EQ(farm::jobQueryKey(two), "userannstatusrunning");
 }
 
 class JobQueries : public kilntest::FarmTest {
@@ -68,7 +68,7 @@ TEST_F(JobQueries, FullQueryConvertsEveryJobAndReplacesTheList) {
   submit({job("a", 1), job("b", 2), job("c", 3)});
   ZxQuery all;
   KilnJobList jobs{std::make_shared<type::KilnJob>()};
-  util::runFullZxjobinfo(all, jobs);
+  farm::runFullZxjobinfo(all, jobs);
   ASSERT_EQ(jobs.size(), 3);
   EXPECT_EQ(jobs[1]->name, "b");
   EXPECT_EQ(jobs[2]->agenda.size(), 3);
@@ -79,13 +79,13 @@ TEST_F(JobQueries, NothingHappensWhileTheClientTimeoutIsBelowTwoMilliseconds) {
   submit({job("a", 1)});
   const auto kept = std::make_shared<type::KilnJob>();
   KilnJobList jobs{kept};
-  util::KilnWorkerList workers;
+  farm::KilnWorkerList workers;
   zxsettimeout(1);
   const long long before = requests();
   ZxQuery query = byId(1);
-  util::runFullZxjobinfo(query, jobs);
-  util::runZxjobinfo(query, jobs, 1000);
-  util::runFullZxhostinfo(query, workers);
+  farm::runFullZxjobinfo(query, jobs);
+  farm::runZxjobinfo(query, jobs, 1000);
+  farm::runFullZxhostinfo(query, workers);
   EXPECT_EQ(requests(), before);
   ASSERT_EQ(jobs.size(), 1);
   EXPECT_EQ(jobs[0], kept);
@@ -95,7 +95,7 @@ TEST_F(JobQueries, AFailedRequestGivesAnEmptyList) {
   KilnJobList jobs{std::make_shared<type::KilnJob>()};
   server->stop();
   ZxQuery query;
-  util::runFullZxjobinfo(query, jobs);
+  farm::runFullZxjobinfo(query, jobs);
   EXPECT_TRUE(jobs.isEmpty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(JobQueries, CachedQueryServesOneBuildUntilItsTimeoutHasPassed) {
   ZxQuery query = byId(ids[0], "=", "label");
   KilnJobList first, second, third;
   long long before = requests();
-  util::runZxjobinfo(query, first, 1000);
+  farm::runZxjobinfo(query, first, 1000);
   EXPECT_EQ(requests(), before + 1);
   ASSERT_EQ(first.size(), 1);
   EXPECT_EQ(first[0]->name, "cached");
@@ -113,7 +113,7 @@ TEST_F(JobQueries, CachedQueryServesOneBuildUntilItsTimeoutHasPassed) {
   ZxQuery alike = byId(ids[0], ">", "label");
   alike.limit(3);
   at(1000);  // equal to the time-out: still fresh
-  util::runZxjobinfo(alike, second, 60000);
+  farm::runZxjobinfo(alike, second, 60000);
   EXPECT_EQ(requests(), before + 1);
   ASSERT_EQ(second.size(), 1);
   EXPECT_EQ(second[0], first[0]);
@@ -121,7 +121,7 @@ TEST_F(JobQueries, CachedQueryServesOneBuildUntilItsTimeoutHasPassed) {
   // Past the time-out the entry is freed by the next call's expiry pass and built again from
   // the query that made it.
   at(1001);
-  util::runZxjobinfo(alike, third, 60000);
+  farm::runZxjobinfo(alike, third, 60000);
   EXPECT_EQ(requests(), before + 2);
   ASSERT_EQ(third.size(), 1);
   EXPECT_NE(third[0], first[0]);
@@ -132,12 +132,12 @@ TEST_F(JobQueries, AnExpiredEntryIsFreedByACallWithAnotherKey) {
   const std::vector<int> ids = submit({job("one", 1), job("two", 1)});
   ZxQuery one = byId(ids[0], "=", "user"), two = byId(ids[1], "=", "user");
   KilnJobList a, b;
-  util::runZxjobinfo(one, a, 500);
+  farm::runZxjobinfo(one, a, 500);
   at(10000);
   const long long before = requests();
-  util::runZxjobinfo(two, b, 500);  // frees "one" on its way
+  farm::runZxjobinfo(two, b, 500);  // frees "one" on its way
   EXPECT_EQ(requests(), before + 1);
-  util::runZxjobinfo(one, a, 500);
+  farm::runZxjobinfo(one, a, 500);
   EXPECT_EQ(requests(), before + 2);
   ASSERT_EQ(a.size(), 1);
   EXPECT_EQ(a[0]->name, "one");
@@ -147,14 +147,14 @@ TEST_F(JobQueries, EmptyKeyIsAnsweredByTheFullEntryBuiltOnce) {
   submit({job("x", 1)});
   ZxQuery empty;
   KilnJobList first, later;
-  util::runZxjobinfo(empty, first, 10);
+  farm::runZxjobinfo(empty, first, 10);
   const long long before = requests();
   submit({job("y", 1)});
   at(3600 * 1000);
   ZxQuery other = byId(1, "=", "status");
   KilnJobList ignored;
-  util::runZxjobinfo(other, ignored, 10);  // an expiry pass, which the full entry takes no part in
-  util::runZxjobinfo(empty, later, 10);
+  farm::runZxjobinfo(other, ignored, 10);  // an expiry pass, which the full entry takes no part in
+  farm::runZxjobinfo(empty, later, 10);
   EXPECT_EQ(later, first);
   EXPECT_EQ(requests(), before + 2);  // the submission and the other query only
 }
@@ -202,7 +202,7 @@ TEST_F(GlobalJobFilters, LimitsFromTheConfiguration) {
     kilntest::ScopedConfigValue mode(c::configUIJobLimitLastUpdate, t.byLastUpdate);
     ZxQuery query;
     query.filters().append(new ZxFilter(ZxString("user"), ZxString("ann")));
-    util::applyGlobalJobFilters(query);
+    farm::applyGlobalJobFilters(query);
     EXPECT_EQ(query.limit(), t.limit) << t.days << " " << t.jobs;
     EXPECT_STREQ(query.order_by().value(), t.order) << t.days << " " << t.jobs;
     QStringList filters;

@@ -54,7 +54,7 @@ class JobListCatchUpTest : public testing::Test {
   model::KilnItemCustomTreeProxyModel tree;
   std::mutex deliveredLock;
   QList<type::KilnItemModelData> delivered;
-  util::JobListCatchUp catchUp;
+  farm::JobListCatchUp catchUp;
 };
 
 TEST_F(JobListCatchUpTest, WindowsStartAtTheLoadAndOverlapByTenSeconds) {
@@ -139,14 +139,14 @@ TEST_F(JobListCatchUpTest, JobsShownUpToDateAreNotReRead) {
 TEST_F(JobListCatchUpTest, ALoadDuringAQueryKeepsItsStamp) {
   // The farm answers while a full load moves the stamp: the load's stamp stands.
   struct LoadingFarm : FakeFarm {
-    util::JobListCatchUp* owner = nullptr;
+    farm::JobListCatchUp* owner = nullptr;
     bool changedJobs(int from, int to, QMap<QString, qint64>& stamps) override {
       owner->setStamp(loadTime + 60);
       return FakeFarm::changedJobs(from, to, stamps);
     }
   };
   auto loading = std::make_shared<LoadingFarm>();
-  util::JobListCatchUp own([](const type::UpdateDetail&) {}, loading);
+  farm::JobListCatchUp own([](const type::UpdateDetail&) {}, loading);
   loading->owner = &own;
   own.setStamp(loadTime);
   own.setTreeModel(&tree);
@@ -158,7 +158,7 @@ TEST_F(JobListCatchUpTest, ALoadDuringAQueryKeepsItsStamp) {
 
 // Real waits: the stop must wake the task, not wait out its stagger.
 TEST(JobListCatchUpEnd, StoppingEndsAWaitingTaskAtOnce) {
-  struct RealClockFarm : util::CatchUpFarm {
+  struct RealClockFarm : farm::CatchUpFarm {
     std::uint32_t seed() override { return seedWithStagger(50, 59); }
     int farmNow() override { return loadTime; }
   };
@@ -166,7 +166,7 @@ TEST(JobListCatchUpEnd, StoppingEndsAWaitingTaskAtOnce) {
   const std::weak_ptr<RealClockFarm> watch = farm;
   bool delivered = false;
   {
-    util::JobListCatchUp catchUp([&delivered](const type::UpdateDetail&) { delivered = true; },
+    farm::JobListCatchUp catchUp([&delivered](const type::UpdateDetail&) { delivered = true; },
                                  std::move(farm));
     catchUp.start();
     QTest::qWait(50);

@@ -34,8 +34,8 @@ TEST(JobListRow, ProgressAndSlots) {
   };
   for (const Case& c : cases) {
     const auto job = jobWith(c.todo, c.total, c.complete, c.running, c.cpus);
-    EXPECT_EQ(util::jobProgressText(*job), QString(c.progress)) << c.todo << " " << c.total;
-    EXPECT_EQ(util::jobSlotsText(*job), QString(c.slotsText));
+    EXPECT_EQ(farm::jobProgressText(*job), QString(c.progress)) << c.todo << " " << c.total;
+    EXPECT_EQ(farm::jobSlotsText(*job), QString(c.slotsText));
   }
 }
 
@@ -53,7 +53,7 @@ TEST(JobListRow, FourteenColumnsFromTheRecord) {
   job->timeStart = submitted.addSecs(60);
   job->timeComplete = QStringLiteral("--");
   job->eta = QStringLiteral("--");
-  const type::KilnItemData row = util::jobListRow(job);
+  const type::KilnItemData row = farm::jobListRow(job);
   EXPECT_EQ(row.kind, type::KilnItemData::jobKind);
   EXPECT_EQ(row.element, job);
   const QList<QVariant> expected{

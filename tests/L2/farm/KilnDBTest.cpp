@@ -19,7 +19,7 @@
 namespace kiln_db_test {
 
 using config::InternalConfigManager;
-using util::db::KilnDB;
+using farm::KilnDB;
 namespace c = config::constants;
 
 const int workerA = static_cast<int>(0x0A000001);
@@ -149,15 +149,15 @@ TEST_F(PgFarmDatabase, WorkerListShowsTheInstancesTheSimulatorWrote) {
   ASSERT_TRUE(owner.isEmpty()) << owner.toStdString();
 
   ZxQuery all;
-  util::KilnWorkerList workers;
-  util::runFullZxhostinfo(all, workers);
+  farm::KilnWorkerList workers;
+  farm::runFullZxhostinfo(all, workers);
   ASSERT_EQ(workers.size(), 1);
   EXPECT_EQ(workers[0]->runningJobs, "12.0, 12.1");
 
   // Once the job is done its instances leave the running set.
   advance(60);
   ASSERT_TRUE(database.write(*farm).empty());
-  util::runFullZxhostinfo(all, workers);
+  farm::runFullZxhostinfo(all, workers);
   EXPECT_EQ(workers[0]->runningJobs, "");
   KilnDB::me().reset();
   InternalConfigManager::setConfig(c::configInternalFarmDatabaseUser, QStringLiteral("kiln"));

@@ -17,10 +17,10 @@
 
 namespace record_conversion_test {
 
-using util::fieldStringToList;
-using util::keyValueStringToMap;
-using util::zxHostToKilnWorker;
-using util::zxJobToKilnJob;
+using farm::fieldStringToList;
+using farm::keyValueStringToMap;
+using farm::zxHostToKilnWorker;
+using farm::zxJobToKilnJob;
 
 QDateTime farmMoment(int farmSeconds) {
   return QDateTime::fromSecsSinceEpoch(qint64(farmSeconds) + config::constants::kilnEpochOffset);
@@ -155,7 +155,7 @@ TEST_F(FarmRecordConversion, WorkerFieldsFromTheFarmsRecord) {
 TEST(RecordConversion, NullRecordsGiveDefaults) {
   EXPECT_EQ(*zxJobToKilnJob(nullptr), type::KilnJob());
   EXPECT_EQ(*zxHostToKilnWorker(nullptr), type::KilnWorker());
-  EXPECT_EQ(util::zxSubjobToKilnSubJob(nullptr), type::KilnSubJob());
+  EXPECT_EQ(farm::zxSubjobToKilnSubJob(nullptr), type::KilnSubJob());
 }
 
 TEST(RecordConversion, NullListEntriesStillGiveRecords) {
@@ -183,7 +183,7 @@ TEST(RecordConversion, TallyTotalLeavesOutTheGroupCounts) {
   tally.warning(256);
   tally.badlogin(512);
   tally.unknown(1024);
-  const type::KilnStatusTally k = util::zxStatusTallyToKilnStatusTally(tally);
+  const type::KilnStatusTally k = farm::zxStatusTallyToKilnStatusTally(tally);
   EXPECT_EQ(k.total, 2047);
   EXPECT_EQ(k.assigned, tally.assigned());
   EXPECT_EQ(k.active, tally.active());

@@ -13,7 +13,7 @@ namespace image_data_test {
 
 using image::ImageData;
 using image::ImageManager;
-using image::util::OiioReader;
+using image::OiioReader;
 using kilntest::ImageFiles;
 using kilntest::RecordingLog;
 
@@ -173,7 +173,7 @@ TEST(ImageData, AFileNoReaderTakesIsNullAndTriedAgain) {
 }
 
 TEST(ImageReading, ColourSpaceNamesAreTheConfigurationsInItsOrder) {
-  EXPECT_EQ(image::util::buildColorSpaceNames(),
+  EXPECT_EQ(image::buildColorSpaceNames(),
             QStringList({QStringLiteral("linear"), QStringLiteral("sRGB"), QStringLiteral("raw")}));
 }
 

@@ -157,9 +157,9 @@ TEST(ImageManager, ImagePointerRegistersOnlyWithCache) {
   EXPECT_EQ(kept->path(), path);
   EXPECT_EQ(ImageManager::imagePointer(QStringLiteral("Previewer"), path, false, true), kept);
   EXPECT_EQ(manager->findImageInCache(path, QStringLiteral("Other")), QStringLiteral("Previewer"));
-  EXPECT_EQ(image::util::imageFromCache(ImageManager::cacheCategory(),
-                                        QStringLiteral("Previewer_") + path),
-            kept);
+  EXPECT_EQ(
+      image::imageFromCache(ImageManager::cacheCategory(), QStringLiteral("Previewer_") + path),
+      kept);
   // Registered as loaded: image() serves it without a load.
   EXPECT_EQ(ImageManager::image(QStringLiteral("Previewer"), path, 64, false).size(),
             QSize(64, 32));
@@ -205,7 +205,7 @@ TEST(ImageManager, ClearCacheSparesAPathAnotherCategoryHoldsUnlessForced) {
     EXPECT_EQ(manager->findImageInCache(path, QStringLiteral("Other")),
               QStringLiteral("Thumbnailer"));
     const std::shared_ptr<Image> handle =
-        image::util::imageFromCache(ImageManager::cacheCategory(), name);
+        image::imageFromCache(ImageManager::cacheCategory(), name);
     if (force) {
       EXPECT_EQ(handle, nullptr);
     } else {

@@ -267,7 +267,7 @@ TEST_F(FarmJobModels, FarmJobGivesDoneRunningAndPendingRows) {
   advance(5);
   const std::unique_ptr<ZxJob> record = info(ids[0]);
   ASSERT_TRUE(record);
-  const std::shared_ptr<type::KilnJob> job = util::zxJobToKilnJob(record.get());
+  const std::shared_ptr<type::KilnJob> job = farm::zxJobToKilnJob(record.get());
   listrows::TesterFindings findings;
   FrameModel frames;
   QAbstractItemModelTester tester(&frames, QAbstractItemModelTester::FailureReportingMode::Warning);

@@ -20,7 +20,7 @@
 #include "config/InternalConfigManager.h"
 #include "plugin/IInstallerPlugin.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/PanelPlugin.h"
+#include "plugin/impl/PanelPlugin.h"
 #include "preference/Preference.h"
 #include "ui/widget/PanelPluginWidget.h"
 #include "util/PythonContext.h"
@@ -29,7 +29,7 @@ namespace panel_plugin_test {
 
 using kilntest::describeMenu;
 using plugin::PluginManager;
-using plugin::pack::PanelPlugin;
+using plugin::impl::PanelPlugin;
 
 struct PanelFile {
   QString name;
@@ -61,7 +61,7 @@ QString panelCode(const PanelFile& described) {
 }
 
 int builds(const QString& name) {
-  return ::util::getMainKilnPythonContext()
+  return util::getMainKilnPythonContext()
       .evalScript(
           QStringLiteral("__import__('builtins').__dict__.get('panel_builds', {}).get('%1', 0)")
               .arg(name),
@@ -343,7 +343,7 @@ class InstallerPlugin : public kilntest::RecordingPlugin, public plugin::IInstal
   InstallerPlugin(const kilntest::PluginSpec& described, const QString& installCode)
       : RecordingPlugin(described) {
     if (!installCode.isEmpty()) {
-      _installer = ::util::getMainKilnPythonContext()
+      _installer = util::getMainKilnPythonContext()
                        .evalScript(installCode, PythonQtObjectPtr::evalInput)
                        .value<PythonQtObjectPtr>();
     }
@@ -356,7 +356,7 @@ class InstallerPlugin : public kilntest::RecordingPlugin, public plugin::IInstal
 
 class GuiInstallersMenu : public testing::Test {
  protected:
-  GuiInstallersMenu() { ::util::getMainKilnPythonContext().evalScript("installed = []"); }
+  GuiInstallersMenu() { util::getMainKilnPythonContext().evalScript("installed = []"); }
 
   std::shared_ptr<InstallerPlugin> add(const QString& name, const QString& group,
                                        const QStringList& folders, bool withInstaller = true) {
@@ -368,7 +368,7 @@ class GuiInstallersMenu : public testing::Test {
     return plugin;
   }
   static QStringList installed() {
-    return ::util::getMainKilnPythonContext().getVariable("installed").toStringList();
+    return util::getMainKilnPythonContext().getVariable("installed").toStringList();
   }
   static QAction* entry(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {

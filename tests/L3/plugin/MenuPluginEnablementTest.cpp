@@ -12,15 +12,15 @@
 #include "NoPreferenceStore.h"
 #include "config/IPreferenceStore.h"
 #include "config/InternalConfigManager.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
-#include "plugin/pack/MenuPlugin.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
+#include "plugin/impl/MenuPlugin.h"
 #include "preference/Preference.h"
 #include "util/PythonContext.h"
 #include "util/Username.h"
 
 namespace menu_plugin_enablement_test {
 
-using plugin::pack::MenuFunctionPlugin;
+using plugin::impl::MenuFunctionPlugin;
 
 // The users map the farm gives; each call counted.
 const char* const usersScript = R"(
@@ -136,7 +136,7 @@ TEST_F(MenuPluginEnablement, StatusesMustAllBeListed) {
       "class UserUIPlugin:\n    name = 'P'\n    type = 'menu'\n    context = 'job'\n"
       "    statuses = ['pending', 'blocked']\n");
   file.close();
-  plugin::pack::MenuPlugin plugin(file.fileName(), QString());
+  plugin::impl::MenuPlugin plugin(file.fileName(), QString());
   ASSERT_TRUE(plugin.valid());
   plugin.updateEnabled({"pending", "running"}, {});
   EXPECT_FALSE(plugin.enabled());

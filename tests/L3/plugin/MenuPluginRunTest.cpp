@@ -19,20 +19,20 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "model/DataModelManager.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
+#include "plugin/impl/MenuPlugin.h"
+#include "plugin/impl/MenuPluginBannedHostsContext.h"
+#include "plugin/impl/MenuPluginFrameContext.h"
+#include "plugin/impl/MenuPluginHostContext.h"
+#include "plugin/impl/MenuPluginInstanceContext.h"
+#include "plugin/impl/MenuPluginJobContext.h"
 #include "plugin/integration/PythonClasses.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
-#include "plugin/pack/MenuPlugin.h"
-#include "plugin/pack/MenuPluginBannedHostsContext.h"
-#include "plugin/pack/MenuPluginFrameContext.h"
-#include "plugin/pack/MenuPluginHostContext.h"
-#include "plugin/pack/MenuPluginInstanceContext.h"
-#include "plugin/pack/MenuPluginJobContext.h"
 #include "type/KilnJob.h"
 #include "util/PythonContext.h"
 
 namespace menu_plugin_run_test {
 
-using plugin::pack::MenuPlugin;
+using plugin::impl::MenuPlugin;
 
 // Answers by value; records every query. Jobs asked with one id offer agenda() and subjobs()
 // whose items name their job and place.
@@ -93,12 +93,12 @@ class MenuPluginRuns : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(top.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
-    MenuPlugin::addContext("job", std::make_shared<plugin::pack::MenuPluginJobContext>());
-    MenuPlugin::addContext("host", std::make_shared<plugin::pack::MenuPluginHostContext>());
-    MenuPlugin::addContext("frame", std::make_shared<plugin::pack::MenuPluginFrameContext>());
-    MenuPlugin::addContext("instance", std::make_shared<plugin::pack::MenuPluginInstanceContext>());
+    MenuPlugin::addContext("job", std::make_shared<plugin::impl::MenuPluginJobContext>());
+    MenuPlugin::addContext("host", std::make_shared<plugin::impl::MenuPluginHostContext>());
+    MenuPlugin::addContext("frame", std::make_shared<plugin::impl::MenuPluginFrameContext>());
+    MenuPlugin::addContext("instance", std::make_shared<plugin::impl::MenuPluginInstanceContext>());
     MenuPlugin::addContext("bannedHost",
-                           std::make_shared<plugin::pack::MenuPluginBannedHostsContext>());
+                           std::make_shared<plugin::impl::MenuPluginBannedHostsContext>());
     plugin::integration::addPythonClasses();
     exec(QString::fromLatin1(recordingFarm));
     config::InternalConfigManager::settings(false)->remove("showDialog/_menu_Record");
@@ -284,14 +284,14 @@ TEST_F(MenuPluginRuns, AnUnknownContextIsAnAssertion) {
 
 TEST(MenuFunctionPlugins, RunTheActionThenTheContextsRefresh) {
   QVariantList seen;
-  plugin::pack::MenuFunctionPlugin plugin([&seen](const QVariant& s) { seen << s; }, "Do it",
+  plugin::impl::MenuFunctionPlugin plugin([&seen](const QVariant& s) { seen << s; }, "Do it",
                                           "bannedHost", QString());
   EXPECT_TRUE(plugin.valid());
   EXPECT_TRUE(plugin.group().isEmpty());
   EXPECT_EQ(plugin.type(), "menu");
   EXPECT_EQ(plugin.text(), "Do it");
   MenuPlugin::addContext("bannedHost",
-                         std::make_shared<plugin::pack::MenuPluginBannedHostsContext>());
+                         std::make_shared<plugin::impl::MenuPluginBannedHostsContext>());
   QSignalSpy reloaded(model::DataModelManager::me().get(),
                       &model::DataModelManager::bannedHostsUpdated);
   plugin.run(QStringList{"aa"});
@@ -305,7 +305,7 @@ TEST(MenuFunctionPlugins, RunTheActionThenTheContextsRefresh) {
 
 TEST(MenuFunctionPlugins, CopiesKeepTheActionAndHook) {
   int runs = 0;
-  plugin::pack::MenuFunctionPlugin plugin([&runs](const QVariant&) { ++runs; }, "Select worker",
+  plugin::impl::MenuFunctionPlugin plugin([&runs](const QVariant&) { ++runs; }, "Select worker",
                                           "instance", QString());
   plugin.setUpdateEnabled([](bool) { return false; });
   plugin.setFolderStructure({"Tools"});

@@ -9,12 +9,12 @@
 
 #include "../../L1/util/PythonOutput.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/MenuPlugin.h"
+#include "plugin/impl/MenuPlugin.h"
 #include "util/PythonContext.h"
 
 namespace menu_plugin_test {
 
-using plugin::pack::MenuPlugin;
+using plugin::impl::MenuPlugin;
 
 QVariant pythonValue(const QString& expression) {
   return util::getMainKilnPythonContext().evalScript(expression, PythonQtObjectPtr::evalInput);

@@ -10,7 +10,7 @@
 #include "KilnFarmTest.h"
 #include "cache/CacheManager.h"
 #include "config/Constants.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "model/FrameItem.h"
 #include "model/InstanceItem.h"
 #include "model/JobHistory.h"
@@ -23,9 +23,9 @@
 
 namespace job_log_panes_test {
 
-using cache::pack::LogCacheable;
-using cache::pack::StandardError;
-using cache::pack::StandardOutput;
+using cache::impl::LogCacheable;
+using cache::impl::StandardError;
+using cache::impl::StandardOutput;
 using ui::KilnUIMainWindow;
 using ui::widget::BookmarkText;
 
@@ -63,7 +63,7 @@ class GuiJobLogPanes : public kilntest::FarmTest {
       cache::CacheManager::addCache(
           LogCacheable::logCacheName(),
           QStringLiteral("%1-%2").arg(kept->id).arg(type == StandardOutput ? "stdout" : "stderr"),
-          ui::util::makeLogCache(kept, model::JobHistory(), type));
+          ui::makeLogCache(kept, model::JobHistory(), type));
     return kept;
   }
 
@@ -221,7 +221,7 @@ TEST_F(GuiJobLogPanes, TheNewestRequestOfAPaneWins) {
   window->detailPanels().history.setHistory(history(shown->id));
   {
     // Both reads wait for the cache; they may then finish in either order.
-    QMutexLocker hold(&ui::util::logCacheMutex());
+    QMutexLocker hold(&ui::logCacheMutex());
     window->detailPanels().logs.fill(shown, instanceItem(shown->id, shown->subJobs[0].id),
                                      StandardOutput, out());
     window->detailPanels().logs.fill(shown, instanceItem(shown->id, shown->subJobs[1].id),
@@ -237,7 +237,7 @@ TEST_F(GuiJobLogPanes, TheNewestRequestOfAPaneWins) {
   // A frame shown meanwhile is newer than an instance read still on its way.
   const auto frame = frameItem(shown->id, "99");
   {
-    QMutexLocker hold(&ui::util::logCacheMutex());
+    QMutexLocker hold(&ui::logCacheMutex());
     window->detailPanels().logs.fill(shown, instanceItem(shown->id, shown->subJobs[0].id),
                                      StandardOutput, out());
     hold.unlock();
@@ -277,16 +277,16 @@ TEST(JobLogLimit, MegabytesToBytes) {
       {3000.0, 3145728000LL},
   };
   for (const auto& [megabytes, bytes] : table)
-    EXPECT_EQ(ui::util::jobLogLimit(megabytes), bytes) << megabytes.toString().toStdString();
+    EXPECT_EQ(ui::jobLogLimit(megabytes), bytes) << megabytes.toString().toStdString();
 }
 
 TEST_F(GuiJobLogPanes, TheLimitReachesExistingCaches) {
   const auto shown = runJob(1);
   auto entry =
-      std::make_shared<config::pack::MemoryConfig>(config::constants::configKilnLimitJobLogSize);
+      std::make_shared<config::impl::MemoryConfig>(config::constants::configKilnLimitJobLogSize);
   entry->setValue(0.5, true);
   const auto cache =
-      ui::util::makeLogCache(shown, model::JobHistory(), StandardOutput, {entry, entry->value()});
+      ui::makeLogCache(shown, model::JobHistory(), StandardOutput, {entry, entry->value()});
   EXPECT_EQ(cache->maxLogSize(), 524288);
   entry->setValue(0.001);
   EXPECT_EQ(cache->maxLogSize(), -1);
@@ -298,10 +298,10 @@ TEST_F(GuiJobLogPanes, TheLimitReachesExistingCaches) {
 
 TEST_F(GuiJobLogPanes, OneCachePerJobAndStreamGivenTheNewestHistory) {
   const auto shown = runJob(2);
-  const auto first = ui::util::getJobLogCache(shown, model::JobHistory(), StandardOutput);
-  const auto again = ui::util::getJobLogCache(shown, history(shown->id), StandardOutput);
+  const auto first = ui::getJobLogCache(shown, model::JobHistory(), StandardOutput);
+  const auto again = ui::getJobLogCache(shown, history(shown->id), StandardOutput);
   EXPECT_EQ(first, again);
-  EXPECT_NE(ui::util::getJobLogCache(shown, model::JobHistory(), StandardError), first);
+  EXPECT_NE(ui::getJobLogCache(shown, model::JobHistory(), StandardError), first);
   EXPECT_TRUE(
       cache::CacheManager::contains("JOB_LOG_CACHE", QStringLiteral("%1-stdout").arg(shown->id)));
   // The newest history tells where work "1" ran.

@@ -48,8 +48,8 @@
 namespace main_window_job_test {
 
 namespace constants = config::constants;
-using cache::pack::StandardError;
-using cache::pack::StandardOutput;
+using cache::impl::StandardError;
+using cache::impl::StandardOutput;
 using ui::KilnUIMainWindow;
 
 QList<QPair<QString, QString>> tableRows(ui::widget::PropertiesWidget* widget) {

@@ -93,7 +93,7 @@ TEST_F(GuiMainWindowLists, ListsStartWithTheUsersFirstPresetOfTheirKind) {
        {std::tuple{"job", "by user", QStringList{"User", "Status"}},
         std::tuple{"job", "by status", QStringList{"Status"}},
         std::tuple{"worker", "by state", QStringList{"State"}}}) {
-    kilntest::TreeModelStore::presetRows.append({::util::username(), {name, kind, state}});
+    kilntest::TreeModelStore::presetRows.append({util::username(), {name, kind, state}});
   }
   config::IPreferenceStore::install([] { return std::make_shared<kilntest::TreeModelStore>(); });
   const auto restore = qScopeGuard([] { config::IPreferenceStore::install({}); });

@@ -26,7 +26,7 @@
 #include "config/IPreferenceStore.h"
 #include "config/ISecurityStore.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "plugin/PluginManager.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnJob.h"

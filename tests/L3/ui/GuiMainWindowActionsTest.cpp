@@ -163,8 +163,8 @@ TEST(GuiMainWindowMenus, FoldersOpenThroughTheLauncherSkippingWhatIsNoFolder) {
   const QString windowsPath = QString(extra.path()).replace('/', '\\');
   const QString settingsFolder =
       QFileInfo(config::InternalConfigManager::settings()->fileName()).absolutePath();
-  EXPECT_EQ(opened, QStringList({::util::pluginsDirectory(), extra.path(),
-                                 ::util::pluginsDirectory(), windowsPath, settingsFolder}));
+  EXPECT_EQ(opened, QStringList({util::pluginsDirectory(), extra.path(), util::pluginsDirectory(),
+                                 windowsPath, settingsFolder}));
 }
 
 // Receives the addresses the desktop would open.

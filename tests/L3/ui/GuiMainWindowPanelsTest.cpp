@@ -92,8 +92,8 @@ class GuiMainWindowPanels : public kilntest::MainWindowFarmTest {
     // The farm database's settings as they were, and a connection made with them.
     for (int i = 0; i < saved.size(); ++i)
       config::InternalConfigManager::setConfig(databaseKeys().at(i), saved.at(i));
-    util::db::KilnDB::setWait(nullptr);
-    util::db::KilnDB::me().reset();
+    farm::KilnDB::setWait(nullptr);
+    farm::KilnDB::me().reset();
     MainWindowFarmTest::TearDown();
   }
   static QStringList databaseKeys() {
@@ -177,8 +177,7 @@ TEST(HostPropertySections, AWorkerWithoutJobTypesGivesTheTitleAlone) {
   type::KilnWorker worker;
   worker.name = QStringLiteral("w");
   worker.properties = {{"b", "2"}, {"a", "1"}};
-  const QList<ui::widget::PropertySection> sections =
-      ui::widget::util::hostPropertySections(worker);
+  const QList<ui::widget::PropertySection> sections = ui::widget::hostPropertySections(worker);
   ASSERT_EQ(sections.size(), 4);
   EXPECT_EQ(sections[1].properties, (QList<QPair<QString, QString>>{{"a", "1"}, {"b", "2"}}));
   EXPECT_TRUE(sections[2].properties.isEmpty());
@@ -406,8 +405,8 @@ type::KilnItemModelData pushedWorker(const QString& name) {
   zxhostinfo(all, hosts);
   type::KilnItemModelData rows;
   for (int i = 0; i < hosts.length(); ++i) {
-    const auto worker = util::zxHostToKilnWorker(hosts.get(i));
-    if (worker->name == name) rows.insert(name, util::workerListRow(worker));
+    const auto worker = farm::zxHostToKilnWorker(hosts.get(i));
+    if (worker->name == name) rows.insert(name, farm::workerListRow(worker));
   }
   return rows;
 }
@@ -423,8 +422,8 @@ TEST_F(GuiMainWindowPanels, APushedWorkerWaitsForNoDatabase) {
                                            QString::number(zxtest::closedPort()));
   config::InternalConfigManager::setConfig(constants::configInternalFarmDatabaseAttempts, "2");
   QList<int> waits;
-  util::db::KilnDB::setWait([&waits](int ms) { waits.append(ms); });
-  util::db::KilnDB::me().reset();
+  farm::KilnDB::setWait([&waits](int ms) { waits.append(ms); });
+  farm::KilnDB::me().reset();
   openWindow();
   ASSERT_TRUE(holdsRows(window->mainWorkerDock(), int(options.workers)));
   EXPECT_FALSE(waits.isEmpty()) << "the pull tried the database";

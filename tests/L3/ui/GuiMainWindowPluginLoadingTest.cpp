@@ -157,7 +157,7 @@ TEST_F(GuiMainWindowPluginLoading, RootsAreReadLaterAndTheLaterRootWins) {
   // Submission folders: each root's "submission", then each additional entry as it is.
   QStringList scanned;
   for (const QString& path : FakeSubmission::made())
-    if (!path.startsWith(ui::util::appPythonPluginPath())) scanned << path;
+    if (!path.startsWith(ui::appPythonPluginPath())) scanned << path;
   EXPECT_EQ(scanned, QStringList({first.filePath("submission/firstForm.py"),
                                   second.filePath("submission/secondForm.py"),
                                   extra.filePath("extraForm.py")}));

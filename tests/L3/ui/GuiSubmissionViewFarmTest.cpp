@@ -29,14 +29,14 @@
 #include "ZxPythonAtFarm.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
 #include "util/PythonContext.h"
 
 namespace submission_view_farm_test {
 
-using plugin::pack::SubmissionPlugin;
+using plugin::impl::SubmissionPlugin;
 using ui::SubmissionView;
 
 const QString basics = QStringLiteral("Kiln Basics");

@@ -26,14 +26,14 @@
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/widget/Widget.h"
 
 namespace submission_view_test {
 
 using plugin::Argument;
-using plugin::pack::SubmissionPlugin;
+using plugin::impl::SubmissionPlugin;
 using ui::SubmissionView;
 
 const QString basics = QStringLiteral("Kiln Basics");

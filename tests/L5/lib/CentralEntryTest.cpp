@@ -12,8 +12,8 @@
 #include "RecordingLogger.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
-#include "config/pack/CentralizedConfig.h"
-#include "config/pack/SynchedConfig.h"
+#include "config/impl/CentralizedConfig.h"
+#include "config/impl/SynchedConfig.h"
 #include "database/ScopedSqlQuery.h"
 #include "util/StoredText.h"
 #include "util/Username.h"
@@ -21,7 +21,7 @@
 namespace {
 
 namespace c = config::constants;
-using config::pack::CentralizedConfig;
+using config::impl::CentralizedConfig;
 using kilntest::PgStoreTest;
 
 type::ConfigDetail detail(const QString& key, const QVariant& defaultValue) {
@@ -120,7 +120,7 @@ TEST_F(PgCentralEntryTest, StudioDefaultIsSavedMandatedOrNotAndCleared) {
 }
 
 TEST_F(PgCentralEntryTest, SynchronisedEntryHasDefaultsOnlyThroughACentralSource) {
-  config::pack::SynchedConfig synched(detail("UI_SYNCHED", 4));
+  config::impl::SynchedConfig synched(detail("UI_SYNCHED", 4));
   EXPECT_FALSE(synched.hasDefault());
   synched.saveDefault(c::preferencesStudioLevelName, false);  // nothing central: nothing written
   EXPECT_EQ(rows("select count(*) from prefs.preference_values"), "0");
@@ -148,7 +148,7 @@ TEST_F(PgCentralEntryTest, RegistryUsesCentralEntriesWhileTheStoreWorks) {
   for (const type::ConfigDetail* log :
        {&c::configUILogfileCount, &c::configUIMaxLogFileSize, &c::configUIShowLastNLogLines}) {
     const auto synched =
-        std::dynamic_pointer_cast<config::pack::SynchedConfig>(config::ConfigManager::config(*log));
+        std::dynamic_pointer_cast<config::impl::SynchedConfig>(config::ConfigManager::config(*log));
     ASSERT_TRUE(synched);
     ASSERT_TRUE(synched->sourceConfig()) << log->key.toStdString();
     EXPECT_EQ(synched->sourceConfig()->details().key, log->key + "_SYNC");

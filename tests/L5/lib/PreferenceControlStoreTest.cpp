@@ -9,7 +9,7 @@
 #include "PreferenceStoreTestEnv.h"
 #include "QtPrinters.h"
 #include "config/Constants.h"
-#include "config/pack/CentralizedConfig.h"
+#include "config/impl/CentralizedConfig.h"
 #include "ui/control/BoolControl.h"
 #include "ui/control/QStringControl.h"
 #include "ui/widget/BoolWidget.h"
@@ -19,7 +19,7 @@
 namespace preference_control_store_test {
 
 namespace c = config::constants;
-using config::pack::CentralizedConfig;
+using config::impl::CentralizedConfig;
 
 type::ConfigDetail detail(const QString& key, const QVariant& defaultValue) {
   return {QStringLiteral("UI"), QStringLiteral("Test"), key, key, QString(), defaultValue, 0, true};

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-#include "cache/pack/ImageCacheable.h"
+#include "cache/impl/ImageCacheable.h"
 #include "config/Constants.h"
 #include "exception/MakeShared.h"
 #include "image/Image.h"
@@ -56,8 +56,8 @@ void LoadImage::run() {
   yieldToInterface();
   const auto image = exception::makeShared<Image>(_path, config::constants::imageCategoryDefault);
   if (_width > 0) image->imageData(_width, config::constants::imageCategoryDefault);
-  const auto cacheable = util::imageCacheable(ImageManager::cacheCategory(),
-                                              ImageManager::cacheName(_category, _path));
+  const auto cacheable =
+      imageCacheable(ImageManager::cacheCategory(), ImageManager::cacheName(_category, _path));
   {
     // A second load of the path (queued again after a clear) leaves the image the first one
     // stored, which a view may be drawing from.

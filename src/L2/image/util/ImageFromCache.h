@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-namespace cache::pack {
+namespace cache::impl {
 class ImageCacheable;
 }
 
@@ -11,15 +11,15 @@ namespace image {
 class Image;
 }
 
-namespace image::util {
+namespace image {
 
 // The image payload registered under (cacheCategory, name); a failed assertion when there is
 // none or it is not an image.
-std::shared_ptr<cache::pack::ImageCacheable> imageCacheable(const QString& cacheCategory,
+std::shared_ptr<cache::impl::ImageCacheable> imageCacheable(const QString& cacheCategory,
                                                             const QString& name);
 
 // The handle inside that payload, valid while the payload stays registered. For the GUI thread:
 // other threads go through imageCacheable() and the image manager's mutex.
 std::shared_ptr<Image>& imageFromCache(const QString& cacheCategory, const QString& name);
 
-}  // namespace image::util
+}  // namespace image

@@ -15,7 +15,7 @@
 #include "logging/LogManager.h"
 #include "platform/SystemInfo.h"
 
-namespace image::util {
+namespace image {
 
 namespace {
 
@@ -173,4 +173,4 @@ int OiioReader::conversions() {
   return conversionCount;
 }
 
-}  // namespace image::util
+}  // namespace image

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace image::util {
+namespace image {
 
 // Whether Qt's reader gets the first try at a path: resource paths always, every file on Linux.
 bool qtReaderFirst(const QString& path);
@@ -31,4 +31,4 @@ class OiioReader {
   static int conversions();
 };
 
-}  // namespace image::util
+}  // namespace image

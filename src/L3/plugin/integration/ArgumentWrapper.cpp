@@ -39,7 +39,7 @@ void ArgumentWrapper::setValue(Argument* argument, const QVariant& value) {
     KILN_LOG(config::constants::logLevelWarning, message);
     throw SubmissionViewError(message);
   }
-  argument->setStringValue(::util::variantToString(value), true);
+  argument->setStringValue(util::variantToString(value), true);
 }
 
 void ArgumentWrapper::setEnabled(Argument* argument, bool enabled) {

@@ -11,7 +11,7 @@
 #include "logging/LogManager.h"
 #include "model/JobStatusColor.h"
 #include "platform/SystemInfo.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "preference/Preference.h"
 #include "type/KilnJob.h"
 #include "type/KilnWorker.h"
@@ -88,7 +88,7 @@ QList<type::KilnSubJob> KilnUI::selectedRunningInstances() const {
 
 void KilnUI::openSubmit(int jobId) const {
   if (const std::shared_ptr<IPlugin> submission =
-          pack::SubmissionPlugin::loadExistingJob(jobId, false)) {
+          impl::SubmissionPlugin::loadExistingJob(jobId, false)) {
     submission->run(QVariant());
     return;
   }

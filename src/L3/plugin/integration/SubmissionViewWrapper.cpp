@@ -3,8 +3,8 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "logging/LogManager.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "plugin/integration/SubmissionViewError.h"
-#include "plugin/pack/SubmissionPlugin.h"
 #include "util/StoredText.h"
 #include "util/python/Pybind.h"
 
@@ -45,7 +45,7 @@ void SubmissionViewWrapper::setField(const QString& pageName, const QString& fie
   }
   if (!_pages.contains(pageName)) return;
   const std::shared_ptr<Argument> argument = _pages.value(pageName).value(fieldName);
-  if (argument) argument->setStringValue(::util::variantToString(value), true);
+  if (argument) argument->setStringValue(util::variantToString(value), true);
 }
 
 QVariantMap SubmissionViewWrapper::getJob() const {
@@ -71,11 +71,11 @@ QVariant SubmissionViewWrapper::getConfigValue(const QString& area, const QStrin
   return entry->value();
 }
 
-void SubmissionViewWrapper::setSubmissionPlugin(pack::SubmissionPlugin* plugin) {
+void SubmissionViewWrapper::setSubmissionPlugin(impl::SubmissionPlugin* plugin) {
   _plugin = plugin;
 }
 
-pack::SubmissionPlugin* SubmissionViewWrapper::submissionPlugin() const {
+impl::SubmissionPlugin* SubmissionViewWrapper::submissionPlugin() const {
   return _plugin;
 }
 

@@ -11,7 +11,7 @@
 #include "plugin/SubmissionJob.h"
 #include "util/python/PythonQtObjectPtr.h"
 
-namespace plugin::pack {
+namespace plugin::impl {
 class SubmissionPlugin;
 }
 
@@ -45,8 +45,8 @@ class SubmissionViewWrapper : public QObject,
   // The configuration entry's current value; an unknown area or key raises Python's KeyError.
   QVariant getConfigValue(const QString& area, const QString& key) const;
 
-  void setSubmissionPlugin(pack::SubmissionPlugin* plugin);
-  pack::SubmissionPlugin* submissionPlugin() const;
+  void setSubmissionPlugin(impl::SubmissionPlugin* plugin);
+  impl::SubmissionPlugin* submissionPlugin() const;
   const Argument::PageMap& pages() const { return _pages; }
   bool editable() const { return _editable; }
 
@@ -57,7 +57,7 @@ class SubmissionViewWrapper : public QObject,
   Argument::PageMap _pages;
   SubmissionJob _job;
   PythonQtObjectPtr _context;
-  QPointer<pack::SubmissionPlugin> _plugin;
+  QPointer<impl::SubmissionPlugin> _plugin;
   bool _editable = false;
 };
 

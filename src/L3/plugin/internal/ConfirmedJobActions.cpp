@@ -23,7 +23,7 @@ namespace plugin::internal {
 namespace {
 
 void trace(const char* step) {
-  qDebug() << ::util::Clock::now().time().toString() << step;
+  qDebug() << util::Clock::now().time().toString() << step;
 }
 
 template <typename List, typename Item>
@@ -39,8 +39,8 @@ bool removeJobs(ZxCommand& command, ZxJobIdList& ids) {
 
 void runBatches(const ConfirmedJobAction& action, const QList<QVariant>& ids,
                 const QString& suffix) {
-  ui::ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
-  for (const QList<QVariant>& batch : ::util::split(ids, 100)) {
+  ui::ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
+  for (const QList<QVariant>& batch : util::split(ids, 100)) {
     ZxCommand command;
     command.restrictions(0);
     for (const QVariant& id : batch) appendOwned(command.jobids(), new ZxJobId(id.toInt()));
@@ -79,7 +79,7 @@ void confirmAndRun(const ConfirmedJobAction& action, const QVariant& selection) 
 
 bool retryJobs(ZxCommand& command, ZxJobIdList& ids) {
   trace("Retry");
-  util::printZxCommand(command);
+  printZxCommand(command);
   ZxCommand work;
   work.restrictions(command.restrictions());
   for (int i = 0; i < command.jobids().length(); ++i)

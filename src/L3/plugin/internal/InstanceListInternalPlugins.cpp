@@ -5,8 +5,8 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "plugin/internal/WorkerListActions.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
 #include "type/KilnSubJob.h"
 #include "ui/IMainWindow.h"
 #include "ui/SelectedInstanceHost.h"
@@ -14,7 +14,7 @@
 namespace plugin::internal {
 namespace {
 
-using pack::MenuFunctionPlugin;
+using impl::MenuFunctionPlugin;
 
 std::shared_ptr<MenuFunctionPlugin> listAction(const QString& name, const QString& context,
                                                MenuFunctionPlugin::Action run) {

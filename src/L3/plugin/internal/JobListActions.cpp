@@ -111,7 +111,7 @@ void modifyJobs(const QVariant& selection) {
 void prioritizeJobs(const QVariant& selection) {
   const QStringList ids = idTexts(selection);
   if (ids.isEmpty()) return;
-  const PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  const PythonQtObjectPtr python = util::getMainKilnPythonContext();
   python.addVariable(QStringLiteral("jobIds"), ids);
   python.evalScript(QString::fromLatin1(readPriority));
   bool read = false;
@@ -160,20 +160,19 @@ void saveJobAs() {
   const QString name = ui::widget::FileSystemBrowseWidget::dialogs()->saveFileName(
       nullptr, QStringLiteral("Save Job As"), proposed, QStringLiteral("Jobs (*.xja *.kja)"));
   if (name.isEmpty()) return;
-  const util::ArchiveResult result = QFileInfo(name).suffix() == QLatin1String("kja")
-                                         ? util::archive(job, name)
-                                         : util::archiveXML(job, name);
+  const ArchiveResult result =
+      QFileInfo(name).suffix() == QLatin1String("kja") ? archive(job, name) : archiveXML(job, name);
   QString problem;
   switch (result) {
-    case util::ArchiveResult::Written:
+    case ArchiveResult::Written:
       return;
-    case util::ArchiveResult::QueryFailed:
+    case ArchiveResult::QueryFailed:
       problem = QStringLiteral("Could not read job %1 from the supervisor.").arg(job->id);
       break;
-    case util::ArchiveResult::NoSuchJob:
+    case ArchiveResult::NoSuchJob:
       problem = QStringLiteral("The supervisor no longer knows job %1.").arg(job->id);
       break;
-    case util::ArchiveResult::WriteFailed:
+    case ArchiveResult::WriteFailed:
       problem = QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(name));
       break;
   }
@@ -189,7 +188,7 @@ void openLogFolders(const QVariant& selection) {
 void zipLogFolders(const QVariant& selection) {
   const QStringList ids = idTexts(selection);
   if (ids.isEmpty()) return;
-  const PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  const PythonQtObjectPtr python = util::getMainKilnPythonContext();
   QStringList failed;
   for (const QString& text : ids) {
     const int id = text.toInt();

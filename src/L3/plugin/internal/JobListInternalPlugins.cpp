@@ -4,15 +4,15 @@
 
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "plugin/internal/ConfirmedJobActions.h"
 #include "plugin/internal/JobListActions.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
 #include "zxsettings.h"
 
 namespace plugin::internal {
 namespace {
 
-using pack::MenuFunctionPlugin;
+using impl::MenuFunctionPlugin;
 
 std::shared_ptr<MenuFunctionPlugin> action(const QString& name, MenuFunctionPlugin::Action run,
                                            const QString& permission = QString()) {

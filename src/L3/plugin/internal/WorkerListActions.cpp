@@ -92,7 +92,7 @@ void askAndOrder(const HostOrder& kind, const QVariant& selection) {
     logging::LogManager::log(
         config::constants::logLevelWarning,
         QStringLiteral("Attempted to reboot/shutdown hosts but no host selected."),
-        ::util::sourcePath(__FILE__), __LINE__);
+        util::sourcePath(__FILE__), __LINE__);
     return;
   }
   ui::dialog::askPermissionAndRun(kind.title, kind.text.arg(names.join(QStringLiteral(", "))),
@@ -103,7 +103,7 @@ void askAndOrder(const HostOrder& kind, const QVariant& selection) {
 ZxStringList zxStrings(const QStringList& texts) {
   ZxStringList list;
   for (const QString& entry : texts) {
-    auto* item = new ZxString(::util::toZxString(entry));
+    auto* item = new ZxString(util::toZxString(entry));
     if (!list.append(item)) delete item;
   }
   return list;
@@ -139,7 +139,7 @@ QList<std::shared_ptr<type::KilnWorker>> selectedWorkers() {
 void addNameFilter(ZxOrder& order, const QStringList& names) {
   auto* filter = new ZxFilter(ZxString("name"));
   for (const QString& name : names) {
-    auto* field = new ZxField(::util::toZxString(name));
+    auto* field = new ZxField(util::toZxString(name));
     if (!filter->fields().append(field)) delete field;
   }
   if (!order.filters().append(filter)) delete filter;

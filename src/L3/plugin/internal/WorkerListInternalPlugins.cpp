@@ -5,14 +5,14 @@
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "plugin/internal/WorkerListActions.h"
 #include "plugin/internal/WorkerLockActions.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
 
 namespace plugin::internal {
 namespace {
 
-using pack::MenuFunctionPlugin;
+using impl::MenuFunctionPlugin;
 
 std::shared_ptr<MenuFunctionPlugin> workerAction(const QString& name,
                                                  MenuFunctionPlugin::Action run) {

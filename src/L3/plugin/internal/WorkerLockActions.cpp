@@ -19,8 +19,8 @@ namespace {
 
 // False when the supervisor refused the lock or could not be reached.
 bool lockWorker(const QString& lock, const QString& worker) {
-  ZxString text = ::util::toZxString(lock);
-  return zxworkerlock(text, ::util::toZxString(worker));
+  ZxString text = util::toZxString(lock);
+  return zxworkerlock(text, util::toZxString(worker));
 }
 
 }  // namespace

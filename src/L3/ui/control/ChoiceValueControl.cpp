@@ -37,12 +37,12 @@ IControl::Widgets ChoiceValueControl::createWidget_(
     // Return may already have inserted the text in its sorted place; leaving the field has not.
     QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [combo] {
       const QString text = combo->currentText();
-      if (!util::getComboItems(combo).contains(text)) combo->addItem(text);
+      if (!getComboItems(combo).contains(text)) combo->addItem(text);
     });
   }
   QObject::connect(combo, &widget::ComboWidget::currentTextChanged, combo,
                    [config, combo](const QString& text) {
-                     QStringList choices = util::getComboItems(combo);
+                     QStringList choices = getComboItems(combo);
                      choices.sort(Qt::CaseSensitive);
                      if (!choices.contains(text)) choices.prepend(text);
                      config->setValue(QVariant::fromValue(ChoiceValue(choices, text)), false);

@@ -43,14 +43,14 @@ IControl::Widgets QStringListControl::createWidget_(
     QWidget* parent, const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent widget"));
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const auto [frame, layout] = util::editorFrame(parent);
+  const auto [frame, layout] = editorFrame(parent);
   auto* editor = new widget::ListWidget(frame, false);
   QListWidget* list = editor->listWidget();
   list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
   fillItems(list, config->value().toStringList());
   layout->addWidget(editor);
-  const auto [add, remove] = util::addRemoveButtons(frame);
-  util::addButtonRow(layout, {add, remove});
+  const auto [add, remove] = addRemoveButtons(frame);
+  addButtonRow(layout, {add, remove});
 
   const bool directories =
       config->keyValue(QStringLiteral("list_type")).toString() == QLatin1String("directory");

@@ -19,10 +19,9 @@ namespace {
 
 // Ticks in quick succession reach the entry as one write.
 int fillChecks(widget::TableWidget* editor, const std::shared_ptr<config::IConfig>& config) {
-  return util::fillCheckList(
-      editor, util::reconciledMap(*config), [editor, config](QCheckBox* box) {
-        QObject::connect(box, &QCheckBox::toggled, box, [editor, config] { editor->sync(config); });
-      });
+  return fillCheckList(editor, reconciledMap(*config), [editor, config](QCheckBox* box) {
+    QObject::connect(box, &QCheckBox::toggled, box, [editor, config] { editor->sync(config); });
+  });
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ IControl::Widgets QVariantMapControl::createWidget_(
     QWidget* parent, const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent widget"));
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const util::TableFrame made = util::checkListFrame(parent);
+  const TableFrame made = checkListFrame(parent);
   widget::TableWidget* editor = made.editor;
   QTableWidget* table = made.table;
   table->setMinimumSize(300, 50);
@@ -42,7 +41,7 @@ IControl::Widgets QVariantMapControl::createWidget_(
     table->verticalHeader()->setMinimumSectionSize(tallest + 2);
     table->verticalHeader()->setMaximumSectionSize(tallest + 2);
   }
-  util::addAllNoneButtons(made, [editor, config] { editor->sync(config); });
+  addAllNoneButtons(made, [editor, config] { editor->sync(config); });
   made.frame->setMinimumHeight(100);
   made.frame->setMaximumHeight(350);
   return {made.frame, editor};
@@ -58,7 +57,7 @@ void QVariantMapControl::updateWidget_(QWidget* widget,
   const QSignalBlocker blocker(table);
   table->clear();
   fillChecks(editor, config);
-  util::fitTable(table);
+  fitTable(table);
 }
 
 Qt::Alignment QVariantMapControl::labelAlignment_() const {

@@ -21,14 +21,14 @@ namespace {
 // nested maps beside the booleans have no row and would otherwise be lost.
 void fillMapChecks(widget::TableWidget* editor, const std::shared_ptr<config::IConfig>& config,
                    const QVariantMap& map) {
-  util::fillCheckList(editor, map, [editor, config](QCheckBox* box) {
+  fillCheckList(editor, map, [editor, config](QCheckBox* box) {
     QObject::connect(box, &QCheckBox::toggled, box, [editor, config] {
       QVariantMap stored = config->value().toMap();
       stored.insert(editor->ticks());
       config->setValue(stored, false);
     });
   });
-  util::fitTable(editor->tableWidget());
+  fitTable(editor->tableWidget());
 }
 
 }  // namespace
@@ -37,13 +37,13 @@ IControl::Widgets QVariantMapMapControl::createWidget_(
     QWidget* parent, const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(parent, QStringLiteral("Invalid parent widget"));
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const util::TableFrame made = util::checkListFrame(parent);
+  const TableFrame made = checkListFrame(parent);
   widget::TableWidget* editor = made.editor;
 
   const QVariantMap map = config->value().toMap();
   qDebug() << "Map is" << map;
   fillMapChecks(editor, config, map);
-  util::addAllNoneButtons(made, [] {});
+  addAllNoneButtons(made, [] {});
   made.frame->setMaximumSize(600, 200);
   editor->setMaximumSize(600, 150);
   made.table->setMaximumSize(600, 120);
@@ -59,7 +59,7 @@ void QVariantMapMapControl::updateWidget_(QWidget* widget,
   if (!editor) return;
   const QSignalBlocker blocker(editor->tableWidget());
   editor->tableWidget()->clear();
-  fillMapChecks(editor, config, util::reconciledMap(*config));
+  fillMapChecks(editor, config, reconciledMap(*config));
 }
 
 Qt::Alignment QVariantMapMapControl::labelAlignment_() const {

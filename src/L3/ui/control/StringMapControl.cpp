@@ -22,7 +22,7 @@ void fillPairs(QTableWidget* table, const StringMap& pairs) {
     table->setItem(row, 0, new QTableWidgetItem(pairs.at(row).first));
     table->setItem(row, 1, new QTableWidgetItem(pairs.at(row).second));
   }
-  util::fitTable(table);
+  fitTable(table);
 }
 
 void writePairs(const widget::TableWidget* editor, config::IConfig& config) {
@@ -37,7 +37,7 @@ void writePairs(const widget::TableWidget* editor, config::IConfig& config) {
 IControl::Widgets StringMapControl::createWidget_(QWidget* parent,
                                                   const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const util::TableFrame made = util::textTableFrame(parent);
+  const TableFrame made = textTableFrame(parent);
   widget::TableWidget* editor = made.editor;
   QTableWidget* table = made.table;
   fillPairs(table, config->value().value<StringMap>());
@@ -51,11 +51,11 @@ IControl::Widgets StringMapControl::createWidget_(QWidget* parent,
       table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("From")));
       table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("To")));
     }
-    util::fitTable(table);
+    fitTable(table);
     if (table->columnWidth(0) < 150) table->setColumnWidth(0, 150);
     writePairs(editor, *config);
   });
-  util::connectRemoveAndEdits(made, [editor, config] { writePairs(editor, *config); });
+  connectRemoveAndEdits(made, [editor, config] { writePairs(editor, *config); });
   return {made.frame, editor};
 }
 

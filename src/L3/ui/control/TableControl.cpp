@@ -27,7 +27,7 @@ void fillRows(QTableWidget* table, const type::Table& rows) {
     for (int column = 0; column < cells; ++column)
       table->setItem(row, column, new QTableWidgetItem(texts.at(column)));
   }
-  util::fitTable(table);
+  fitTable(table);
 }
 
 // Cells without an item are skipped; empty rows are kept.
@@ -48,7 +48,7 @@ void writeRows(const QTableWidget* table, config::IConfig& config) {
 IControl::Widgets TableControl::createWidget_(QWidget* parent,
                                               const std::shared_ptr<config::IConfig>& config) {
   EBZ_ASSERT(config, QStringLiteral("Invalid config"));
-  const util::TableFrame made = util::textTableFrame(parent);
+  const TableFrame made = textTableFrame(parent);
   QTableWidget* table = made.table;
   fillRows(table, config->value().value<type::Table>());
 
@@ -64,14 +64,14 @@ IControl::Widgets TableControl::createWidget_(QWidget* parent,
       for (int column = 0; column < table->columnCount(); ++column)
         table->setItem(row, column, new QTableWidgetItem);
     }
-    util::fitTable(table);
+    fitTable(table);
     for (int column = 0; column < table->columnCount(); ++column)
       if (table->columnWidth(column) < 50) table->setColumnWidth(column, 50);
     table->setCurrentCell(row, 0);
     table->editItem(table->item(row, 0));
     writeRows(table, *config);
   });
-  util::connectRemoveAndEdits(made, [table, config] { writeRows(table, *config); });
+  connectRemoveAndEdits(made, [table, config] { writeRows(table, *config); });
   return {made.frame, made.editor};
 }
 

@@ -110,15 +110,15 @@ void ConfigureCustomTreeLevelsDialog::connectFunctionEditing(const QString& type
 
 void ConfigureCustomTreeLevelsDialog::styleCodeEditor() {
   widget::CodeEditorDesign design = _codeEditor->design();
-  design.lineColumnBackground = widget::util::mainWindowColour(QPalette::Window);
-  design.lineColumnText = widget::util::mainWindowColour(QPalette::WindowText);
+  design.lineColumnBackground = widget::mainWindowColour(QPalette::Window);
+  design.lineColumnText = widget::mainWindowColour(QPalette::WindowText);
   design.firstLineAsOne = true;
   _codeEditor->setDesign(design);
   _codeEditor->setHighlightRules(widget::SyntaxHighlighter::pythonRules());
 }
 
 void ConfigureCustomTreeLevelsDialog::colourButtonIcons() {
-  const QColor colour = widget::util::mainWindowColour(QPalette::WindowText);
+  const QColor colour = widget::mainWindowColour(QPalette::WindowText);
   for (const auto& [button, icon] :
        {std::pair{_removePresetButton, "remove.png"}, std::pair{_addLevelFunctionButton, "add.png"},
         std::pair{_removeLevelFunctionButton, "remove.png"}}) {
@@ -133,8 +133,8 @@ void ConfigureCustomTreeLevelsDialog::colourButtonIcons() {
 ConfigureCustomTreeLevelsDialog::~ConfigureCustomTreeLevelsDialog() {
   for (QObject* child : findChildren<QObject*>())
     QObject::disconnect(child, nullptr, this, nullptr);
-  ::util::disconnectAllButDestroyed(_codeEditor);
-  ::util::disconnectAllButDestroyed(this);
+  util::disconnectAllButDestroyed(_codeEditor);
+  util::disconnectAllButDestroyed(this);
   delete _mainTabWidget;
 }
 
@@ -257,7 +257,7 @@ void ConfigureCustomTreeLevelsDialog::removePresets(const QString& type) {
   // Only the login's own presets are ever touched; the store's row security holds the rest.
   const std::shared_ptr<config::IPreferenceStore> store = config::IPreferenceStore::store();
   for (QListWidgetItem* item : selected) {
-    if (store) store->removeTreeModelPreset(::util::username(), type, item->text());
+    if (store) store->removeTreeModelPreset(util::username(), type, item->text());
     delete item;
     _changesMadeToPresets = true;
   }

@@ -26,7 +26,7 @@ PingSupervisorDialog::PingSupervisorDialog(QWidget* parent) : QDialog(parent) {
           {QStringLiteral("label_7"), tr("MAC Address"), QStringLiteral("macAddressLabel")}},
       true);
 
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   ZxString reply;
   bool pinged = false;
   {
@@ -42,8 +42,8 @@ PingSupervisorDialog::PingSupervisorDialog(QWidget* parent) : QDialog(parent) {
   form_->failureLabel->hide();
   const ZxString supervisor = zxgetsupervisor();
   const QVariantMap map =
-      ::util::pingStringToMap(QString::fromUtf8(supervisor.value(), supervisor.length()),
-                              QString::fromUtf8(reply.value(), reply.length()));
+      util::pingStringToMap(QString::fromUtf8(supervisor.value(), supervisor.length()),
+                            QString::fromUtf8(reply.value(), reply.length()));
   using namespace config::constants;
   versionLabel()->setText(
       QStringLiteral("%1 (build %2)")

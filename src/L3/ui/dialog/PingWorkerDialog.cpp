@@ -24,7 +24,7 @@ PingWorkerDialog::PingWorkerDialog(QWidget* parent) : QDialog(parent) {
           {QStringLiteral("label_2"), tr("Platform"), QStringLiteral("platformLabel")}},
       false);
 
-  ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__);
+  ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__);
   ZxString reply;
   bool pinged = false;
   {

@@ -30,7 +30,7 @@ RemoveLayoutDialog::RemoveLayoutDialog(QWidget* parent) : QDialog(parent) {
   connect(_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   if (const auto store = config::IPreferenceStore::store()) {
-    for (const QString& name : store->layoutNamesForUser(::util::username()))
+    for (const QString& name : store->layoutNamesForUser(util::username()))
       _layoutList->addItem(name);
   }
 }

@@ -84,8 +84,8 @@ void SetPasswordDialog::setPassword() {
     return;
   }
   const bool set =
-      zxupdatepassword(::util::toZxString(::util::username()),
-                       ::util::toZxString(domainEdit_->text()), secretText(passwordEdit_->text()));
+      zxupdatepassword(util::toZxString(util::username()), util::toZxString(domainEdit_->text()),
+                       secretText(passwordEdit_->text()));
   if (!set) {
     prompter.warning(this, tr("Invalid password"), tr("The domain or password is incorrect"));
     return;

@@ -51,7 +51,7 @@ QVariant setting(const type::ConfigDetail& detail) {
 
 const QStringList& jobListFields() {
   static const QStringList fields = [] {
-    QStringList list = ::util::jobBaseFields();
+    QStringList list = farm::jobBaseFields();
     // The list asks for the data beside the item count.
     list.insert(list.indexOf(QStringLiteral("todo")) + 1, QStringLiteral("data"));
     list.append(QStringLiteral("callbacks"));
@@ -88,7 +88,7 @@ ZxQuery jobListQuery(const QStringList& excluded, const QList<QStringList>& filt
                      const QString& login) {
   ZxQuery query;
   for (const QString& field : jobListFields()) {
-    if (!excluded.contains(field)) query.fields().append(new ZxField(::util::toZxString(field)));
+    if (!excluded.contains(field)) query.fields().append(new ZxField(util::toZxString(field)));
   }
   for (const QStringList& row : filterRows) {
     if (row.size() < 3) continue;
@@ -109,8 +109,8 @@ ZxQuery jobListQuery(const QStringList& excluded, const QList<QStringList>& filt
       continue;
     }
     value.replace(QStringLiteral("USERNAME"), login);
-    query.filters().append(new ZxFilter(::util::toZxString(name), ::util::toZxString(comparator),
-                                        ::util::toZxString(value)));
+    query.filters().append(new ZxFilter(util::toZxString(name), util::toZxString(comparator),
+                                        util::toZxString(value)));
   }
   return query;
 }
@@ -121,32 +121,32 @@ type::KilnItemModelData pullJobList() {
        setting(constants::configUIJobColumnFilters).value<type::Table>())
     rows.append(row);
   ZxQuery query = jobListQuery(setting(constants::configUIExcludeJobColumns).toStringList(), rows,
-                               ::util::username());
-  ::util::applyGlobalJobFilters(query);
-  ::util::KilnJobList jobs;
-  ::util::runZxjobinfo(query, jobs, 10000);
+                               util::username());
+  farm::applyGlobalJobFilters(query);
+  farm::KilnJobList jobs;
+  farm::runZxjobinfo(query, jobs, 10000);
   type::KilnItemModelData items;
   for (const auto& job : jobs) {
     if (!job) continue;
-    items.insert(QString::number(job->id), ::util::jobListRow(job));
+    items.insert(QString::number(job->id), farm::jobListRow(job));
   }
   return items;
 }
 
 type::KilnItemModelData pullWorkerList() {
   ZxQuery query;
-  ::util::KilnWorkerList workers;
-  ::util::runFullZxhostinfo(query, workers);
+  farm::KilnWorkerList workers;
+  farm::runFullZxhostinfo(query, workers);
   type::KilnItemModelData items;
   for (const auto& worker : workers) {
     if (!worker) continue;
-    items.insert(worker->name, ::util::workerListRow(worker));
+    items.insert(worker->name, farm::workerListRow(worker));
   }
   return items;
 }
 
 void fillRunningJobs(type::KilnItemModelData& rows) {
-  const std::shared_ptr<::util::db::KilnDB>& database = ::util::db::KilnDB::me();
+  const std::shared_ptr<farm::KilnDB>& database = farm::KilnDB::me();
   if (rows.isEmpty() || !database || !database->isOpen()) return;
   QList<QPair<type::KilnItemData*, int>> workers;
   for (type::KilnItemData& row : rows) {
@@ -154,7 +154,7 @@ void fillRunningJobs(type::KilnItemModelData& rows) {
     // The farm database keys a worker by the value of its dotted address.
     if (worker)
       workers.append(
-          {&row, static_cast<int>(ZxAddress(::util::toZxString(worker->address)).value())});
+          {&row, static_cast<int>(ZxAddress(util::toZxString(worker->address)).value())});
   }
   QList<int> addresses;
   for (const auto& [row, address] : std::as_const(workers)) addresses.append(address);

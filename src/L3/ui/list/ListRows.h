@@ -30,7 +30,7 @@ const QStringList& jobListFields();
 ZxQuery jobListQuery(const QStringList& excluded, const QList<QStringList>& filterRows,
                      const QString& login);
 
-// The farm's jobs under their ids (rows as util::jobListRow builds them), through the farm-data
+// The farm's jobs under their ids (rows as farm::jobListRow builds them), through the farm-data
 // layer's 10 s query cache; the configured exclusions, filter rows and job limits apply.
 type::KilnItemModelData pullJobList();
 // The farm's workers under their names; asks the farm every time.

@@ -33,7 +33,7 @@ void JobHistoryPanel::showJobHistory(int jobId) {
   QThreadPool::globalInstance()->start([self, jobId, number] {
     model::JobHistory history;
     try {
-      EBZ_ASSERT(::ui::util::readJobHistory(jobId, history),
+      EBZ_ASSERT(::ui::readJobHistory(jobId, history),
                  QStringLiteral("Invalid history for job %1").arg(jobId));
     } catch (const std::exception&) {
       return;  // logged where it was raised; the panes keep what they show

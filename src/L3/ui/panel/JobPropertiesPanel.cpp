@@ -33,8 +33,8 @@ void JobPropertiesPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
   const quint64 number = _selection.number();
   const QPointer<JobPropertiesPanel> self(this);
   QThreadPool::globalInstance()->start([self, snapshot, number] {
-    const double average = ::ui::util::averageFrameTime(*snapshot);
-    const QString text = ::ui::util::jobPropertiesText(*snapshot, average);
+    const double average = ::ui::averageFrameTime(*snapshot);
+    const QString text = ::ui::jobPropertiesText(*snapshot, average);
     QMetaObject::invokeMethod(
         qApp,
         [self, number, average, text] {

@@ -30,17 +30,17 @@ template class JobRecordPanel<widget::PropertiesWidget>;
 template class JobRecordPanel<widget::FixedWidthText>;
 
 void fillJobPackage(widget::PropertiesWidget* pane, const type::KilnJob& job) {
-  setRecordSection(pane, ::ui::util::jobPackageRows(job));
+  setRecordSection(pane, ::ui::jobPackageRows(job));
 }
 
 void fillJobCallbacks(widget::FixedWidthText* pane, const type::KilnJob& job) {
   QString text;
-  ::ui::util::prettyPrintCallbacks(job.callbacks, text);
+  ::ui::prettyPrintCallbacks(job.callbacks, text);
   pane->setText(text);
 }
 
 void fillJobInternals(widget::PropertiesWidget* pane, const type::KilnJob& job) {
-  const PythonQtObjectPtr context = ::util::getMainKilnPythonContext();
+  const PythonQtObjectPtr context = util::getMainKilnPythonContext();
   // The id goes in as a value; a failing query leaves the emptied dictionary, never the last
   // job's.
   context.addVariable(QStringLiteral("kilnInternalsJobId"), job.id);
@@ -52,7 +52,7 @@ void fillJobInternals(widget::PropertiesWidget* pane, const type::KilnJob& job) 
                      "str(datetime.datetime.fromtimestamp(jobinfo['lastupdate']))\n"));
   context.removeVariable(QStringLiteral("kilnInternalsJobId"));
   const QVariantMap jobinfo = context.getVariable(QStringLiteral("jobinfo")).toMap();
-  setRecordSection(pane, widget::util::propertyRowsFromMap(::ui::util::internalDetails(jobinfo)));
+  setRecordSection(pane, widget::propertyRowsFromMap(::ui::internalDetails(jobinfo)));
 }
 
 }  // namespace ui::panel

@@ -16,8 +16,8 @@ namespace ui::panel {
 
 namespace {
 
-int streamIndex(cache::pack::LogType logType) {
-  return logType == cache::pack::StandardOutput ? 0 : 1;
+int streamIndex(cache::impl::LogType logType) {
+  return logType == cache::impl::StandardOutput ? 0 : 1;
 }
 
 }  // namespace
@@ -26,13 +26,13 @@ LogPanes::LogPanes(const JobSelection& selection, const JobHistoryPanel& history
                    widget::BookmarkText* stdoutPane, widget::BookmarkText* stderrPane)
     : JobPanel(selection), _history(history), _stdout(stdoutPane), _stderr(stderrPane) {}
 
-widget::BookmarkText* LogPanes::pane(cache::pack::LogType logType) const {
-  return logType == cache::pack::StandardOutput ? _stdout : _stderr;
+widget::BookmarkText* LogPanes::pane(cache::impl::LogType logType) const {
+  return logType == cache::impl::StandardOutput ? _stdout : _stderr;
 }
 
 void LogPanes::showJob(const std::shared_ptr<type::KilnJob>& job) {
   const std::shared_ptr<model::InstanceItem> noInstance;
-  for (const auto logType : {cache::pack::StandardOutput, cache::pack::StandardError}) {
+  for (const auto logType : {cache::impl::StandardOutput, cache::impl::StandardError}) {
     if (hidden(pane(logType)))
       pendingJob(logType) = job;
     else
@@ -40,13 +40,13 @@ void LogPanes::showJob(const std::shared_ptr<type::KilnJob>& job) {
   }
 }
 
-void LogPanes::showPending(cache::pack::LogType logType) {
+void LogPanes::showPending(cache::impl::LogType logType) {
   const std::shared_ptr<type::KilnJob> job = pendingJob(logType);
   if (!job) return;
   fill(job, std::shared_ptr<model::InstanceItem>(), logType, pane(logType));
 }
 
-void LogPanes::refresh(cache::pack::LogType logType) {
+void LogPanes::refresh(cache::impl::LogType logType) {
   if (!_originJob) return;
   if (_originFrame)
     fill(_originJob, _originFrame, logType, pane(logType));
@@ -56,13 +56,13 @@ void LogPanes::refresh(cache::pack::LogType logType) {
 
 void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
                     const std::shared_ptr<model::InstanceItem>& instanceItem,
-                    cache::pack::LogType logType, widget::BookmarkText* pane) {
+                    cache::impl::LogType logType, widget::BookmarkText* pane) {
   const int stream = streamIndex(logType);
   const quint64 request = ++_requests[stream];
   // The task works on snapshots: the history may be replaced, or the panes gone, meanwhile.
   const model::JobHistory history = _history.history();
   const int instance = instanceItem ? instanceItem->id() : 0;
-  const ::ui::util::LogLimit limit = ::ui::util::LogLimit::current();
+  const ::ui::LogLimit limit = ::ui::LogLimit::current();
   // The shared record changes on the GUI thread when the job is re-read.
   const auto snapshot = job ? std::make_shared<type::KilnJob>(*job) : job;
   const QPointer<LogPanes> self(this);
@@ -70,8 +70,8 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
   QThreadPool::globalInstance()->start([=] {
     QStringList lines;
     try {
-      const auto cache = ::ui::util::getJobLogCache(snapshot, history, logType, limit);
-      QMutexLocker lock(&::ui::util::logCacheMutex());
+      const auto cache = ::ui::getJobLogCache(snapshot, history, logType, limit);
+      QMutexLocker lock(&::ui::logCacheMutex());
       lines = cache->logText(instance);
     } catch (const exception::KilnUIError&) {
       return;  // logged where it was raised; the pane keeps its text
@@ -95,7 +95,7 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
 
 void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
                     const std::shared_ptr<model::FrameItem>& frameItem,
-                    cache::pack::LogType logType, widget::BookmarkText* pane) {
+                    cache::impl::LogType logType, widget::BookmarkText* pane) {
   // A slower instance-form result must not replace what this shows.
   ++_requests[streamIndex(logType)];
   const QString work = frameItem ? frameItem->name() : QString();
@@ -105,9 +105,9 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
   if (instance < 0) {
     pane->setText({}, 0);
   } else {
-    const auto cache = ::ui::util::getJobLogCache(job ? std::make_shared<type::KilnJob>(*job) : job,
-                                                  history, logType);
-    QMutexLocker cacheLock(&::ui::util::logCacheMutex());
+    const auto cache =
+        ::ui::getJobLogCache(job ? std::make_shared<type::KilnJob>(*job) : job, history, logType);
+    QMutexLocker cacheLock(&::ui::logCacheMutex());
     pane->setText(cache->logText(work, instance), 0);
   }
   setOrigin(job, frameItem);
@@ -115,15 +115,15 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
 
 void LogPanes::showFrame(const std::shared_ptr<type::KilnJob>& job,
                          const std::shared_ptr<model::FrameItem>& frameItem) {
-  fill(job, frameItem, cache::pack::StandardOutput, _stdout);
-  fill(job, frameItem, cache::pack::StandardError, _stderr);
+  fill(job, frameItem, cache::impl::StandardOutput, _stdout);
+  fill(job, frameItem, cache::impl::StandardError, _stderr);
   scrollShownToBottom();
 }
 
 void LogPanes::showInstance(const std::shared_ptr<type::KilnJob>& job,
                             const std::shared_ptr<model::InstanceItem>& instanceItem) {
-  fill(job, instanceItem, cache::pack::StandardError, _stderr);
-  fill(job, instanceItem, cache::pack::StandardOutput, _stdout);
+  fill(job, instanceItem, cache::impl::StandardError, _stderr);
+  fill(job, instanceItem, cache::impl::StandardOutput, _stdout);
   scrollShownToBottom();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cache/pack/LogCacheable.h"
+#include "cache/impl/LogCacheable.h"
 #include "ui/panel/JobPanel.h"
 
 namespace model {
@@ -29,10 +29,10 @@ class LogPanes : public JobPanel {
   // The job's first instance in each pane that shows; a hidden one is filled when it shows.
   void showJob(const std::shared_ptr<type::KilnJob>& job) override;
   void fill(const std::shared_ptr<type::KilnJob>& job,
-            const std::shared_ptr<model::InstanceItem>& instanceItem, cache::pack::LogType logType,
+            const std::shared_ptr<model::InstanceItem>& instanceItem, cache::impl::LogType logType,
             widget::BookmarkText* pane);
   void fill(const std::shared_ptr<type::KilnJob>& job,
-            const std::shared_ptr<model::FrameItem>& frameItem, cache::pack::LogType logType,
+            const std::shared_ptr<model::FrameItem>& frameItem, cache::impl::LogType logType,
             widget::BookmarkText* pane);
   // Both panes for the frame or the instance, then scrolled to the end where they show.
   void showFrame(const std::shared_ptr<type::KilnJob>& job,
@@ -40,9 +40,9 @@ class LogPanes : public JobPanel {
   void showInstance(const std::shared_ptr<type::KilnJob>& job,
                     const std::shared_ptr<model::InstanceItem>& instanceItem);
   // The stream's pane again from the recorded origin; nothing without one.
-  void refresh(cache::pack::LogType logType);
+  void refresh(cache::impl::LogType logType);
   // Fills the stream's pane for the job selected while it was hidden, if any.
-  void showPending(cache::pack::LogType logType);
+  void showPending(cache::impl::LogType logType);
   void seekToTop();
 
   void setOrigin(const std::shared_ptr<type::KilnJob>& job,
@@ -53,10 +53,10 @@ class LogPanes : public JobPanel {
   const std::shared_ptr<model::InstanceItem>& originInstance() const { return _originInstance; }
   const std::shared_ptr<model::FrameItem>& originFrame() const { return _originFrame; }
   // A job selected while the stream's pane was hidden; cleared when a log reaches the pane.
-  std::shared_ptr<type::KilnJob>& pendingJob(cache::pack::LogType logType) {
-    return logType == cache::pack::StandardOutput ? _pendingStdoutJob : _pendingStderrJob;
+  std::shared_ptr<type::KilnJob>& pendingJob(cache::impl::LogType logType) {
+    return logType == cache::impl::StandardOutput ? _pendingStdoutJob : _pendingStderrJob;
   }
-  widget::BookmarkText* pane(cache::pack::LogType logType) const;
+  widget::BookmarkText* pane(cache::impl::LogType logType) const;
 
  signals:
   // An instance-form read reached the stream's pane.

@@ -4,11 +4,11 @@
 
 #include "util/PythonContext.h"
 
-namespace ui::util {
+namespace ui {
 
 QString appPythonPluginPath() {
   // One root for every kind of plug-in: the one the embedded Python's search path names.
-  return QDir(::util::pluginsDirectory()).absolutePath();
+  return QDir(util::pluginsDirectory()).absolutePath();
 }
 
 QString appPythonPluginPath(const QString& programFolder) {
@@ -17,4 +17,4 @@ QString appPythonPluginPath(const QString& programFolder) {
   return folder.absoluteFilePath(QStringLiteral("share/kiln/plugins"));
 }
 
-}  // namespace ui::util
+}  // namespace ui

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ui::util {
+namespace ui {
 
 // The built-in plug-in root of menus, panels, submission forms and themes: the folder "plugins"
 // of the application's resources (share/kiln beside the program's folder), as an absolute path.
@@ -12,4 +12,4 @@ QString appPythonPluginPath();
 // empty when that parent cannot be entered.
 QString appPythonPluginPath(const QString& programFolder);
 
-}  // namespace ui::util
+}  // namespace ui

@@ -12,12 +12,12 @@
 #include "model/FrameModel.h"
 #include "platform/Launch.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/MenuFunctionPlugin.h"
+#include "plugin/impl/MenuFunctionPlugin.h"
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
 #include "util/Paths.h"
 
-namespace ui::util {
+namespace ui {
 
 const QString externalViewersGroup = QStringLiteral("External Viewers");
 
@@ -90,7 +90,7 @@ void openInExternalViewer(IMainWindow* window, const type::ExternalViewer& viewe
   // Every selected job would start the same viewer on the same frames: one start is enough.
   const auto jobs = window->selectedJobs();
   if (std::none_of(jobs.cbegin(), jobs.cend(), [](const auto& job) { return bool(job); })) return;
-  const ::util::PathMapper mapper;
+  const util::PathMapper mapper;
   QStringList mapped;
   for (const QString& path : paths) mapped.append(mapper.map(path));
   // Frame paths come from other users' jobs: they become whole arguments, never command text.
@@ -112,7 +112,7 @@ void rebuildExternalViewerActions(const QVariantMap& viewers, QMenu* jobMenu,
                    .arg(entry.key()));
       continue;
     }
-    auto action = std::make_shared<plugin::pack::MenuFunctionPlugin>(
+    auto action = std::make_shared<plugin::impl::MenuFunctionPlugin>(
         [open, shown = *viewer](const QVariant&) { open(shown); },
         QStringLiteral("Open in %1").arg(entry.key()), config::constants::pluginTypeJobContextMenu,
         QString(), nullptr);
@@ -126,4 +126,4 @@ void rebuildExternalViewerActions(const QVariantMap& viewers, QMenu* jobMenu,
   registry->setupMenu(config::constants::pluginTypeJobContextMenu, jobMenu);
 }
 
-}  // namespace ui::util
+}  // namespace ui

@@ -15,7 +15,7 @@ namespace ui {
 class IMainWindow;
 }
 
-namespace ui::util {
+namespace ui {
 
 // The built-in plug-in group that holds one "Open in %1" action per configured viewer.
 extern const QString externalViewersGroup;
@@ -41,4 +41,4 @@ void openInExternalViewer(IMainWindow* window, const type::ExternalViewer& viewe
 void rebuildExternalViewerActions(const QVariantMap& viewers, QMenu* jobMenu,
                                   const std::function<void(const type::ExternalViewer&)>& open);
 
-}  // namespace ui::util
+}  // namespace ui

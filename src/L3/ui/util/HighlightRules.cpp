@@ -2,7 +2,7 @@
 
 #include <QLatin1String>
 
-namespace ui::util {
+namespace ui {
 
 namespace {
 
@@ -164,4 +164,4 @@ QList<widget::HighlightRule> highlightRules() {
   return rules;
 }
 
-}  // namespace ui::util
+}  // namespace ui

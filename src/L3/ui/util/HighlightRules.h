@@ -7,7 +7,7 @@
 
 // The colours and syntax rules of the panel plug-in editor. Plain values, no widget touched:
 // callable from any thread.
-namespace ui::util {
+namespace ui {
 
 // White on black, the line-number column likewise.
 widget::CodeEditorDesign design();
@@ -16,4 +16,4 @@ widget::CodeEditorDesign design();
 // it off the GUI thread); later ones copy.
 QList<widget::HighlightRule> highlightRules();
 
-}  // namespace ui::util
+}  // namespace ui

@@ -2,7 +2,7 @@
 
 #include "ui/util/TypeValuePrinter.h"
 
-namespace ui::util {
+namespace ui {
 
 // Prints int (32-bit) values in signed decimal.
 class IntValuePrinter : public TypeValuePrinter {
@@ -11,4 +11,4 @@ class IntValuePrinter : public TypeValuePrinter {
   virtual void intValuePrinterDummy() {}
 };
 
-}  // namespace ui::util
+}  // namespace ui

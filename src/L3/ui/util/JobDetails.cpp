@@ -14,7 +14,7 @@
 #include "util/Strings.h"
 #include "zxquery.h"
 
-namespace ui::util {
+namespace ui {
 
 namespace {
 
@@ -51,21 +51,21 @@ void addPackageRows(const type::KilnPackage& package, QList<QPair<QString, QStri
 
 const QStringList& jobRefreshFields() {
   static const QStringList fields =
-      ::util::jobBaseFields() + QStringList{"work", "subjobs", "callbacks", "data"};
+      farm::jobBaseFields() + QStringList{"work", "subjobs", "callbacks", "data"};
   return fields;
 }
 
 void buildJobRefreshQuery(int jobId, ZxQuery& query) {
   query.filters().append(new ZxFilter(ZxString("id"), ZxString(jobId)));
   for (const QString& field : jobRefreshFields())
-    query.fields().append(new ZxField(::util::toZxString(field)));
+    query.fields().append(new ZxField(util::toZxString(field)));
 }
 
 bool refreshJobRecord(type::KilnJob& job) {
   ZxQuery query;
   buildJobRefreshQuery(job.id, query);
-  ::util::KilnJobList found;
-  ::util::runZxjobinfo(query, found, refreshCacheMs);
+  farm::KilnJobList found;
+  farm::runZxjobinfo(query, found, refreshCacheMs);
   if (found.isEmpty() || !found.first()) return false;
   const type::KilnJob& fresh = *found.first();
   job.label = fresh.label;
@@ -187,4 +187,4 @@ QMap<QString, QString> internalDetails(const QVariantMap& jobinfo) {
   return rows;
 }
 
-}  // namespace ui::util
+}  // namespace ui

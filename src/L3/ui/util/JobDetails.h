@@ -14,7 +14,7 @@ class ZxQuery;
 // What the job detail panels make of a job record, apart from any widget: the re-read of the
 // selected job, the properties text, the average frame time, the history, the package rows and
 // the internal fields. The record functions work on a copy the caller owns.
-namespace ui::util {
+namespace ui {
 
 // The 46 fields of the selected job's re-read, in the order asked.
 const QStringList& jobRefreshFields();
@@ -44,4 +44,4 @@ bool isInternalDetailSkipped(const QString& key);
 // The internals table's rows: every field not skipped, its value as variantToString prints it.
 QMap<QString, QString> internalDetails(const QVariantMap& jobinfo);
 
-}  // namespace ui::util
+}  // namespace ui

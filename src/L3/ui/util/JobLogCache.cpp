@@ -9,7 +9,7 @@
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
 
-namespace ui::util {
+namespace ui {
 
 namespace {
 
@@ -40,15 +40,15 @@ QMutex& logCacheMutex() {
   return mutex;
 }
 
-std::shared_ptr<cache::pack::LogCacheable> makeLogCache(const std::shared_ptr<type::KilnJob>& job,
+std::shared_ptr<cache::impl::LogCacheable> makeLogCache(const std::shared_ptr<type::KilnJob>& job,
                                                         const model::JobHistory& history,
-                                                        cache::pack::LogType logType,
+                                                        cache::impl::LogType logType,
                                                         const LogLimit& limit) {
   // Made with its limit, so the first fetch already reads only the window.
   auto cache =
-      std::make_shared<cache::pack::LogCacheable>(job, history, logType, cacheLimit(limit.value));
+      std::make_shared<cache::impl::LogCacheable>(job, history, logType, cacheLimit(limit.value));
   if (limit.entry) {
-    const std::weak_ptr<cache::pack::LogCacheable> weak = cache;
+    const std::weak_ptr<cache::impl::LogCacheable> weak = cache;
     QObject::connect(
         limit.entry.get(), &config::IConfig::valueChanged, limit.entry.get(),
         [weak](const QVariant& value) {
@@ -62,14 +62,14 @@ std::shared_ptr<cache::pack::LogCacheable> makeLogCache(const std::shared_ptr<ty
   return cache;
 }
 
-std::shared_ptr<cache::pack::LogCacheable> getJobLogCache(const std::shared_ptr<type::KilnJob>& job,
+std::shared_ptr<cache::impl::LogCacheable> getJobLogCache(const std::shared_ptr<type::KilnJob>& job,
                                                           const model::JobHistory& history,
-                                                          cache::pack::LogType logType,
+                                                          cache::impl::LogType logType,
                                                           const LogLimit& limit) {
   EBZ_ASSERT(job != nullptr, QStringLiteral("Invalid job"));
   const QString name = QStringLiteral("%1-%2").arg(job->id).arg(
-      logType == cache::pack::StandardOutput ? QStringLiteral("stdout") : QStringLiteral("stderr"));
-  const QString category = cache::pack::LogCacheable::logCacheName();
+      logType == cache::impl::StandardOutput ? QStringLiteral("stdout") : QStringLiteral("stderr"));
+  const QString category = cache::impl::LogCacheable::logCacheName();
   // Looked up and added under the lock, so two tasks never make two caches for one name.
   QMutexLocker lock(&logCacheMutex());
   std::shared_ptr<cache::ICacheable> found;
@@ -80,11 +80,11 @@ std::shared_ptr<cache::pack::LogCacheable> getJobLogCache(const std::shared_ptr<
     cache::CacheManager::addCache(category, name, found);
   }
   EBZ_ASSERT(found != nullptr, QStringLiteral("Invalid cache"));
-  auto log = std::dynamic_pointer_cast<cache::pack::LogCacheable>(found);
+  auto log = std::dynamic_pointer_cast<cache::impl::LogCacheable>(found);
   EBZ_ASSERT(log != nullptr, QStringLiteral("Invalid log cache"));
   log->updateJobHistory(history);
   log->updateJob(job);
   return log;
 }
 
-}  // namespace ui::util
+}  // namespace ui

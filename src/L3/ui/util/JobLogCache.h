@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "cache/pack/LogCacheable.h"
+#include "cache/impl/LogCacheable.h"
 
 namespace config {
 class IConfig;
@@ -18,7 +18,7 @@ class KilnJob;
 
 // The job log caches of the log panes: one per job and stream in the cache registry, each
 // limited by, and following, the configured log size limit.
-namespace ui::util {
+namespace ui {
 
 // Bytes per instance log for a limit in megabytes; -1 (no limit) for 0.001 or less.
 qint64 jobLogLimit(const QVariant& megabytes);
@@ -35,13 +35,13 @@ struct LogLimit {
 // caches. Hold it around every read of a cache.
 QMutex& logCacheMutex();
 
-std::shared_ptr<cache::pack::LogCacheable> makeLogCache(
+std::shared_ptr<cache::impl::LogCacheable> makeLogCache(
     const std::shared_ptr<type::KilnJob>& job, const model::JobHistory& history,
-    cache::pack::LogType logType, const LogLimit& limit = LogLimit::current());
+    cache::impl::LogType logType, const LogLimit& limit = LogLimit::current());
 // Found or made, with its history and record replaced by `history` and `job`: pass a copy that
 // no other thread changes. A null job is a failed assertion.
-std::shared_ptr<cache::pack::LogCacheable> getJobLogCache(
+std::shared_ptr<cache::impl::LogCacheable> getJobLogCache(
     const std::shared_ptr<type::KilnJob>& job, const model::JobHistory& history,
-    cache::pack::LogType logType, const LogLimit& limit = LogLimit::current());
+    cache::impl::LogType logType, const LogLimit& limit = LogLimit::current());
 
-}  // namespace ui::util
+}  // namespace ui

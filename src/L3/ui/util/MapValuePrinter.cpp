@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace ui::util {
+namespace ui {
 
 QString MapValuePrinter::print(const QVariant& value) const {
   if (value.userType() != QMetaType::QVariantMap) return {};
@@ -15,4 +15,4 @@ QString MapValuePrinter::print(const QVariant& value) const {
   return QStringLiteral("{%1}").arg(items.join(QStringLiteral(", ")));
 }
 
-}  // namespace ui::util
+}  // namespace ui

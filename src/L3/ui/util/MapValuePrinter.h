@@ -2,7 +2,7 @@
 
 #include "ui/util/TypeValuePrinter.h"
 
-namespace ui::util {
+namespace ui {
 
 // Prints maps of text to value as "{key, :, value, ...}" in key order.
 class MapValuePrinter : public TypeValuePrinter {
@@ -11,4 +11,4 @@ class MapValuePrinter : public TypeValuePrinter {
   virtual void MapValuePrinterDummy() {}
 };
 
-}  // namespace ui::util
+}  // namespace ui

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace ui::util {
+namespace ui {
 
 void prettyPrintCallbacks(const QList<type::KilnCallback>& callbacks, QString& text) {
   const QString heavy = QString(45, QLatin1Char('=')) + QLatin1Char('\n');
@@ -33,4 +33,4 @@ void prettyPrintCallbacks(const QList<type::KilnCallback>& callbacks, QString& t
   }
 }
 
-}  // namespace ui::util
+}  // namespace ui

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace ui::util {
+namespace ui {
 
 QRect fitIntoArea(const QRect& frame, const QRect& area) {
   if (area.isEmpty() || area.contains(frame)) return frame;
@@ -12,4 +12,4 @@ QRect fitIntoArea(const QRect& frame, const QRect& area) {
   return QRect(QPoint(x, y), size);
 }
 
-}  // namespace ui::util
+}  // namespace ui

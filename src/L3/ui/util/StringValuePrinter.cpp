@@ -1,10 +1,10 @@
 #include "ui/util/StringValuePrinter.h"
 
-namespace ui::util {
+namespace ui {
 
 QString StringValuePrinter::print(const QVariant& value) const {
   if (value.userType() != QMetaType::QString) return {};
   return value.toString();
 }
 
-}  // namespace ui::util
+}  // namespace ui

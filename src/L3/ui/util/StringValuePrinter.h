@@ -2,7 +2,7 @@
 
 #include "ui/util/TypeValuePrinter.h"
 
-namespace ui::util {
+namespace ui {
 
 // Prints texts as they are.
 class StringValuePrinter : public TypeValuePrinter {
@@ -11,4 +11,4 @@ class StringValuePrinter : public TypeValuePrinter {
   virtual void stringValuePrinterDummy() {}
 };
 
-}  // namespace ui::util
+}  // namespace ui

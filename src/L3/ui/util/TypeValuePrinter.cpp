@@ -7,7 +7,7 @@
 #include "ui/util/MapValuePrinter.h"
 #include "ui/util/StringValuePrinter.h"
 
-namespace ui::util {
+namespace ui {
 
 TypePrinterMap buildTypePrinterMap() {
   TypePrinterMap printers;
@@ -29,4 +29,4 @@ QString variantToString(const QVariant& value) {
   return {};
 }
 
-}  // namespace ui::util
+}  // namespace ui

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <memory>
 
-namespace ui::util {
+namespace ui {
 
 // Prints a value of one type as table text; stateless, so one instance serves every thread.
 class TypeValuePrinter {
@@ -26,4 +26,4 @@ TypePrinterMap buildTypePrinterMap();
 // empty text and a debug warning. Safe from any thread.
 QString variantToString(const QVariant& value);
 
-}  // namespace ui::util
+}  // namespace ui

@@ -211,7 +211,7 @@ void AdministrationWidget::setDefaultUserAccess() {
 }
 
 void AdministrationWidget::updateIcons() {
-  const QColor colour = util::mainWindowColour(QPalette::WindowText);
+  const QColor colour = mainWindowColour(QPalette::WindowText);
   const int h = form_.userAccessApplyTemplateButton->height();
   form_.userAccessApplyTemplateButton->setFixedHeight(16);
   const QSize button(h, h);

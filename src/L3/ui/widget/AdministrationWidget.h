@@ -163,10 +163,10 @@ class AdministrationWidget : public QWidget {
   int workerGeneration_ = 0;
   bool workerReadPending_ = false;
   bool workerSelectionConnected_ = false;
-  ::util::NewestRead* supervisorConfigReads_ = nullptr;
-  ::util::NewestRead* workerConfigReads_ = nullptr;
-  ::util::NewestRead* supervisorLogReads_ = nullptr;
-  ::util::NewestRead* workerLogReads_ = nullptr;
+  util::NewestRead* supervisorConfigReads_ = nullptr;
+  util::NewestRead* workerConfigReads_ = nullptr;
+  util::NewestRead* supervisorLogReads_ = nullptr;
+  util::NewestRead* workerLogReads_ = nullptr;
 };
 
 }  // namespace ui::widget

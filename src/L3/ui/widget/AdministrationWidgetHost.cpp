@@ -55,7 +55,7 @@ constexpr int recheckMs[] = {5000, 10000};
 
 bool workerIsActive(const QString& worker) {
   ZxQuery query;
-  query.filters().append(new ZxFilter("name", ::util::toZxString(worker)));
+  query.filters().append(new ZxFilter("name", util::toZxString(worker)));
   query.fields().append(new ZxField("state"));
   ZxHostList hosts;
   zxhostinfo(query, hosts);
@@ -63,10 +63,10 @@ bool workerIsActive(const QString& worker) {
 }
 
 bool fresh(const std::optional<qint64>& filledMs) {
-  return filledMs && ::util::Clock::steadyMs() - *filledMs < configAgeMs;
+  return filledMs && util::Clock::steadyMs() - *filledMs < configAgeMs;
 }
 
-#define KILN_BUSY ScopedBusyCursor busy(::util::sourcePath(__FILE__), __LINE__)
+#define KILN_BUSY ScopedBusyCursor busy(util::sourcePath(__FILE__), __LINE__)
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void AdministrationWidget::prepareThisHostTab() {
   hostSeams_.supervisorConfig = [](ZxConfig& config) { return zxsupervisorconfig(config); };
   hostSeams_.workerActive = workerIsActive;
   hostSeams_.workerConfig = [](const QString& worker, ZxConfig& config) {
-    return zxworkerconfig(::util::toZxString(worker), config);
+    return zxworkerconfig(util::toZxString(worker), config);
   };
   hostSeams_.selectedWorkerNames = [] {
     KilnUIMainWindow* window = plugin::PluginManager::me()->mainWindow();
@@ -84,11 +84,11 @@ void AdministrationWidget::prepareThisHostTab() {
   hostSeams_.later = [this](int ms, std::function<void()> run) {
     QTimer::singleShot(ms, this, std::move(run));
   };
-  localHostName_ = ::util::zxText(ZxConfig().host());
-  supervisorConfigReads_ = new ::util::NewestRead(this);
-  workerConfigReads_ = new ::util::NewestRead(this);
-  supervisorLogReads_ = new ::util::NewestRead(this);
-  workerLogReads_ = new ::util::NewestRead(this);
+  localHostName_ = farm::zxText(ZxConfig().host());
+  supervisorConfigReads_ = new util::NewestRead(this);
+  workerConfigReads_ = new util::NewestRead(this);
+  supervisorLogReads_ = new util::NewestRead(this);
+  workerLogReads_ = new util::NewestRead(this);
 
   AdministrationWidgetForm& f = form_;
   supervisor_.group = f.localSupervisorServiceGroup;
@@ -205,7 +205,7 @@ void AdministrationWidget::updateWorkerState() {
 
 void AdministrationWidget::runServiceActions(Service& service, QList<Action> actions,
                                              bool recheck) {
-  auto busy = std::make_shared<ScopedBusyCursor>(::util::sourcePath(__FILE__), __LINE__);
+  auto busy = std::make_shared<ScopedBusyCursor>(util::sourcePath(__FILE__), __LINE__);
   service.group->setEnabled(false);
   const platform::ServiceControl control = service.control;
   auto failure = std::make_shared<QString>();
@@ -346,14 +346,14 @@ void AdministrationWidget::updateSupervisorConfig() {
     seams.localConfig(*local);
     ZxConfig supervisor;
     std::optional<QMap<QString, QString>> map;
-    if (seams.supervisorConfig(supervisor)) map = util::buildConfigMap(supervisor);
+    if (seams.supervisorConfig(supervisor)) map = buildConfigMap(supervisor);
     return [self, local, map] {
       if (!self) return;
       self->localConfig_ = local;
       // A failed read keeps what was shown and is tried again next time.
       if (map) {
         self->supervisorConfigMap_ = map;
-        self->supervisorConfigFilledMs_ = ::util::Clock::steadyMs();
+        self->supervisorConfigFilledMs_ = util::Clock::steadyMs();
       }
       self->fillConfigTable(self->form_.supervisorDetailsTable, self->supervisorConfigMap_);
     };
@@ -377,8 +377,7 @@ void AdministrationWidget::updateWorkerConfig() {
     std::optional<QMap<QString, QString>> map;
     // Only a worker the farm calls active is asked.
     ZxConfig config;
-    if (seams.workerActive(name) && seams.workerConfig(name, config))
-      map = util::buildConfigMap(config);
+    if (seams.workerActive(name) && seams.workerConfig(name, config)) map = buildConfigMap(config);
     return [self, name, generation, map] {
       if (!self || generation != self->workerGeneration_) return;
       self->workerReadPending_ = false;
@@ -387,7 +386,7 @@ void AdministrationWidget::updateWorkerConfig() {
       if (!map)
         self->form_.workerDetailsLabel->setText(
             hostText("Worker configuration: %1 (not available)").arg(name));
-      self->workerConfigFilledMs_ = ::util::Clock::steadyMs();
+      self->workerConfigFilledMs_ = util::Clock::steadyMs();
       self->fillConfigTable(self->form_.workerDetailsTable, self->workerConfigMap_);
     };
   });
@@ -405,15 +404,15 @@ void AdministrationWidget::readLog(bool supervisor) {
       config::ConfigManager::config(config::constants::configUIShowLastNLogLines)->value().toInt();
   const HostSeams seams = hostSeams_;
   const QPointer<AdministrationWidget> self(this);
-  ::util::NewestRead* reads = supervisor ? supervisorLogReads_ : workerLogReads_;
+  util::NewestRead* reads = supervisor ? supervisorLogReads_ : workerLogReads_;
   reads->start(
       [seams, self, option, defaultPath, lastLines, supervisor]() -> std::function<void()> {
         // Read here, not taken from the panel: the configuration read may not have ended yet.
         ZxConfig local;
         seams.localConfig(local);
-        const ZxString key = ::util::toZxString(option);
-        const QString path = local.exists(key) ? ::util::zxText(local.option(key)) : defaultPath;
-        auto tail = std::make_shared<::util::LogTail>(::util::readLogTail(path, lastLines));
+        const ZxString key = util::toZxString(option);
+        const QString path = local.exists(key) ? farm::zxText(local.option(key)) : defaultPath;
+        auto tail = std::make_shared<util::LogTail>(util::readLogTail(path, lastLines));
         return [self, tail, supervisor] {
           if (!self) return;
           AdministrationWidgetForm& f = self->form_;

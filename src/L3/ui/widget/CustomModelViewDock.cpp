@@ -72,7 +72,7 @@ const int updateDetailType = [] {
 }  // namespace
 
 CustomModelViewDock::CustomModelViewDock(QWidget* parent)
-    : QDockWidget(parent), _farm(std::make_shared<::util::CatchUpFarm>()) {
+    : QDockWidget(parent), _farm(std::make_shared<farm::CatchUpFarm>()) {
   static_cast<void>(updateDetailType);
   buildForm();
   connect(this, &CustomModelViewDock::updateReady, this, &CustomModelViewDock::applyUpdate,
@@ -235,12 +235,12 @@ void CustomModelViewDock::takeList(const QString& name, const QString& kind,
   _list = list;
   if (pull) _pull = pull;
   if (background) _background = background;
-  _userName = ::util::username().toLower();
+  _userName = util::username().toLower();
 }
 
 void CustomModelViewDock::startCatchUp() {
   // The task starts now and finds the tree model once makeModels made it.
-  _catchUp = std::make_unique<::util::JobListCatchUp>(
+  _catchUp = std::make_unique<farm::JobListCatchUp>(
       [this](const type::UpdateDetail& rows) { emit updateReady(rows); }, _farm);
   if (_list.catchUpJobs) _catchUp->start();
 }
@@ -706,7 +706,7 @@ void CustomModelViewDock::updateIconColor() {
   }
   _statusButtonLayout->invalidate();
 
-  const QColor colour = util::mainWindowColour(QPalette::WindowText);
+  const QColor colour = mainWindowColour(QPalette::WindowText);
   const int h = _presetCombo->height();
   const QSize button(h, h);
   image::buildButtonIcon(_configureButton, QStringLiteral("gear.png"), button, QSize(h - 8, h - 8),
@@ -772,7 +772,7 @@ int CustomModelViewDock::lastCheckStamp() const {
   return _catchUp ? _catchUp->stamp() : 0;
 }
 
-void CustomModelViewDock::setCatchUpFarm(const std::shared_ptr<::util::CatchUpFarm>& farm) {
+void CustomModelViewDock::setCatchUpFarm(const std::shared_ptr<farm::CatchUpFarm>& farm) {
   if (farm && !_catchUp) _farm = farm;
 }
 
@@ -801,7 +801,7 @@ void CustomModelViewDock::buildLevelFunctions() {
     _levelFunctions.clear();
   // Stored code runs in this process: only the login's own functions, whatever the store hands
   // back.
-  const QString login = ::util::username();
+  const QString login = util::username();
   if (const auto store = treeModelStore(); store && !login.isEmpty()) {
     for (const TreeModelLevelFunction& function :
          store->treeModelLevelFunctionsForUser(login, _kind)) {
@@ -917,7 +917,7 @@ void CustomModelViewDock::processLevelWidgets(
 }
 
 void CustomModelViewDock::updatePresets() {
-  const QString login = ::util::username();
+  const QString login = util::username();
   const auto store = treeModelStore();
   _presets = store && !login.isEmpty() ? store->treeModelPresetsForUser(login, _kind)
                                        : QList<TreeModelPreset>();
@@ -941,7 +941,7 @@ void CustomModelViewDock::addPresetForCurrentStructure() {
   const std::optional<QString> name = dialog::Prompter::current().getText(
       this, QStringLiteral("Preset name"), QStringLiteral("Name"), QString());
   if (!name || name->isEmpty()) return;
-  const QString login = ::util::username();
+  const QString login = util::username();
   const auto store = treeModelStore();
   const TreeModelPreset preset{*name, _kind, _levelState};
   const int found = _presetCombo->findText(*name, Qt::MatchFixedString);
@@ -967,7 +967,7 @@ void CustomModelViewDock::addPresetForCurrentStructure() {
 }
 
 void CustomModelViewDock::configureLevels() {
-  const QString login = ::util::username();
+  const QString login = util::username();
   const auto store = treeModelStore();
   QList<QString> presetNames;
   if (store && !login.isEmpty()) {
@@ -995,7 +995,7 @@ void CustomModelViewDock::configureLevels() {
 
 void CustomModelViewDock::storeLevelFunctions(
     const QMap<QString, model::LevelFunctions>& functions) {
-  const QString login = ::util::username();
+  const QString login = util::username();
   const auto store = treeModelStore();
   QList<TreeModelLevelFunction> stored;
   for (auto function = functions.cbegin(); function != functions.cend(); ++function) {

@@ -33,10 +33,10 @@ class KilnItemCustomTreeProxyModel;
 class KilnItemModel;
 }  // namespace model
 
-namespace util {
+namespace farm {
 class CatchUpFarm;
 class JobListCatchUp;
-}  // namespace util
+}  // namespace farm
 
 namespace ui::widget {
 
@@ -51,7 +51,7 @@ class RemovableComboBox;
 // the user's stored presets and level functions, and of the status icons), a description of the
 // list, a pull function and a background-role function; pushed rows and removals come in
 // through updateData and removeItems. A list so described also runs the catch-up of job changes
-// that were never pushed (util::JobListCatchUp).
+// that were never pushed (farm::JobListCatchUp).
 class CustomModelViewDock : public QDockWidget {
   Q_OBJECT
 
@@ -148,7 +148,7 @@ class CustomModelViewDock : public QDockWidget {
   // Farm seconds up to which job changes are known.
   int lastCheckStamp() const;
   // Where the catch-up and the load read the farm's time and jobs; before init.
-  void setCatchUpFarm(const std::shared_ptr<::util::CatchUpFarm>& farm);
+  void setCatchUpFarm(const std::shared_ptr<farm::CatchUpFarm>& farm);
 
  public slots:
   // Reloads the list in full and re-creates the levels.
@@ -219,8 +219,8 @@ class CustomModelViewDock : public QDockWidget {
   std::shared_ptr<model::KilnItemCustomTreeProxyModel> _treeModel;
   model::CustomTreeFieldFilterProxyModel* _filterModel = nullptr;
   std::shared_ptr<AdvancedFilterWidget> _advancedFilter;
-  std::shared_ptr<::util::CatchUpFarm> _farm;
-  std::unique_ptr<::util::JobListCatchUp> _catchUp;
+  std::shared_ptr<farm::CatchUpFarm> _farm;
+  std::unique_ptr<farm::JobListCatchUp> _catchUp;
   bool _selectionGuard = false;
   // While initModels loads, the tree waits: the window sets the levels right after, and the
   // tree is built once, with them, instead of once flat and once grouped.

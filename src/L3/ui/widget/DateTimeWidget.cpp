@@ -29,7 +29,7 @@ QDateTime DateTimeWidget::dateTime() const {
 }
 
 QDateTime DateTimeWidget::soon() {
-  return ::util::Clock::now().addSecs(300);
+  return util::Clock::now().addSecs(300);
 }
 
 }  // namespace ui::widget

@@ -26,7 +26,7 @@ namespace ui::widget {
 
 namespace {
 
-using graphLayout = util::graphLayout::LayoutCalculator;
+using graphLayout = LayoutCalculator;
 
 bool isDecimalDigits(const QString& text) {
   return !text.isEmpty() &&
@@ -38,9 +38,9 @@ bool isDecimalDigits(const QString& text) {
 QString progressText(const type::KilnJob& job) {
   if (job.todoTally.total == 0) return {};
   return QStringLiteral("%1% %2/%3")
-      .arg(::util::jobProgressPercent(job))
+      .arg(farm::jobProgressPercent(job))
       .arg(job.todoTally.complete)
-      .arg(::util::jobProgressItems(job));
+      .arg(farm::jobProgressItems(job));
 }
 
 // Where the line from a box's centre towards `line.p2()` leaves the box: the first side (top,

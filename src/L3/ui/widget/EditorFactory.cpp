@@ -449,9 +449,7 @@ struct KeyValueTableEditor {
     }
     return map;
   }
-  static void copy(Editor* destination, const Editor* source) {
-    util::syncTables(source, destination);
-  }
+  static void copy(Editor* destination, const Editor* source) { syncTables(source, destination); }
   static bool write(Editor* editor, const QString& text, bool) {
     const type::Table rows = rowsOf(text);
     // Reporting a change lets the argument pass the text on to a linked table.
@@ -471,12 +469,12 @@ struct KeyValueTableEditor {
     type::Table rows;
     if (text.isEmpty()) return rows;
     // Read, never run: the text comes from plug-in files and users.
-    const std::optional<QVariant> literal = ::util::LiteralReader::read(text);
+    const std::optional<QVariant> literal = util::LiteralReader::read(text);
     if (!literal || literal->typeId() != QMetaType::QVariantMap) return rows;
     const QVariantMap map = literal->toMap();
     rows.reserve(map.size());
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-      rows.append({entry.key(), ::util::LiteralReader::text(entry.value())});
+      rows.append({entry.key(), util::LiteralReader::text(entry.value())});
     return rows;
   }
 };

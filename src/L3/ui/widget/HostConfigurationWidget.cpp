@@ -28,7 +28,7 @@ QString hostText(const char* text) {
 constexpr int rowPadding = 10;
 
 bool readFromWorker(const QString& worker, ZxConfig& config) {
-  return zxworkerconfig(::util::toZxString(worker), config);
+  return zxworkerconfig(util::toZxString(worker), config);
 }
 
 // The worker lists call an active worker idle, running or locked after what its slots do; its
@@ -48,7 +48,7 @@ int zxCompareStrings(const ZxString* a, const ZxString* b) {
 }
 
 HostConfigurationWidget::HostConfigurationWidget(QWidget* parent)
-    : QWidget(parent), configRead_(readFromWorker), reads_(new ::util::NewestRead(this)) {
+    : QWidget(parent), configRead_(readFromWorker), reads_(new util::NewestRead(this)) {
   setObjectName(QStringLiteral("HostConfigurationWidget"));
   resize(669, 595);
   setWindowTitle(hostText("Form"));
@@ -109,7 +109,7 @@ void HostConfigurationWidget::setWorker(const std::shared_ptr<type::KilnWorker>&
         names.append(new ZxString(*config.order().get(i)));
       names.sort(zxCompareStrings);
       for (int i = 0; i < names.length(); ++i)
-        map.insert(::util::zxText(*names.get(i)), ::util::zxText(config.option(*names.get(i))));
+        map.insert(farm::zxText(*names.get(i)), farm::zxText(config.option(*names.get(i))));
     } else {
       map.insert(hostText("Could not connect to worker."), QString());
     }

@@ -60,7 +60,7 @@ class HostConfigurationWidget : public QWidget {
   TableItemSetter tableSetter_;
   QMap<QString, QString> configMap_;
   ConfigRead configRead_;
-  ::util::NewestRead* reads_ = nullptr;
+  util::NewestRead* reads_ = nullptr;
   int generation_ = 0;
 };
 

@@ -13,7 +13,7 @@ namespace ui::widget {
 
 ListWidget::ListWidget(QWidget* parent, bool editable) : Widget(parent), _editable(editable) {
   QVBoxLayout* layout =
-      util::verticalForm(this, QStringLiteral("ListWidget"), QSize(400, 158), tr("Form"));
+      verticalForm(this, QStringLiteral("ListWidget"), QSize(400, 158), tr("Form"));
 
   _list = new QListWidget(this);
   _list->setObjectName(QStringLiteral("listWidget"));
@@ -24,7 +24,7 @@ ListWidget::ListWidget(QWidget* parent, bool editable) : Widget(parent), _editab
   _list->setContextMenuPolicy(Qt::NoContextMenu);
   layout->addWidget(_list);
 
-  const util::AddRemoveRow buttons = util::addRemoveRow(this, layout, QSize(40, 20));
+  const AddRemoveRow buttons = addRemoveRow(this, layout, QSize(40, 20));
   buttons.add->setText(QStringLiteral("+"));
   buttons.remove->setText(QStringLiteral("-"));
   buttons.frame->setVisible(editable);
@@ -67,8 +67,7 @@ void ListWidget::addItems(const QList<QString>& items) {
 }
 
 void ListWidget::cleanList() {
-  util::removeBlankItems(_list, _editable,
-                         QStringLiteral("Invalid list widget item in a list widget"));
+  removeBlankItems(_list, _editable, QStringLiteral("Invalid list widget item in a list widget"));
 }
 
 int ListWidget::count() const {

@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "exception/EbzAssert.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/dialog/Prompter.h"
 #include "util/SourcePath.h"
 
@@ -35,7 +35,7 @@ ModifyJobWidget::ModifyJobWidget(const QList<QString>& jobIds, QWidget* parent)
 ModifyJobWidget::~ModifyJobWidget() = default;
 
 void ModifyJobWidget::modifyJobs() {
-  using plugin::pack::SubmissionPlugin;
+  using plugin::impl::SubmissionPlugin;
   if (_jobIds.isEmpty()) return;
   if (const Opener opener = installed()) {
     opener(_jobIds, parentWidget());

@@ -9,7 +9,7 @@
 class QGridLayout;
 class QLabel;
 
-namespace plugin::pack {
+namespace plugin::impl {
 class SubmissionPlugin;
 }
 
@@ -33,7 +33,7 @@ class ModifyJobWidget : public QWidget {
   void modifyJobs();
 
   // The copy that was run; empty before modifyJobs() or when no plug-in came back.
-  const std::shared_ptr<plugin::pack::SubmissionPlugin>& plugin() const { return _plugin; }
+  const std::shared_ptr<plugin::impl::SubmissionPlugin>& plugin() const { return _plugin; }
 
   // Returns the opener it replaces; an empty one restores modifyJobs() itself.
   static Opener setForm(Opener opener);
@@ -45,7 +45,7 @@ class ModifyJobWidget : public QWidget {
   };
 
   QList<QString> _jobIds;
-  std::shared_ptr<plugin::pack::SubmissionPlugin> _plugin;
+  std::shared_ptr<plugin::impl::SubmissionPlugin> _plugin;
   Form _form;
 };
 

@@ -58,7 +58,7 @@ bool isPipelineDeveloper() {
   return config::ConfigManager::config(developers)
       ->value()
       .toStringList()
-      .contains(::util::username());
+      .contains(util::username());
 }
 
 QFrame* plainFrame(QWidget* parent, const char* name) {
@@ -161,7 +161,7 @@ struct PanelPluginWidget::Form {
 PanelPluginWidget::PanelPluginWidget(const QString& path, QWidget* parent)
     : QWidget(parent),
       _form(std::make_unique<Form>()),
-      _context(::util::createNewKilnPythonContext()),
+      _context(util::createNewKilnPythonContext()),
       _path(path) {
   Form& form = *_form;
   form.setupUi(this);
@@ -174,7 +174,7 @@ PanelPluginWidget::PanelPluginWidget(const QString& path, QWidget* parent)
   form.saveButton->hide();
   _content = form.pluginWidget;
 
-  ::util::loadPythonFilesFromStandardDirectory(_context, QStringLiteral("python"));
+  util::loadPythonFilesFromStandardDirectory(_context, QStringLiteral("python"));
 
   EBZ_ASSERT(QFileInfo::exists(path), QStringLiteral("Plugin at path %1 does not exist").arg(path));
   QFile file(path);
@@ -183,13 +183,13 @@ PanelPluginWidget::PanelPluginWidget(const QString& path, QWidget* parent)
   file.close();
   form.codeEditor->document()->setDefaultFont(config::InternalConfigManager::fixedFont());
   form.codeEditor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  form.codeEditor->setDesign(ui::util::design());
+  form.codeEditor->setDesign(ui::design());
 
   // Every panel needs its own copy of the 575-word rules: built on the pool, handed back on
   // this thread unless the widget has gone meanwhile.
   const QPointer<PanelPluginWidget> self(this);
   QThreadPool::globalInstance()->start([self] {
-    const QList<HighlightRule> rules = ui::util::highlightRules();
+    const QList<HighlightRule> rules = ui::highlightRules();
     QMetaObject::invokeMethod(
         qApp,
         [self, rules] {
@@ -322,8 +322,8 @@ void PanelPluginWidget::logBuildFailure(const QString& traceback) {
 }
 
 void PanelPluginWidget::setThemeColors() {
-  const QColor text = util::mainWindowColour(QPalette::WindowText);
-  const QColor window = util::mainWindowColour(QPalette::Window);
+  const QColor text = mainWindowColour(QPalette::WindowText);
+  const QColor window = mainWindowColour(QPalette::Window);
   CodeEditorDesign design = _form->codeEditor->design();
   design.lineColumnBackground = window;
   design.lineColumnText = text;

@@ -130,8 +130,8 @@ PipelineDock::PipelineDock(QWidget* parent)
     : QDockWidget(parent),
       _form(std::make_unique<Form>(this)),
       // Built for this dock: its editors write to it and to no other.
-      _createControlMap(util::buildCreateControlMap(this)),
-      _getValueMap(util::buildGetValueFromControlMap()) {
+      _createControlMap(buildCreateControlMap(this)),
+      _getValueMap(buildGetValueFromControlMap()) {
   retranslate();
 }
 
@@ -153,8 +153,8 @@ void PipelineDock::retranslate() {
 void PipelineDock::init() {
   setupDeveloperList();
   setupVariableTable();
-  util::buildAddRemoveIcons(_form->addDeveloperButton, _form->removeDeveloperButton);
-  util::buildAddRemoveIcons(_form->addVariableButton, _form->removeVariableButton);
+  buildAddRemoveIcons(_form->addDeveloperButton, _form->removeDeveloperButton);
+  buildAddRemoveIcons(_form->addVariableButton, _form->removeVariableButton);
 }
 
 // ---- developers
@@ -186,8 +186,8 @@ void PipelineDock::fillDeveloperList() {
 }
 
 void PipelineDock::cleanDeveloperList() {
-  util::removeBlankItems(_form->developersList, true,
-                         QStringLiteral("Invalid list widget item in pipeline developers list"));
+  removeBlankItems(_form->developersList, true,
+                   QStringLiteral("Invalid list widget item in pipeline developers list"));
 }
 
 QList<QString> PipelineDock::developersInList() const {

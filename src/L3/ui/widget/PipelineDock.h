@@ -84,8 +84,8 @@ class PipelineDock : public QDockWidget {
   std::unique_ptr<Form> _form;
   QList<QString> _storedDevelopers;
   QList<QString> _rowNames;
-  util::CreateControlMap _createControlMap;
-  util::GetValueFromControlMap _getValueMap;
+  CreateControlMap _createControlMap;
+  GetValueFromControlMap _getValueMap;
   // Editors report while the table drops them; nothing is written meanwhile.
   bool _filling = false;
 };

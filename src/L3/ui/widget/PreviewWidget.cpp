@@ -84,7 +84,7 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent) {
   _cacheAllButton->setFixedWidth(_cacheAllButton->width());
   _loopButton->setChecked(true);
   _colorSpaceCombo->addItem(QStringLiteral("Detect"));
-  _colorSpaceCombo->addItems(image::util::buildColorSpaceNames());
+  _colorSpaceCombo->addItems(image::buildColorSpaceNames());
   _colorSpaceCombo->setCurrentText(
       image::ImageManager::colorSpace(config::constants::imageCategoryPreviewer));
   setEnabled(false);
@@ -323,7 +323,7 @@ void PreviewWidget::setSequence(const QList<QString>& paths) {
 
   _directoryNames.clear();
   const QList<QString> directories = byDirectory.keys();
-  const QList<QString> names = ::util::uniqueDirectories(directories);
+  const QList<QString> names = util::uniqueDirectories(directories);
   for (qsizetype i = 0; i < directories.size() && i < names.size(); ++i)
     _directoryNames.insert(directories[i], names[i]);
 

@@ -107,7 +107,7 @@ class Previewer : public QWidget, public platform::PreviewInputDelegate {
 
   QMap<QString, int> _pathIndex;
   // Read at the first path after a clear, so one fill maps every path alike.
-  std::optional<::util::PathMapper> _pathMapper;
+  std::optional<util::PathMapper> _pathMapper;
   QMap<int, QString> _frames;
   std::unique_ptr<platform::PreviewView> _view;
   QWindow* _window = nullptr;

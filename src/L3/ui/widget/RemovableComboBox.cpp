@@ -57,7 +57,7 @@ void RemovableComboBox::setCurrentText(const QString& text) {
 void RemovableComboBox::updateButton() {
   if (!_removeButton || !_comboBox) return;
   _removeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  const QColor colour = util::mainWindowColour(QPalette::WindowText);
+  const QColor colour = mainWindowColour(QPalette::WindowText);
   const int h = _comboBox->height();
   image::buildButtonIcon(_removeButton, QStringLiteral("remove.png"), QSize(h, h),
                          QSize(h - 8, h - 8), colour, colour);

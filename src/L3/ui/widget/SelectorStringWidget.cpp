@@ -29,20 +29,20 @@ QStringList selectorChoices(const PythonQtObjectPtr& selector) {
   QStringList choices;
   bool readable = true;
   {
-    ::util::python::PythonLock lock;
+    util::python::PythonLock lock;
     if (!lock.held()) return {};
-    ::util::python::setHadError(false);
+    util::python::setHadError(false);
     try {
       const py::object result = py::reinterpret_borrow<py::object>(selector.object())();
       readable = py::isinstance<py::list>(result) || py::isinstance<py::tuple>(result);
       if (readable) {
         for (py::handle item : result) {
           readable = readable && PyUnicode_Check(item.ptr());
-          if (readable) choices << ::util::python::toQString(item);
+          if (readable) choices << util::python::toQString(item);
         }
       }
     } catch (...) {
-      ::util::python::printError();
+      util::python::printError();
       return {};
     }
   }

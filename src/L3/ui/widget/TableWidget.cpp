@@ -27,7 +27,7 @@ const QStringList tableHeadings{QStringLiteral("Key"), QStringLiteral("Value")};
 
 TableWidget::TableWidget(QWidget* parent) : Widget(parent) {
   QVBoxLayout* layout =
-      util::verticalForm(this, QStringLiteral("TableWidget"), QSize(239, 153), tr("Form"));
+      verticalForm(this, QStringLiteral("TableWidget"), QSize(239, 153), tr("Form"));
 
   _table = new QTableWidget(this);
   _table->setObjectName(QStringLiteral("tableWidget"));
@@ -41,7 +41,7 @@ TableWidget::TableWidget(QWidget* parent) : Widget(parent) {
   _table->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(_table);
 
-  const util::AddRemoveRow buttons = util::addRemoveRow(this, layout, QSize(192, 5));
+  const AddRemoveRow buttons = addRemoveRow(this, layout, QSize(192, 5));
   _addButton = buttons.add;
   _removeButton = buttons.remove;
   _spacer = buttons.spacer;
@@ -66,7 +66,7 @@ TableWidget::~TableWidget() {
   } catch (const std::exception& error) {
     logging::LogManager::log(config::constants::logLevelWarning,
                              QStringLiteral("Ticks not stored: %1").arg(error.what()),
-                             ::util::sourcePath(__FILE__), __LINE__);
+                             util::sourcePath(__FILE__), __LINE__);
   }
 }
 
@@ -147,7 +147,7 @@ void TableWidget::setAsVariantMap(const QVariantMap& map) {
   type::Table rows;
   rows.reserve(map.size());
   for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-    rows.append({entry.key(), ::util::LiteralReader::text(entry.value())});
+    rows.append({entry.key(), util::LiteralReader::text(entry.value())});
   setValue(rows);
 }
 

@@ -149,7 +149,7 @@ void ThumbnailViewer::addImage(const QString& path) {
     if (!_headings.contains(directory)) {
       QList<QString> directories = _directoryNames.keys();
       directories.append(directory);
-      const QList<QString> names = ::util::uniqueDirectories(directories);
+      const QList<QString> names = util::uniqueDirectories(directories);
       _directoryNames.clear();
       for (int i = 0; i < directories.size(); ++i) _directoryNames.insert(directories[i], names[i]);
       auto* heading = new QGraphicsTextItem(_directoryNames.value(directory) + QLatin1Char(':'));

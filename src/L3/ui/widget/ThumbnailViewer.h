@@ -79,7 +79,7 @@ class ThumbnailViewer : public QGraphicsView {
   QString _category;
   int _columnCount = -1;
   // Read at the first path of a refresh, so one refresh maps every path alike.
-  std::optional<::util::PathMapper> _pathMapper;
+  std::optional<util::PathMapper> _pathMapper;
   // Pixmaps by image, for one refresh: every thumbnail still loading shows the same placeholder,
   // converted once.
   QHash<qint64, QPixmap> _pixmaps;

@@ -12,8 +12,8 @@
 #include "config/Constants.h"
 #include "config/IPreferenceStore.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/CentralizedConfig.h"
-#include "config/pack/SynchedConfig.h"
+#include "config/impl/CentralizedConfig.h"
+#include "config/impl/SynchedConfig.h"
 #include "plugin/Argument.h"
 #include "util/Connections.h"
 
@@ -104,7 +104,7 @@ void Widget::connectMenuRequest() {
 }
 
 void Widget::dropConnections() {
-  ::util::disconnectAllButDestroyed(this);
+  util::disconnectAllButDestroyed(this);
   if (_menuRequested) connectMenuRequest();
 }
 
@@ -172,10 +172,10 @@ void Widget::saveDefaults(const QString& level, bool mandate) {
     if (!_argument->saveDefault(level, mandate)) _argument->setReadOnly(wasReadOnly);
     return;
   }
-  if (const auto central = std::dynamic_pointer_cast<config::pack::CentralizedConfig>(_config)) {
+  if (const auto central = std::dynamic_pointer_cast<config::impl::CentralizedConfig>(_config)) {
     central->setReadOnly(mandate);
     central->saveDefault(level, mandate);
-  } else if (const auto synched = std::dynamic_pointer_cast<config::pack::SynchedConfig>(_config)) {
+  } else if (const auto synched = std::dynamic_pointer_cast<config::impl::SynchedConfig>(_config)) {
     synched->setReadOnly(mandate);
     synched->saveDefault(level, mandate);
   }
@@ -187,10 +187,10 @@ void Widget::clearDefault() {
     _argument->clearDefault();
     return;
   }
-  if (const auto central = std::dynamic_pointer_cast<config::pack::CentralizedConfig>(_config)) {
+  if (const auto central = std::dynamic_pointer_cast<config::impl::CentralizedConfig>(_config)) {
     central->setReadOnly(false);
     central->clearDefault();
-  } else if (const auto synched = std::dynamic_pointer_cast<config::pack::SynchedConfig>(_config)) {
+  } else if (const auto synched = std::dynamic_pointer_cast<config::impl::SynchedConfig>(_config)) {
     synched->setReadOnly(false);
     synched->clearDefault();
   }
@@ -237,8 +237,8 @@ void Widget::showContextMenu(const QPoint& position) {
     connect(menu->addAction(tr("Reset")), &QAction::triggered, this, &Widget::reset);
   } else if (administrator) {
     const bool clearable = (_argument && _argument->readOnly()) ||
-                           readOnlyWithDefault<config::pack::CentralizedConfig>(_config) ||
-                           readOnlyWithDefault<config::pack::SynchedConfig>(_config);
+                           readOnlyWithDefault<config::impl::CentralizedConfig>(_config) ||
+                           readOnlyWithDefault<config::impl::SynchedConfig>(_config);
     if (clearable)
       connect(menu->addAction(tr("Clear mandated default")), &QAction::triggered, this,
               &Widget::clearDefault);

@@ -12,11 +12,11 @@
 #include "RecordingLogger.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "plugin/integration/ArgumentWrapper.h"
 #include "plugin/integration/PythonClasses.h"
 #include "plugin/integration/SubmissionViewError.h"
 #include "plugin/integration/SubmissionViewWrapper.h"
-#include "plugin/pack/SubmissionPlugin.h"
 #include "type/Path.h"
 #include "ui/widget/Widget.h"
 #include "util/PythonContext.h"
@@ -27,10 +27,10 @@
 namespace submission_form_objects_test {
 
 using plugin::Argument;
+using plugin::impl::SubmissionPlugin;
 using plugin::integration::ArgumentWrapper;
 using plugin::integration::SubmissionViewError;
 using plugin::integration::SubmissionViewWrapper;
-using plugin::pack::SubmissionPlugin;
 
 const QString refusal = QStringLiteral(
     "Setting a parameter on or after on_post_dialog() is invalid, set the value in the job "

@@ -94,7 +94,7 @@ TEST_F(GuiJobActionsFarm, KillThenRetryFromTheJobMenu) {
 }
 
 TEST_F(GuiJobActionsFarm, PrioritizeSetsTheChosenPriorityOnEverySelectedJob) {
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   ASSERT_TRUE(kilntest::pointZxAtFarm(python, dir.path().c_str() + QStringLiteral("/zx"),
                                       server->port(), server->subPort(), server->workerPort(0)));
   const auto release = qScopeGuard([&python] { kilntest::releaseZx(python); });

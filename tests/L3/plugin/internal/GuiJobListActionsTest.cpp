@@ -243,7 +243,7 @@ class GuiJobListPythonActions : public GuiJobListActions {
     };
   }
 
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
 };
 
 // Without a form of its own the action loads the first job from the farm; job 12 is unknown.

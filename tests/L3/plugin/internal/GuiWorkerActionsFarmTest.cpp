@@ -19,10 +19,10 @@
 #include "ZxPythonAtFarm.h"
 #include "config/InternalConfigManager.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuPlugin.h"
+#include "plugin/impl/MenuPluginBannedHostsContext.h"
 #include "plugin/internal/InstanceListInternalPlugins.h"
 #include "plugin/internal/WorkerListInternalPlugins.h"
-#include "plugin/pack/MenuPlugin.h"
-#include "plugin/pack/MenuPluginBannedHostsContext.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/widget/BannedHostsWidget.h"
@@ -32,7 +32,7 @@
 namespace worker_actions_farm_test {
 
 using plugin::PluginManager;
-using plugin::pack::MenuPlugin;
+using plugin::impl::MenuPlugin;
 
 const QStringList groups{"Admin", "Host", "BannedHost"};
 
@@ -48,7 +48,7 @@ class GuiWorkerActionsFarm : public kilntest::MainWindowFarmTest {
     // The window registers the banned-host context with the menu plug-ins, 3 s after its start.
     savedContext = MenuPlugin::contexts().value("bannedHost");
     MenuPlugin::addContext("bannedHost",
-                           std::make_shared<plugin::pack::MenuPluginBannedHostsContext>());
+                           std::make_shared<plugin::impl::MenuPluginBannedHostsContext>());
   }
   void TearDown() override {
     MenuPlugin::contexts().remove("bannedHost");
@@ -87,11 +87,11 @@ class GuiWorkerActionsFarm : public kilntest::MainWindowFarmTest {
     };
   }
 
-  std::shared_ptr<plugin::pack::IMenuPluginContext> savedContext;
+  std::shared_ptr<plugin::impl::IMenuPluginContext> savedContext;
 };
 
 TEST_F(GuiWorkerActionsFarm, PartiallyLockingOneSlotFromTheWorkerMenu) {
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   ASSERT_TRUE(kilntest::pointZxAtFarm(python, dir.path().c_str() + QStringLiteral("/zx"),
                                       server->port(), server->subPort(), server->workerPort(0)));
   const auto release = qScopeGuard([&python] { kilntest::releaseZx(python); });

@@ -25,15 +25,15 @@
 #include "model/DataModelManager.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
+#include "plugin/impl/MenuPlugin.h"
+#include "plugin/impl/MenuPluginBannedHostsContext.h"
 #include "plugin/internal/InstanceListInternalPlugins.h"
 #include "plugin/internal/WorkerListInternalPlugins.h"
-#include "plugin/pack/MenuPlugin.h"
-#include "plugin/pack/MenuPluginBannedHostsContext.h"
 
 namespace worker_actions_stand_in_test {
 
 using plugin::PluginManager;
-using plugin::pack::MenuPlugin;
+using plugin::impl::MenuPlugin;
 using zxtest::Answer;
 
 const QStringList keys{"showDialog/KILNUI_HOST_REBOOT", "showDialog/KILNUI_HOST_SHUT_DOWN",
@@ -64,7 +64,7 @@ class GuiWorkerActionsStandIn : public zxtest::ApiTest {
     registry->init();
     savedContext = MenuPlugin::contexts().value("bannedHost");
     MenuPlugin::addContext("bannedHost",
-                           std::make_shared<plugin::pack::MenuPluginBannedHostsContext>());
+                           std::make_shared<plugin::impl::MenuPluginBannedHostsContext>());
     // The shared models load once when first made; only what the actions send counts.
     model::DataModelManager::get();
     baseline = supe.requests().size();
@@ -131,7 +131,7 @@ class GuiWorkerActionsStandIn : public zxtest::ApiTest {
   std::shared_ptr<PluginManager> registry = std::make_shared<PluginManager>();
   FakePrompter prompter;
   ui::dialog::ScopedPrompter scopedPrompter{prompter};
-  std::shared_ptr<plugin::pack::IMenuPluginContext> savedContext;
+  std::shared_ptr<plugin::impl::IMenuPluginContext> savedContext;
   QStringList questions;
   size_t baseline = 0;
 };

@@ -14,7 +14,7 @@
 
 namespace zx_command_dump_test {
 
-using plugin::internal::util::printZxCommand;
+using plugin::internal::printZxCommand;
 
 QStringList dump(ZxCommand& command) {
   kilntest::DebugMessages debug;

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "TestConfigDetail.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "ui/control/IControl.h"
 #include "ui/widget/Widget.h"
 
 namespace kilntest {
 
 // A memory entry that counts what reaches its back end and carries an origin comment.
-class CountingEntry : public config::pack::MemoryConfig {
+class CountingEntry : public config::impl::MemoryConfig {
  public:
   using MemoryConfig::MemoryConfig;
   int stores = 0;

@@ -42,7 +42,7 @@ using kilntest::assertionText;
 using kilntest::ControlUnderTest;
 using kilntest::CountingEntry;
 using namespace ui::control;
-using ui::control::util::getComboItems;
+using ui::control::getComboItems;
 
 // One control with an entry of its type, and the editor class it builds.
 struct ControlCase {

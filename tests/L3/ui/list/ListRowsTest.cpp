@@ -121,8 +121,8 @@ TEST(JobListCells, ProgressAndSlots) {
       {tallied(2, 0, 4), "50%"},  // no agenda size: the tally's total, never a division by 0
       {tallied(1, 3, 3), "33%"},
   };
-  for (const auto& c : cases) EXPECT_EQ(::util::jobProgressText(c.job), c.progress) << c.progress;
-  EXPECT_EQ(::util::jobSlotsText(tallied(0, 4, 4, 2, 4)), "2/4");
+  for (const auto& c : cases) EXPECT_EQ(farm::jobProgressText(c.job), c.progress) << c.progress;
+  EXPECT_EQ(farm::jobSlotsText(tallied(0, 4, 4, 2, 4)), "2/4");
 }
 
 TEST(JobListCells, ColumnsOfAJobRow) {
@@ -133,8 +133,7 @@ TEST(JobListCells, ColumnsOfAJobRow) {
   job.name = "plate";
   job.user = "amy";
   job.eta = QStringLiteral("--");
-  const QMap<int, QVariant> cells =
-      ::util::jobListRow(std::make_shared<type::KilnJob>(job)).columns;
+  const QMap<int, QVariant> cells = farm::jobListRow(std::make_shared<type::KilnJob>(job)).columns;
   ASSERT_EQ(cells.size(), jobListHeaders().size());
   EXPECT_EQ(cells.value(constants::jobListJobIdColumn), QVariant(12));
   EXPECT_EQ(cells.value(constants::jobListPgrpColumn), QVariant(7));
@@ -151,7 +150,7 @@ TEST(JobListCells, WorkerMemoryInTheResourceOrder) {
   worker->state = "idle";
   worker->memoryFirst = 1024;
   worker->memory = 4096;
-  const type::KilnItemData row = ::util::workerListRow(worker);
+  const type::KilnItemData row = farm::workerListRow(worker);
   EXPECT_EQ(row.kind, type::KilnItemData::workerKind);
   EXPECT_EQ(row.element, worker);
   const QMap<int, QVariant> cells = row.columns;

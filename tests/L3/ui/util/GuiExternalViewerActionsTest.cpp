@@ -19,8 +19,8 @@
 
 namespace external_viewer_actions_test {
 
-using ui::util::frameGroups;
-using ui::util::frameTokens;
+using ui::frameGroups;
+using ui::frameTokens;
 using Tokens = QMap<QString, QString>;
 
 QStringList shots(const QString& folder, int first, int last, const QString& pattern) {
@@ -152,7 +152,7 @@ TEST_F(GuiExternalViewerOpen, OneStartPerFolderWithWholeArguments) {
     window.jobs.clear();
     for (int i = 1; i <= selected; ++i) window.jobs.append(jobNumbered(i));
     window.jobs.append(nullptr);
-    ui::util::openInExternalViewer(&window, *viewer);
+    ui::openInExternalViewer(&window, *viewer);
     using Call = kilntest::RecordingLauncher::Call;
     EXPECT_EQ(
         launcher->calls,
@@ -171,18 +171,18 @@ TEST_F(GuiExternalViewerOpen, NothingStartsWithoutFramesOrWithoutASelectedJob) {
   const type::ExternalViewer viewer("rv", "/opt/rv/bin/rv", "{FRAME_FILEPATH}", true);
   window.jobs = {jobNumbered(1)};
   showFrames({});
-  ui::util::openInExternalViewer(&window, viewer);
+  ui::openInExternalViewer(&window, viewer);
   EXPECT_TRUE(launcher->calls.isEmpty());
 
   showFrames({"/r/a.0001.exr"});
   window.jobs = {nullptr};
-  ui::util::openInExternalViewer(&window, viewer);
+  ui::openInExternalViewer(&window, viewer);
   EXPECT_TRUE(launcher->calls.isEmpty());
   // One frame: its range is 1 to 1, and the hashed path's token stays as written.
   window.jobs = {jobNumbered(1)};
   const type::ExternalViewer hashed("rv", "/v", "{FRAME_HASHED_FILEPATH} {FRAME_START}-{FRAME_END}",
                                     true);
-  ui::util::openInExternalViewer(&window, hashed);
+  ui::openInExternalViewer(&window, hashed);
   ASSERT_EQ(launcher->calls.size(), 1);
   EXPECT_EQ(launcher->calls.first().arguments, QStringList({"{FRAME_HASHED_FILEPATH}", "1-1"}));
 }
@@ -191,7 +191,7 @@ TEST_F(GuiExternalViewerOpen, NothingStartsWithoutFramesOrWithoutASelectedJob) {
 
 class GuiExternalViewerActions : public testing::Test {
  protected:
-  void TearDown() override { registry->clearInternalPluginContext(ui::util::externalViewersGroup); }
+  void TearDown() override { registry->clearInternalPluginContext(ui::externalViewersGroup); }
 
   QStringList viewerActions() const {
     QStringList names;
@@ -215,7 +215,7 @@ TEST_F(GuiExternalViewerActions, AMalformedViewerIsSkippedAndTheOthersKeepTheirA
       {"a djv", type::ExternalViewer("a djv", "/usr/bin/djv", "{FRAME_PATH}", true).storedText()},
       {"c off", type::ExternalViewer("c off", "/usr/bin/c", "x", false).storedText()}};
   menu.addAction("stale");
-  ui::util::rebuildExternalViewerActions(viewers, &menu, open);
+  ui::rebuildExternalViewerActions(viewers, &menu, open);
   EXPECT_EQ(viewerActions(), QStringList({"Open in a djv", "Open in c off"}));
   const QString warned = log->messages().join('\n');
   EXPECT_TRUE(warned.contains("'b broken' skipped")) << warned.toStdString();
@@ -234,7 +234,7 @@ TEST_F(GuiExternalViewerActions, AMalformedViewerIsSkippedAndTheOthersKeepTheirA
   EXPECT_EQ(opened, QStringList{"a djv:/usr/bin/djv:{FRAME_PATH}"});
 
   // The next rebuild drops a removed viewer and takes a changed one's new values.
-  ui::util::rebuildExternalViewerActions(
+  ui::rebuildExternalViewerActions(
       {{"a djv", type::ExternalViewer("a djv", "/opt/djv", "-f {FRAME_PATH}", true).storedText()}},
       &menu, open);
   EXPECT_EQ(viewerActions(), QStringList{"Open in a djv"});

@@ -25,7 +25,7 @@ QList<QColor> colours(const QString& line) {
   QTextDocument document;
   document.setPlainText(line);
   ui::widget::SyntaxHighlighter highlighter(&document);
-  highlighter.setRules(ui::util::highlightRules());  // colours at once
+  highlighter.setRules(ui::highlightRules());  // colours at once
   QList<QColor> result(line.size());
   for (const QTextLayout::FormatRange& range : document.firstBlock().layout()->formats()) {
     for (int i = range.start; i < range.start + range.length; ++i)
@@ -75,7 +75,7 @@ TEST(GuiHighlightRules, ColoursFollowTheRuleOrder) {
 }
 
 TEST(GuiHighlightRules, ThirteenRulesOf575WordsAndTheDesign) {
-  const QList<ui::widget::HighlightRule> rules = ui::util::highlightRules();
+  const QList<ui::widget::HighlightRule> rules = ui::highlightRules();
   ASSERT_EQ(rules.size(), 13);
   qsizetype words = 0;
   for (int keywordRule : {0, 1, 2, 3, 12}) {
@@ -87,7 +87,7 @@ TEST(GuiHighlightRules, ThirteenRulesOf575WordsAndTheDesign) {
   EXPECT_EQ(words, 575);
   EXPECT_EQ(rules[12].colour, green);
 
-  const ui::widget::CodeEditorDesign design = ui::util::design();
+  const ui::widget::CodeEditorDesign design = ui::design();
   EXPECT_EQ(design.lineColumnText, white);
   EXPECT_EQ(design.lineColumnBackground, QColor(Qt::black));
   EXPECT_EQ(design.editorText, white);

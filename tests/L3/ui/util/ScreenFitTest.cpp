@@ -34,8 +34,7 @@ TEST(ScreenFit, AWindowTheAreaHoldsStaysWhereItIsOthersAreCutAndMovedIn) {
       {"exactly the area", laptop, laptop, laptop},
       {"no area known", {0, 0, 1233, 1241}, QRect(), {0, 0, 1233, 1241}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ui::util::fitIntoArea(c.frame, c.area), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ui::fitIntoArea(c.frame, c.area), c.expected) << c.what;
 }
 
 }  // namespace screen_fit_test

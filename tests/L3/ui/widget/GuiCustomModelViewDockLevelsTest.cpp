@@ -35,10 +35,10 @@ namespace constants = config::constants;
 const QList<QString> columns{"ID",       "Pgrp", "Progress", "Status",    "Name",    "Cluster",
                              "Priority", "User", "ETA",      "Submitted", "Started", "Average"};
 
-struct QuietFarm : util::CatchUpFarm {
+struct QuietFarm : farm::CatchUpFarm {
   int farmNow() override { return 7000; }
   bool changedJobs(int, int, QMap<QString, qint64>&) override { return false; }
-  util::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
+  farm::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
 };
 
 QStringList namesOf(const model::LevelFunctionTable& table) {
@@ -48,7 +48,7 @@ QStringList namesOf(const model::LevelFunctionTable& table) {
 }
 
 TreeModelLevelFunction function(const QString& name, const QString& kind = "job",
-                                const QString& user = ::util::username()) {
+                                const QString& user = util::username()) {
   return {name, kind, user, QStringLiteral("level_name = '%1'").arg(name)};
 }
 
@@ -70,7 +70,7 @@ class GuiListDockLevels : public testing::Test {
                   job->id = job->pgrp = id;
                   job->status = id % 2 ? "running" : "failed";
                   job->user = id < 4 ? "amy" : "bob";
-                  rows.insert(QString::number(id), util::jobListRow(job));
+                  rows.insert(QString::number(id), farm::jobListRow(job));
                 }
                 return rows;
               },
@@ -79,7 +79,7 @@ class GuiListDockLevels : public testing::Test {
     rebuilds.emplace(dock.treeModel().get(), &QAbstractItemModel::modelReset);
   }
   void preset(const QString& name, const QStringList& state, const QString& kind = "job") {
-    TreeModelStore::presetRows.append({::util::username(), {name, kind, state}});
+    TreeModelStore::presetRows.append({util::username(), {name, kind, state}});
   }
   QList<RemovableComboBox*> combos() const {
     QList<RemovableComboBox*> found;

@@ -52,7 +52,7 @@ type::KilnItemData jobRow(int id, const QString& user = "amy") {
   job->status = statusCycle.at(id % 3);
   job->name = QStringLiteral("job %1").arg(id);
   job->user = user;
-  return util::jobListRow(job);
+  return farm::jobListRow(job);
 }
 
 type::KilnItemModelData rowsOf(const QList<int>& ids) {
@@ -68,10 +68,10 @@ QList<int> range(int first, int last) {
 }
 
 // A farm the catch-up never reaches: its one clock reading is the load's stamp.
-struct QuietFarm : util::CatchUpFarm {
+struct QuietFarm : farm::CatchUpFarm {
   int farmNow() override { return 7000; }
   bool changedJobs(int, int, QMap<QString, qint64>&) override { return false; }
-  util::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
+  farm::KilnJobList readJobs(const QList<QVariant>&) override { return {}; }
 };
 
 class GuiListDock : public testing::Test {
@@ -126,7 +126,7 @@ class GuiListDock : public testing::Test {
   }
 
   listrows::TesterFindings watch;
-  std::shared_ptr<util::CatchUpFarm> farm = std::make_shared<QuietFarm>();
+  std::shared_ptr<farm::CatchUpFarm> farm = std::make_shared<QuietFarm>();
   type::KilnItemModelData rows;
   CustomModelViewDock dock;
   QList<QList<int>> callbacks;
@@ -371,7 +371,7 @@ TEST_F(GuiListDock, StatusButtonsFilterByTheCheckedNames) {
 
 TEST_F(GuiListDock, TheUserButtonShowsOnlyTheUsersJobs) {
   rows = rowsOf({1, 2});
-  rows.insert("3", jobRow(3, ::util::username().toLower()));
+  rows.insert("3", jobRow(3, util::username().toLower()));
   dock.setCatchUpFarm(farm);
   dock.init("Jobs", constants::modelListJob,
             ui::list::listDescription(constants::modelListJob, jobColumns), [this] { return rows; },

@@ -16,8 +16,8 @@
 #include "TestConfigDetail.h"
 #include "config/IPreferenceStore.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/CentralizedConfig.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/CentralizedConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "plugin/Argument.h"
 #include "preference/Preference.h"
 #include "ui/WidgetBuilder.h"
@@ -130,8 +130,8 @@ TEST_F(GuiEditorDefaults, MenuFollowsTheFlagsTheLevelsAndTheBinding) {
       editor = entryEditor.get();
     }
     std::shared_ptr<config::IConfig> entry;
-    if (c.binding == central) entry = std::make_shared<config::pack::CentralizedConfig>(detail);
-    if (c.binding == local) entry = std::make_shared<config::pack::MemoryConfig>(detail);
+    if (c.binding == central) entry = std::make_shared<config::impl::CentralizedConfig>(detail);
+    if (c.binding == local) entry = std::make_shared<config::impl::MemoryConfig>(detail);
     if (entry) {
       editor->associateConfig(entry);
       entry->setReadOnly(c.readOnly);

@@ -15,14 +15,14 @@
 #include "ZxPythonAtFarm.h"
 #include "config/Constants.h"
 #include "plugin/PluginManager.h"
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/widget/ModifyJobWidget.h"
 #include "util/PythonContext.h"
 
 namespace modify_job_widget_test {
 
-using plugin::pack::SubmissionPlugin;
+using plugin::impl::SubmissionPlugin;
 using ui::widget::ModifyJobWidget;
 using PageNames = QList<std::pair<QString, QStringList>>;
 
@@ -55,7 +55,7 @@ class GuiModifyJobWidget : public kilntest::FarmTest {
  protected:
   void SetUp() override {
     FarmTest::SetUp();
-    python = ::util::getMainKilnPythonContext();
+    python = util::getMainKilnPythonContext();
     ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.filePath("zx"), server->port(),
                                         server->subPort(), server->workerPort(0)));
     batch = std::make_shared<SubmissionPlugin>(
@@ -212,7 +212,7 @@ class GuiModifyJobWidgetWithoutJob : public testing::Test {
     return python.evalScript("zx.asked", PythonQtObjectPtr::evalInput).toList();
   }
 
-  PythonQtObjectPtr python = ::util::getMainKilnPythonContext();
+  PythonQtObjectPtr python = util::getMainKilnPythonContext();
   FakePrompter prompter;
   ui::dialog::ScopedPrompter scoped{prompter};
 };

@@ -168,9 +168,9 @@ TEST_F(GuiPanelPluginWidget, EditingIsForPipelineDevelopersAndSavingForWritableF
     QStringList developers;
     bool edits;
   } cases[] = {
-      {"listed", {"someone", ::util::username()}, true},
+      {"listed", {"someone", util::username()}, true},
       {"not listed", {"someone"}, false},
-      {"case differs", {::util::username().toUpper() + "X"}, false},
+      {"case differs", {util::username().toUpper() + "X"}, false},
   };
   for (const auto& c : cases) {
     kilntest::ScopedConfigValue developers(config::constants::configPipelineDevelopers,
@@ -183,7 +183,7 @@ TEST_F(GuiPanelPluginWidget, EditingIsForPipelineDevelopersAndSavingForWritableF
   }
 
   kilntest::ScopedConfigValue developers(config::constants::configPipelineDevelopers,
-                                         QStringList{::util::username()});
+                                         QStringList{util::username()});
   PanelPluginWidget writable(path);
   writable.show();
   writable.editButton()->setChecked(true);

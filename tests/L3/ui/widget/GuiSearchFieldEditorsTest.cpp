@@ -156,7 +156,7 @@ TEST(GuiSearchFieldEditors, ComputeRangeFromTermsKeepsTheWidestBounds) {
   for (const Case& item : cases) {
     int lower = -1, upper = -1;
     bool hasLower = true, hasUpper = true;
-    fieldtype::util::computeRangeFromTerms(item.terms, lower, upper, hasLower, hasUpper);
+    fieldtype::computeRangeFromTerms(item.terms, lower, upper, hasLower, hasUpper);
     EXPECT_EQ(lower, item.lower);
     EXPECT_EQ(upper, item.upper);
     EXPECT_EQ(hasLower, item.hasLower);

@@ -14,7 +14,7 @@
 #include "EditorFixtures.h"
 #include "TestConfigDetail.h"
 #include "config/InternalConfigManager.h"
-#include "config/pack/MemoryConfig.h"
+#include "config/impl/MemoryConfig.h"
 #include "ui/WidgetBuilder.h"
 #include "ui/widget/TableItemSetter.h"
 #include "ui/widget/TableWidget.h"
@@ -251,7 +251,7 @@ TEST(GuiTableEditor, TicksReachTheEntryOnceAfterTheLastSync) {
   std::shared_ptr<config::IConfig> entries[3];
   std::unique_ptr<QSignalSpy> writes[3];
   for (int index = 0; index < 3; ++index) {
-    entries[index] = std::make_shared<config::pack::MemoryConfig>(
+    entries[index] = std::make_shared<config::impl::MemoryConfig>(
         kilntest::testDetail("TABLE_TICKS", QVariantMap()));
     writes[index] =
         std::make_unique<QSignalSpy>(entries[index].get(), &config::IConfig::valueChanged);
@@ -300,9 +300,9 @@ TEST(GuiTableEditor, FactoriesCheckTheirEditors) {
   TableWidget table;
   QWidget plain;
   auto* foreign = new ui::widget::Widget(&plain);
-  EXPECT_EQ(assertionText([&] { ui::widget::util::syncTables(nullptr, &table); }),
+  EXPECT_EQ(assertionText([&] { ui::widget::syncTables(nullptr, &table); }),
             "Invalid source table passed to syncTables");
-  EXPECT_EQ(assertionText([&] { ui::widget::util::syncTables(&table, nullptr); }),
+  EXPECT_EQ(assertionText([&] { ui::widget::syncTables(&table, nullptr); }),
             "Invalid destination table passed to syncTables");
   for (const char* type : {"table", "list", "path", "filename"}) {
     const QString name = QString::fromLatin1(type);

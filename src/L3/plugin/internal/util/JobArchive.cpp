@@ -7,7 +7,7 @@
 #include "zxquery.h"
 #include "zxsubmit.h"
 
-namespace plugin::internal::util {
+namespace plugin::internal {
 namespace {
 
 ArchiveResult write(const std::shared_ptr<type::KilnJob>& job, const QString& fileName, int form) {
@@ -33,4 +33,4 @@ ArchiveResult archiveXML(const std::shared_ptr<type::KilnJob>& job, const QStrin
   return write(job, fileName, kZxArchiveXml);
 }
 
-}  // namespace plugin::internal::util
+}  // namespace plugin::internal

@@ -7,7 +7,7 @@ namespace type {
 class KilnJob;
 }
 
-namespace plugin::internal::util {
+namespace plugin::internal {
 
 enum class ArchiveResult { Written, QueryFailed, NoSuchJob, WriteFailed };
 
@@ -17,4 +17,4 @@ enum class ArchiveResult { Written, QueryFailed, NoSuchJob, WriteFailed };
 ArchiveResult archive(const std::shared_ptr<type::KilnJob>& job, const QString& fileName);
 ArchiveResult archiveXML(const std::shared_ptr<type::KilnJob>& job, const QString& fileName);
 
-}  // namespace plugin::internal::util
+}  // namespace plugin::internal

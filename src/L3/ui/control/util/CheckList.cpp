@@ -13,7 +13,7 @@
 #include "ui/control/util/EditorFrame.h"
 #include "ui/widget/TableWidget.h"
 
-namespace ui::control::util {
+namespace ui::control {
 
 QVariantMap reconciledMap(config::IConfig& config) {
   QVariantMap map = config.value().toMap();
@@ -65,4 +65,4 @@ void addAllNoneButtons(const TableFrame& made, const std::function<void()>& afte
   addButtonRow(made.layout, {all, none});
 }
 
-}  // namespace ui::control::util
+}  // namespace ui::control

@@ -14,7 +14,7 @@ namespace ui::widget {
 class TableWidget;
 }
 
-namespace ui::control::util {
+namespace ui::control {
 
 // The stored map with every name the entry offers (a QStringList supporting value): a name
 // missing from the map is false, a key not offered is dropped. Without offered names, as read.
@@ -30,4 +30,4 @@ int fillCheckList(ui::widget::TableWidget* editor, const QVariantMap& map,
 // The "All" and "None" buttons under the list: they check or clear every box, then run after.
 void addAllNoneButtons(const TableFrame& made, const std::function<void()>& after);
 
-}  // namespace ui::control::util
+}  // namespace ui::control

@@ -2,7 +2,7 @@
 
 #include "ui/widget/ComboWidget.h"
 
-namespace ui::control::util {
+namespace ui::control {
 
 QStringList getComboItems(const ui::widget::ComboWidget* combo) {
   QStringList items;
@@ -12,4 +12,4 @@ QStringList getComboItems(const ui::widget::ComboWidget* combo) {
   return items;
 }
 
-}  // namespace ui::control::util
+}  // namespace ui::control

@@ -14,7 +14,7 @@
 #include "ui/widget/TableWidget.h"
 #include "ui/widget/util/AddRemoveButtons.h"
 
-namespace ui::control::util {
+namespace ui::control {
 
 std::pair<QFrame*, QVBoxLayout*> editorFrame(QWidget* parent) {
   auto* frame = new QFrame(parent);
@@ -38,7 +38,7 @@ std::pair<QToolButton*, QToolButton*> addRemoveButtons(QWidget* parent) {
   add->setObjectName(QStringLiteral("addItemButton"));
   auto* remove = new QToolButton(parent);
   remove->setObjectName(QStringLiteral("removeItemButton"));
-  widget::util::buildAddRemoveIcons(add, remove);
+  widget::buildAddRemoveIcons(add, remove);
   return {add, remove};
 }
 
@@ -100,4 +100,4 @@ void fitTable(QTableWidget* table) {
   table->resizeRowsToContents();
 }
 
-}  // namespace ui::control::util
+}  // namespace ui::control

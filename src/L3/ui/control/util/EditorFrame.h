@@ -17,7 +17,7 @@ namespace ui::widget {
 class TableWidget;
 }
 
-namespace ui::control::util {
+namespace ui::control {
 
 // The outer frame of a collection editor and its margin-less vertical layout without spacing,
 // which takes the list or table and then the button row.
@@ -50,4 +50,4 @@ void connectRemoveAndEdits(const TableFrame& made, const std::function<void()>& 
 // Fits the columns and rows to their contents.
 void fitTable(QTableWidget* table);
 
-}  // namespace ui::control::util
+}  // namespace ui::control

@@ -22,7 +22,7 @@ DateTypeWidget::DateTypeWidget()
           {QStringLiteral("Between"), QStringLiteral("Before"), QStringLiteral("After")}, 80) {}
 
 QFrame* DateTypeWidget::buildWidget_(const QString&, const QVariant&, const QVariant&) {
-  const QDateTime now = ::util::Clock::now();
+  const QDateTime now = util::Clock::now();
   _from = dateTimeEdit(QDateTime(now.date(), QTime(0, 0)));
   _to = dateTimeEdit(now);
   connect(_from, &QDateTimeEdit::dateTimeChanged, this,
@@ -41,11 +41,11 @@ void DateTypeWidget::updateSearch(QDateTime) {
 }
 
 QString DateTypeWidget::fromText() const {
-  return ::util::formatDateTimeWithSeconds(_from->dateTime());
+  return util::formatDateTimeWithSeconds(_from->dateTime());
 }
 
 QString DateTypeWidget::toText() const {
-  return ::util::formatDateTimeWithSeconds(_to->dateTime());
+  return util::formatDateTimeWithSeconds(_to->dateTime());
 }
 
 }  // namespace ui::widget::fieldtype

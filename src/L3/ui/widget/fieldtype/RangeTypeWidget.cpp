@@ -52,7 +52,7 @@ void RangeTypeWidget::set_(const QList<model::Term>& terms) {
   if (!_combo) return;
   int lower = 0, upper = 0;
   bool hasLower = false, hasUpper = false;
-  fieldtype::util::computeRangeFromTerms(terms, lower, upper, hasLower, hasUpper);
+  fieldtype::computeRangeFromTerms(terms, lower, upper, hasLower, hasUpper);
   if (!hasLower && !hasUpper) return;
   setCondition(hasLower && hasUpper ? Between : (hasUpper ? AtMost : AtLeast));
   setBounds(lower, upper, hasLower, hasUpper);

@@ -9,7 +9,7 @@
 #include "image/ButtonIcon.h"
 #include "ui/ThemeManager.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 QVBoxLayout* verticalForm(QWidget* editor, const QString& objectName, const QSize& size,
                           const QString& title) {
@@ -56,4 +56,4 @@ void buildAddRemoveIcons(QToolButton* add, QToolButton* remove) {
   image::buildButtonIcon(remove, QStringLiteral("remove.png"), colour, side);
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -9,7 +9,7 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 // The form of an editor whose control sits above a row of buttons: object name (when it has
 // none), size, window title, and the margin-less "verticalLayout" without spacing it returns.
@@ -31,4 +31,4 @@ AddRemoveRow addRemoveRow(QWidget* editor, QVBoxLayout* layout, const QSize& spa
 // The icons and square size of such a pair of buttons, as the row gives them.
 void buildAddRemoveIcons(QToolButton* add, QToolButton* remove);
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -6,7 +6,7 @@
 #include "exception/EbzAssert.h"
 #include "util/SourcePath.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 namespace {
 
@@ -37,4 +37,4 @@ void removeBlankItems(QListWidget* list, bool editable, const QString& missingIt
   }
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -5,9 +5,9 @@
 
 class ZxConfig;
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 // Every option of the set by name, its value as text.
 QMap<QString, QString> buildConfigMap(const ZxConfig& config);
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

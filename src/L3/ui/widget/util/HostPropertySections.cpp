@@ -3,7 +3,7 @@
 #include "type/KilnWorker.h"
 #include "ui/widget/util/PropertyRows.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 QList<PropertySection> hostPropertySections(const type::KilnWorker& worker) {
   PropertySection details{
@@ -27,4 +27,4 @@ QList<PropertySection> hostPropertySections(const type::KilnWorker& worker) {
           jobTypes};
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -2,10 +2,10 @@
 
 #include "ui/ThemeManager.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 QPalette mainWindowPalette() {
   return ThemeManager::palette();
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

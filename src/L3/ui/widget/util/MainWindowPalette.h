@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 // The main window's palette, the application's before there is a window.
 QPalette mainWindowPalette();
@@ -13,4 +13,4 @@ inline QColor mainWindowColour(QPalette::ColorRole role) {
   return palette.color(palette.currentColorGroup(), role);
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -13,7 +13,7 @@
 #include "ui/widget/TableWidget.h"
 #include "ui/widget/TextWidget.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 namespace c = config::constants;
 
@@ -94,4 +94,4 @@ GetValueFromControlMap buildGetValueFromControlMap() {
   return map;
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

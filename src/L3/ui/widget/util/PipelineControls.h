@@ -11,7 +11,7 @@ namespace ui::widget {
 class PipelineDock;
 }
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 // By variable type, a new editor without parent filled from the stored value, whose change
 // writes the dock's variables; each editor is filled before it is connected, so filling writes
@@ -25,4 +25,4 @@ using GetValueFromControl = std::function<QVariant(const QWidget* control)>;
 using GetValueFromControlMap = QMap<QString, GetValueFromControl>;
 GetValueFromControlMap buildGetValueFromControlMap();
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -1,6 +1,6 @@
 #include "ui/widget/util/PropertyRows.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 QList<QPair<QString, QString>> propertyRowsFromMap(const QMap<QString, QString>& map) {
   QList<QPair<QString, QString>> rows;
@@ -10,4 +10,4 @@ QList<QPair<QString, QString>> propertyRowsFromMap(const QMap<QString, QString>&
   return rows;
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -5,9 +5,9 @@
 #include <QPair>
 #include <QString>
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 // One (key, value) row per entry, in key order.
 QList<QPair<QString, QString>> propertyRowsFromMap(const QMap<QString, QString>& map);
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -4,7 +4,7 @@
 #include "ui/widget/TableWidget.h"
 #include "util/SourcePath.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 void syncTables(const TableWidget* source, TableWidget* destination) {
   EBZ_ASSERT(source, QStringLiteral("Invalid source table passed to syncTables"));
@@ -12,4 +12,4 @@ void syncTables(const TableWidget* source, TableWidget* destination) {
   destination->setValue(source->value());
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

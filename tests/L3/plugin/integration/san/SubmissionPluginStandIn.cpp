@@ -1,9 +1,9 @@
 // The facade is built here without the plug-in registry and its submission plug-ins: no job
 // finds a form, so opening one shows why it cannot.
 
-#include "plugin/pack/SubmissionPlugin.h"
+#include "plugin/impl/SubmissionPlugin.h"
 
-namespace plugin::pack {
+namespace plugin::impl {
 
 std::shared_ptr<SubmissionPlugin> SubmissionPlugin::loadExistingJob(int jobId, bool fallback) {
   static_cast<void>(jobId);
@@ -11,4 +11,4 @@ std::shared_ptr<SubmissionPlugin> SubmissionPlugin::loadExistingJob(int jobId, b
   return nullptr;
 }
 
-}  // namespace plugin::pack
+}  // namespace plugin::impl

@@ -4,10 +4,10 @@
 
 #include "ui/widget/util/MainWindowPalette.h"
 
-namespace ui::widget::util {
+namespace ui::widget {
 
 QPalette mainWindowPalette() {
   return QApplication::palette();
 }
 
-}  // namespace ui::widget::util
+}  // namespace ui::widget

@@ -186,9 +186,9 @@ TEST_F(TreeLevelsDialog, RenamedAlikeTheLowerRowWinsAndAnEmptyNameIsLeftOut) {
 }
 
 TEST_F(TreeLevelsDialog, PresetRemovalAsksAndNoChangesNothing) {
-  kilntest::TreeModelStore::presetRows = {{::util::username(), {"daily", "job", {"Status"}}},
-                                          {::util::username(), {"mine", "job", {"User"}}},
-                                          {::util::username(), {"late", "job", {"User"}}}};
+  kilntest::TreeModelStore::presetRows = {{util::username(), {"daily", "job", {"Status"}}},
+                                          {util::username(), {"mine", "job", {"User"}}},
+                                          {util::username(), {"late", "job", {"User"}}}};
   ConfigureCustomTreeLevelsDialog dialog({"daily", "mine", "late"}, {}, constants::modelListJob);
   QListWidget* presets = list(dialog, "presetList");
   presets->item(0)->setSelected(true);

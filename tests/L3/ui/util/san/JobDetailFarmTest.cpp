@@ -57,7 +57,7 @@ TEST_F(JobDetailFarm, ReReadCopiesOnlyTheNestedRecordsAndTheLabel) {
   job.name = QStringLiteral("list name");
   job.todo = 99;
   job.agenda = {type::KilnWork()};
-  ASSERT_TRUE(ui::util::refreshJobRecord(job));
+  ASSERT_TRUE(ui::refreshJobRecord(job));
   EXPECT_EQ(job.label, QStringLiteral("farm label"));
   ASSERT_EQ(job.agenda.size(), 3);
   EXPECT_EQ(job.agenda[0].name, QStringLiteral("1"));
@@ -72,13 +72,13 @@ TEST_F(JobDetailFarm, TheSameJobWithinFiveSecondsAsksNothing) {
   type::KilnJob job;
   job.id = id;
   const long long before = served();
-  ASSERT_TRUE(ui::util::refreshJobRecord(job));
+  ASSERT_TRUE(ui::refreshJobRecord(job));
   EXPECT_EQ(served(), before + 1);
   util::Clock::fix(start.addMSecs(5000));
-  ASSERT_TRUE(ui::util::refreshJobRecord(job));
+  ASSERT_TRUE(ui::refreshJobRecord(job));
   EXPECT_EQ(served(), before + 1);
   util::Clock::fix(start.addMSecs(5001));
-  ASSERT_TRUE(ui::util::refreshJobRecord(job));
+  ASSERT_TRUE(ui::refreshJobRecord(job));
   EXPECT_EQ(served(), before + 2);
 }
 
@@ -92,7 +92,7 @@ TEST_F(JobDetailFarm, AJobTheFarmDoesNotKnowKeepsItsRecords) {
   job.callbacks = {type::KilnCallback()};
   job.packages = {type::KilnPackage()};
   const type::KilnJob before = job;
-  EXPECT_FALSE(ui::util::refreshJobRecord(job));
+  EXPECT_FALSE(ui::refreshJobRecord(job));
   EXPECT_EQ(job, before);
 }
 
@@ -100,7 +100,7 @@ TEST_F(JobDetailFarm, HistoryOfARunJob) {
   const int id = submitLabelled(2);
   advance(10);
   model::JobHistory history;
-  ASSERT_TRUE(ui::util::readJobHistory(id, history));
+  ASSERT_TRUE(ui::readJobHistory(id, history));
   const QStringList lines = history.jobHistory();
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines.first().contains(QString::number(id))) << lines.first().toStdString();
@@ -123,16 +123,16 @@ TEST_F(JobDetailFarm, PoolTasksOnCopiesWhileTheRecordIsReplaced) {
     // Past the cache every few steps, so the lists really are replaced.
     util::Clock::fix(start.addMSecs(1700LL * step));
     const std::shared_ptr<type::KilnJob>& job = records[step % 2];
-    ui::util::refreshJobRecord(*job);
+    ui::refreshJobRecord(*job);
     const auto snapshot = std::make_shared<const type::KilnJob>(*job);
     QThreadPool::globalInstance()->start([snapshot, &texts] {
-      const double average = ui::util::averageFrameTime(*snapshot);
-      if (!ui::util::jobPropertiesText(*snapshot, average).isEmpty()) ++texts;
+      const double average = ui::averageFrameTime(*snapshot);
+      if (!ui::jobPropertiesText(*snapshot, average).isEmpty()) ++texts;
     });
     const int id = job->id;
     QThreadPool::globalInstance()->start([id, &histories] {
       model::JobHistory history;
-      if (ui::util::readJobHistory(id, history)) ++histories;
+      if (ui::readJobHistory(id, history)) ++histories;
     });
     QThread::msleep(10);
     QCoreApplication::processEvents();

@@ -18,7 +18,7 @@
 
 namespace job_detail_text_test {
 
-using ui::util::variantToString;
+using ui::variantToString;
 
 QDateTime at(int hour, int minute, int second, int ms = 0) {
   return QDateTime(QDate(2026, 3, 5), QTime(hour, minute, second, ms));
@@ -78,10 +78,10 @@ const char* const propertiesTail =
     "Restrictions: /a";
 
 TEST(JobPropertiesText, OnlyLowerCasePendingShowsItsReason) {
-  EXPECT_EQ(ui::util::jobPropertiesText(propertiesJob("pending"), 1.0 / 3),
+  EXPECT_EQ(ui::jobPropertiesText(propertiesJob("pending"), 1.0 / 3),
             QString("Job ID: 42\nStatus: pending\nPending Reason:\nwaiting for licences\n") +
                 propertiesTail);
-  EXPECT_EQ(ui::util::jobPropertiesText(propertiesJob("Pending"), 1.0 / 3),
+  EXPECT_EQ(ui::jobPropertiesText(propertiesJob("Pending"), 1.0 / 3),
             QString("Job ID: 42\nStatus: Pending\n") + propertiesTail);
 }
 
@@ -89,7 +89,7 @@ TEST(JobPropertiesText, MomentsInLocalTimeWithMillisecondsOrDashes) {
   type::KilnJob job = propertiesJob("running");
   job.timeStart = at(10, 1, 2, 3).toTimeZone(QTimeZone::utc());
   job.timeComplete = QVariant();
-  const QStringList lines = ui::util::jobPropertiesText(job, 0).split('\n');
+  const QStringList lines = ui::jobPropertiesText(job, 0).split('\n');
   EXPECT_TRUE(lines.contains("Started: 2026-03-05T10:01:02.003"));
   EXPECT_TRUE(lines.contains("Completed: --"));
   EXPECT_TRUE(lines.contains("Average Frame: 0"));
@@ -129,7 +129,7 @@ TEST(AverageFrameTime, SumOfCompleteItemsOverTheTallysCount) {
     job.agenda = {ran<KilnWork>("complete", 4000), ran<KilnWork>("running", 9000),
                   ran<KilnWork>("Complete", 7000)};
     job.subJobs = {ran<KilnSubJob>("complete", 3000), ran<KilnSubJob>("failed", 8000)};
-    EXPECT_DOUBLE_EQ(ui::util::averageFrameTime(job), c.average) << c.what;
+    EXPECT_DOUBLE_EQ(ui::averageFrameTime(job), c.average) << c.what;
   }
 }
 
@@ -153,9 +153,9 @@ type::KilnCallback callback(int id, const QString& ready, const QString& trigger
 
 TEST(PrettyPrintCallbacks, TriggersWithAndGiveATableOfPairsStateFirst) {
   QString text;
-  ui::util::prettyPrintCallbacks({callback(3, "a T  b F", "done-job-1 && done-job-2", "print(1)"),
-                                  callback(4, "a T b", "x&&y", QString())},
-                                 text);
+  ui::prettyPrintCallbacks({callback(3, "a T  b F", "done-job-1 && done-job-2", "print(1)"),
+                            callback(4, "a T b", "x&&y", QString())},
+                           text);
   EXPECT_EQ(text, heavy + "id        : 3\ncount     : 1\nready     :\n" + shortRule +
                       " T/F :  -- trigger --\n  T  : a\n  F  : b\n" + shortRule +
                       "language  : python\ncode      :\n" + light + "print(1)\n" + heavy + heavy +
@@ -166,13 +166,13 @@ TEST(PrettyPrintCallbacks, TriggersWithAndGiveATableOfPairsStateFirst) {
 
 TEST(PrettyPrintCallbacks, PlainReadyTextOnItsLineAndNothingForNoCallbacks) {
   QString text = QStringLiteral("kept|");
-  ui::util::prettyPrintCallbacks({callback(7, "complete %1", "complete", QString())}, text);
+  ui::prettyPrintCallbacks({callback(7, "complete %1", "complete", QString())}, text);
   EXPECT_EQ(text, "kept|" + heavy +
                       "id        : 7\ncount     : 1\nready     : complete %1\n"
                       "language  : python\n" +
                       heavy);
   QString empty = QStringLiteral("kept");
-  ui::util::prettyPrintCallbacks({}, empty);
+  ui::prettyPrintCallbacks({}, empty);
   EXPECT_EQ(empty, QStringLiteral("kept"));
 }
 
@@ -228,7 +228,7 @@ TEST(VariantToString, PrintsIntsTextsAndMapsAndWarnsOnceForAnythingElse) {
 }
 
 TEST(VariantToString, EachPrinterGivesNothingForAnotherType) {
-  const ui::util::TypePrinterMap printers = ui::util::buildTypePrinterMap();
+  const ui::TypePrinterMap printers = ui::buildTypePrinterMap();
   ASSERT_EQ(printers.keys(),
             (QList<int>{QMetaType::Int, QMetaType::QVariantMap, QMetaType::QString}));
   for (const auto& printer : printers) {
@@ -237,7 +237,7 @@ TEST(VariantToString, EachPrinterGivesNothingForAnotherType) {
   }
   // An unsupported value inside a map keeps its place, empty.
   DebugMessages messages;
-  EXPECT_EQ(ui::util::MapValuePrinter().print(QVariantMap{{"a", 2.5}}), "{a, :, }");
+  EXPECT_EQ(ui::MapValuePrinter().print(QVariantMap{{"a", 2.5}}), "{a, :, }");
   EXPECT_EQ(DebugMessages::seen().size(), 1);
 }
 
@@ -260,8 +260,8 @@ TEST(JobPackageRows, ByNameTheLaterOfANameWinsDescendantsDepthFirst) {
       package("A", "8", {package("A1", "9")})};
   const QList<QPair<QString, QString>> expected{{"A", "8"},  {"A1", "9"},  {"a", "7"}, {"b", "1"},
                                                 {"b1", "2"}, {"b1x", "3"}, {"b2", "4"}};
-  EXPECT_EQ(ui::util::jobPackageRows(job), expected);
-  EXPECT_TRUE(ui::util::jobPackageRows(type::KilnJob()).isEmpty());
+  EXPECT_EQ(ui::jobPackageRows(job), expected);
+  EXPECT_TRUE(ui::jobPackageRows(type::KilnJob()).isEmpty());
 }
 
 TEST(InternalDetails, TheFortyOneFieldsShownElsewhereAreLeftOut) {
@@ -309,7 +309,7 @@ TEST(InternalDetails, TheFortyOneFieldsShownElsewhereAreLeftOut) {
   ASSERT_EQ(skipped.size(), 41);
   QVariantMap onlySkipped;
   for (const QString& key : skipped) onlySkipped.insert(key, 1);
-  EXPECT_TRUE(ui::util::internalDetails(onlySkipped).isEmpty());
+  EXPECT_TRUE(ui::internalDetails(onlySkipped).isEmpty());
 
   QVariantMap jobinfo = onlySkipped;
   jobinfo.insert("label", "comp");
@@ -320,12 +320,12 @@ TEST(InternalDetails, TheFortyOneFieldsShownElsewhereAreLeftOut) {
                                         {"env", "{HOME, :, /h}"},
                                         {"label", "comp"},
                                         {"lastupdate", "2026-03-05 10:00:00"}};
-  EXPECT_EQ(ui::util::internalDetails(jobinfo), expected);
+  EXPECT_EQ(ui::internalDetails(jobinfo), expected);
   const QList<QPair<QString, QString>> rows{{"Status", "kept: keys compare exactly"},
                                             {"env", "{HOME, :, /h}"},
                                             {"label", "comp"},
                                             {"lastupdate", "2026-03-05 10:00:00"}};
-  EXPECT_EQ(ui::widget::util::propertyRowsFromMap(expected), rows);
+  EXPECT_EQ(ui::widget::propertyRowsFromMap(expected), rows);
 }
 
 // ---- the re-read's query -----------------------------------------------------------------
@@ -334,11 +334,11 @@ TEST(JobRefreshQuery, OneIdFilterAndTheFortySixFieldsInOrder) {
   QStringList expected;
   for (const char* field : kilntest::mainWindowJobFields) expected << field;
   ASSERT_EQ(expected.size(), 46);
-  EXPECT_EQ(ui::util::jobRefreshFields(), expected);
-  EXPECT_EQ(&ui::util::jobRefreshFields(), &ui::util::jobRefreshFields()) << "built once";
+  EXPECT_EQ(ui::jobRefreshFields(), expected);
+  EXPECT_EQ(&ui::jobRefreshFields(), &ui::jobRefreshFields()) << "built once";
 
   ZxQuery query;
-  ui::util::buildJobRefreshQuery(4711, query);
+  ui::buildJobRefreshQuery(4711, query);
   QStringList fields;
   for (int i = 0; i < query.fields().length(); ++i)
     fields << kilntest::qtext(query.fields().get(i)->value());

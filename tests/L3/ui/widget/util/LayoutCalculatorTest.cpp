@@ -17,7 +17,7 @@
 #include "GraphFixtures.h"
 #include "RecordingLogger.h"
 
-using ui::widget::util::graphLayout::LayoutCalculator;
+using ui::widget::LayoutCalculator;
 
 namespace {
 

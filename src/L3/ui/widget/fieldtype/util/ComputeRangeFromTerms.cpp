@@ -5,7 +5,7 @@
 
 #include "model/filter/FilterTerms.h"
 
-namespace ui::widget::fieldtype::util {
+namespace ui::widget::fieldtype {
 
 void computeRangeFromTerms(const QList<model::Term>& terms, int& lower, int& upper, bool& hasLower,
                            bool& hasUpper) {
@@ -42,4 +42,4 @@ void computeRangeFromTerms(const QList<model::Term>& terms, int& lower, int& upp
   }
 }
 
-}  // namespace ui::widget::fieldtype::util
+}  // namespace ui::widget::fieldtype

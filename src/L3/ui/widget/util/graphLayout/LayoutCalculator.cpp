@@ -14,7 +14,7 @@
 
 extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
 
-namespace ui::widget::util::graphLayout {
+namespace ui::widget {
 
 namespace {
 
@@ -99,4 +99,4 @@ LayoutCalculator::LayoutCalculator(const Edges& edges, int nodeCount) : _edges(e
   gvFreeLayout(context.get(), graph.get());
 }
 
-}  // namespace ui::widget::util::graphLayout
+}  // namespace ui::widget

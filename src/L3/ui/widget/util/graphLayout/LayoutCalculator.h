@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace ui::widget::util::graphLayout {
+namespace ui::widget {
 
 // Places the nodes 0 .. n-1 of a small directed graph with graphviz's "dot" engine. All the work
 // happens in the constructor; nothing of graphviz outlives it. An edge (first, second) runs from
@@ -26,4 +26,4 @@ class LayoutCalculator {
   std::map<int, Position> _positions;
 };
 
-}  // namespace ui::widget::util::graphLayout
+}  // namespace ui::widget
