@@ -220,7 +220,7 @@ KilnUIMainWindow::~KilnUIMainWindow() {
       disconnect(this, method, nullptr, QMetaMethod());
   }
   // QMainWindow's destructor hides the docks as it deletes them.
-  ::util::disconnectDescendantsFrom(this);
+  util::disconnectDescendantsFrom(this);
   disconnect(model::DataModelManager::get(), nullptr, this, nullptr);
   releaseProxyClient();
   // Themed widgets ask no more of a window being taken apart.

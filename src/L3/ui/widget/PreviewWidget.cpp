@@ -95,7 +95,7 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent) {
 PreviewWidget::~PreviewWidget() {
   disconnect(ThemeManager::self(), nullptr, this, nullptr);
   // The player stops as QWidget's destructor deletes it.
-  ::util::disconnectDescendantsFrom(this);
+  util::disconnectDescendantsFrom(this);
 }
 
 void PreviewWidget::buildForm() {
