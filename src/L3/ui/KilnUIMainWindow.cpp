@@ -32,6 +32,7 @@
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/DataModelManager.h"
 #include "model/FrameItem.h"
+#include "model/FrameModel.h"
 #include "model/FrameThumbnailDelegate.h"
 #include "model/InstanceItem.h"
 #include "model/SpacedItemDelegate.h"
@@ -222,6 +223,8 @@ KilnUIMainWindow::~KilnUIMainWindow() {
   // QMainWindow's destructor hides the docks as it deletes them.
   util::disconnectDescendantsFrom(this);
   disconnect(model::DataModelManager::get(), nullptr, this, nullptr);
+  // The frame model is the process's; the frames it shows are this window's job's.
+  model::DataModelManager::frameModel()->update(nullptr);
   releaseProxyClient();
   // Themed widgets ask no more of a window being taken apart.
   if (ThemeManager::window() == this) ThemeManager::setWindow(nullptr, {});

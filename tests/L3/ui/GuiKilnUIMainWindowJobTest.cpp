@@ -186,6 +186,10 @@ TEST_F(GuiJobDetails, ASelectionFillsEveryPanelFromOneReRead) {
   util::Clock::fix(util::Clock::now().addMSecs(5001));
   window->refreshJob(job, true);
   EXPECT_EQ(served(), before + 1);
+
+  // The frames shown are the window's: they go with it.
+  window.reset();
+  EXPECT_EQ(model::DataModelManager::frameModel()->rowCount(QModelIndex()), 0);
 }
 
 TEST_F(GuiJobDetails, AJobTheFarmDoesNotAnswerKeepsItsListsAndStillFillsThePanels) {
