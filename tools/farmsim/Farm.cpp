@@ -499,6 +499,8 @@ std::vector<FarmChange> Farm::takeChanges() {
   return out;
 }
 
+// ---- the farm's records, as tests, the program and the requests read and set them ---------
+
 bool Farm::loadPasswordKey(const std::string& path, std::string& error) {
   std::lock_guard<std::mutex> g(_mutex);
   return _passwords.loadKey(path, error);

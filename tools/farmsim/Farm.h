@@ -211,7 +211,6 @@ class Farm {
   using Reply = std::unique_ptr<ZxMessage>;
 
   // The supervisor's, the sub-port's and the workers' requests (FarmRequests.cpp).
-
   Reply supervisor(ZxMessage& request, const ZxString& user);
   Reply subport(ZxMessage& request);
   Reply worker(int w, ZxMessage& request);
