@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -201,8 +202,15 @@ class Farm {
     int dispatched = 0;
   };
 
+  // The end time of a run that the clock does not end.
+  static constexpr long long kNever = std::numeric_limits<long long>::max();
+  // Supervisor mode bits.
+  static constexpr int kRejectSubmit = 0x1;
+  static constexpr int kStopActivity = 0x2;
+
   using Reply = std::unique_ptr<ZxMessage>;
 
+  // The supervisor's, the sub-port's and the workers' requests (FarmRequests.cpp).
   Reply supervisor(ZxMessage& request, const ZxString& user);
   Reply subport(ZxMessage& request);
   Reply worker(int w, ZxMessage& request);
@@ -221,6 +229,7 @@ class Farm {
   Reply requestWork(ZxMessage& request);
   Reply password(ZxMessage& request);
   Reply reportWork(ZxMessage& request);
+  std::vector<int> matchWorkers(const ZxFilterList& filters);
 
   void advanceTo(long long now);
   void dispatch(long long now);
@@ -243,7 +252,6 @@ class Farm {
   std::unique_ptr<ZxJob> fullJob(const JobRec& r) const;
   // Keeps the frame's picture among the job's newest ones, deleting the oldest beyond them.
   void keepImage(JobRec& r, int item);
-  std::vector<int> matchWorkers(const ZxFilterList& filters);
   bool applyLock(Worker& w, const ZxString& lock);
   int farmAt(long long ms) const;
   void newJobArrives();
