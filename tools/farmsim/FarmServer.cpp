@@ -91,17 +91,12 @@ bool FarmServer::start(std::string& error) {
   }
   // The supervisor's datagram port has the number of its TCP port; a free pair is searched
   // when the number is left to the system.
-  bool supervisor = false;
-  for (int tries = 0; tries < 20 && !supervisor; ++tries) {
+  const bool supervisor = openSearching(_options.port == 0, [&] {
     if (!open(kLoopback, _options.port, ZxConnection::kTcp, Role::kSupervisor, -1, error))
       return false;
     _port = _listeners.back().server->port(0);
-    supervisor = open(kLoopback, _port, ZxConnection::kUdp, Role::kSupervisor, -1, error);
-    if (!supervisor) {
-      _listeners.pop_back();
-      if (_options.port != 0) return false;
-    }
-  }
+    return open(kLoopback, _port, ZxConnection::kUdp, Role::kSupervisor, -1, error);
+  });
   if (!supervisor) return false;
   if (!open(kLoopback, _options.subPort, ZxConnection::kTcp, Role::kSubPort, -1, error))
     return false;
@@ -110,21 +105,25 @@ bool FarmServer::start(std::string& error) {
   // The workers share one port number on their own addresses: a number the system gave for
   // the first may be taken on another, and then the search goes on with a new one.
   const bool searched = _options.workerPort == 0 && !_options.workerPerPort;
-  bool workers = false;
-  for (int tries = 0; tries < 20 && !workers; ++tries) {
-    const size_t before = _listeners.size();
-    workers = openWorkers(error);
-    if (!workers) {
-      _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(before), _listeners.end());
-      _workerPorts.clear();
-      if (!searched) return false;
-    }
-  }
-  if (!workers) return false;
+  if (!openSearching(searched, [&] {
+        _workerPorts.clear();
+        return openWorkers(error);
+      }))
+    return false;
   _started = true;
   _acceptThread = std::thread([this] { acceptLoop(); });
   if (_options.autoTick) _tickThread = std::thread([this] { tickLoop(); });
   return true;
+}
+
+bool FarmServer::openSearching(bool searched, const std::function<bool()>& openAll) {
+  for (int tries = 0; tries < 20; ++tries) {
+    const size_t before = _listeners.size();
+    if (openAll()) return true;
+    _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(before), _listeners.end());
+    if (!searched) return false;
+  }
+  return false;
 }
 
 bool FarmServer::openWorkers(std::string& error) {

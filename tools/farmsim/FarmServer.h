@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,9 @@ class FarmServer {
   };
 
   bool open(uint32_t address, int port, int type, Role role, int worker, std::string& error);
+  // Opens a set of listeners; when one fails, drops the set and, if its numbers are left to the
+  // system, tries again with new ones.
+  bool openSearching(bool searched, const std::function<bool()>& openAll);
   // The listeners of every worker; false (with the error) when one cannot be opened.
   bool openWorkers(std::string& error);
   void acceptLoop();

@@ -2,6 +2,11 @@
 // memory back, as the allocator counts the bytes in use.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <cstddef>
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer runtime's own count of the bytes its allocator has handed out and not taken back.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <QCoreApplication>
 
@@ -14,9 +19,14 @@
 namespace list_heap_test {
 namespace {
 
+// Under the address sanitizer its own allocator serves every allocation and keeps the books.
 double heapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+  return double(__sanitizer_get_current_allocated_bytes());
+#else
   const struct mallinfo2 m = mallinfo2();
   return double(m.uordblks) + double(m.hblkhd);
+#endif
 }
 
 // Jobs as the proxy service pushes them, in messages of 1000: frames with hosts, results and
