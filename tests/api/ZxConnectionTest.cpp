@@ -75,13 +75,6 @@ void expectSameRequest(const std::string& bytes) {
   EXPECT_EQ(std::string(l->join("|").value()), "alpha|beta|");
 }
 
-int closedPort() {
-  int port = 0;
-  int fd = zxtest::boundSocket(SOCK_STREAM, &port);
-  ::close(fd);
-  return port;
-}
-
 bool isOpen(int fd) {
   return fcntl(fd, F_GETFD) != -1;
 }
@@ -254,7 +247,7 @@ TEST(ZxConnectionTcp, ConnectFailures) {
   EXPECT_EQ(empty.error().integervalue(), 32);
   EXPECT_EQ(std::string(empty.error().value().value()), "host name unspecified");
 
-  int port = closedPort();
+  int port = zxtest::closedPort();
   ZxConnection refused("127.0.0.1", port, ZxConnection::kTcp, kWait);
   EXPECT_FALSE(refused.active());
   EXPECT_EQ(refused.handle(), -1);

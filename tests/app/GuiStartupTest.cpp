@@ -2,11 +2,8 @@
 // in the child, a driver started with the application object answers the dialogs the way the
 // case says and writes down what it saw, and the parent checks the exit code and that record.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +29,7 @@
 #include "Farm.h"
 #include "FarmServer.h"
 #include "ZxSeams.h"
+#include "ZxTestPeer.h"
 #pragma pop_macro("slots")
 
 #include "PreferenceDatabase.h"
@@ -139,19 +137,6 @@ void startDriver() {
   timer->start(20);
 }
 
-// A loopback port nothing listens on: bound, then given up.
-int closedPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
-
 struct Outcome {
   int code = -1;
   QStringList seen;
@@ -217,7 +202,7 @@ Outcome runProgramIn(const QTemporaryDir& home, const Case& c) {
     farmsim::FarmServer server(farm, serverOptions);
     std::string error;
     if (c.withoutFarm) {
-      zxseam::setPorts(closedPort(), closedPort(), closedPort());
+      zxseam::setPorts(zxtest::closedPort(), zxtest::closedPort(), zxtest::closedPort());
       // What an earlier answer of the supervisor left in this process.
       auto information =
           std::make_shared<config::impl::MemoryConfig>(constants::configKilnSupervisorInformation);

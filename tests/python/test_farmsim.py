@@ -148,9 +148,11 @@ def test_the_farm_tour_runs_to_its_end(farmsim, tmp_path):
 
 
 def test_the_farm_tour_without_a_farm_says_so_and_fails(tmp_path):
+    # Held bound, not listening, while the tour runs: a port given back could be taken by a
+    # parallel test's listener, or become the tour's own source port and connect to itself.
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]
-    tour = run_tour(tmp_path, (port, port, port), "--timeout", "5")
+        tour = run_tour(tmp_path, (port, port, port), "--timeout", "5")
     assert tour.returncode == 1
     assert "farm_tour: no supervisor answered at 127.0.0.1" in tour.stderr

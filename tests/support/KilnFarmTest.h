@@ -18,7 +18,7 @@ class FarmTest : public farmtest::FarmsimTest {
     FarmsimTest::SetUp();
     start();
     zxsetsupervisor("127.0.0.1");
-    zxsettimeout(5000);
+    zxsettimeout(20000);  // 4 s a wait: room for a farm starved by a loaded machine
   }
   void TearDown() override {
     zxsetsupervisor(ZxString());

@@ -38,7 +38,9 @@ class ApiTest : public ClientTest {
     ASSERT_TRUE(supe.ok() && sub.ok() && worker.ok());
     zxseam::setPorts(supe.port(), sub.port(), worker.port());
     zxsetsupervisor("127.0.0.1");
-    zxsettimeout(5000);
+    // Each wait of a conversation is a fifth of this: 4 s, which a stand-in starved by a loaded
+    // machine (sanitized binaries run in parallel) still answers within.
+    zxsettimeout(20000);
     zxsetclientlogpath(ZxString());
     _zx_api_error(ZxError());
   }

@@ -18,6 +18,7 @@
 #include "ZxSeams.h"
 #include "ZxSupervisorStandIn.h"
 #include "ZxTempDir.h"
+#include "ZxTestPeer.h"
 
 namespace zxtest {
 
@@ -125,21 +126,6 @@ class ClientTest : public ::testing::Test {
   }
   static void ignoreSeed(unsigned) {}
 };
-
-// A port on 127.0.0.1 that nothing listens on.
-inline int closedPort() {
-  int port = 0;
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  port = ntohs(a.sin_port);
-  ::close(fd);
-  return port;
-}
 
 inline std::vector<std::string> logLines() {
   return clientLog() ? clientLog()->lines() : std::vector<std::string>();

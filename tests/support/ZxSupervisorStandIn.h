@@ -269,7 +269,8 @@ class SupervisorStandIn {
   }
 
   void serveTcp(int fd) {
-    ZxConnection c(fd, ZxConnection::kTcp, 2000);
+    // 4 s a wait, as the clients of the tests: a starved client is still read.
+    ZxConnection c(fd, ZxConnection::kTcp, 20000);
     int n = 0;
     char* data = c.receive(n);
     if (!data) return;

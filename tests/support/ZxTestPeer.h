@@ -28,6 +28,30 @@ inline int boundSocket(int type, int* port) {
   return fd;
 }
 
+// A port on 127.0.0.1 that nothing listens on, for TCP and UDP. The process keeps it bound,
+// without listening and without SO_REUSEADDR, for as long as it runs: a port merely given back
+// could be bound by a stand-in of a test running in parallel, or be handed out as a connection's
+// own source port, and a connection whose source and destination are one port connects to itself.
+inline int closedPort() {
+  static const int port = [] {
+    for (int tries = 0; tries < 50; ++tries) {
+      int p = 0;
+      int tcp = boundSocket(SOCK_STREAM, &p);
+      int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<uint16_t>(p));
+      if (p > 0 && bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+        return p;  // both stay open: the port stays taken
+      ::close(tcp);
+      ::close(udp);
+    }
+    return 0;
+  }();
+  return port;
+}
+
 inline void writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
