@@ -4,16 +4,10 @@
 #include <memory>
 
 #include "ZxPackage.h"
+#include "farm/RecordConversion.h"
 #include "type/ExternalViewer.h"
 
 namespace plugin::internal {
-namespace {
-
-QString text(const ZxString& value) {
-  return QString::fromUtf8(value.value(), value.length());
-}
-
-}  // namespace
 
 LocalShellCommand localShellCommand(const QString& data) {
   const QByteArray bytes = data.toUtf8();
@@ -27,11 +21,11 @@ LocalShellCommand localShellCommand(const QString& data) {
   for (int i = 0; i < root.length(); ++i) {
     const ZxPackage* entry = root.get(i);
     if (!entry) continue;
-    const QString name = text(entry->name());
+    const QString name = farm::zxText(entry->name());
     if (name == QLatin1String("cmdline")) {
-      command = text(entry->value());
+      command = farm::zxText(entry->value());
     } else if (name == QLatin1String("range")) {
-      const QRegularExpressionMatch match = frames.match(text(entry->value()));
+      const QRegularExpressionMatch match = frames.match(farm::zxText(entry->value()));
       if (match.hasMatch()) {
         start = match.captured(1);
         end = match.captured(2);
