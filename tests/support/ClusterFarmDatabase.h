@@ -31,10 +31,10 @@ class ClusterFarmDatabase {
                     .arg(cluster.database(), cluster.ownerName(), cluster.ownerPassword())
                     .toStdString()) {}
 
-  // Writes the farm's instances as the supervisor keeps them; empty when done, else why not.
+  // Writes the farm database as the supervisor keeps it; empty when done, else why not.
   std::string write(farmsim::Farm& farm) {
     std::string error;
-    return _writer.sync(farm.instances(), error) ? std::string() : error;
+    return _writer.sync(farm.databaseRows(), error) ? std::string() : error;
   }
 
   // Points the application's farm database at the cluster as its owner, the password in an

@@ -126,7 +126,7 @@ TEST_F(GuiDatabaseAdminDialog, RunsThatDoNotEndWellSaySoAndFinish) {
   struct Case {
     const char* name;
     const char* program;
-    QByteArray script;
+    QByteArray script;  // null: no script at all
     QStringList shown;  // empty: the start error, checked by its beginning
   };
   const Case cases[] = {
@@ -136,16 +136,20 @@ TEST_F(GuiDatabaseAdminDialog, RunsThatDoNotEndWellSaySoAndFinish) {
        {"1 stuck job", "The check script failed with exit code 3."}},
       {"clean exit, nothing printed", "python3", "pass\n", {""}},
       {"no such interpreter", "kiln-no-such-python3", "pass\n", {}},
+      {"no such script", "python3", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DatabaseAdminDialog dialog;
-    dialog.setCommand(c.program, script(c.script));
+    const QString missing = _folder.filePath("kiln-no-such-checks.py");
+    dialog.setCommand(c.program, c.script.isNull() ? missing : script(c.script));
     dialog.setOperationArgument("all");
     dialog.show();
     ASSERT_TRUE(finished(dialog));
     EXPECT_TRUE(closeUsable(dialog));
-    if (c.shown.isEmpty()) {
+    if (c.script.isNull()) {
+      EXPECT_EQ(paragraphs(dialog), QStringList{"The check script " + missing + " does not exist."});
+    } else if (c.shown.isEmpty()) {
       EXPECT_TRUE(
           dialog.textBrowser()->toPlainText().startsWith("Could not start kiln-no-such-python3: "))
           << dialog.textBrowser()->toPlainText().toStdString();
