@@ -8,21 +8,24 @@
 namespace farmtest {
 namespace {
 
-ZxJob* dependent(const std::string& name, const std::string& dependency, int frames = 2) {
-  ZxJob* j = FarmsimTest::job(name, frames);
-  j->dependency(ZxString(dependency.c_str()));
-  return j;
-}
-
-ZxJob* labelled(const std::string& label, int frames = 2) {
-  ZxJob* j = FarmsimTest::job(label, frames);
-  j->label(ZxString(label.c_str()));
-  return j;
-}
+class FarmsimDependency : public FarmsimTest {
+ protected:
+  static ZxJob* dependent(const std::string& name, const std::string& dependency,
+                          int frames = 2) {
+    ZxJob* j = job(name, frames);
+    j->dependency(ZxString(dependency.c_str()));
+    return j;
+  }
+  static ZxJob* labelled(const std::string& label, int frames = 2) {
+    ZxJob* j = job(label, frames);
+    j->label(ZxString(label.c_str()));
+    return j;
+  }
+};
 
 // Waits blocked, by any of the ways a dependency names the awaited job, and runs once it has
 // completed.
-TEST_F(FarmsimTest, ADependentJobWaitsBlockedThenRuns) {
+TEST_F(FarmsimDependency, ADependentJobWaitsBlockedThenRuns) {
   struct Case {
     const char* name;
     const char* dependency;  // "#" stands for the awaited job's id
@@ -61,7 +64,7 @@ TEST_F(FarmsimTest, ADependentJobWaitsBlockedThenRuns) {
 
 // A failed or killed awaited job keeps its dependent waiting; retried to completion it lets it
 // run, and unblocking it releases it at once.
-TEST_F(FarmsimTest, AFailedOrKilledDependencyKeepsTheJobWaiting) {
+TEST_F(FarmsimDependency, AFailedOrKilledDependencyKeepsTheJobWaiting) {
   options.workers = 2;
   options.frameMinSec = options.frameMaxSec = 10;
   options.failRate = 1;
@@ -90,7 +93,7 @@ TEST_F(FarmsimTest, AFailedOrKilledDependencyKeepsTheJobWaiting) {
 
 // The demonstration's process group: its first job runs, the jobs whose callbacks name it wait
 // for it, and start when it completes.
-TEST_F(FarmsimTest, TheProcessGroupWaitsAlongItsGraph) {
+TEST_F(FarmsimDependency, TheProcessGroupWaitsAlongItsGraph) {
   options.workers = 20;
   options.frameMinSec = options.frameMaxSec = 10;
   start();

@@ -119,9 +119,11 @@ TEST_F(FarmsimTest, DutiesAreTheRunningInstances) {
     EXPECT_EQ(d->subjob().jobSlots(), 1);
     std::unique_ptr<ZxJob> own = info(ids[0]);
     ASSERT_TRUE(own);
-    for (int k = 0; k < own->subjobs().length(); ++k)
-      if (own->subjobs().get(k)->id() == d->subjob().id())
+    for (int k = 0; k < own->subjobs().length(); ++k) {
+      if (own->subjobs().get(k)->id() == d->subjob().id()) {
         EXPECT_EQ(own->subjobs().get(k)->jobSlots(), d->subjob().jobSlots());
+      }
+    }
     seen.insert(std::to_string(d->subjob().id()) + "@" + d->host().name().value());
   }
   EXPECT_EQ(seen, (std::set<std::string>{"0@sim-w01", "1@sim-w02"}));

@@ -75,11 +75,11 @@ ProxyFeed::~ProxyFeed() {
 
 void ProxyFeed::flush() {
   _scheduled = false;
-  DatabaseRows rows;
-  std::vector<FarmChange> changes = _farm.takeChanges(_database ? &rows : nullptr);
+  DatabaseRows tables;
+  std::vector<FarmChange> changes = _farm.takeChanges(_database ? &tables : nullptr);
   if (_database) {
     std::string error;
-    if (!_database->sync(rows, error) && error != _databaseError)
+    if (!_database->sync(tables, error) && error != _databaseError)
       std::fprintf(stderr, "farmsim: farm database: %s", error.c_str());
     _databaseError = error;
   }
