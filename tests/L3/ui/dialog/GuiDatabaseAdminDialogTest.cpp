@@ -179,11 +179,7 @@ TEST_F(GuiDatabaseAdminDialog, DestroyingTheDialogEndsTheRunningScript) {
   EXPECT_NE(::kill(pid, 0), 0) << "the child is gone and reaped";
 }
 
-}  // namespace
-
 // ---- the stand-in of the farm's check script against a farm database -----------------------
-
-namespace farm_checks {
 
 // Planted rows: job 1 runs with an instance on a worker that is gone (address 555) and holds a
 // resource there; job 2 has no work; job 3 registers since two hours; job 4 is complete with
@@ -331,4 +327,4 @@ TEST_F(PgDatabaseChecks, AllRunsEveryOperationAndAnUnknownOneFails) {
       << unknown.toStdString();
 }
 
-}  // namespace farm_checks
+}  // namespace
