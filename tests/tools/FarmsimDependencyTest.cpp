@@ -10,8 +10,7 @@ namespace {
 
 class FarmsimDependency : public FarmsimTest {
  protected:
-  static ZxJob* dependent(const std::string& name, const std::string& dependency,
-                          int frames = 2) {
+  static ZxJob* dependent(const std::string& name, const std::string& dependency, int frames = 2) {
     ZxJob* j = job(name, frames);
     j->dependency(ZxString(dependency.c_str()));
     return j;

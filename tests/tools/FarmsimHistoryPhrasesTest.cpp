@@ -86,8 +86,7 @@ TEST_F(FarmsimHistoryPhrases, AJobRunToItsEndTellsEachInstanceAndEachWork) {
     const int instance = j->subjobs().get(i)->id();
     const auto found = events.find(instance);
     ASSERT_NE(found, events.end()) << "instance " << instance;
-    EXPECT_EQ(found->second,
-              (std::vector<std::string>{"submitted running", "state complete"}));
+    EXPECT_EQ(found->second, (std::vector<std::string>{"submitted running", "state complete"}));
   }
 
   // Each work's records name the instance it ran on, which the job's agenda shows too.
@@ -99,7 +98,8 @@ TEST_F(FarmsimHistoryPhrases, AJobRunToItsEndTellsEachInstanceAndEachWork) {
     std::smatch m;
     if (h.workid().length() == 0 || !std::regex_search(comment, m, started)) continue;
     ranOn[farmsim::str(h.workid())].push_back(std::stoi(m[1]));
-    hosts[farmsim::str(h.workid())] = comment.substr(static_cast<size_t>(m.position(0) + m.length(0)));
+    hosts[farmsim::str(h.workid())] =
+        comment.substr(static_cast<size_t>(m.position(0) + m.length(0)));
   }
   ASSERT_EQ(ranOn.size(), 6u);
   for (int k = 0; k < j->agenda().length(); ++k) {
@@ -129,8 +129,8 @@ TEST_F(FarmsimHistoryPhrases, AStoppedInstanceTellsItsLastState) {
     ASSERT_TRUE(command(c.action, {ZxJobId(id)}));
     const std::map<int, std::vector<std::string>> events = instanceEvents(id);
     ASSERT_TRUE(events.count(0));
-    EXPECT_EQ(events.at(0), (std::vector<std::string>{"submitted running",
-                                                      std::string("state ") + c.word}));
+    EXPECT_EQ(events.at(0),
+              (std::vector<std::string>{"submitted running", std::string("state ") + c.word}));
     server->stop();
   }
 }

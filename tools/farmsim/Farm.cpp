@@ -142,7 +142,8 @@ void Farm::note(int jobid, int subid, const std::string& workid, const std::stri
 
 void Farm::noteInstanceState(int jobid, int subid, int status, const std::string& why) {
   note(jobid, subid, "",
-       std::string("subjob state: ") + ZxStatus::name(status) + (why.empty() ? "" : " (" + why + ")"));
+       std::string("subjob state: ") + ZxStatus::name(status) +
+           (why.empty() ? "" : " (" + why + ")"));
 }
 
 std::unique_ptr<ZxJob> Farm::fullJob(const JobRec& r) const {

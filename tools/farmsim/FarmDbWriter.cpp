@@ -24,8 +24,8 @@ bool runWith(PGconn* connection, const std::string& sql, const std::vector<std::
   std::vector<const char*> params;
   params.reserve(values.size());
   for (const std::string& v : values) params.push_back(v.c_str());
-  PGresult* result = PQexecParams(connection, sql.c_str(), static_cast<int>(params.size()),
-                                  nullptr, params.data(), nullptr, nullptr, 0);
+  PGresult* result = PQexecParams(connection, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                  params.data(), nullptr, nullptr, 0);
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!ok) error = PQerrorMessage(connection);
   PQclear(result);
@@ -116,8 +116,8 @@ bool FarmDbWriter::sync(const DatabaseRows& rows, std::string& error) {
   if (!connect(error)) return false;
   bool ok = run(_connection, "begin", error);
   for (const TableSpec& t : tables())
-    ok = ok && syncTable(_connection, t, _writtenOnce ? &(_written.*t.rows) : nullptr,
-                         rows.*t.rows, error);
+    ok = ok && syncTable(_connection, t, _writtenOnce ? &(_written.*t.rows) : nullptr, rows.*t.rows,
+                         error);
   if (ok) ok = run(_connection, "commit", error);
   if (!ok) {
     std::string ignored;

@@ -19,8 +19,7 @@ void eachEvent(const std::string& text, Visit visit) {
     if (word == "and" || !ZxEvent::isvalid(ZxString(word.c_str()))) continue;
     const ZxEvent event{ZxString(word.c_str())};
     const int category = event.category();
-    if (category != ZxEvent::kJob && category != ZxEvent::kSubjob &&
-        category != ZxEvent::kWork)
+    if (category != ZxEvent::kJob && category != ZxEvent::kSubjob && category != ZxEvent::kWork)
       continue;
     visit(event);
   }
@@ -60,7 +59,8 @@ std::string dependencyOfTriggers(const std::string& triggers) {
       jobs.push_back(label);
   });
   std::string text;
-  for (const std::string& label : jobs) text += (text.empty() ? "" : " and ") + ("done-job-" + label);
+  for (const std::string& label : jobs)
+    text += (text.empty() ? "" : " and ") + ("done-job-" + label);
   return text;
 }
 

@@ -10,10 +10,10 @@ namespace farmsim {
 struct Awaited {
   enum class Kind { kJob, kInstance, kWork };
   Kind kind = Kind::kJob;
-  std::string label;      // the awaited job's label, or its id in decimal
-  int instance = -2;      // kInstance: the instance's number; -2 for every one
-  std::string work;       // kWork: the agenda item's name; empty or "*" for every one
-  int resolved = -1;      // the job the label named when first found
+  std::string label;  // the awaited job's label, or its id in decimal
+  int instance = -2;  // kInstance: the instance's number; -2 for every one
+  std::string work;   // kWork: the agenda item's name; empty or "*" for every one
+  int resolved = -1;  // the job the label named when first found
 };
 
 // The job, instance and work events of a dependency text: event names separated by blanks and

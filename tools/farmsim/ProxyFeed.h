@@ -34,7 +34,7 @@ class ProxyFeed {
   const int _batch;
   FarmDbWriter* _database;
   std::string _databaseError;  // the last one, said once
-  QObject _context;  // lives on the service's thread: the wake-ups are queued to it
+  QObject _context;            // lives on the service's thread: the wake-ups are queued to it
   std::atomic<bool> _scheduled{false};
 };
 

@@ -523,8 +523,8 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   steps << action(window, QStringLiteral("ping-worker"), QStringLiteral("pingWorker"));
   steps << action(window, QStringLiteral("password"), QStringLiteral("setWindowsPasswordAction"));
   // The check script's report on the run's farm database, once it has ended.
-  steps << action(window, QStringLiteral("database-checks"),
-                  QStringLiteral("actionRun_All_Checks"), [](QWidget* shown) {
+  steps << action(window, QStringLiteral("database-checks"), QStringLiteral("actionRun_All_Checks"),
+                  [](QWidget* shown) {
                     auto* title = shown->findChild<QLabel*>(QStringLiteral("titleLabel"));
                     return title && title->text() == QLatin1String("Finished checks");
                   });

@@ -5,9 +5,9 @@
 #include "ClusterFarmDatabase.h"
 #include "PostgresCluster.h"
 #include "ProxyFeed.h"
-#include "ZxAddress.h"
 #include "ProxyFixture.h"
 #include "QtPrinters.h"
+#include "ZxAddress.h"
 #include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
 #include "config/Constants.h"
@@ -158,8 +158,8 @@ class PgFarmFeed : public FarmFeed {
     KILN_REQUIRE_POSTGRES();
     cluster = kilntest::PostgresCluster::get();
     feed.reset();
-    database = std::make_unique<farmsim::FarmDbWriter>(
-        kilntest::ClusterFarmDatabase::conninfo(*cluster));
+    database =
+        std::make_unique<farmsim::FarmDbWriter>(kilntest::ClusterFarmDatabase::conninfo(*cluster));
     feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service, 1000, database.get());
   }
   void TearDown() override {

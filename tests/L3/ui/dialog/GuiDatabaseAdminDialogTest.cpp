@@ -152,7 +152,8 @@ TEST_F(GuiDatabaseAdminDialog, RunsThatDoNotEndWellSaySoAndFinish) {
     ASSERT_TRUE(finished(dialog));
     EXPECT_TRUE(closeUsable(dialog));
     if (c.script.isNull()) {
-      EXPECT_EQ(paragraphs(dialog), QStringList{"The check script " + missing + " does not exist."});
+      EXPECT_EQ(paragraphs(dialog),
+                QStringList{"The check script " + missing + " does not exist."});
     } else if (c.shown.isEmpty()) {
       EXPECT_TRUE(
           dialog.textBrowser()->toPlainText().startsWith("Could not start kiln-no-such-python3: "))
@@ -271,7 +272,8 @@ TEST_F(PgDatabaseChecks, EachOperationReportsAndMendsWhatItsNameSays) {
        "where jobid = 1) || ' ' || (select count(*) from kiln.resource where address = 555)",
        "0:336 1:48 0"},
       {"ghost-jobs",
-       {"  work 9.0", "  instance 9.0", "  resource lic of job 9", "ghost-jobs: 3 found, 3 cleared"},
+       {"  work 9.0", "  instance 9.0", "  resource lic of job 9",
+        "ghost-jobs: 3 found, 3 cleared"},
        "select (select count(*) from kiln.work where jobid = 9) + "
        "(select count(*) from kiln.subjob where jobid = 9) + "
        "(select count(*) from kiln.resource where jobid = 9)",
@@ -289,8 +291,8 @@ TEST_F(PgDatabaseChecks, EachOperationReportsAndMendsWhatItsNameSays) {
        "select name from kiln.host order by name",
        "w1"},
       {"global-resources",
-       {"  resource lic of job 1 on worker address 555", "  resource lic of job 9 on worker address 100",
-        "global-resources: 2 found, 2 released"},
+       {"  resource lic of job 1 on worker address 555",
+        "  resource lic of job 9 on worker address 100", "global-resources: 2 found, 2 released"},
        "select jobid, address from kiln.resource",
        "1|100"},
       {"job-missing",
