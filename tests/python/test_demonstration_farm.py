@@ -50,7 +50,8 @@ def records(jobs):
         yield "job %d" % job["id"], job
         for work in job["agenda"]:
             yield "job %d frame %s" % (job["id"], work["name"]), work
-        for sub in job["subjobs"]:
+        # A job that waits for others has no instances yet, and the module leaves the key out.
+        for sub in job.get("subjobs", []):
             yield "job %d instance %d" % (job["id"], sub["id"]), sub
 
 
