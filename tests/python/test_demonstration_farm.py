@@ -29,6 +29,12 @@ def demonstration_options(speed):
     return options
 
 
+def warm_up():
+    """The simulated seconds the run's farm has been at work when it opens."""
+    options = demonstration_options(RUN_SPEED)
+    return int(options[options.index("--warm-up") + 1])
+
+
 def farm_at(farmsim, seconds, speed):
     """The demonstration farm's jobs `seconds` of farm time after it opened (or a little later
     on a busy machine), read through the module."""
@@ -44,7 +50,8 @@ def records(jobs):
         yield "job %d" % job["id"], job
         for work in job["agenda"]:
             yield "job %d frame %s" % (job["id"], work["name"]), work
-        for sub in job["subjobs"]:
+        # A job that waits for others has no instances yet, and the module leaves the key out.
+        for sub in job.get("subjobs", []):
             yield "job %d instance %d" % (job["id"], sub["id"]), sub
 
 
@@ -60,18 +67,18 @@ def test_a_minute_in_jobs_run_frames_wait_and_no_record_is_dated_ahead_of_the_cl
              for key in ("timesubmit", "timestart", "timecomplete", "lastupdate")
              if key in record and record[key] > now]
     assert ahead == [], "dated after the machine's clock (%d): %s" % (now, ahead[:10])
-    # The warm-up and the minute took three seconds of the wall clock at this speed: the farm's
+    # The warm-up and the minute took a few seconds of the wall clock at this speed: the farm's
     # first records are about that old (a busy machine adds some), not the farm's minutes old.
     first = min(j["timesubmit"] for j in jobs)
-    assert now - (120 + 60) / speed - 30 <= first <= now
+    assert now - (warm_up() + 60) / speed - 30 <= first <= now
 
 
 def test_minutes_in_new_jobs_have_arrived_and_failed_frames_were_retried(farmsim):
     speed = 600
     jobs = farm_at(farmsim, 5 * 60, speed)
     # Twelve sample jobs and the process group of twelve, then one a minute from the farm's
-    # first: two during the warm-up, five since it opened.
-    assert len(jobs) >= 24 + 7
+    # first: those of the warm-up and five since it opened.
+    assert len(jobs) >= 24 + warm_up() // 60 + 5
     newest = max(jobs, key=lambda j: j["id"])
     assert newest["user"] == "farmsim" and newest["agenda"]
     frames = [w for j in jobs for w in j["agenda"]]

@@ -24,17 +24,21 @@ namespace kilntest {
 class ClusterFarmDatabase {
  public:
   explicit ClusterFarmDatabase(const PostgresCluster& cluster)
-      : _cluster(cluster),
-        _writer(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                    .arg(cluster.host())
-                    .arg(cluster.port())
-                    .arg(cluster.database(), cluster.ownerName(), cluster.ownerPassword())
-                    .toStdString()) {}
+      : _cluster(cluster), _writer(conninfo(cluster)) {}
 
-  // Writes the farm's instances as the supervisor keeps them; empty when done, else why not.
+  // How the simulator reaches the cluster as its owner.
+  static std::string conninfo(const PostgresCluster& cluster) {
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+        .arg(cluster.host())
+        .arg(cluster.port())
+        .arg(cluster.database(), cluster.ownerName(), cluster.ownerPassword())
+        .toStdString();
+  }
+
+  // Writes the farm database as the supervisor keeps it; empty when done, else why not.
   std::string write(farmsim::Farm& farm) {
     std::string error;
-    return _writer.sync(farm.instances(), error) ? std::string() : error;
+    return _writer.sync(farm.databaseRows(), error) ? std::string() : error;
   }
 
   // Points the application's farm database at the cluster as its owner, the password in an

@@ -123,7 +123,8 @@ TEST_F(FarmsimPace, ArrivalsComeInTheirPlaceWhateverTheClocksSteps) {
   // From the first 30 s to 345 s: eleven jobs.
   const std::string once = stepped(1, 300000, 12);
   int submitted = 0;
-  for (size_t at = 0; (at = once.find("job submitted", at)) != std::string::npos; ++at) ++submitted;
+  for (size_t at = 0; (at = once.find("job submitted (", at)) != std::string::npos; ++at)
+    ++submitted;
   EXPECT_EQ(submitted, 11) << once;
   EXPECT_EQ(once, stepped(1000, 300000, 12));
 }

@@ -91,7 +91,7 @@ TEST_F(FarmsimTest, LockedSlotStaysIdle) {
 }
 
 // The duty query lists what runs now: one duty per running instance, with its job, the
-// instance and the worker.
+// instance (and the slots it holds) and the worker.
 TEST_F(FarmsimTest, DutiesAreTheRunningInstances) {
   options.workers = 2;
   options.frameMinSec = options.frameMaxSec = 100;
@@ -115,6 +115,15 @@ TEST_F(FarmsimTest, DutiesAreTheRunningInstances) {
     EXPECT_EQ(d->job().id(), ids[0]);
     EXPECT_TRUE(d->subjob().running());
     EXPECT_EQ(std::string(d->subjob().host().value()), d->host().name().value());
+    // Each instance holds one slot, in the duty as in the job's own list of instances.
+    EXPECT_EQ(d->subjob().jobSlots(), 1);
+    std::unique_ptr<ZxJob> own = info(ids[0]);
+    ASSERT_TRUE(own);
+    for (int k = 0; k < own->subjobs().length(); ++k) {
+      if (own->subjobs().get(k)->id() == d->subjob().id()) {
+        EXPECT_EQ(own->subjobs().get(k)->jobSlots(), d->subjob().jobSlots());
+      }
+    }
     seen.insert(std::to_string(d->subjob().id()) + "@" + d->host().name().value());
   }
   EXPECT_EQ(seen, (std::set<std::string>{"0@sim-w01", "1@sim-w02"}));

@@ -140,6 +140,12 @@ void Farm::note(int jobid, int subid, const std::string& workid, const std::stri
   _history.push_back({jobid, subid, farmAt(_lastMs), _texts.hold(workid), _texts.hold(text)});
 }
 
+void Farm::noteInstanceState(int jobid, int subid, int status, const std::string& why) {
+  note(jobid, subid, "",
+       std::string("subjob state: ") + ZxStatus::name(status) +
+           (why.empty() ? "" : " (" + why + ")"));
+}
+
 std::unique_ptr<ZxJob> Farm::fullJob(const JobRec& r) const {
   auto job = std::make_unique<ZxJob>(*r.job);
   r.frames.fill(job->agenda());
@@ -227,7 +233,7 @@ void Farm::dispatch(long long now) {
   if (!anyFree) return;
   std::vector<JobRec*> ready;
   for (auto& [id, r] : _jobs)
-    if (r.hold == Hold::kNone && pendingItem(r) >= 0) ready.push_back(&r);
+    if (r.hold == Hold::kNone && pendingItem(r) >= 0 && awaitsMet(r)) ready.push_back(&r);
   if (ready.empty()) return;
   std::stable_sort(ready.begin(), ready.end(), runsFirst);
   // Slot by slot across the workers, so work spreads over the farm.
@@ -298,11 +304,10 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
     sub->address(w.host.address());
     sub->macaddress(w.host.macaddress());
     sub->timestart(start);
-    char alloc[40];
-    std::snprintf(alloc, sizeof alloc, "host.processor_%d=1", slot);
-    sub->allocations(alloc);
+    // Each instance holds one processor slot of its worker.
+    sub->allocations("host.processors=1");
     job.subjobs().append(sub);
-    note(job.id(), subid, "", "instance started (" + str(w.host.name()) + ")");
+    note(job.id(), subid, "", "subjob submitted: running (" + str(w.host.name()) + ")");
   }
   sub->status(ZxStatus(ZxStatus::kRunning));
   if (job.timestart().value() == 0) job.timestart(start);
@@ -310,7 +315,9 @@ void Farm::startRun(JobRec& r, int item, int subid, int wi, int slot, long long 
   std::string& out = r.out[subid];
   out += "got work: " + std::to_string(job.id()) + ":" + name + " - running\n";
   out += "rendering frame " + name + " on " + str(w.host.name()) + "\n";
-  note(job.id(), subid, name, "work started (" + str(w.host.name()) + ")");
+  note(job.id(), subid, name,
+       "running subjob: " + std::to_string(job.id()) + "." + std::to_string(subid) + " " +
+           str(w.host.name()));
   refresh(r);
 }
 
@@ -377,7 +384,7 @@ void Farm::finishRun(int runId, long long at) {
     s->status(ZxStatus(ZxStatus::kComplete));
     s->timecomplete(ZxTime(farmAt(at)));
   }
-  note(run.job, run.subid, "", "instance complete");
+  noteInstanceState(run.job, run.subid, ZxStatus::kComplete);
   refresh(r);
 }
 
@@ -405,6 +412,7 @@ void Farm::stopRun(int runId, int status, int instanceStatus, const char* why) {
     s->status(ZxStatus(instanceStatus));
     s->timecomplete(ZxTime(farmAt(_lastMs)));
   }
+  noteInstanceState(run.job, run.subid, instanceStatus, why);
   r.err[run.subid] += std::string("INFO: instance ") + why + "\n";
 }
 
@@ -437,7 +445,8 @@ void Farm::refresh(JobRec& r) {
   } else if (r.hold == Hold::kBlocked) {
     status = ZxStatus::kBlocked;
   } else if (todo.active() > 0) {
-    status = ZxStatus::kPending;
+    // A job that waits for others is blocked, as a job graph's dependent job starts.
+    status = awaitsMet(r) ? ZxStatus::kPending : ZxStatus::kBlocked;
   } else if (todo.failed() > 0) {
     status = ZxStatus::kFailed;
   } else if (todo.killed() > 0) {
@@ -451,9 +460,73 @@ void Farm::refresh(JobRec& r) {
   if (done && !wasDone) {
     job.timecomplete(ZxTime(farmAt(_lastMs)));
     note(job.id(), -1, "", std::string("job ") + ZxStatus::name(status));
+    // The jobs waiting for it may wait no longer (they start with the next dispatch).
+    if (status == ZxStatus::kComplete || status == ZxStatus::kWarning)
+      for (int waiting : std::vector<int>(_waiting.begin(), _waiting.end()))
+        if (auto it = _jobs.find(waiting); it != _jobs.end() && waiting != job.id())
+          refresh(it->second);
   } else if (!done) {
     job.timecomplete(ZxTime(0));
   }
+}
+
+// ---- dependencies ---------------------------------------------------------------------------
+
+// A supervisor's dependency rule: what a job waits for must complete. A failed or killed job
+// keeps those waiting for it waiting until it is retried and completes, or until they are
+// unblocked or shoved by hand.
+bool Farm::awaitsMet(JobRec& r) {
+  if (r.awaits.empty() || r.released) return true;
+  for (Awaited& what : r.awaits) {
+    const JobRec* awaited = awaitedJob(r, what);
+    if (!awaited || !completed(*awaited, what)) return false;
+  }
+  _waiting.erase(r.job->id());
+  r.released = true;  // once met, the job runs to its end whatever the others do
+  return true;
+}
+
+bool Farm::completed(const JobRec& awaited, const Awaited& what) const {
+  const auto ok = [](int status) {
+    return status == ZxStatus::kComplete || status == ZxStatus::kWarning;
+  };
+  switch (what.kind) {
+    case Awaited::Kind::kInstance:
+      if (what.instance < 0) break;
+      for (int i = 0; i < awaited.job->subjobs().length(); ++i)
+        if (const ZxSubjob* s = awaited.job->subjobs().get(i); s && s->id() == what.instance)
+          return ok(s->status().integervalue());
+      return false;
+    case Awaited::Kind::kWork:
+      if (what.work.empty() || what.work == "*") break;
+      for (int k = 0; k < awaited.frames.size(); ++k)
+        if (awaited.frames.name(k) == what.work) return ok(awaited.frames.status(k));
+      return false;
+    case Awaited::Kind::kJob:
+      break;
+  }
+  return ok(awaited.job->status().integervalue());
+}
+
+const Farm::JobRec* Farm::awaitedJob(const JobRec& r, Awaited& what) const {
+  if (what.resolved >= 0) {
+    const auto it = _jobs.find(what.resolved);
+    return it == _jobs.end() ? nullptr : &it->second;
+  }
+  const JobRec* found = nullptr;
+  if (!what.label.empty() && what.label.find_first_not_of("0123456789") == std::string::npos) {
+    const auto it = _jobs.find(std::atoi(what.label.c_str()));
+    if (it != _jobs.end()) found = &it->second;
+  } else {
+    for (const auto& [id, other] : _jobs) {
+      if (&other == &r || str(other.job->label()) != what.label) continue;
+      const bool sameGroup = other.job->pgrp() == r.job->pgrp();
+      if (!found || (sameGroup && found->job->pgrp() != r.job->pgrp())) found = &other;
+      if (sameGroup) break;
+    }
+  }
+  if (found) what.resolved = found->job->id();
+  return found;
 }
 
 // ---- the change feed ----------------------------------------------------------------------
@@ -468,8 +541,9 @@ void Farm::onChange(std::function<void()> listener) {
   _onChange = std::move(listener);
 }
 
-std::vector<FarmChange> Farm::takeChanges() {
+std::vector<FarmChange> Farm::takeChanges(DatabaseRows* rows) {
   std::lock_guard<std::mutex> g(_mutex);
+  if (rows) fillDatabaseRows(*rows);
   std::vector<FarmChange> out;
   for (const auto& [kind, id] : _changes.take()) {
     FarmChange change;
@@ -541,15 +615,31 @@ void Farm::setAdmin(const std::string& user, bool admin) {
   _users.setAdmin(user, admin);
 }
 
-std::vector<InstanceRow> Farm::instances() {
+DatabaseRows Farm::databaseRows() {
   std::lock_guard<std::mutex> lock(_mutex);
-  std::vector<InstanceRow> rows;
-  for (const auto& [id, r] : _jobs)
+  DatabaseRows rows;
+  fillDatabaseRows(rows);
+  return rows;
+}
+
+void Farm::fillDatabaseRows(DatabaseRows& rows) const {
+  using std::to_string;
+  for (const auto& [id, r] : _jobs) {
+    rows.job[{to_string(id)}] = {to_string(r.job->status().integervalue()),
+                                 to_string(r.job->lastupdate().value())};
     for (int i = 0; i < r.job->subjobs().length(); ++i)
       if (const ZxSubjob* s = r.job->subjobs().get(i))
-        rows.push_back(
-            {id, s->id(), static_cast<int>(s->address().value()), s->status().integervalue()});
-  return rows;
+        rows.subjob[{to_string(id), to_string(s->id())}] = {
+            to_string(static_cast<int>(s->address().value())),
+            to_string(s->status().integervalue())};
+    for (int k = 0; k < r.frames.size(); ++k)
+      rows.work[{to_string(id), to_string(k)}] = {to_string(r.frames.subid(k)),
+                                                  to_string(r.frames.status(k))};
+  }
+  for (const Worker& w : _workers)
+    if (!w.banned)
+      rows.host[{str(w.host.name())}] = {to_string(static_cast<int>(w.host.address().value())),
+                                         str(w.host.macaddress().value())};
 }
 
 void Farm::hostView(int wi, ZxHost& out) {
@@ -630,6 +720,8 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
     j.agenda().clear();
     j.todo(r.frames.size());
     if (j.status().blocked()) r.hold = Hold::kBlocked;
+    r.awaits = parseDependency(str(j.dependency()));
+    if (!r.awaits.empty()) _waiting.insert(id);
     r.order = _nextOrder++;
     _users.add(str(j.user()));
     note(j.id(), -1, "", "job submitted (" + str(j.user()) + ")");

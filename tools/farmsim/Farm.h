@@ -13,6 +13,7 @@
 
 #include "FarmChanges.h"
 #include "FarmClock.h"
+#include "FarmDependency.h"
 #include "FarmFrames.h"
 #include "FarmPasswords.h"
 #include "FarmUsers.h"
@@ -61,13 +62,15 @@ struct FarmOptions {
   int newJobEverySec = 0;
 };
 
-// One instance as the farm database lists it.
-struct InstanceRow {
-  int jobid = 0;
-  int id = 0;
-  int address = 0;  // the worker's 32-bit address value, read as signed
-  int status = 0;
-  bool operator==(const InstanceRow&) const = default;
+// The farm database's rows as the supervisor keeps them (resources/sql/kiln.sql), per table
+// each row's key columns and its other columns as text, in the order the writer names them.
+struct DatabaseRows {
+  using Table = std::map<std::vector<std::string>, std::vector<std::string>>;
+  Table subjob;  // (jobid, id): address (the worker's 32-bit address value, signed), status
+  Table job;     // (id): status, lastupdate (farm time)
+  Table work;    // (jobid, id): subid, status
+  Table host;    // (name): address, macaddress
+  bool operator==(const DatabaseRows&) const = default;
 };
 
 // Which daemon a request reached.
@@ -131,8 +134,8 @@ class Farm {
   // Agenda items handed to worker i so far (for tests and the summary line).
   int dispatchedTo(int i);
   std::vector<HistoryEntry> history(int jobid);
-  // Every instance of every job, by job and instance.
-  std::vector<InstanceRow> instances();
+  // The farm database's rows as they are now.
+  DatabaseRows databaseRows();
 
   // The modify requests received so far, in order.
   std::vector<Modification> modifications();
@@ -151,8 +154,9 @@ class Farm {
   std::vector<PasswordRecord> passwords();
 
   // The change feed: jobs and workers changed or removed since the last call, in order, with
-  // their records as they are now (ChangeLog says how repeated changes fold).
-  std::vector<FarmChange> takeChanges();
+  // their records as they are now (ChangeLog says how repeated changes fold); with `rows`, also
+  // the farm database's rows of that same moment.
+  std::vector<FarmChange> takeChanges(DatabaseRows* rows = nullptr);
   // Called whenever something changes, with the farm locked: it may only take note (and must
   // not call the farm). Null stops the calls; once this returns none is running.
   void onChange(std::function<void()> listener);
@@ -181,6 +185,10 @@ class Farm {
     int live = 0;         // its runs now
     std::map<int, std::string> out, err;
     std::vector<int> images;  // the items whose pictures are kept, oldest first
+    // What its dependency text names; it runs once all of it has completed, or once it is
+    // unblocked or shoved.
+    std::vector<Awaited> awaits;
+    bool released = false;
   };
   // One event of a job's history, its texts held by the farm's texts.
   struct Note {
@@ -246,8 +254,16 @@ class Farm {
   static bool runsFirst(const JobRec* a, const JobRec* b);
   void stopJobRuns(JobRec& r, int status, int instanceStatus, const char* why);
   void refresh(JobRec& r);
+  // Whether everything the job waits for has completed (complete, or complete with warnings).
+  bool awaitsMet(JobRec& r);
+  bool completed(const JobRec& awaited, const Awaited& what) const;
+  // The job a dependency names: by id, or by label, in the job's own process group first.
+  const JobRec* awaitedJob(const JobRec& r, Awaited& what) const;
   void hostView(int w, ZxHost& out);
+  void fillDatabaseRows(DatabaseRows& rows) const;
   void note(int jobid, int subid, const std::string& workid, const std::string& text);
+  // An instance's state as the supervisor records it: "subjob state: <word>" and why.
+  void noteInstanceState(int jobid, int subid, int status, const std::string& why = "");
   // The job's record with its agenda items.
   std::unique_ptr<ZxJob> fullJob(const JobRec& r) const;
   // Keeps the frame's picture among the job's newest ones, deleting the oldest beyond them.
@@ -274,6 +290,7 @@ class Farm {
   int _modes = 0;    // supervisor mode bits
   FarmTexts _texts;  // made before the jobs and the history, which hold texts of it
   std::map<int, JobRec> _jobs;
+  std::set<int> _waiting;  // jobs with a dependency not yet met nor released
   std::map<int, Run> _runs;
   std::vector<Worker> _workers;
   std::vector<Note> _history;

@@ -67,6 +67,8 @@ class FrameTable {
   // The item's status code.
   int status(int k) const { return _frames[static_cast<size_t>(k)].status; }
   void setStatus(int k, int status) { _frames[static_cast<size_t>(k)].status = status; }
+  // The instance that ran the item last; -1 before it ran.
+  int subid(int k) const { return _frames[static_cast<size_t>(k)].subid; }
   const std::string& name(int k) const {
     return _texts->text(_frames[static_cast<size_t>(k)].name);
   }

@@ -568,6 +568,7 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
         note(id->id(), -1, "", "job removed");
         result->jobids().append(new ZxJobId(id->id()));
         _jobs.erase(it);
+        _waiting.erase(id->id());
         changed(FarmChange::Kind::kJobRemoved, id->id());
         continue;
       case 207:                  // kill
@@ -599,8 +600,10 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
         if (r.hold == Hold::kNone) r.hold = Hold::kBlocked;
         what = "job blocked";
         break;
-      case 215:  // unblock
+      case 215:  // unblock: also from waiting for other jobs
         if (r.hold == Hold::kBlocked) r.hold = Hold::kNone;
+        r.released = true;
+        _waiting.erase(id->id());
         what = "job unblocked";
         break;
       case 216:  // suspend: running items keep their remaining time
@@ -640,6 +643,8 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
       case 225:  // shove: to the front of the queue, at once
         r.order = -(++_nextOrder);
         if (r.hold == Hold::kBlocked) r.hold = Hold::kNone;
+        r.released = true;
+        _waiting.erase(id->id());
         what = "job shoved";
         break;
       case 227:  // retire: what has not run is settled as done
@@ -954,7 +959,13 @@ std::unique_ptr<ZxMessage> Farm::requestWork(ZxMessage& request) {
   w.subid(id->subid());
   w.timestart(ZxTime(farmAt(_lastMs)));
   it->second.frames.set(item, w);
-  note(id->id(), id->subid(), str(w.name()), "work handed out");
+  std::string host = "unknown";
+  for (int i = 0; i < it->second.job->subjobs().length(); ++i)
+    if (const ZxSubjob* s = it->second.job->subjobs().get(i); s && s->id() == id->subid())
+      host = str(s->host());
+  note(id->id(), id->subid(), str(w.name()),
+       "running subjob: " + std::to_string(id->id()) + "." + std::to_string(id->subid()) + " " +
+           host + " (handed out)");
   refresh(it->second);
   *work = w;
   return answer(kOk, work);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FarmDependency.h"
 #include "ZxCallback.h"
 
 namespace farmsim {
@@ -112,6 +113,8 @@ void dependencyGroup(int firstId, ZxJobList& out) {
       }
     }
     if (!triggers.empty()) {
+      // Each waits for the jobs its callbacks name, as a job graph's dependent job does.
+      j->dependency(ZxString(dependencyOfTriggers(triggers).c_str()));
       auto* callback = new ZxCallback;
       callback->triggers(ZxString(triggers.c_str()));
       callback->code("pass");

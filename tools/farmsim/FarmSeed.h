@@ -16,8 +16,9 @@ ZxJob* sampleJob(int i);
 void sampleJobs(int count, ZxJobList& out);
 
 // A process group of 12 jobs of one shot whose callbacks wait on each other, naming the awaited
-// job by id or by label. Their ids are firstId, firstId + 1, ...: the caller submits them as
-// the farm's next jobs.
+// job by id or by label; each job depends on the jobs its callbacks name, so it waits for them
+// to complete. Their ids are firstId, firstId + 1, ...: the caller submits them as the farm's
+// next jobs.
 void dependencyGroup(int firstId, ZxJobList& out);
 
 }  // namespace farmsim

@@ -2,11 +2,13 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <cstdio>
 
 // The farm names a field after a word Qt takes as a keyword.
 #pragma push_macro("slots")
 #undef slots
 #include "Farm.h"
+#include "FarmDbWriter.h"
 #pragma pop_macro("slots")
 #include "ProxyService.h"
 #include "farm/JobListRow.h"
@@ -57,8 +59,8 @@ void add(FarmChange& change, NetworkMessage& message) {
 
 }  // namespace
 
-ProxyFeed::ProxyFeed(Farm& farm, ProxyService& service, int batch)
-    : _farm(farm), _service(service), _batch(std::max(batch, 1)) {
+ProxyFeed::ProxyFeed(Farm& farm, ProxyService& service, int batch, FarmDbWriter* database)
+    : _farm(farm), _service(service), _batch(std::max(batch, 1)), _database(database) {
   _farm.onChange([this] {
     if (!_scheduled.exchange(true))
       QMetaObject::invokeMethod(
@@ -73,7 +75,14 @@ ProxyFeed::~ProxyFeed() {
 
 void ProxyFeed::flush() {
   _scheduled = false;
-  std::vector<FarmChange> changes = _farm.takeChanges();
+  DatabaseRows tables;
+  std::vector<FarmChange> changes = _farm.takeChanges(_database ? &tables : nullptr);
+  if (_database) {
+    std::string error;
+    if (!_database->sync(tables, error) && error != _databaseError)
+      std::fprintf(stderr, "farmsim: farm database: %s", error.c_str());
+    _databaseError = error;
+  }
   NetworkMessage message;
   int rows = 0;
   auto publish = [&] {

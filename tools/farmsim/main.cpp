@@ -60,8 +60,8 @@ const char kUsage[] =
     "  --new-job-every S   a demonstration job arrives every S simulated seconds (0: none)\n"
     "  --domain NAME       farm domain answered to discovery (none: any)\n"
     "  --version TEXT      the supervisor's version, first word of its ping answer (8.1-0)\n"
-    "  --farm-db CONNINFO  keep the farm database's kiln.subjob rows current (a libpq\n"
-    "                      connection string)\n"
+    "  --farm-db CONNINFO  keep the farm database's tables (schema kiln) current (a libpq\n"
+    "                      connection string); farmsim-proxy writes them with each push\n"
     "  --local-worker      one more worker, named after this machine, whose daemon also\n"
     "                      answers on 127.0.0.1\n"
     "  --frame-images DIR  completed frames write a small picture into DIR/<job>/<frame>.ppm\n"
@@ -297,7 +297,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "farmsim: farm database: %s", error.c_str());
       return 1;
     }
+#ifndef FARMSIM_PROXY
     farmDatabase->start(sim, 50);
+#endif
   }
 
   farmsim::FarmServer daemons(sim, server);
@@ -313,7 +315,8 @@ int main(int argc, char** argv) {
     daemons.stop();
     return 1;
   }
-  auto feed = std::make_unique<farmsim::ProxyFeed>(sim, proxyService);
+  // The feed writes the farm database with what it pushes.
+  auto feed = std::make_unique<farmsim::ProxyFeed>(sim, proxyService, 1000, farmDatabase.get());
 #endif
   std::printf("farmsim ready port=%d sub-port=%d worker-port=%d workers=%d layout=%s",
               daemons.port(), daemons.subPort(), daemons.workerPort(0), sim.workerCount(),

@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -23,6 +24,8 @@
 #include <memory>
 #include <utility>
 
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/MiniJobsView.h"
@@ -35,6 +38,7 @@
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
+#include "ui/widget/TimeGraphWidget.h"
 
 namespace tour {
 
@@ -203,6 +207,47 @@ QStringList columnTexts(QTreeView* tree, const QString& header) {
   return texts;
 }
 
+// The lowest id of the main list's jobs that have completed; throws when there is none.
+int completeJob(Window* window) {
+  int found = -1;
+  for (const auto& item : window->mainJobDock()->items()) {
+    const auto element = item ? item->element() : nullptr;
+    const type::KilnJob* job = element ? element->asJob() : nullptr;
+    if (job && job->status == QLatin1String("complete") && (found < 0 || job->id < found))
+      found = job->id;
+  }
+  if (found < 0) throw Missing(QStringLiteral("no complete job in the job list"));
+  return found;
+}
+
+// The instance timelines of a complete job, floated large enough for its instances, then put
+// back.
+Step timeGraphs(Window* window) {
+  ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
+  const auto title = [graph] {
+    auto* label = graph->findChild<QLabel*>(QStringLiteral("instanceTitleText"));
+    return label ? label->text() : QString();
+  };
+  Step step = dock(QStringLiteral("time-graphs"), QStringLiteral("timeGraphDock"),
+                   [graph, title](QDockWidget*) {
+                     return title().startsWith(QLatin1String("Instance Timeline for Job")) &&
+                            !graph->timelineScene()->items().isEmpty();
+                   });
+  step.open = [window, graph, open = step.open] {
+    window->selectJob(completeJob(window));
+    open();
+    if (auto* tabs = graph->findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
+    auto* d = Runner::named<QDockWidget>(QStringLiteral("timeGraphDock"));
+    d->setFloating(true);
+    d->setGeometry(40, 40, 1100, 700);
+  };
+  step.close = [](QWidget* shown) {
+    if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);
+  };
+  step.seen = title;
+  return step;
+}
+
 // The window as it opened, inside its screen's available area, with the frames of a job at work
 // (running and waiting) and no negative run time.
 Step openedWindow(Window* window) {
@@ -349,7 +394,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                   return sceneItems(form->thumbnailViewer) > 0 && after(thumbnailLook, 1500);
                 });
   steps << dock(QStringLiteral("job-internals"), QStringLiteral("jobInternalsDock"), {});
-  steps << dock(QStringLiteral("time-graphs"), QStringLiteral("timeGraphDock"), {});
+  steps << timeGraphs(window);
   // The graph of the job current when it shows, drawn as it shows.
   Step graph = dock(QStringLiteral("dependency-graph"), QStringLiteral("dependencyGraphDock"),
                     [form](QDockWidget*) { return sceneItems(form->dependencyGraph) > 2; });
@@ -477,8 +522,12 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   steps << action(window, QStringLiteral("ping-supervisor"), QStringLiteral("pingSupervisor"));
   steps << action(window, QStringLiteral("ping-worker"), QStringLiteral("pingWorker"));
   steps << action(window, QStringLiteral("password"), QStringLiteral("setWindowsPasswordAction"));
-  steps << action(window, QStringLiteral("database-checks"),
-                  QStringLiteral("actionRun_All_Checks"));
+  // The check script's report on the run's farm database, once it has ended.
+  steps << action(window, QStringLiteral("database-checks"), QStringLiteral("actionRun_All_Checks"),
+                  [](QWidget* shown) {
+                    auto* title = shown->findChild<QLabel*>(QStringLiteral("titleLabel"));
+                    return title && title->text() == QLatin1String("Finished checks");
+                  });
   Step layouts;
   layouts.name = QStringLiteral("remove-layout");
   layouts.open = [form] {

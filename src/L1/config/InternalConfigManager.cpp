@@ -15,6 +15,7 @@
 #include "exception/MakeShared.h"
 #include "logging/LogManager.h"
 #include "logging/Tasks.h"
+#include "platform/SystemInfo.h"
 #include "util/Strings.h"
 #include "zxquery.h"
 #include "zxsettings.h"
@@ -80,6 +81,8 @@ InternalConfigManager::InternalConfigManager() {
                            constants::applicationOrganizationName));
   fromEnvironment(constants::configInternalFarmDatabaseConnectTimeout, QStringLiteral("5"));
   fromEnvironment(constants::configInternalFarmDatabaseAttempts, QStringLiteral("3"));
+  fromEnvironment(platform::SystemInfo::databaseScriptSetting(),
+                  platform::SystemInfo::defaultDatabaseScriptLocation());
   _parser.setApplicationDescription(constants::applicationDescription);
   _parser.addHelpOption();
   _parser.addVersionOption();

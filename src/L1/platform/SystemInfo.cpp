@@ -4,6 +4,7 @@
 
 #include "ZxDefaults.h"
 #include "config/Constants.h"
+#include "config/InternalConfigManager.h"
 
 namespace platform {
 
@@ -37,6 +38,15 @@ QString SystemInfo::applicationsPath() {
 }
 
 QString SystemInfo::databaseScriptLocation() {
+  return config::InternalConfigManager::config(databaseScriptSetting());
+}
+
+const QString& SystemInfo::databaseScriptSetting() {
+  static const QString key = QStringLiteral("EBZ_DATABASE_CHECK_SCRIPT");
+  return key;
+}
+
+QString SystemInfo::defaultDatabaseScriptLocation() {
   return QStringLiteral("/opt/ebz/kiln/utils/database_checks.py");
 }
 

@@ -16,8 +16,12 @@ class SystemInfo {
   static QString executablesFilter();
   // Start folder of the file dialogs that choose an executable.
   static QString applicationsPath();
-  // The farm database check script of the database administration dialog.
+  // The farm database check script of the database administration dialog: the process setting
+  // databaseScriptSetting() (also read from the environment variable of that name), by default
+  // where a farm installation keeps it.
   static QString databaseScriptLocation();
+  static const QString& databaseScriptSetting();
+  static QString defaultDatabaseScriptLocation();
   // The folder of the client library's default supervisor log.
   static QString defaultKilnLogPath();
   // The terminal that runs a script: the program, then its arguments before the script.

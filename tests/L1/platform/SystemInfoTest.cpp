@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/InternalConfigManager.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -17,6 +18,17 @@ TEST(SystemInfo, LinuxValues) {
   EXPECT_EQ(SystemInfo::terminalCommand(),
             (QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")}));
   EXPECT_EQ(SystemInfo::folderOpener(), QStringLiteral("xdg-open"));
+}
+
+// The check script is where its process setting says, the installation's place by default.
+TEST(SystemInfo, DatabaseScriptLocationFollowsItsSetting) {
+  using config::InternalConfigManager;
+  const QString& key = SystemInfo::databaseScriptSetting();
+  const QString before = InternalConfigManager::config(key);
+  InternalConfigManager::setConfig(key, QStringLiteral("/run/farm/checks.py"));
+  EXPECT_EQ(SystemInfo::databaseScriptLocation(), QStringLiteral("/run/farm/checks.py"));
+  InternalConfigManager::setConfig(key, before);
+  EXPECT_EQ(SystemInfo::databaseScriptLocation(), before);
 }
 
 }  // namespace

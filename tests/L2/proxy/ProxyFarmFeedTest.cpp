@@ -2,9 +2,12 @@
 // After the farm, whose field "slots" Qt would take for a keyword.
 #include <QTemporaryDir>
 
+#include "ClusterFarmDatabase.h"
+#include "PostgresCluster.h"
 #include "ProxyFeed.h"
 #include "ProxyFixture.h"
 #include "QtPrinters.h"
+#include "ZxAddress.h"
 #include "ZxPythonAtFarm.h"
 #include "ZxStringList.h"
 #include "config/Constants.h"
@@ -16,7 +19,7 @@
 
 // The farm's changes reach the client through the simulator's proxy service as the
 // application's records: a job submitted through the farm's Python module, its kill, a
-// worker taking work and a worker removed.
+// worker taking work and a worker removed, and the farm database written with each push.
 
 namespace proxy_farm_feed_test {
 
@@ -144,6 +147,57 @@ TEST_F(FarmFeed, WorkerTakingWorkIsUpdatedAndARemovedWorkerArrivesInWorkersRemov
   ASSERT_TRUE(zxremovehost(names));
   ASSERT_TRUE(waitFor([&] { return recorder->items.contains("workers- " + second); }))
       << recorder->items.join(" | ").toStdString();
+}
+
+// With the farm database, the feed writes it before it pushes: a worker's pushed record and its
+// running instances in the database tell the same moment once the farm stands still.
+class PgFarmFeed : public FarmFeed {
+ protected:
+  void SetUp() override {
+    FarmFeed::SetUp();
+    KILN_REQUIRE_POSTGRES();
+    cluster = kilntest::PostgresCluster::get();
+    feed.reset();
+    database =
+        std::make_unique<farmsim::FarmDbWriter>(kilntest::ClusterFarmDatabase::conninfo(*cluster));
+    feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service, 1000, database.get());
+  }
+  void TearDown() override {
+    feed.reset();
+    database.reset();
+    FarmFeed::TearDown();
+  }
+
+  // The instances the database lists as running on the worker of the pushed row.
+  QString runningInDatabase(const type::KilnWorker& worker) {
+    return cluster->query(
+        QStringLiteral("select count(*) from kiln.subjob where status = 336 and address = %1")
+            .arg(static_cast<int>(ZxAddress(worker.address.toUtf8().constData()).value())));
+  }
+
+  kilntest::PostgresCluster* cluster = nullptr;
+  std::unique_ptr<farmsim::FarmDbWriter> database;
+};
+
+TEST_F(PgFarmFeed, APushedWorkerAndTheDatabaseAgreeOnItsRunningInstances) {
+  const std::vector<int> ids = submit({job("busy", 2, 2)});
+  ASSERT_EQ(ids.size(), 1u);
+  advance(1);
+  const QString first = QString::fromUtf8(farm->workerName(0).value());
+  const auto slotsUsed = [](const QString& used) {
+    return [used](const type::KilnItemData& r) {
+      return r.element->asWorker() && r.element->asWorker()->slot.startsWith(used + '/');
+    };
+  };
+  const int busy = awaitUpdate(first, slotsUsed("1"));
+  ASSERT_GE(busy, 0) << recorder->items.join(" | ").toStdString();
+  EXPECT_EQ(runningInDatabase(*recorder->updates[busy][first].element->asWorker()), "1");
+
+  for (int s = 0; s < 60 && status(ids[0]) != "complete"; ++s) advance(1);
+  ASSERT_EQ(status(ids[0]), "complete");
+  const int idle = awaitUpdate(first, slotsUsed("0"), busy + 1);
+  ASSERT_GT(idle, busy) << recorder->items.join(" | ").toStdString();
+  EXPECT_EQ(runningInDatabase(*recorder->updates[idle][first].element->asWorker()), "0");
 }
 
 }  // namespace proxy_farm_feed_test

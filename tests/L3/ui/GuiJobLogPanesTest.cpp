@@ -87,7 +87,7 @@ class GuiJobLogPanes : public kilntest::FarmTest {
     if (extraFirst)
       for (const auto& [work, instance] : extra) add(work, instance);
     for (const farmsim::HistoryEntry& entry : farm->history(jobId))
-      if (!entry.workid.empty() && entry.comment.rfind("work started", 0) == 0)
+      if (!entry.workid.empty() && entry.comment.rfind("running subjob: ", 0) == 0)
         add(QString::fromStdString(entry.workid), entry.subid);
     if (!extraFirst)
       for (const auto& [work, instance] : extra) add(work, instance);
@@ -98,7 +98,7 @@ class GuiJobLogPanes : public kilntest::FarmTest {
   int ranOn(int jobId, const QString& work) {
     for (const farmsim::HistoryEntry& entry : farm->history(jobId))
       if (QString::fromStdString(entry.workid) == work &&
-          entry.comment.rfind("work started", 0) == 0)
+          entry.comment.rfind("running subjob: ", 0) == 0)
         return entry.subid;
     return -1;
   }

@@ -1,7 +1,8 @@
 // The main window's detail panels filled in the real window against the simulated farm: the
 // host properties of the selected worker, the worker menu's panel entries, the running
 // instances with their filter, reload and header menu, the dependency graph of the current job
-// when its dock shows, and the job details of the main list's selection.
+// when its dock shows, the instance timelines of a complete job, and the job details of the main
+// list's selection.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -39,6 +41,7 @@
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
+#include "ui/widget/TimeGraphWidget.h"
 #include "ui/widget/util/HostPropertySections.h"
 #include "zxquery.h"
 
@@ -284,6 +287,7 @@ TEST_F(GuiMainWindowPanels, RunningInstancesFollowTheFarmAndTheirFilter) {
   window->selectJob(1);
   const QStringList running = columnTexts(list, 2);
   ASSERT_EQ(running.size(), 4) << "two instances of each job";
+  EXPECT_EQ(columnTexts(list, 4), QStringList(4, "1")) << "Slots Allocated: one slot each";
 
   window->setRunningInstanceFilter(QStringLiteral("SIM-W01"));
   EXPECT_EQ(panel->workerFilter()->text(), "SIM-W01");
@@ -372,6 +376,30 @@ TEST_F(GuiMainWindowPanels, TheGraphAndTheListAgreeOnAFailedJobsProgress) {
   const auto row = jobRow(window->mainJobDock(), id);
   EXPECT_EQ(row->data(constants::jobListProgressColumn).toString(), "66%");
   EXPECT_EQ(graph->nodes().front()->progress, "66% 2/3");
+}
+
+// ---- time graphs ------------------------------------------------------------------------------
+
+// The farm's own history of a job run to its end: each instance's events on the timeline.
+TEST_F(GuiMainWindowPanels, ACompleteJobsInstancesAreDrawnOnTheTimeline) {
+  const std::vector<int> ids = submit({job("timed", 4, 2)});
+  ASSERT_EQ(ids.size(), 1u);
+  const int id = ids[0];
+  for (int s = 0; s < 120 && status(id) != "complete"; ++s) advance(1);
+  ASSERT_EQ(status(id), "complete");
+
+  openWindow();
+  ASSERT_TRUE(holdsRows(window->mainJobDock(), 1));
+  showDock(window->form()->timeGraphDock);
+  window->selectJob(id);
+  ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
+  auto* title = graph->findChild<QLabel*>(QStringLiteral("instanceTitleText"));
+  ASSERT_TRUE(title);
+  const QString drawn = QStringLiteral("Instance Timeline for Job %1").arg(id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return title->text() == drawn; }, 10000))
+      << title->text().toStdString();
+  EXPECT_EQ(graph->instanceEvents().size(), 4) << "two instances, each submitted and complete";
+  EXPECT_FALSE(graph->timelineScene()->items().isEmpty());
 }
 
 // ---- job details of the main list's selection -------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ui/dialog/DatabaseAdminDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -79,6 +80,12 @@ void DatabaseAdminDialog::showEvent(QShowEvent* event) {
   _titleLabel->setText(tr("Running checks"));
   _buttonBox->setEnabled(false);
   _decoder.resetState();
+  // The interpreter would only say it cannot open the file, under an exit code.
+  if (!QFileInfo(_script).isFile()) {
+    _textBrowser->append(tr("The check script %1 does not exist.").arg(_script));
+    finish();
+    return;
+  }
   QString program = _program;
   if (platform::SystemInfo::os() == config::constants::stringPlatformWindows)
     program += QLatin1String(".exe");

@@ -18,8 +18,8 @@ namespace ui::dialog {
 // Runs the farm database check script with one operation ("all", "ghost-workers", ...) each time
 // the dialog is shown and shows what it prints, a paragraph per chunk as it arrives. Close is
 // usable once the script has ended or could not be started; how it ended is said under its
-// output when it did not end well. Standard error is not shown. Destroying the dialog ends a
-// script still running.
+// output when it did not end well, and a missing script with its path. Standard error is not
+// shown. Destroying the dialog ends a script still running.
 class DatabaseAdminDialog : public QDialog {
   Q_OBJECT
 

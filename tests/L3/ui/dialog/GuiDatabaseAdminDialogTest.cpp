@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,9 @@
 #include <csignal>
 #include <memory>
 
+#include "PostgresCluster.h"
+#include "config/InternalConfigManager.h"
+#include "platform/SystemInfo.h"
 #include "ui/dialog/DatabaseAdminDialog.h"
 
 namespace {
@@ -126,7 +130,7 @@ TEST_F(GuiDatabaseAdminDialog, RunsThatDoNotEndWellSaySoAndFinish) {
   struct Case {
     const char* name;
     const char* program;
-    QByteArray script;
+    QByteArray script;  // null: no script at all
     QStringList shown;  // empty: the start error, checked by its beginning
   };
   const Case cases[] = {
@@ -136,16 +140,21 @@ TEST_F(GuiDatabaseAdminDialog, RunsThatDoNotEndWellSaySoAndFinish) {
        {"1 stuck job", "The check script failed with exit code 3."}},
       {"clean exit, nothing printed", "python3", "pass\n", {""}},
       {"no such interpreter", "kiln-no-such-python3", "pass\n", {}},
+      {"no such script", "python3", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DatabaseAdminDialog dialog;
-    dialog.setCommand(c.program, script(c.script));
+    const QString missing = _folder.filePath("kiln-no-such-checks.py");
+    dialog.setCommand(c.program, c.script.isNull() ? missing : script(c.script));
     dialog.setOperationArgument("all");
     dialog.show();
     ASSERT_TRUE(finished(dialog));
     EXPECT_TRUE(closeUsable(dialog));
-    if (c.shown.isEmpty()) {
+    if (c.script.isNull()) {
+      EXPECT_EQ(paragraphs(dialog),
+                QStringList{"The check script " + missing + " does not exist."});
+    } else if (c.shown.isEmpty()) {
       EXPECT_TRUE(
           dialog.textBrowser()->toPlainText().startsWith("Could not start kiln-no-such-python3: "))
           << dialog.textBrowser()->toPlainText().toStdString();
@@ -169,6 +178,155 @@ TEST_F(GuiDatabaseAdminDialog, DestroyingTheDialogEndsTheRunningScript) {
   EXPECT_FALSE(dialog->isVisible());
   dialog.reset();
   EXPECT_NE(::kill(pid, 0), 0) << "the child is gone and reaped";
+}
+
+// ---- the stand-in of the farm's check script against a farm database -----------------------
+
+// Planted rows: job 1 runs with an instance on a worker that is gone (address 555) and holds a
+// resource there; job 2 has no work; job 3 registers since two hours; job 4 is complete with
+// running work; job 5 runs without instances; job 9 is gone but its work, instance and resource
+// are left; worker "zero" has the all-zero MAC address.
+const char* plantedRows = R"(
+delete from kiln.job; delete from kiln.work; delete from kiln.subjob; delete from kiln.host;
+delete from kiln.resource;
+insert into kiln.host values ('w1', 100, '02:5a:00:00:00:01'), ('zero', 101, '00:00:00:00:00:00');
+insert into kiln.job values (1, 336, 0), (2, 320, 0), (4, 16, 0), (5, 336, 0),
+  (3, 265, extract(epoch from now())::integer - 946702800 - 7200);
+insert into kiln.work values (1, 0, 0, 336), (3, 0, -1, 320), (4, 0, 0, 336), (5, 0, -1, 320),
+  (9, 0, 0, 16);
+insert into kiln.subjob values (1, 0, 100, 336), (1, 1, 555, 336), (9, 0, 100, 16);
+insert into kiln.resource (name, jobid, address) values ('lic', 1, 100), ('lic', 1, 555),
+  ('lic', 9, 100);
+)";
+
+class PgDatabaseChecks : public GuiDatabaseAdminDialog {
+ protected:
+  void SetUp() override {
+    GuiDatabaseAdminDialog::SetUp();
+    KILN_REQUIRE_POSTGRES();
+    cluster = kilntest::PostgresCluster::get();
+    // A role of its own that may mend the farm's tables, as the farm's administrators.
+    ASSERT_EQ(cluster->createRole("checker", "checker-secret", false), "");
+    ASSERT_EQ(cluster->run("grant kiln_admin to checker;"), "");
+    ASSERT_EQ(cluster->run(plantedRows), "");
+    const QString secret = _folder.filePath("checker.secret");
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("checker-secret\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    setEnvironment("ZX_SUPERVISOR", cluster->host());
+    setEnvironment("EBZ_FARM_DB_PORT", QString::number(cluster->port()));
+    setEnvironment("EBZ_FARM_DB_USER", "checker");
+    setEnvironment("EBZ_FARM_DB_PASSWORD_FILE", secret);
+    // The dialog runs the script its setting names.
+    const QString& key = platform::SystemInfo::databaseScriptSetting();
+    savedScript = config::InternalConfigManager::config(key);
+    config::InternalConfigManager::setConfig(key, KILN_ZXPY_DIR "/database_checks.py");
+  }
+  void TearDown() override {
+    if (cluster)
+      config::InternalConfigManager::setConfig(platform::SystemInfo::databaseScriptSetting(),
+                                               savedScript);
+    for (auto it = savedEnvironment.cbegin(); it != savedEnvironment.cend(); ++it) {
+      if (it.value().isNull())
+        qunsetenv(it.key().constData());
+      else
+        qputenv(it.key().constData(), it.value());
+    }
+    GuiDatabaseAdminDialog::TearDown();
+  }
+  void setEnvironment(const QByteArray& name, const QString& value) {
+    if (!savedEnvironment.contains(name)) savedEnvironment.insert(name, qgetenv(name.constData()));
+    qputenv(name.constData(), value.toUtf8());
+  }
+
+  // What the dialog shows of a run of the operation.
+  QString run(const QString& operation) {
+    DatabaseAdminDialog dialog;
+    dialog.setOperationArgument(operation);
+    dialog.show();
+    EXPECT_TRUE(finished(dialog));
+    return dialog.textBrowser()->toPlainText();
+  }
+
+  kilntest::PostgresCluster* cluster = nullptr;
+  QString savedScript;
+  QMap<QByteArray, QByteArray> savedEnvironment;
+};
+
+// Each operation names what it looked for, each find and a count, and mends what its name says
+// it mends; the checks change nothing.
+TEST_F(PgDatabaseChecks, EachOperationReportsAndMendsWhatItsNameSays) {
+  struct Case {
+    const char* operation;
+    QStringList shown;  // lines the report holds
+    const char* probe;  // a query of the rows the operation may change
+    const char* after;  // its result after the run
+  };
+  const Case cases[] = {
+      {"ghost-workers",
+       {"  instance 1.1 on worker address 555", "  resource lic of job 1 on worker address 555",
+        "ghost-workers: 2 found, 2 cleared"},
+       "select (select string_agg(id || ':' || status, ' ' order by id) from kiln.subjob "
+       "where jobid = 1) || ' ' || (select count(*) from kiln.resource where address = 555)",
+       "0:336 1:48 0"},
+      {"ghost-jobs",
+       {"  work 9.0", "  instance 9.0", "  resource lic of job 9",
+        "ghost-jobs: 3 found, 3 cleared"},
+       "select (select count(*) from kiln.work where jobid = 9) + "
+       "(select count(*) from kiln.subjob where jobid = 9) + "
+       "(select count(*) from kiln.resource where jobid = 9)",
+       "0"},
+      {"running-work",
+       {"  job 4 status 16 work 1 instances 0", "running-work: 1 found"},
+       "select status from kiln.work where jobid = 4",
+       "336"},
+      {"registering-jobs",
+       {"registering-jobs: 1 found"},
+       "select status from kiln.job where id = 3",
+       "265"},
+      {"all-zero-mac",
+       {"  worker zero", "all-zero-mac: 1 found, 1 removed"},
+       "select name from kiln.host order by name",
+       "w1"},
+      {"global-resources",
+       {"  resource lic of job 1 on worker address 555",
+        "  resource lic of job 9 on worker address 100", "global-resources: 2 found, 2 released"},
+       "select jobid, address from kiln.resource",
+       "1|100"},
+      {"job-missing",
+       {"  job 2 has no work", "  job 5 runs without instances", "job-missing: 2 found"},
+       "select count(*) from kiln.job",
+       "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    ASSERT_EQ(cluster->run(plantedRows), "");
+    const QString shown = run(c.operation);
+    for (const QString& line : c.shown)
+      EXPECT_TRUE(shown.split('\n').contains(line)) << line.toStdString() << "\nin\n"
+                                                    << shown.toStdString();
+    EXPECT_FALSE(shown.contains("failed")) << shown.toStdString();
+    EXPECT_EQ(cluster->query(c.probe).trimmed(), c.after);
+  }
+}
+
+// "all" runs every operation in turn; an unknown operation is named and fails.
+TEST_F(PgDatabaseChecks, AllRunsEveryOperationAndAnUnknownOneFails) {
+  const QString all = run("all");
+  for (const char* summary :
+       {"ghost-workers: 2 found, 2 cleared", "ghost-jobs: 3 found, 3 cleared",
+        "running-work: 1 found", "registering-jobs: 1 found", "all-zero-mac: 1 found, 1 removed",
+        "global-resources: 0 found, 0 released", "job-missing: 2 found"})
+    EXPECT_TRUE(all.split('\n').contains(summary)) << summary << "\nin\n" << all.toStdString();
+  EXPECT_FALSE(all.contains("failed")) << all.toStdString();
+
+  const QString unknown = run("ghosts");
+  EXPECT_TRUE(unknown.startsWith("unknown operation 'ghosts'; the operations are: all, "))
+      << unknown.toStdString();
+  EXPECT_TRUE(unknown.endsWith("The check script failed with exit code 2."))
+      << unknown.toStdString();
 }
 
 }  // namespace
