@@ -24,6 +24,8 @@
 #include <memory>
 #include <utility>
 
+#include "ZxCommand.h"
+#include "ZxJobId.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
@@ -39,6 +41,7 @@
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 #include "ui/widget/TimeGraphWidget.h"
+#include "zxcommand.h"
 
 namespace tour {
 
@@ -303,6 +306,45 @@ Step openedWindow(Window* window) {
     window->mainJobDock()->treeView()->clearSelection();
     if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
   };
+  return step;
+}
+
+// A running job selected, then killed on the farm: its properties say so once the job's batch
+// has come, without another selection.
+Step killedJob(Window* window) {
+  ui::KilnUIMainWindowForm* form = window->form();
+  auto killed = std::make_shared<int>(0);
+  const auto properties = [form] { return form->jobPropertiesText->toPlainText(); };
+  Step step = dock(
+      QStringLiteral("killed-job"), QStringLiteral("jobPropertiesDock"),
+      [window, killed, properties](QDockWidget*) {
+        const std::shared_ptr<type::KilnJob> job = window->currentJob();
+        const QString head = job ? QStringLiteral("Job ID: %1\n").arg(job->id) : QString();
+        if (!*killed) {
+          if (!job || !properties().startsWith(head + QStringLiteral("Status: running\n")))
+            return false;
+          ZxCommand command;
+          command.jobids().append(new ZxJobId(job->id));
+          ZxJobIdList done;
+          if (!zxkill(command, done))
+            throw Missing(QStringLiteral("the farm did not kill job %1").arg(job->id));
+          *killed = job->id;
+          return false;
+        }
+        return job && job->id == *killed &&
+               properties().startsWith(head + QStringLiteral("Status: killed\n"));
+      },
+      [window] {
+        for (const auto& item : window->mainJobDock()->items()) {
+          const type::KilnJob* job = item->element() ? item->element()->asJob() : nullptr;
+          if (job && job->id != kBusyJob && job->status == QLatin1String("running")) {
+            window->selectJob(job->id);
+            return;
+          }
+        }
+        throw Missing(QStringLiteral("no running job to kill"));
+      });
+  step.seen = [properties] { return properties().section(QLatin1Char('\n'), 0, 1); };
   return step;
 }
 
@@ -627,6 +669,9 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   };
   submit.close = rejectModal;
   steps << submit;
+
+  // ---- the farm changes under the selected job: last, as it kills a running job
+  steps << killedJob(window);
   return steps;
 }
 

@@ -175,19 +175,24 @@ bool KilnItem::removeColumns(int position, int columns) {
 
 void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
   const KilnJob* before = _element ? _element->asJob() : nullptr;
-  // A record made empty holds no estimate to carry, not even "none".
-  const bool carries = before && (before->eta.isValid() || before->estimatedSeconds > 0);
-  const double estimate = carries ? before->estimatedSeconds : 0;
-  const double average = carries ? before->averageFrameTime : 0;
+  // The list's estimate of the seconds left lives in the record's ETA once the list worked it
+  // out; a farm moment or "--" there reads as none.
+  const QVariant estimate = before ? before->eta : QVariant();
+  const double average = before ? before->averageFrameTime : 0;
   _element = element;
   KilnJob* job = _element ? _element->asJob() : nullptr;
-  if (!carries || !job) return;
-
-  // The list's own estimate and average outlive a new record, and without them the cells say
-  // so rather than show what an older record gave; the farm's ETA stays the farm's.
-  job->estimatedSeconds = estimate > 0 ? estimate : 0;
-  job->averageFrameTime = average > 0 ? average : 0;
-  setData(config::constants::jobListETAColumn, util::durationText(job->estimatedSeconds));
+  if (!job) return;
+  if (!job->hasListEstimate) {
+    if (!estimate.isValid()) return;
+    // The list's own estimate and average outlive a new record, and without them the record
+    // and the cells say so rather than show what an older record gave.
+    const double seconds = estimate.typeId() == QMetaType::Double ? estimate.toDouble() : 0;
+    job->eta = seconds > 0 ? estimate : QVariant(QStringLiteral("--"));
+    job->averageFrameTime = average > 0 ? average : 0;
+    job->hasListEstimate = true;
+  }
+  const double seconds = job->eta.typeId() == QMetaType::Double ? job->eta.toDouble() : 0;
+  setData(config::constants::jobListETAColumn, util::durationText(seconds));
   setData(config::constants::jobListAverageColumn, util::durationText(job->averageFrameTime));
 }
 

@@ -63,11 +63,13 @@ class KilnJob : public KilnElement {
   // A QDateTime, or "--" for the farm's zero time.
   QVariant timeStart;
   QVariant timeComplete;
-  // As above, from the farm.
+  // As above from the farm; once the job list worked out its estimate, the seconds left as a
+  // double, or "--" when it has none.
   QVariant eta;
-  // The job list's estimate of the seconds left (0: none), kept apart from the farm's ETA,
-  // which the grouping and the properties text read as a moment.
-  double estimatedSeconds = 0;
+  // The job list's estimate and average are in: set by the list's ETA cell, or when the record
+  // took them over from the one it replaced. Lists that share the record take them once, so
+  // an older record's values never undo a newer estimate.
+  bool hasListEstimate = false;
   double averageFrameTime = 0;  // worked out by the job detail panel
   int pgrp = 0;
   int priority = 0;

@@ -130,6 +130,16 @@ void runZxjobinfo(ZxQuery& query, KilnJobList& jobs, int cacheTimeoutMs) {
   jobs = (*found)->cache->value();
 }
 
+void forgetZxjobinfo(const ZxQuery& query) {
+  const QString key = jobQueryKey(query);
+  if (key.isEmpty()) {
+    if (fullEntry()) fullEntry()->cache->free();
+    return;
+  }
+  if (const auto found = registry().constFind(key); found != registry().cend())
+    (*found)->cache->free();
+}
+
 void applyGlobalJobFilters(ZxQuery& query) {
   using namespace config;
   const int days = ConfigManager::config(constants::configUIJobLimitNDays)->value().toInt();

@@ -40,6 +40,8 @@ void runFullZxhostinfo(ZxQuery& query, KilnWorkerList& workers);
 // of the entry's last build shares its records. The first call of a key sets its time-out; an
 // empty key is answered by one entry built once. Not locked: one thread at a time.
 void runZxjobinfo(ZxQuery& query, KilnJobList& jobs, int cacheTimeoutMs);
+// Drops what the cache keeps for the query, so that the next call asks the farm.
+void forgetZxjobinfo(const ZxQuery& query);
 // Adds the configured limits: the number of jobs (limit and order), and their age in days, by
 // last update or by submission.
 void applyGlobalJobFilters(ZxQuery& query);

@@ -619,11 +619,13 @@ void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& 
     type::KilnJob* job = record ? byId.value(record->id) : nullptr;
     if (!job) continue;
     // What the application works out itself outlives the farm's new record.
-    const double estimate = job->estimatedSeconds;
+    const QVariant estimate = job->eta;
     const double average = job->averageFrameTime;
+    const bool estimated = job->hasListEstimate;
     *job = *record;
-    job->estimatedSeconds = estimate;
+    job->eta = estimate;
     job->averageFrameTime = average;
+    job->hasListEstimate = estimated;
   }
 }
 

@@ -33,6 +33,7 @@
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/ScopedBusyCursor.h"
 #include "ui/list/ListRows.h"
+#include "ui/util/JobDetails.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/HostConfigurationWidget.h"
@@ -78,7 +79,9 @@ void etaColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model
   if (!job) return;
   const double seconds = list::estimatedSecondsLeft(*job);
   model->setData(index, util::durationText(seconds), Qt::EditRole);
-  job->estimatedSeconds = seconds;
+  // The record says what the cell says: every reader of it (the properties, plug-ins) agrees.
+  job->eta = seconds > 0 ? QVariant(seconds) : QVariant(QStringLiteral("--"));
+  job->hasListEstimate = true;
 }
 
 void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model,
@@ -198,9 +201,22 @@ void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs
 }
 
 void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
+  const std::shared_ptr<type::KilnJob> shown = currentJob();
+  if (!shown) return;
+  const auto row = items.constFind(QString::number(shown->id));
+  if (row == items.cend()) return;
+  // The batch gave the row a new record: the panels follow it, not the one it replaced, which
+  // keeps the status, tallies and times of the moment the job was selected.
+  std::shared_ptr<type::KilnJob> job = shown;
+  if (type::KilnJob* pushed = row->element ? row->element->asJob() : nullptr;
+      pushed && pushed != shown.get()) {
+    job = std::shared_ptr<type::KilnJob>(row->element, pushed);
+    // Until the re-read answers, what was read of the job before; kept should it not answer.
+    copyReReadFields(*shown, *job);
+    if (model::DataModelManager::currentJob() == shown) model::DataModelManager::setCurrentJob(job);
+  }
   // One re-read per batch, however many job docks the batch reached.
-  if (currentJob() && items.contains(QString::number(currentJob()->id)))
-    refreshJob(currentJob(), false);
+  refreshJob(job, false);
 }
 
 void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {

@@ -175,54 +175,60 @@ TEST(KilnItem, TreeIsFreedWithItsRoot) {
   EXPECT_TRUE(grandchild.expired());
 }
 
-std::shared_ptr<type::KilnJob> job(double estimate, double average, const QVariant& eta = {}) {
+std::shared_ptr<type::KilnJob> job(const QVariant& eta, double average, bool listed = false) {
   auto j = std::make_shared<type::KilnJob>();
-  j->estimatedSeconds = estimate;
-  j->averageFrameTime = average;
   j->eta = eta;
+  j->averageFrameTime = average;
+  j->hasListEstimate = listed;
   return j;
 }
 
-// A job row's new record takes the estimate and average the list worked out for the record
-// before; without them the ETA and Average cells read "--", never a stale time shown as
-// current. The farm's ETA stays the farm's. Rows that held no job, or now hold none, keep
-// their cells.
+// A job row's new record takes the estimate (the seconds left the list wrote into the record's
+// ETA) and the average the list worked out for the record before; without them the ETA and
+// Average cells, and the record's ETA, read "--", never a stale time shown as current. A farm
+// moment in the ETA is not the list's estimate. A record that already holds the list's values
+// (another list showing the same record took them over, or worked them out since) keeps them.
+// Rows that held no job, or now hold none, keep their cells.
 TEST(KilnItem, ANewJobRecordTakesTheListsEstimateAndAverageOrShowsNone) {
   using Element = std::shared_ptr<type::KilnElement>;
-  const QDateTime farmEta(QDate(2024, 5, 1), QTime(12, 0));
+  const QVariant farmEta(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+  const QVariant none(QStringLiteral("--"));
   const auto worker = [] { return std::make_shared<type::KilnWorker>(); };
   struct Case {
     const char* what;
     Element before;
     Element after;
-    QVariant eta, average;          // the cells afterwards ("x": as they were)
-    double estimated, averageTime;  // the new job's fields afterwards
+    QVariant etaCell, averageCell;  // the cells afterwards ("x": as they were)
+    QVariant eta;                   // the new job's fields afterwards
+    double averageTime;
   };
   const QVariant x = QStringLiteral("x");
   const Case cases[] = {
-      {"both carried", job(7200.0, 90, QStringLiteral("--")), job(0, 0, farmEta), "02:00:00",
-       "01:30", 7200.0, 90},
-      {"cut to whole seconds", job(7200.9, 90.7, farmEta), job(0, 0, farmEta), "02:00:00", "01:30",
-       7200.9, 90.7},
-      {"none of the list's", job(0, 0, QStringLiteral("--")), job(0, 3, farmEta), "--", "--", 0, 0},
-      {"an estimate only", job(60, 0, farmEta), job(5, 5, farmEta), "01:00", "--", 60, 0},
-      {"an average only", job(0, 45, farmEta), job(5, 5, farmEta), "--", "45s", 0, 45},
-      {"an empty record before", job(0, 0), job(0, 3, farmEta), x, x, 0, 3},
-      {"no record before", nullptr, job(0, 3, farmEta), x, x, 0, 3},
-      {"a worker before", worker(), job(0, 3, farmEta), x, x, 0, 3},
-      {"a worker after", job(100.0, 5, farmEta), worker(), x, x, 0, 0},
+      {"both carried", job(7200.0, 90), job(farmEta, 0), "02:00:00", "01:30", 7200.0, 90},
+      {"cut to whole seconds", job(7200.9, 90.7), job(farmEta, 0), "02:00:00", "01:30", 7200.9,
+       90.7},
+      {"none of the list's", job(none, 0), job(farmEta, 3), "--", "--", none, 0},
+      {"a farm moment is no estimate", job(farmEta, 0), job(farmEta, 3), "--", "--", none, 0},
+      {"an estimate only", job(60.0, 0), job(farmEta, 5), "01:00", "--", 60.0, 0},
+      {"an average only", job(none, 45), job(farmEta, 5), "--", "45s", none, 45},
+      {"an empty record before", job(QVariant(), 0), job(farmEta, 3), x, x, farmEta, 3},
+      {"no record before", nullptr, job(farmEta, 3), x, x, farmEta, 3},
+      {"a worker before", worker(), job(farmEta, 3), x, x, farmEta, 3},
+      {"a worker after", job(100.0, 5), worker(), x, x, {}, 0},
+      {"already the list's", job(100.0, 5), job(60.0, 45, true), "01:00", "45s", 60.0, 45},
+      {"already none", job(100.0, 5), job(none, 0, true), "--", "--", none, 0},
+      {"already the list's, no job before", nullptr, job(60.0, 45, true), "01:00", "45s", 60.0, 45},
   };
   for (const Case& c : cases) {
     const auto row = node(QList<QVariant>(12, x));
     if (c.before) row->setElement(c.before);
     row->setElement(c.after);
     EXPECT_EQ(row->element(), c.after) << c.what;
-    EXPECT_EQ(row->data(8), c.eta) << c.what;
-    EXPECT_EQ(row->data(11), c.average) << c.what;
+    EXPECT_EQ(row->data(8), c.etaCell) << c.what;
+    EXPECT_EQ(row->data(11), c.averageCell) << c.what;
     if (const type::KilnJob* now = c.after->asJob()) {
-      EXPECT_EQ(now->estimatedSeconds, c.estimated) << c.what;
+      EXPECT_EQ(now->eta, c.eta) << c.what;
       EXPECT_EQ(now->averageFrameTime, c.averageTime) << c.what;
-      EXPECT_EQ(now->eta, QVariant(farmEta)) << c.what;
     }
   }
 }

@@ -385,7 +385,7 @@ TEST(TreeUpdates, CellsFollowTheFlatList) {
   LiveLists lists({"no levels", {}}, false);
   auto timed = [](int id, const QString& eta) {
     auto row = job(id, "amy");
-    row.element->asJob()->estimatedSeconds = 90.0;
+    row.element->asJob()->eta = 90.0;
     row.columns[8] = eta;
     row.columns[11] = eta;
     return row;

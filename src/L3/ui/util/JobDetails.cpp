@@ -11,6 +11,7 @@
 #include "ZxQuery.h"
 #include "farm/FarmQueries.h"
 #include "ui/util/TypeValuePrinter.h"
+#include "util/DateText.h"
 #include "util/Strings.h"
 #include "zxquery.h"
 
@@ -22,6 +23,8 @@ const int refreshCacheMs = 5000;
 
 // "--" for an unset moment, else the local time with milliseconds.
 QString momentText(const QVariant& value) {
+  // The job list's estimate of the seconds left, written as the list writes it.
+  if (value.userType() == QMetaType::Double) return util::durationText(value.toDouble());
   if (value.userType() == QMetaType::QDateTime) {
     const QDateTime moment = value.toDateTime();
     return moment.isValid() ? moment.toLocalTime().toString(Qt::ISODateWithMs)
@@ -61,18 +64,39 @@ void buildJobRefreshQuery(int jobId, ZxQuery& query) {
     query.fields().append(new ZxField(util::toZxString(field)));
 }
 
+namespace {
+
+// Whether the farm's answer tells of an earlier moment of the job than the record: its last
+// update is older, or, within the same second, its status or figures are not the record's.
+bool olderThan(const type::KilnJob& answer, const type::KilnJob& record) {
+  if (!record.lastUpdate.isValid() || answer.lastUpdate > record.lastUpdate) return false;
+  return answer.lastUpdate < record.lastUpdate || answer.status != record.status ||
+         answer.todoTally != record.todoTally;
+}
+
+}  // namespace
+
+void copyReReadFields(const type::KilnJob& from, type::KilnJob& to) {
+  to.label = from.label;
+  to.agenda = from.agenda;
+  to.subJobs = from.subJobs;
+  to.callbacks = from.callbacks;
+  to.packages = from.packages;
+}
+
 bool refreshJobRecord(type::KilnJob& job) {
   ZxQuery query;
   buildJobRefreshQuery(job.id, query);
   farm::KilnJobList found;
   farm::runZxjobinfo(query, found, refreshCacheMs);
+  // An answer kept from before the job's last change, which the list already shows, would put
+  // the frames of that older moment beside it: ask the farm again.
+  if (!found.isEmpty() && found.first() && olderThan(*found.first(), job)) {
+    farm::forgetZxjobinfo(query);
+    farm::runZxjobinfo(query, found, refreshCacheMs);
+  }
   if (found.isEmpty() || !found.first()) return false;
-  const type::KilnJob& fresh = *found.first();
-  job.label = fresh.label;
-  job.agenda = fresh.agenda;
-  job.subJobs = fresh.subJobs;
-  job.callbacks = fresh.callbacks;
-  job.packages = fresh.packages;
+  copyReReadFields(*found.first(), job);
   return true;
 }
 

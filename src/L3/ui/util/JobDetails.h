@@ -24,7 +24,10 @@ void buildJobRefreshQuery(int jobId, ZxQuery& query);
 // agenda, instances, callbacks and packages of the first job found into `job`; every other
 // field stays as the live list left it. False (nothing copied) when the farm gives no job.
 // Blocks for one farm conversation unless the cache answers.
+// An answer older than the record's last update is not taken from the cache but asked again.
 bool refreshJobRecord(type::KilnJob& job);
+// What a re-read replaces of a record: the label, agenda, instances, callbacks and packages.
+void copyReReadFields(const type::KilnJob& from, type::KilnJob& to);
 
 // Seconds per finished item: agenda items and their tally when the job has an agenda, else the
 // instances and theirs; the sum over items in "complete" divided by the tally's complete count.

@@ -65,6 +65,46 @@ QIcon resourceIcon(const QString& path) {
   return QIcon(path);
 }
 
+// Holds the view's scroll bars where the user left them while the dock changes rows or the
+// selection: a new current index would otherwise scroll to it (and to the left edge, for its
+// first column), moving the list under the pointer.
+class ScrollKept {
+ public:
+  explicit ScrollKept(QAbstractItemView* view)
+      : _view(view),
+        _autoScroll(view->hasAutoScroll()),
+        _horizontal(view->horizontalScrollBar()->value()),
+        _vertical(view->verticalScrollBar()->value()) {
+    _view->setAutoScroll(false);
+  }
+  ~ScrollKept() {
+    _view->setAutoScroll(_autoScroll);
+    _view->horizontalScrollBar()->setValue(_horizontal);
+    _view->verticalScrollBar()->setValue(_vertical);
+  }
+  ScrollKept(const ScrollKept&) = delete;
+  ScrollKept& operator=(const ScrollKept&) = delete;
+
+ private:
+  QAbstractItemView* _view;
+  bool _autoScroll;
+  int _horizontal;
+  int _vertical;
+};
+
+// A list of whole rows: bringing a row into view scrolls up or down only, the columns stay
+// where the user scrolled them (Qt would move to the cell's column, for a click or a selection
+// made for the user the ID at the left edge).
+class RowsView : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+  void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+    const int horizontal = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(horizontal);
+  }
+};
+
 const int updateDetailType = [] {
   return qRegisterMetaType<type::UpdateDetail>("type::UpdateDetail");
 }();
@@ -191,7 +231,7 @@ void CustomModelViewDock::buildForm() {
   _statusButtonLayout->addItem(_statusSpacer);
   grid->addLayout(_statusButtonLayout, 3, 0);
 
-  _view = new QTreeView(_contents);
+  _view = new RowsView(_contents);
   _view->setObjectName(QStringLiteral("modelTreeView"));
   _view->setFrameShape(QFrame::NoFrame);
   _view->setFrameShadow(QFrame::Plain);
@@ -478,17 +518,19 @@ QString CustomModelViewDock::name() const {
 }
 
 void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
+  const ScrollKept kept(_view);
   _view->setUpdatesEnabled(false);
   const type::UpdateDetail detail(rows);
+  const Items selected = _treeModel ? (applyPendingTreeLoad(), selectedItems()) : Items();
+  if (_treeModel) _treeModel->update(detail);
+  if (_itemModel) _itemModel->update(detail);
+  // After both models took the new records: the restored current row works out its derived
+  // cells (the ETA) into the record the rows now share, which no later record change undoes.
   if (_treeModel) {
-    applyPendingTreeLoad();
-    const Items selected = selectedItems();
-    _treeModel->update(detail);
     _selectionGuard = true;
     setSelection(selected);
     _selectionGuard = false;
   }
-  if (_itemModel) _itemModel->update(detail);
   _view->viewport()->update();
   _view->setUpdatesEnabled(true);
 }
@@ -560,6 +602,7 @@ CustomModelViewDock::Items CustomModelViewDock::selectedItems() const {
 }
 
 void CustomModelViewDock::setSelection(const Items& items) {
+  const ScrollKept kept(_view);
   const QSignalBlocker quiet(_view);
   if (QItemSelectionModel* selection = _view->selectionModel()) selection->clear();
   bool first = true;
@@ -619,10 +662,12 @@ void CustomModelViewDock::itemSelected(const QModelIndex& current, const QModelI
   static_cast<void>(previous);
   if (!current.isValid()) return;
   const QModelIndex mapped = toTree(current);
+  // The row's derived cells first: what the callback shows of the record (its ETA) is then
+  // what the row shows.
+  runColumnFunctions(mapped);
   if (mapped.isValid() && !_selectionGuard) {
     if (Item item = itemAt(mapped)) _selectionCallback({item});
   }
-  runColumnFunctions(mapped);
 }
 
 void CustomModelViewDock::runColumnFunctions(const QModelIndex& mapped) {

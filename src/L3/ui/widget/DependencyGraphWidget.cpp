@@ -107,7 +107,11 @@ IMainWindow* DependencyGraphWidget::mainWindow() const {
 
 void DependencyGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job,
                                    CustomModelViewDock* dock) {
-  if (!job || _busy || job->id == _shownJobId) return;
+  if (!job || _busy) return;
+  const JobList group = groupJobs(job->pgrp, dock);
+  // The group shown is drawn again only when a box would read otherwise: a job killed or done
+  // since must not keep its old colour and figures.
+  if (job->id == _shownJobId && boxTexts(group) == _shownBoxes) return;
   _titleText->setText(tr("Dependency Graph For Job %1").arg(job->id));
   _boxPen = QPen(Qt::black);
 
@@ -118,11 +122,12 @@ void DependencyGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job,
   _shownJobId = job->id;
   ++_generation;
 
-  const JobList jobs = extractJobDetailsForPgrp(job->pgrp, dock);
-  buildConnections(jobs);
-  resolveReferences(jobs);
+  refreshGroup(group);
+  _shownBoxes = boxTexts(group);
+  buildConnections(group);
+  resolveReferences(group);
   removeDuplicateConnections();
-  buildGraphLayout(jobs);
+  buildGraphLayout(group);
 }
 
 void DependencyGraphWidget::showJob(const std::shared_ptr<type::KilnJob>& job,
@@ -144,8 +149,8 @@ void DependencyGraphWidget::drawPendingJob() {
   setJob(job, _pendingDock);
 }
 
-DependencyGraphWidget::JobList DependencyGraphWidget::extractJobDetailsForPgrp(
-    int pgrp, CustomModelViewDock* dock) {
+DependencyGraphWidget::JobList DependencyGraphWidget::groupJobs(int pgrp,
+                                                                CustomModelViewDock* dock) const {
   JobList jobs;
   if (!dock) return jobs;
   for (const auto& item : dock->items()) {
@@ -153,6 +158,21 @@ DependencyGraphWidget::JobList DependencyGraphWidget::extractJobDetailsForPgrp(
     if (!element || !element->asJob() || element->asJob()->pgrp != pgrp) continue;
     jobs.append(std::shared_ptr<type::KilnJob>(element, element->asJob()));
   }
+  return jobs;
+}
+
+QStringList DependencyGraphWidget::boxTexts(const JobList& jobs) {
+  QStringList texts;
+  texts.reserve(jobs.size());
+  for (const auto& job : jobs) {
+    texts.append(QStringLiteral("%1\n%2\n%3\n%4")
+                     .arg(job->id)
+                     .arg(job->name, job->status, progressText(*job)));
+  }
+  return texts;
+}
+
+void DependencyGraphWidget::refreshGroup(const JobList& jobs) {
   // One farm request for the whole group; the flag keeps the selection this may cause from
   // starting another rebuild meanwhile.
   if (IMainWindow* window = mainWindow(); window && !jobs.isEmpty()) {
@@ -160,6 +180,12 @@ DependencyGraphWidget::JobList DependencyGraphWidget::extractJobDetailsForPgrp(
     window->refreshJobs(jobs);
     _busy = false;
   }
+}
+
+DependencyGraphWidget::JobList DependencyGraphWidget::extractJobDetailsForPgrp(
+    int pgrp, CustomModelViewDock* dock) {
+  JobList jobs = groupJobs(pgrp, dock);
+  refreshGroup(jobs);
   return jobs;
 }
 

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -74,6 +75,7 @@ class DependencyGraphWidget : public QWidget {
   // The graph came on screen: draws the job kept while it was not.
   void drawPendingJob();
 
+  // The dock's jobs of the group, each refreshed from the farm.
   JobList extractJobDetailsForPgrp(int pgrp, CustomModelViewDock* dock);
   QMap<QString, int> buildMapForLabels(const QList<QString>& labels, const JobList& jobs) const;
   void setupNodes(const JobList& jobs);
@@ -102,6 +104,10 @@ class DependencyGraphWidget : public QWidget {
  private:
   void setupUi();
   void retranslateUi();
+  JobList groupJobs(int pgrp, CustomModelViewDock* dock) const;
+  // What each box of the group says and how it is coloured, as the list holds the jobs.
+  static QStringList boxTexts(const JobList& jobs);
+  void refreshGroup(const JobList& jobs);
   void buildConnections(const JobList& jobs);
   void resolveReferences(const JobList& jobs);
   // Layout edges (target number, source number) of the connections between group jobs.
@@ -123,6 +129,7 @@ class DependencyGraphWidget : public QWidget {
   QTimer _clickHold;
   IMainWindow* _mainWindow = nullptr;
   int _shownJobId = -1;
+  QStringList _shownBoxes;
   std::shared_ptr<type::KilnJob> _pendingJob;
   QPointer<CustomModelViewDock> _pendingDock;
   // Tells a background layout whether its graph is still the one shown.

@@ -418,7 +418,9 @@ void TimeGraphWidget::setHistory(const QList<QString>& lines) {
 }
 
 void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
-  if (!job || job->id == _jobId) return;
+  // Read again also for the job already shown: a re-read that found it changed (a frame done,
+  // the job killed) must show, not the moment the job was first selected.
+  if (!job) return;
   _frameTimes.clear();
   _frameStarts.clear();
   _jobId = job->id;

@@ -174,21 +174,18 @@ TEST(JobListCells, EstimateFromTheRunningPace) {
   EXPECT_DOUBLE_EQ(estimatedSecondsLeft(job), 0.0);
 }
 
-// A new record of a row keeps the list's estimate and average, and the farm's ETA stays the
-// farm's moment, which the grouping and the properties text read.
-TEST(JobListCells, EstimateKeptApartFromTheFarmsEta) {
+// A new record of a row keeps the list's estimate, in its ETA, and its average.
+TEST(JobListCells, EstimateKeptInTheNewRecordsEta) {
   const QDateTime moment = QDateTime::fromSecsSinceEpoch(1700000000);
   auto first = std::make_shared<type::KilnJob>();
-  first->eta = moment;
-  first->estimatedSeconds = 180.0;
+  first->eta = 180.0;
   first->averageFrameTime = 61.5;
   auto item = std::make_shared<type::KilnItem>(QList<QVariant>(14), nullptr);
   item->setElement(first);
   auto pushed = std::make_shared<type::KilnJob>();
   pushed->eta = moment.addSecs(60);
   item->setElement(pushed);
-  EXPECT_EQ(pushed->eta, QVariant(moment.addSecs(60)));
-  EXPECT_DOUBLE_EQ(pushed->estimatedSeconds, 180.0);
+  EXPECT_EQ(pushed->eta, QVariant(180.0));
   EXPECT_DOUBLE_EQ(pushed->averageFrameTime, 61.5);
   EXPECT_EQ(item->data(constants::jobListETAColumn).toString(), "03:00");
   EXPECT_EQ(item->data(constants::jobListAverageColumn).toString(), "01:01");

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "FakeMainWindow.h"
 #include "GraphFixtures.h"
@@ -260,24 +261,55 @@ TEST_F(GuiDependencyGraph, GroupIsTheListsJobsOfTheProcessGroupRefreshedInOneReq
   EXPECT_EQ(graph.titleText()->text(), QStringLiteral("Dependency Graph For Job 10"));
 }
 
-TEST_F(GuiDependencyGraph, SameJobDrawsOnceUntilAnotherIsShown) {
+// The job shown is drawn again only when the list holds its group otherwise than drawn: a
+// box whose job was killed or whose figures moved takes the new state.
+TEST_F(GuiDependencyGraph, TheShownGroupIsDrawnAgainOnlyWhenItChanged) {
   auto a = makeJob(1, QStringLiteral("done-job-2"));
   auto b = makeJob(2);
   show({a, b});
   const QList<QGraphicsItem*> first = scene().items();
-  a->name = QStringLiteral("renamed");
   graph.setJob(a, &dock);
   EXPECT_EQ(scene().items(), first);
   EXPECT_EQ(window.groupRefreshes.size(), 1);
+
+  struct Change {
+    const char* what;
+    std::function<void(type::KilnJob&)> apply;
+    QString progress;  // of the job shown, afterwards
+  };
+  const Change changes[] = {
+      {"status of the job shown", [](type::KilnJob& job) { job.status = "killed"; }, ""},
+      {"name", [](type::KilnJob& job) { job.name = "renamed"; }, ""},
+      {"figures",
+       [](type::KilnJob& job) {
+         job.todoTally.total = 4;
+         job.todoTally.complete = 1;
+       },
+       "25% 1/4"},
+  };
+  int refreshes = 1;
+  for (const Change& change : changes) {
+    change.apply(*a);
+    graph.setJob(a, &dock);
+    EXPECT_EQ(window.groupRefreshes.size(), ++refreshes) << change.what;
+    ASSERT_EQ(graph.nodes().size(), 2u) << change.what;
+    EXPECT_EQ(graph.nodes()[0]->status, a->status) << change.what;
+    EXPECT_EQ(graph.nodes()[0]->name, a->name) << change.what;
+    EXPECT_EQ(graph.nodes()[0]->progress, change.progress) << change.what;
+  }
+  // Another job of the group changed too: drawn with the rest.
+  b->status = QStringLiteral("complete");
+  graph.setJob(a, &dock);
+  EXPECT_EQ(window.groupRefreshes.size(), ++refreshes);
+  EXPECT_EQ(graph.nodes()[1]->status, QStringLiteral("complete"));
 
   auto lone = makeJob(3, {}, 9);
   hold({a, b, lone});
   graph.setJob(lone, &dock);
   EXPECT_EQ(itemsOf<QGraphicsRectItem>(scene()).size(), 1);
   graph.setJob(a, &dock);
-  EXPECT_EQ(window.groupRefreshes.size(), 3);
+  EXPECT_EQ(window.groupRefreshes.size(), refreshes + 2);
   EXPECT_EQ(itemsOf<QGraphicsRectItem>(scene()).size(), 2);
-  EXPECT_EQ(graph.nodes()[0]->name, QStringLiteral("renamed"));
 }
 
 TEST_F(GuiDependencyGraph, JobNotInTheListIsNotDrawn) {

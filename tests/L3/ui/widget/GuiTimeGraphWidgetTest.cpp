@@ -281,11 +281,12 @@ TEST_F(GuiTimeGraph, FrameDurations) {
   EXPECT_TRUE(texts(graph.frameScene()).contains("40.00"));
 }
 
-TEST_F(GuiTimeGraph, TheSameJobIsNotReadAgain) {
+// A re-read of the job shown brings its frames as they are now, not as first shown.
+TEST_F(GuiTimeGraph, TheJobShownIsReadAgain) {
   TimeGraphWidget graph;
   graph.setJob(job(7, {{0, 10}}));
   graph.setJob(job(7, {{0, 10}, {0, 20}}));
-  EXPECT_EQ(graph.frameTimes().size(), 1);
+  EXPECT_EQ(graph.frameTimes().size(), 2);
   graph.setJob(job(8, {}));
   EXPECT_TRUE(graph.frameTimes().isEmpty());
   graph.setJob(job(7, {{0, 10}, {0, 20}}));

@@ -1,0 +1,361 @@
+// The main window while the farm changes, its batches pushed through the simulator's proxy
+// service: the panels of the selected job follow a kill and a completion, a double click and the
+// side-update loop re-read it, the job list stays where the user scrolled it, and the list's ETA
+// is the record's.
+
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+
+#include "ListFarmTest.h"
+#include "ProxyFeed.h"
+#include "ProxyService.h"
+#include "ZxPythonAtFarm.h"
+#include "config/Constants.h"
+#include "config/InternalConfigManager.h"
+#include "model/DataModelManager.h"
+#include "model/FrameModel.h"
+#include "proxy/KilnSupervisorProxyClient.h"
+#include "type/KilnItem.h"
+#include "type/KilnJob.h"
+#include "ui/KilnUIMainWindow.h"
+#include "ui/KilnUIMainWindowForm.h"
+#include "ui/widget/CustomModelViewDock.h"
+#include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/TimeGraphWidget.h"
+#include "util/Clock.h"
+#include "util/PythonContext.h"
+
+namespace main_window_farm_changes_test {
+
+namespace constants = config::constants;
+using proxy::KilnSupervisorProxyClient;
+using ui::KilnUIMainWindow;
+using ui::widget::CustomModelViewDock;
+
+class GuiWindowFarmChanges : public kilntest::ListFarmTest {
+ protected:
+  void SetUp() override {
+    ListFarmTest::SetUp();
+    kilntest::clearWindowState();
+    useFarmForMainWindow();
+    python = util::getMainKilnPythonContext();
+    ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.path(), server->port(), server->subPort(),
+                                        server->workerPort(0)));
+    // The farm's changes as the proxy service pushes them, handed to the window's own client as
+    // if it had received them: the window's client is bound to the fixed proxy port.
+    farmsim::ProxyOptions options;
+    options.port = 0;
+    options.catchUpPort = 0;
+    service = std::make_unique<farmsim::ProxyService>(options);
+    QString error;
+    ASSERT_TRUE(service->start(error)) << error.toStdString();
+    feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service);
+    KilnSupervisorProxyClient::Options clientOptions;
+    clientOptions.catchUpPort = service->catchUpPort();
+    pushes = std::make_unique<KilnSupervisorProxyClient>(
+        QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service->port())), clientOptions);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return service->clients() == 1; }, 10000));
+    window = std::make_unique<KilnUIMainWindow>();
+    forward();
+  }
+  void TearDown() override {
+    KilnUIMainWindow::setActiveWindowTest({});
+    window.reset();
+    pushes->stop();
+    pushes.reset();
+    feed.reset();
+    service.reset();
+    kilntest::releaseZx(python);
+    kilntest::clearWindowState();
+    ListFarmTest::TearDown();
+  }
+
+  void forward() {
+    const auto client = KilnUIMainWindow::webSocketClient();
+    forwarding = QObject::connect(pushes.get(), &KilnSupervisorProxyClient::jobsUpdated,
+                                  client.get(), &KilnSupervisorProxyClient::jobsUpdated);
+    QObject::connect(pushes.get(), &KilnSupervisorProxyClient::jobsUpdated, window.get(),
+                     [this](const type::KilnItemModelData& rows) { pushed.append(rows.keys()); });
+  }
+
+  // The window open on the farm's jobs, `shown` docks in front and on screen.
+  void open(int jobs, std::initializer_list<QDockWidget*> shown = {}) {
+    window->resize(1400, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->init();
+    ASSERT_TRUE(kilntest::holdsRows(window->mainJobDock(), jobs));
+    for (QDockWidget* dock : shown) {
+      dock->show();
+      dock->raise();
+    }
+  }
+
+  // Moves the farm on until `done`, a second at a time; the pushes reach the window meanwhile.
+  bool runFarmUntil(const std::function<bool()>& done, int seconds = 60) {
+    for (int s = 0; s < seconds; ++s) {
+      if (QTest::qWaitFor(done, 200)) return true;
+      advance(1);
+    }
+    return QTest::qWaitFor(done, 5000);
+  }
+  // Waits for a push that holds the job, applied by the window.
+  bool pushedAgain(int id) {
+    pushed.clear();
+    return QTest::qWaitFor([&] { return pushed.contains(QString::number(id)); }, 10000) &&
+           (QCoreApplication::processEvents(), true);
+  }
+
+  QString properties() const { return window->form()->jobPropertiesText->toPlainText(); }
+  QString graphStatusOf(int id) const {
+    for (const auto& node : window->form()->dependencyGraph->nodes())
+      if (node->id == id) return node->status;
+    return {};
+  }
+  QStringList frameStatuses() const {
+    QStringList statuses;
+    for (const auto& frame : window->form()->timeGraph->frameTimes()) statuses << frame.status;
+    return statuses;
+  }
+  QStringList framePanelStatuses() const {
+    QStringList statuses;
+    const auto frames = model::DataModelManager::frameModel();
+    for (int row = 0; row < frames->rowCount(QModelIndex()); ++row)
+      statuses << frames->index(row, 4).data().toString();  // Status
+    return statuses;
+  }
+  bool showsStatus(const QString& status) const {
+    return properties().contains(QStringLiteral("\nStatus: %1\n").arg(status));
+  }
+
+  QTemporaryDir root;
+  PythonQtObjectPtr python;
+  std::unique_ptr<farmsim::ProxyService> service;
+  std::unique_ptr<farmsim::ProxyFeed> feed;
+  std::unique_ptr<KilnSupervisorProxyClient> pushes;
+  QMetaObject::Connection forwarding;
+  std::unique_ptr<KilnUIMainWindow> window;
+  QStringList pushed;
+};
+
+// ---- the selected job's panels --------------------------------------------------------------
+
+TEST_F(GuiWindowFarmChanges, AKillAndACompletionReachEveryPanelWithTheirBatch) {
+  const std::vector<int> ids = submit({job("killed one", 4, 1), job("completed one", 2, 1)});
+  ASSERT_EQ(ids.size(), 2u);
+  advance(1);
+  open(2, {window->form()->jobPropertiesDock, window->form()->dependencyGraphDock,
+           window->form()->timeGraphDock});
+
+  struct Change {
+    const char* what;
+    int job;
+    std::function<void()> make;
+    QString status;
+  };
+  const Change changes[] = {
+      // In the second of the selection's re-read, which the window keeps for 5 s.
+      {"kill", ids[0], [&] { ASSERT_TRUE(command(207, {ZxJobId(ids[0])})); }, "killed"},
+      {"completion", ids[1], [&] { runFarmUntil([&] { return status(ids[1]) == "complete"; }); },
+       "complete"},
+  };
+  for (const Change& change : changes) {
+    window->selectJob(change.job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsStatus("running"); }, 10000))
+        << change.what << ": " << properties().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameStatuses().contains("running"); }, 10000))
+        << change.what;
+    EXPECT_EQ(graphStatusOf(change.job), QStringLiteral("running")) << change.what;
+
+    change.make();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsStatus(change.status); }, 10000))
+        << change.what << ": " << properties().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphStatusOf(change.job) == change.status; }, 5000))
+        << change.what << ": " << graphStatusOf(change.job).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frameStatuses().contains("running"); }, 5000))
+        << change.what << ": " << frameStatuses().join(' ').toStdString();
+    EXPECT_FALSE(framePanelStatuses().contains("running"))
+        << change.what << ": " << framePanelStatuses().join(' ').toStdString();
+    EXPECT_EQ(model::DataModelManager::currentJob(), window->currentJob()) << change.what;
+    EXPECT_EQ(window->currentJob()->status, change.status) << change.what;
+  }
+}
+
+// Without a batch (the proxy service silent), a double click on the list and the side-update
+// loop, once the re-read is old, read the frames as they are now.
+TEST_F(GuiWindowFarmChanges, ADoubleClickAndTheSideUpdateLoopReReadTheJob) {
+  const std::vector<int> ids = submit({job("long", 6, 1)});
+  ASSERT_EQ(ids.size(), 1u);
+  advance(1);
+  open(1, {window->form()->framesDock, window->form()->timeGraphDock});
+  window->selectJob(ids[0]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frameStatuses().contains("running"); }, 10000));
+  QObject::disconnect(forwarding);
+  const auto completeFrames = [&] { return frameStatuses().count("complete"); };
+  const int before = completeFrames();
+
+  struct Reread {
+    const char* what;
+    std::function<void()> ask;
+  };
+  const Reread rereads[] = {
+      {"double click",
+       [&] {
+         QTreeView* view = window->mainJobDock()->treeView();
+         const QModelIndex row = view->currentIndex();
+         ASSERT_TRUE(row.isValid());
+         emit view->doubleClicked(row);
+       }},
+      {"side-update loop",
+       [&] {
+         KilnUIMainWindow::setActiveWindowTest(
+             [this](const QWidget* w) { return w == window.get(); });
+         const int age =
+             config::ConfigManager::config(constants::configUISelectedJobAutoUpdateSeconds)
+                 ->value()
+                 .toInt();
+         util::Clock::fix(util::Clock::now().addSecs(age + 1));
+       }},
+  };
+  int seen = before;
+  for (const Reread& reread : rereads) {
+    // A frame done on the farm, which no batch tells; past the re-read's 5 s cache.
+    const int farmComplete = seen + 1;
+    ASSERT_TRUE(runFarmUntil([&] {
+      std::unique_ptr<ZxJob> record = info(ids[0]);
+      return record && record->todotally().complete() >= farmComplete;
+    })) << reread.what;
+    util::Clock::fix(util::Clock::now().addMSecs(5001));
+    EXPECT_LT(completeFrames(), farmComplete) << reread.what << ": nothing told the window yet";
+    reread.ask();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completeFrames() >= farmComplete; }, 5000))
+        << reread.what << ": " << frameStatuses().join(' ').toStdString();
+    EXPECT_GE(framePanelStatuses().count("complete"), farmComplete) << reread.what;
+    seen = completeFrames();
+  }
+}
+
+// ---- the job list under the pointer -----------------------------------------------------------
+
+TEST_F(GuiWindowFarmChanges, ABatchLeavesTheListWhereTheUserScrolledItAndTheSelectionAsItWas) {
+  std::vector<ZxJob*> jobs;
+  for (int i = 0; i < 80; ++i) jobs.push_back(job("scrolled " + std::to_string(i), 3, 1));
+  const std::vector<int> ids = submit(jobs);
+  ASSERT_EQ(ids.size(), 80u);
+  advance(1);
+  open(80);
+  CustomModelViewDock* list = window->mainJobDock();
+  QTreeView* view = list->treeView();
+  // Wider than the view, so that it scrolls sideways too.
+  view->header()->resizeSection(constants::jobListNameColumn, 3 * view->viewport()->width());
+  QScrollBar* vertical = view->verticalScrollBar();
+  QScrollBar* horizontal = view->horizontalScrollBar();
+  ASSERT_GT(vertical->maximum(), 0);
+  ASSERT_GT(horizontal->maximum(), 0);
+
+  // A running job near the top, selected.
+  const int selected = ids[1];
+  ASSERT_EQ(status(selected), "running");
+  window->selectJob(selected);
+  ASSERT_TRUE(window->currentJob());
+  ASSERT_EQ(window->currentJob()->id, selected);
+
+  // Scrolled away from the selected row, both ways.
+  vertical->setValue(vertical->maximum());
+  horizontal->setValue(horizontal->maximum() / 2);
+  const int down = vertical->value();
+  const int across = horizontal->value();
+  // The farm moves on: the batch updates the selected job and others.
+  advance(3);
+  ASSERT_TRUE(pushedAgain(selected));
+  EXPECT_GT(pushed.size(), 1);
+  EXPECT_EQ(vertical->value(), down);
+  EXPECT_EQ(horizontal->value(), across);
+  const auto chosen = list->selectedItems();
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(chosen.first()->element()->asJob()->id, selected);
+  EXPECT_EQ(window->currentJob()->id, selected);
+
+  // Selecting a job keeps the columns where they are: a click on a row in view (on the wide
+  // cell in the middle), and a selection made for the user (the dependency graph's box).
+  vertical->setValue(0);
+  const int rowHeight = view->sizeHintForRow(0);
+  const QPoint click(view->viewport()->width() / 2, 3 * rowHeight + rowHeight / 2);
+  const QModelIndex other = view->indexAt(click);
+  ASSERT_TRUE(other.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->currentJob());
+  EXPECT_NE(window->currentJob()->id, selected);
+  EXPECT_EQ(horizontal->value(), across);
+  const int last = view->model()->index(view->model()->rowCount() - 1, 0).data().toInt();
+  window->selectJob(last);
+  EXPECT_EQ(window->currentJob()->id, last);
+  EXPECT_EQ(horizontal->value(), across);
+  EXPECT_GT(vertical->value(), 0) << "down to the row";
+}
+
+// ---- the ETA the list shows is the record's ----------------------------------------------------
+
+TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
+  // A job with frames done, so that the list has an average and so an estimate; a complete one,
+  // with none.
+  const std::vector<int> ids = submit({job("estimated", 12, 1), job("done", 1, 1)});
+  ASSERT_EQ(ids.size(), 2u);
+  ASSERT_TRUE(runFarmUntil([&] {
+    std::unique_ptr<ZxJob> record = info(ids[0]);
+    return record && record->todotally().complete() >= 2 && status(ids[1]) == "complete";
+  }));
+  open(2, {window->form()->jobPropertiesDock});
+  CustomModelViewDock* list = window->mainJobDock();
+  // The cell the list shows, in the view's row of the job.
+  const auto etaCell = [list](int id) {
+    QAbstractItemModel* shown = list->treeView()->model();
+    const QModelIndexList rows = shown->match(shown->index(0, 0), Qt::DisplayRole, id, 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+    return rows.isEmpty()
+               ? QString()
+               : rows.first().siblingAtColumn(constants::jobListETAColumn).data().toString();
+  };
+  const auto etaProperty = [&] {
+    const QString text = properties();
+    const qsizetype at = text.indexOf(QStringLiteral("\nETA: "));
+    return at < 0 ? QString() : text.mid(at + 6).section('\n', 0, 0);
+  };
+
+  struct Case {
+    const char* what;
+    int job;
+    bool estimated;
+  };
+  for (const Case& c : {Case{"estimated", ids[0], true}, Case{"none", ids[1], false}}) {
+    window->selectJob(c.job);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return properties().startsWith(QStringLiteral("Job ID: %1\n").arg(c.job)); }, 10000))
+        << c.what;
+    // The average comes with the properties; the job's next batch carries the estimate.
+    if (c.estimated)
+      ASSERT_TRUE(runFarmUntil([&] { return etaCell(c.job) != "--"; }, 20)) << c.what;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return etaProperty() == etaCell(c.job); }, 10000))
+        << c.what << ": list " << etaCell(c.job).toStdString() << ", properties "
+        << etaProperty().toStdString();
+    const QVariant eta = window->currentJob()->eta;
+    if (c.estimated) {
+      EXPECT_EQ(eta.typeId(), QMetaType::Double) << c.what;
+      EXPECT_GT(eta.toDouble(), 0) << c.what;
+    } else {
+      EXPECT_EQ(eta, QVariant(QStringLiteral("--"))) << c.what;
+      EXPECT_EQ(etaCell(c.job), QStringLiteral("--")) << c.what;
+    }
+  }
+}
+
+}  // namespace main_window_farm_changes_test
