@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "ClusterFarmDatabase.h"
+#include "FarmPushes.h"
 #include "PostgresCluster.h"
 #include "ProxyFeed.h"
 #include "ProxyFixture.h"
@@ -29,19 +30,9 @@ class FarmFeed : public kilntest::FarmTest {
  protected:
   void SetUp() override {
     FarmTest::SetUp();
-    farmsim::ProxyOptions options;
-    options.port = 0;
-    options.catchUpPort = 0;
-    service = std::make_unique<farmsim::ProxyService>(options);
     QString error;
-    ASSERT_TRUE(service->start(error)) << error.toStdString();
-    feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service);
-    KilnSupervisorProxyClient::Options clientOptions;
-    clientOptions.catchUpPort = service->catchUpPort();
-    client = std::make_unique<KilnSupervisorProxyClient>(
-        QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service->port())), clientOptions);
-    recorder = std::make_unique<Recorder>(*client);
-    ASSERT_TRUE(waitFor([this] { return service->clients() == 1; }));
+    ASSERT_TRUE(pushes.start(*farm, error)) << error.toStdString();
+    recorder = std::make_unique<Recorder>(*pushes.client);
     python = util::createNewKilnPythonContext();
     ASSERT_TRUE(kilntest::pointZxAtFarm(python, root.path(), server->port(), server->subPort(),
                                         server->workerPort(0)));
@@ -49,11 +40,9 @@ class FarmFeed : public kilntest::FarmTest {
 
   void TearDown() override {
     if (!python.isNull()) kilntest::releaseZx(python);
-    client->stop();
+    if (pushes.client) pushes.client->stop();
     recorder.reset();
-    client.reset();
-    feed.reset();
-    service.reset();
+    pushes.stop();
     FarmTest::TearDown();
   }
 
@@ -75,9 +64,7 @@ class FarmFeed : public kilntest::FarmTest {
     return found;
   }
 
-  std::unique_ptr<farmsim::ProxyService> service;
-  std::unique_ptr<farmsim::ProxyFeed> feed;
-  std::unique_ptr<KilnSupervisorProxyClient> client;
+  kilntest::FarmPushes pushes;
   std::unique_ptr<Recorder> recorder;
   QTemporaryDir root;
   PythonQtObjectPtr python;
@@ -157,13 +144,14 @@ class PgFarmFeed : public FarmFeed {
     FarmFeed::SetUp();
     KILN_REQUIRE_POSTGRES();
     cluster = kilntest::PostgresCluster::get();
-    feed.reset();
+    pushes.feed.reset();
     database =
         std::make_unique<farmsim::FarmDbWriter>(kilntest::ClusterFarmDatabase::conninfo(*cluster));
-    feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service, 1000, database.get());
+    pushes.feed =
+        std::make_unique<farmsim::ProxyFeed>(*farm, *pushes.service, 1000, database.get());
   }
   void TearDown() override {
-    feed.reset();
+    pushes.feed.reset();
     database.reset();
     FarmFeed::TearDown();
   }

@@ -14,9 +14,8 @@
 #include <QTreeView>
 #include <functional>
 
+#include "FarmPushes.h"
 #include "ListFarmTest.h"
-#include "ProxyFeed.h"
-#include "ProxyService.h"
 #include "ZxPythonAtFarm.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
@@ -51,28 +50,15 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
                                         server->workerPort(0)));
     // The farm's changes as the proxy service pushes them, handed to the window's own client as
     // if it had received them: the window's client is bound to the fixed proxy port.
-    farmsim::ProxyOptions options;
-    options.port = 0;
-    options.catchUpPort = 0;
-    service = std::make_unique<farmsim::ProxyService>(options);
     QString error;
-    ASSERT_TRUE(service->start(error)) << error.toStdString();
-    feed = std::make_unique<farmsim::ProxyFeed>(*farm, *service);
-    KilnSupervisorProxyClient::Options clientOptions;
-    clientOptions.catchUpPort = service->catchUpPort();
-    pushes = std::make_unique<KilnSupervisorProxyClient>(
-        QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(service->port())), clientOptions);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return service->clients() == 1; }, 10000));
+    ASSERT_TRUE(pushes.start(*farm, error)) << error.toStdString();
     window = std::make_unique<KilnUIMainWindow>();
     forward();
   }
   void TearDown() override {
     KilnUIMainWindow::setActiveWindowTest({});
     window.reset();
-    pushes->stop();
-    pushes.reset();
-    feed.reset();
-    service.reset();
+    pushes.stop();
     kilntest::releaseZx(python);
     kilntest::clearWindowState();
     ListFarmTest::TearDown();
@@ -80,9 +66,9 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
 
   void forward() {
     const auto client = KilnUIMainWindow::webSocketClient();
-    forwarding = QObject::connect(pushes.get(), &KilnSupervisorProxyClient::jobsUpdated,
+    forwarding = QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::jobsUpdated,
                                   client.get(), &KilnSupervisorProxyClient::jobsUpdated);
-    QObject::connect(pushes.get(), &KilnSupervisorProxyClient::jobsUpdated, window.get(),
+    QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::jobsUpdated, window.get(),
                      [this](const type::KilnItemModelData& rows) { pushed.append(rows.keys()); });
   }
 
@@ -138,9 +124,7 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
 
   QTemporaryDir root;
   PythonQtObjectPtr python;
-  std::unique_ptr<farmsim::ProxyService> service;
-  std::unique_ptr<farmsim::ProxyFeed> feed;
-  std::unique_ptr<KilnSupervisorProxyClient> pushes;
+  kilntest::FarmPushes pushes;
   QMetaObject::Connection forwarding;
   std::unique_ptr<KilnUIMainWindow> window;
   QStringList pushed;
