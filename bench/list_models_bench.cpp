@@ -363,7 +363,7 @@ QList<QByteArray> pushedMessages(int first, int count, int frames = kFrames,
     type::NetworkMessage message;
     message.serial = quint64(out.size() + 1);
     for (int id = start; id < std::min(start + kRowsPerMessage, first + count); ++id)
-      message.updates.insert(QString::number(id), util::jobListRow(pushedJob(id, frames, spec)));
+      message.updates.insert(QString::number(id), farm::jobListRow(pushedJob(id, frames, spec)));
     out.append(type::toPushed(message));
   }
   return out;
