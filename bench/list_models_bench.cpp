@@ -6,6 +6,7 @@
 // a big list is replaced by a small one.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -456,3 +457,14 @@ void BM_ListHeapAfterReplacement(benchmark::State& state) {
 BENCHMARK(BM_ListHeapAfterReplacement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// With an application object, as the program has: its end ends the interpreter that the
+// Python level started, which frees what the snippets' context still holds.
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -52,13 +52,15 @@ void BM_ViewerSetText(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerSetText)->Arg(1000000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
-// The lines numbered as the viewer shows them, those that hold the filter text alone.
+// The lines numbered as the viewer shows them, those that hold the filter text alone: right
+// aligned to the width of the number after the last line.
 QString numbered(const QStringList& lines, const QString& filter = QString()) {
+  const qsizetype width = QString::number(lines.size() + 1).size();
   QString text;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (!filter.isEmpty() && !lines[i].contains(filter, Qt::CaseInsensitive)) continue;
     if (!text.isEmpty()) text += u'\n';
-    text += QString::number(i + 1).rightJustified(7) + QStringLiteral(":  ") + lines[i];
+    text += QString::number(i + 1).rightJustified(width) + QStringLiteral(":  ") + lines[i];
   }
   return text;
 }
@@ -85,7 +87,11 @@ void BM_ViewerFilterKeystroke(benchmark::State& state) {
     pane.setPlainText(matching);
     plain += zxbench::cpuSeconds() - begin;
     state.PauseTiming();
-    if (viewer.textPane()->toPlainText() != matching) state.SkipWithError("other lines shown");
+    // Out of the loop: the timing cannot resume after an error.
+    if (viewer.textPane()->toPlainText() != matching) {
+      state.SkipWithError("other lines shown");
+      break;
+    }
     viewer.filterField()->clear();
     pane.setPlainText(all);
     state.ResumeTiming();
