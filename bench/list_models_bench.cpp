@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "farm/JobListRow.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kJobs = 100000;
+const int kJobs = zxbench::sized(100000, 2000);
 
 const QStringList& users() {
   static const QStringList names = [] {
@@ -281,7 +282,7 @@ BENCHMARK(BM_TreeBuildPythonLevel)->Unit(benchmark::kMillisecond);
 
 // Pushed jobs as the simulated farm's proxy service sends them: 100 frames each, from pending to
 // complete across the list, in messages of 1000 rows.
-constexpr int kPushedJobs = 10000;
+const int kPushedJobs = zxbench::sized(10000, 100);
 constexpr int kFrames = 100;
 constexpr int kRowsPerMessage = 1000;
 
