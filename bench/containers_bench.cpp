@@ -8,13 +8,14 @@
 #include <random>
 #include <vector>
 
+#include "BenchSize.h"
 #include "ZxStringHash.h"
 #include "ZxStringList.h"
 
 namespace {
 
-constexpr int kKeys = 1000000;
-constexpr int kStrings = 100000;
+const int kKeys = zxbench::sized(1000000, 10000);
+const int kStrings = zxbench::sized(100000, 1000);
 
 const std::vector<ZxString>& keys() {
   static const std::vector<ZxString> k = [] {

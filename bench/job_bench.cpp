@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BenchSize.h"
 #include "ZxJob.h"
 
 namespace {
 
-constexpr int kJobs = 50000;
-constexpr int kItems = 100000;
+const int kJobs = zxbench::sized(50000, 1000);
+const int kItems = zxbench::sized(100000, 1000);
 
 void resetPeak() {
   if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {

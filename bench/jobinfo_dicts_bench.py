@@ -10,7 +10,8 @@ The end-to-end time of _zx.jobinfo() (the stand-in packing and compressing the r
 client inflating and decoding it, then the conversion) is shown beside them.
 
 With --benchmark_out=PATH the figures are also written there, in the JSON shape of the C++
-benchmarks, for ./kiln bench's summary; other arguments are ignored.
+benchmarks, for ./kiln bench's summary; --benchmark_list_tests prints its name, as theirs do;
+other arguments are ignored. With KILN_BENCH_SMOKE=1 (./kiln test) it runs once on a few jobs.
 """
 
 import ctypes
@@ -21,8 +22,9 @@ import sys
 import tempfile
 import time
 
-JOBS = 50000
-ROUNDS = 5
+SMOKE = os.environ.get("KILN_BENCH_SMOKE", "") not in ("", "0")
+JOBS = 500 if SMOKE else 50000
+ROUNDS = 1 if SMOKE else 5
 BATCH = 2500
 
 sys.path.insert(0, os.environ["ZXPY_DIR"])
@@ -75,6 +77,9 @@ def write_figures(path, figures):
 
 
 def main():
+    if {"--benchmark_list_tests", "--benchmark_list_tests=true"} & set(sys.argv[1:]):
+        print("jobinfo_dicts")
+        return
     out = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--benchmark_out=")]
     root = tempfile.mkdtemp(prefix="zxbench")
     os.makedirs(os.path.join(root, "etc"))

@@ -6,10 +6,12 @@
 // a big list is replaced by a small one.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
 #include "farm/JobListRow.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr int kJobs = 100000;
+const int kJobs = zxbench::sized(100000, 2000);
 
 const QStringList& users() {
   static const QStringList names = [] {
@@ -280,7 +282,7 @@ BENCHMARK(BM_TreeBuildPythonLevel)->Unit(benchmark::kMillisecond);
 
 // Pushed jobs as the simulated farm's proxy service sends them: 100 frames each, from pending to
 // complete across the list, in messages of 1000 rows.
-constexpr int kPushedJobs = 10000;
+const int kPushedJobs = zxbench::sized(10000, 100);
 constexpr int kFrames = 100;
 constexpr int kRowsPerMessage = 1000;
 
@@ -363,7 +365,7 @@ QList<QByteArray> pushedMessages(int first, int count, int frames = kFrames,
     type::NetworkMessage message;
     message.serial = quint64(out.size() + 1);
     for (int id = start; id < std::min(start + kRowsPerMessage, first + count); ++id)
-      message.updates.insert(QString::number(id), util::jobListRow(pushedJob(id, frames, spec)));
+      message.updates.insert(QString::number(id), farm::jobListRow(pushedJob(id, frames, spec)));
     out.append(type::toPushed(message));
   }
   return out;
@@ -456,3 +458,14 @@ void BM_ListHeapAfterReplacement(benchmark::State& state) {
 BENCHMARK(BM_ListHeapAfterReplacement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// With an application object, as the program has: its end ends the interpreter that the
+// Python level started, which frees what the snippets' context still holds.
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -10,6 +10,7 @@
 
 #include "../tests/support/ZxLogSlices.h"
 #include "../tests/support/ZxSupervisorStandIn.h"
+#include "BenchSize.h"
 #include "ZxJobId.h"
 #include "ZxSeams.h"
 #include "zxquery.h"
@@ -64,4 +65,9 @@ void BM_StdoutFetch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StdoutFetch)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdoutFetch)
+    ->Arg(zxbench::sized(25, 1))
+    ->Arg(zxbench::sized(50, 2))
+    ->Arg(zxbench::sized(100, 3))
+    ->Arg(zxbench::sized(200, 4))
+    ->Unit(benchmark::kMillisecond);

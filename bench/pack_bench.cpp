@@ -2,6 +2,7 @@
 // by offering every field to every member and once through a field table.
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include "ZxFields.h"
 
 namespace {
@@ -354,14 +355,18 @@ void unpackOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+const int kIterations = zxbench::sized(100000, 100);
+
 }  // namespace
 
 BENCHMARK(packUnpack<WideOffered>)
     ->Name("pack+unpack/80 members/offered to every member")
-    ->Iterations(100000);
-BENCHMARK(packUnpack<WideTable>)->Name("pack+unpack/80 members/field table")->Iterations(100000);
-BENCHMARK(packOnly<WideTable>)->Name("pack/80 members")->Iterations(100000);
+    ->Iterations(kIterations);
+BENCHMARK(packUnpack<WideTable>)
+    ->Name("pack+unpack/80 members/field table")
+    ->Iterations(kIterations);
+BENCHMARK(packOnly<WideTable>)->Name("pack/80 members")->Iterations(kIterations);
 BENCHMARK(unpackOnly<WideOffered>)
     ->Name("unpack/80 members/offered to every member")
-    ->Iterations(100000);
-BENCHMARK(unpackOnly<WideTable>)->Name("unpack/80 members/field table")->Iterations(100000);
+    ->Iterations(kIterations);
+BENCHMARK(unpackOnly<WideTable>)->Name("unpack/80 members/field table")->Iterations(kIterations);

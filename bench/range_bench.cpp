@@ -6,11 +6,12 @@
 #include <random>
 #include <vector>
 
+#include "BenchSize.h"
 #include "ZxRange.h"
 
 namespace {
 
-constexpr int kFrames = 1000000;
+const int kFrames = zxbench::sized(1000000, 10000);
 
 // Every frame of 1..1.2M except each sixth one, shuffled: runs broken often enough that the
 // compact form and the chunks have many parts.

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "ZxCompress.h"
 #include "ZxJob.h"
 #include "ZxMessage.h"
 
 namespace {
 
-constexpr int kJobs = 50000;
+const int kJobs = zxbench::sized(50000, 500);
 using zxbench::cpuSeconds;
 
 double since(double start) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BenchSize.h"
 #include "ZxList.h"
 #include "ZxStringList.h"
 
@@ -79,17 +80,17 @@ void writeList(benchmark::State& state) {
 
 BENCHMARK(readList<ZxStringList>)
     ->Name("unpackXML/string list")
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Arg(zxbench::sized(10000, 100))
+    ->Arg(zxbench::sized(100000, 1000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(readList<ItemList>)
     ->Name("unpackXML/record list")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(100000)
+    ->Arg(zxbench::sized(1000, 10))
+    ->Arg(zxbench::sized(10000, 100))
+    ->Arg(zxbench::sized(30000, 300))
+    ->Arg(zxbench::sized(100000, 1000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(writeList<ItemList>)
     ->Name("packXML/record list")
-    ->Arg(100000)
+    ->Arg(zxbench::sized(100000, 1000))
     ->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSize.h"
 #include "ZxAccess.h"
 #include "ZxClient.h"
 #include "ZxHostList.h"
@@ -30,8 +31,8 @@
 
 namespace {
 
-constexpr int users = 5000;
-constexpr int banned = 5000;
+const int users = zxbench::sized(5000, 50);
+const int banned = zxbench::sized(5000, 50);
 constexpr int killColumn = 8;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "WallTime.h"
 #include "config/ConfigManager.h"
@@ -34,10 +35,10 @@ submission_types['Bench Batch'] = t
 // The job as a saved one looks: its range's frames as agenda items, each with a package.
 const char* const jobSource = R"(
 job = {'name': 'big', 'prototype': 'cmdrange', 'priority': 50, 'cpus': 4,
-       'package': {'submitType': 'benchBatch', 'range': '1-100000',
+       'package': {'submitType': 'benchBatch', 'range': '1-%d' % items,
                    'cmdline': 'render --frame ZX_FRAME_NUMBER scene.ma'},
        'agenda': [{'name': str(i), 'status': 'pending', 'package': {'frame': i}}
-                  for i in range(1, 100001)]}
+                  for i in range(1, items + 1)]}
 import json, pickle
 with open(folder + '/job.json', 'w') as out:
     json.dump(job, out)
@@ -56,9 +57,10 @@ Inputs& inputs() {
     Inputs in;
     PythonQtObjectPtr main = util::getMainKilnPythonContext();
     main.addVariable(QStringLiteral("folder"), in.folder.path());
+    main.addVariable(QStringLiteral("items"), zxbench::sized(100000, 1000));
     main.evalScript(QString::fromLatin1(jobSource));
     in.text = main.getVariable(QStringLiteral("job_text")).toString();
-    main.evalScript(QStringLiteral("job = None\njob_text = None"));
+    main.evalScript(QStringLiteral("job = None\njob_text = None\nitems = None"));
     return in;
   }();
   return made;
@@ -110,19 +112,25 @@ void BM_StartToFormJson100kAgenda(benchmark::State& state) {
   const QString path = inputs().folder.filePath(QStringLiteral("job.json"));
   measure(state, [&path] { return reader::readJsonJob(path); });
 }
-BENCHMARK(BM_StartToFormJson100kAgenda)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartToFormJson100kAgenda)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(3, 1));
 
 void BM_StartToFormPickle100kAgenda(benchmark::State& state) {
   const QString path = inputs().folder.filePath(QStringLiteral("job.pkl"));
   measure(state, [&path] { return reader::readPickledJob(path); });
 }
-BENCHMARK(BM_StartToFormPickle100kAgenda)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartToFormPickle100kAgenda)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(3, 1));
 
 void BM_StartToFormDictText100kAgenda(benchmark::State& state) {
   const QString& text = inputs().text;
   measure(state, [&text] { return reader::readJobDictionaryText(text); });
 }
-BENCHMARK(BM_StartToFormDictText100kAgenda)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartToFormDictText100kAgenda)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(3, 1));
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "ZxHostList.h"
 #include "ZxJob.h"
 #include "farm/RecordConversion.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kJobs = 50000;
-constexpr int kWorkers = 5000;
+const int kJobs = zxbench::sized(50000, 500);
+const int kWorkers = zxbench::sized(5000, 50);
 using zxbench::cpuSeconds;
 
 // Jobs as a list query returns them: owner, names, settings, times and tallies.

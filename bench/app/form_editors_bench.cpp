@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <ctime>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "ui/WidgetBuilder.h"
 #include "ui/widget/ListWidget.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int entries = 10000;
+const int entries = zxbench::sized(10000, 100);
 
 // CPU time of this thread: the ratio stays readable on a machine busy with other work.
 double threadMs() {
@@ -72,7 +73,7 @@ void BM_TableFill10k(benchmark::State& state) {
   state.counters["ratio"] = editorMs / bareMs;
   benchmark::DoNotOptimize(heard);
 }
-BENCHMARK(BM_TableFill10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TableFill10k)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(5, 1));
 
 void BM_ListWrite10kNames(benchmark::State& state) {
   QStringList items;
@@ -118,7 +119,9 @@ void BM_TableWriteDictText10k(benchmark::State& state) {
   }
   if (editor.tableWidget()->rowCount() != entries) state.SkipWithError("rows missing");
 }
-BENCHMARK(BM_TableWriteDictText10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TableWriteDictText10k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(5, 1));
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "ZxFilter.h"
 #include "ZxQuery.h"
 #include "app/LoopbackFarm.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int items = 50000;
+const int items = zxbench::sized(50000, 500);
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

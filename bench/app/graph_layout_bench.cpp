@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "GraphFixtures.h"
 #include "ui/widget/util/graphLayout/LayoutCalculator.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using ui::widget::LayoutCalculator;
 
-constexpr int nodeCount = 2000;
+const int nodeCount = zxbench::sized(2000, 50);
 
 kilntest::GraphEdges graphOf(int kind) {
   switch (kind) {

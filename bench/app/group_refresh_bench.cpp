@@ -3,12 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include "FarmsimMainWindow.h"
 #include "app/LoopbackFarm.h"
 
 namespace {
 
-constexpr int groupSize = 2000;
+const int groupSize = zxbench::sized(2000, 20);
 
 // farmsim holding one group of 2000 jobs.
 struct Farm : kilnbench::LoopbackFarm {

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "ZxConfig.h"
 #include "type/KilnWorker.h"
@@ -18,6 +19,9 @@
 #include "util/LogTail.h"
 
 namespace {
+
+const int kOptions = zxbench::sized(2000, 50);
+const int kSweptWorkers = zxbench::sized(200, 5);
 
 // Written once per run; lines of about 100 bytes.
 struct BigLog {
@@ -41,7 +45,7 @@ struct BigLog {
       while (!file.read(8 << 20).isEmpty()) {
       }
   }
-  static constexpr int lines = 5000000;
+  static inline const int lines = zxbench::sized(5000000, 5000);
   QTemporaryDir dir;
   QString path;
 };
@@ -73,8 +77,8 @@ void BM_HostConfigurationTable2000(benchmark::State& state) {
   ui::widget::HostConfigurationWidget widget;
   widget.setConfigRead([](const QString&, ZxConfig& config) {
     // Unsorted names, as workers send them.
-    for (int i = 0; i < 2000; ++i) {
-      const QByteArray name = "option_" + QByteArray::number((i * 7919) % 2000);
+    for (int i = 0; i < kOptions; ++i) {
+      const QByteArray name = "option_" + QByteArray::number((i * 7919) % kOptions);
       config.option(ZxString(name.constData()), ZxString(("value of " + name).constData()));
     }
     return true;
@@ -87,7 +91,7 @@ void BM_HostConfigurationTable2000(benchmark::State& state) {
   QTableWidget* table = widget.form().hostConfigurationTable;
   for (auto _ : state) {
     widget.setWorker(worker);
-    while (!(table->rowCount() == 2000 && table->item(1999, 1))) {
+    while (!(table->rowCount() == kOptions && table->item(kOptions - 1, 1))) {
       QApplication::processEvents();
       QThread::yieldCurrentThread();
     }
@@ -115,7 +119,7 @@ void BM_HostConfigurationSelectionSweep(benchmark::State& state) {
   for (auto _ : state) {
     reads = 0;
     QElapsedTimer clock;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kSweptWorkers; ++i) {
       auto worker = std::make_shared<type::KilnWorker>();
       worker->name = QStringLiteral("sim-w%1").arg(i, 3, 10, QChar('0'));
       worker->state = QStringLiteral("active");
@@ -124,7 +128,8 @@ void BM_HostConfigurationSelectionSweep(benchmark::State& state) {
       while (clock.elapsed() < 20) QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     clock.start();
-    while (!(table->item(0, 1) && table->item(0, 1)->text() == QLatin1String("sim-w199")))
+    const QString last = QStringLiteral("sim-w%1").arg(kSweptWorkers - 1, 3, 10, QChar('0'));
+    while (!(table->item(0, 1) && table->item(0, 1)->text() == last))
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     lastToShownMs = clock.nsecsElapsed() / 1e6;
   }

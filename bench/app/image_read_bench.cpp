@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BenchSize.h"
 #include "FixtureOcioConfig.h"
 #include "image/FuturisticImageManager.h"
 #include "image/ImageData.h"
@@ -20,8 +21,9 @@
 
 namespace {
 
-constexpr int benchWidth = 4096;
-constexpr int benchHeight = 2160;
+// An eighth of each side in the smoke run: the same shape, so the same thumbnail.
+const int benchWidth = zxbench::sized(4096, 512);
+const int benchHeight = zxbench::sized(2160, 270);
 
 QTemporaryDir* folder = nullptr;
 

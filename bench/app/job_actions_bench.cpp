@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "BenchSize.h"
 #include "ZxCommand.h"
 #include "ZxJob.h"
 #include "ZxJobId.h"
@@ -28,20 +29,22 @@
 
 namespace {
 
-constexpr int jobs = 10000;
+// Whole hundreds: the retries go in batches of 100.
+const int jobs = zxbench::sized(10000, 200);
 
 struct Farm : kilnbench::LoopbackFarm {
   Farm() : LoopbackFarm(options()) {
     zxsettimeout(60000);
     for (int first = 0; first < jobs && started; first += 1000) {
+      const int count = std::min(1000, jobs - first);
       ZxJobList batch, submitted;
-      for (int i = 0; i < 1000; ++i) {
+      for (int i = 0; i < count; ++i) {
         auto* job = new ZxJob;
         job->name("bench");
         job->cpus(1);
         batch.append(job);
       }
-      started = zxsubmit(batch, submitted) && submitted.length() == 1000;
+      started = zxsubmit(batch, submitted) && submitted.length() == count;
       for (int i = 0; i < submitted.length(); ++i) ids << submitted.get(i)->id();
     }
   }
@@ -117,7 +120,7 @@ void BM_KillTenThousandJobs(benchmark::State& state) {
   state.counters["batches_per_run"] = batches / n;
   state.counters["failed_batches"] = failed;
 }
-BENCHMARK(BM_KillTenThousandJobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KillTenThousandJobs)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(3, 1));
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "model/DataModelManager.h"
 #include "model/JobHistory.h"
@@ -23,14 +24,16 @@
 
 namespace {
 
+const int kWorks = zxbench::sized(100000, 1000);
+
 std::shared_ptr<type::KilnJob> bigJob() {
   auto job = std::make_shared<type::KilnJob>();
   job->id = 4711;
   job->status = QStringLiteral("running");
-  job->todo = 100000;
+  job->todo = kWorks;
   const QDateTime start = QDateTime::fromSecsSinceEpoch(1704445387);
-  job->agenda.reserve(100000);
-  for (int i = 0; i < 100000; ++i) {
+  job->agenda.reserve(kWorks);
+  for (int i = 0; i < kWorks; ++i) {
     type::KilnWork work;
     work.id = i;
     work.name = QString::number(i);
@@ -48,8 +51,8 @@ std::shared_ptr<type::KilnJob> bigJob() {
     instance.status = QStringLiteral("running");
     job->subJobs.append(instance);
   }
-  job->todoTally.total = 100000;
-  job->todoTally.complete = 66666;
+  job->todoTally.total = kWorks;
+  job->todoTally.complete = kWorks * 2 / 3;
   return job;
 }
 
@@ -57,7 +60,7 @@ std::shared_ptr<type::KilnJob> bigJob() {
 const ZxHistoryList& historyRecords() {
   static const ZxHistoryList* made = [] {
     auto* list = new ZxHistoryList;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 2 * kWorks; ++i) {
       auto* record = new ZxHistory;
       record->jobid(4711);
       record->stamp(ZxTime(1704445387 + i, 1));
@@ -137,7 +140,7 @@ void BM_JobSelection(benchmark::State& state) {
   state.counters["deep_copy_ms"] = 1000 * copy / runs;
   state.counters["ratio"] = copy > 0 ? selection / copy : 0;
 }
-BENCHMARK(BM_JobSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JobSelection)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(3, 1));
 
 // Where a selection's time goes: each fill of the same job alone, and the time graphs' plain
 // reference.
@@ -171,7 +174,7 @@ void BM_SelectionParts(benchmark::State& state) {
     state.counters[name] = 1000 * seconds / double(state.iterations());
   state.counters["time_graphs/points"] = spent["time_graphs_ms"] / spent["graph_points_ms"];
 }
-BENCHMARK(BM_SelectionParts)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectionParts)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(2, 1));
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "config/Constants.h"
 #include "farm/JobListCatchUp.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = zxbench::sized(100000, 2000);
 const QList<QString> kColumns{"ID",      "Pgrp",     "Progress", "Status", "Name",
                               "Cluster", "Priority", "User",     "ETA",    "Submitted",
                               "Started", "Average",  "Complete", "Slots"};

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "model/CustomFieldFilterProxyModel.h"
 #include "model/CustomTreeFieldFilterProxyModel.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = zxbench::sized(100000, 1000);
 constexpr int kStatus = 3, kName = 4, kPriority = 6, kUser = 7;
 // Two searches of three terms, set in turn so every pass filters anew.
 const QString kSearches[2] = {QStringLiteral("user:=bo,status:==running,priority:>=50"),

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
@@ -16,6 +17,11 @@
 #include "ui/widget/TimeGraphWidget.h"
 
 namespace {
+
+const int kManyLines = zxbench::sized(1000000, 2000);
+const int kFewLines = zxbench::sized(9999, 99);
+const int kHistory = zxbench::sized(100000, 1000);
+const int kFrames = zxbench::sized(50000, 500);
 
 // Log lines of about 100 characters, numbered, with a keyword now and then.
 QStringList logLines(int count) {
@@ -35,13 +41,13 @@ QStringList logLines(int count) {
 }
 
 const QStringList& millionLines() {
-  static const QStringList lines = logLines(1000000);
+  static const QStringList lines = logLines(kManyLines);
   return lines;
 }
 
 void BM_ViewerSetText(benchmark::State& state) {
   const QStringList lines =
-      state.range(0) == 1000000 ? millionLines() : logLines(int(state.range(0)));
+      state.range(0) == kManyLines ? millionLines() : logLines(int(state.range(0)));
   ui::widget::BookmarkText viewer;
   for (auto _ : state) {
     viewer.setText(lines, 0);
@@ -50,15 +56,17 @@ void BM_ViewerSetText(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ViewerSetText)->Arg(1000000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerSetText)->Arg(kManyLines)->Arg(kFewLines)->Unit(benchmark::kMillisecond);
 
-// The lines numbered as the viewer shows them, those that hold the filter text alone.
+// The lines numbered as the viewer shows them, those that hold the filter text alone: right
+// aligned to the width of the number after the last line.
 QString numbered(const QStringList& lines, const QString& filter = QString()) {
+  const qsizetype width = QString::number(lines.size() + 1).size();
   QString text;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (!filter.isEmpty() && !lines[i].contains(filter, Qt::CaseInsensitive)) continue;
     if (!text.isEmpty()) text += u'\n';
-    text += QString::number(i + 1).rightJustified(7) + QStringLiteral(":  ") + lines[i];
+    text += QString::number(i + 1).rightJustified(width) + QStringLiteral(":  ") + lines[i];
   }
   return text;
 }
@@ -85,7 +93,11 @@ void BM_ViewerFilterKeystroke(benchmark::State& state) {
     pane.setPlainText(matching);
     plain += zxbench::cpuSeconds() - begin;
     state.PauseTiming();
-    if (viewer.textPane()->toPlainText() != matching) state.SkipWithError("other lines shown");
+    // Out of the loop: the timing cannot resume after an error.
+    if (viewer.textPane()->toPlainText() != matching) {
+      state.SkipWithError("other lines shown");
+      break;
+    }
     viewer.filterField()->clear();
     pane.setPlainText(all);
     state.ResumeTiming();
@@ -100,7 +112,7 @@ BENCHMARK(BM_ViewerFilterKeystroke)->Unit(benchmark::kMillisecond);
 // The reference: the same numbered text straight into a plain text pane.
 void BM_PlainSetPlainText(benchmark::State& state) {
   const QStringList lines =
-      state.range(0) == 1000000 ? millionLines() : logLines(int(state.range(0)));
+      state.range(0) == kManyLines ? millionLines() : logLines(int(state.range(0)));
   QString text;
   for (qsizetype i = 0; i < lines.size(); ++i)
     text += QString::number(i + 1).rightJustified(7) + QStringLiteral(":  ") + lines[i] + u'\n';
@@ -114,12 +126,12 @@ void BM_PlainSetPlainText(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_PlainSetPlainText)->Arg(1000000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSetPlainText)->Arg(kManyLines)->Arg(kFewLines)->Unit(benchmark::kMillisecond);
 
 ZxHistoryList& historyRecords() {
   static ZxHistoryList* list = [] {
     auto* made = new ZxHistoryList;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kHistory; ++i) {
       auto* record = new ZxHistory;
       record->jobid(4711);
       record->stamp(ZxTime(1704445387 + i, 1));
@@ -173,7 +185,7 @@ const Timeline& timeline() {
     t.job->timeStart = start;
     t.job->timeComplete = start.addSecs(200000);
     t.job->lastUpdate = start.addSecs(200000);
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < kFrames; ++i) {
       type::KilnWork work;
       work.status = QStringLiteral("complete");
       work.timeStart = start.addSecs(i * 4);
@@ -182,7 +194,7 @@ const Timeline& timeline() {
       t.job->agenda.append(work);
     }
     ZxHistoryList list;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kHistory; ++i) {
       auto* record = new ZxHistory;
       record->jobid(4711);
       record->subid(i % 500);
@@ -228,7 +240,7 @@ void BM_TimelineReadAndDraw(benchmark::State& state) {
     graph.initGraphs();
   }
 }
-BENCHMARK(BM_TimelineReadAndDraw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TimelineReadAndDraw)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(2, 1));
 
 }  // namespace
 

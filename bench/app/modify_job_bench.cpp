@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchSize.h"
 #include "app/LoopbackFarm.h"
 #include "app/OwnSettings.h"
 #include "plugin/Argument.h"
@@ -130,23 +131,23 @@ void modifyJobs(benchmark::State& state, int jobs, Supervisor supervisor, int ti
 void BM_ModifyOneJob(benchmark::State& state) {
   modifyJobs(state, 1, Supervisor::answers);
 }
-BENCHMARK(BM_ModifyOneJob)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ModifyOneJob)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(50, 1));
 
 void BM_Modify500Jobs(benchmark::State& state) {
-  modifyJobs(state, 500, Supervisor::answers);
+  modifyJobs(state, zxbench::sized(500, 10), Supervisor::answers);
 }
-BENCHMARK(BM_Modify500Jobs)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Modify500Jobs)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(10, 1));
 
 void BM_ModifyRefused(benchmark::State& state) {
   modifyJobs(state, 1, Supervisor::refuses);
 }
-BENCHMARK(BM_ModifyRefused)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ModifyRefused)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(5, 1));
 
 // The worst case, with a time-out of one second.
 void BM_ModifySilent(benchmark::State& state) {
   modifyJobs(state, 1, Supervisor::silent, 1000);
 }
-BENCHMARK(BM_ModifySilent)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ModifySilent)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(2, 1));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QThreadPool>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "WallTime.h"
 #include "config/ConfigManager.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr int kLines = 5000;
-constexpr int kPanels = 20;
+const int kLines = zxbench::sized(5000, 100);
+const int kPanels = zxbench::sized(20, 2);
 
 // Lines of the kinds a panel holds: imports, Qt calls, strings with "#", numbers, comments.
 QString pythonSource() {
@@ -114,7 +115,10 @@ void BM_TwentyPanelsAtStartUp(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TwentyPanelsAtStartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyPanelsAtStartUp)
+    ->UseManualTime()
+    ->Iterations(zxbench::sized(5, 1))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

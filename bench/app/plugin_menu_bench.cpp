@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "BenchSize.h"
 #include "FakeMainWindow.h"
 #include "OwnSettings.h"
 #include "WallTime.h"
@@ -28,8 +29,9 @@
 
 namespace {
 
-constexpr int kJobs = 10000;
-constexpr int kPlugins = 200;
+const int kJobs = zxbench::sized(10000, 100);
+const int kPlugins = zxbench::sized(200, 20);
+const int kPluginFiles = zxbench::sized(500, 20);
 const QStringList kGroups{"", "Admin", "Lighting", "None", "Pipeline"};
 const QStringList kPermissions{"kill", "retry", "remove", "modify"};
 
@@ -75,7 +77,7 @@ def parseJobMenuPermissions(metadata):
     return ["kill", "retry"]
 benchNeeded = ["kill", "retry", "remove", "modify"]
 benchPrepared = [(i, "wrangler", "running", "ann", "client", "show", "seq", "shot", "lighting",
-                  "", "", "", "", "", True) for i in range(1, 10001)]
+                  "", "", "", "", "", True) for i in range(1, benchJobs + 1)]
 )";
 
 using kilnbench::msOf;
@@ -85,6 +87,7 @@ void BM_JobMenuFor10kJobs(benchmark::State& state) {
       ->config(config::constants::configKilnPythonApiPath)
       ->setValue(QStringLiteral(KILN_ZXPY_DIR), true);
   const PythonQtObjectPtr context = util::getMainKilnPythonContext();
+  context.addVariable(QStringLiteral("benchJobs"), kJobs);
   context.evalScript(QString::fromUtf8(studioFunctions));
   kilntest::FakeMainWindow window;
   for (int id = 1; id <= kJobs; ++id) {
@@ -139,7 +142,7 @@ void BM_ScanFiveHundredMenuPluginFiles(benchmark::State& state) {
   util::getMainKilnPythonContext();
   QTemporaryDir root;
   ::chmod(QFile::encodeName(root.path()).constData(), 0755);
-  for (int index = 0; index < 500; ++index) {
+  for (int index = 0; index < kPluginFiles; ++index) {
     const QString folder = root.filePath(QStringLiteral("jobList/Set %1").arg(index % 10));
     QDir().mkpath(folder);
     QFile file(QStringLiteral("%1/action_%2.py").arg(folder).arg(index));

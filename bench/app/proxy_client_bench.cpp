@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "FarmClock.h"
 #include "ProxyFeed.h"
 #include "ProxyService.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int kBatches = 100;
-constexpr int kJobsPerBatch = 1000;
+const int kBatches = zxbench::sized(100, 2);
+const int kJobsPerBatch = zxbench::sized(1000, 10);
 
 // A job as the lists carry it: texts, tallies, times and a short agenda.
 std::shared_ptr<type::KilnJob> sampleJob(int id) {
@@ -163,8 +164,8 @@ BENCHMARK(BM_DecodePushedJobsAlone)->Unit(benchmark::kMillisecond)->UseRealTime(
 // 10k jobs of 100 frames on a farm of 200 workers whose frames run for five simulated minutes,
 // every change published by the proxy service: the heap the farm and the service hold for them.
 void BM_FarmsimHolds10kJobs(benchmark::State& state) {
-  constexpr int kJobs = 10000;
-  constexpr int kFrames = 100;
+  const int kJobs = zxbench::sized(10000, 50);
+  const int kFrames = zxbench::sized(100, 10);
   double held = 0;
   for (auto _ : state) {
     const double before = zxbench::heapBytes();
@@ -191,7 +192,7 @@ void BM_FarmsimHolds10kJobs(benchmark::State& state) {
         job->prototype("cmdrange");
         job->prod_show("orchard");
         job->cpus(2);
-        job->range("1-100");
+        job->range(ZxString(("1-" + std::to_string(kFrames)).c_str()));
         for (int f = 1; f <= kFrames; ++f) {
           auto* work = new ZxWork;
           work->name(ZxString(std::to_string(f).c_str()));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "BenchMeasure.h"
+#include "BenchSize.h"
 #include "ZxJob.h"
 #include "farm/RecordConversion.h"
 #include "type/KilnJob.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kItems = 100000;
+const int kItems = zxbench::sized(100000, 1000);
 using zxbench::cpuSeconds;
 
 // Frames as the supervisor reports them for a finished-in-part job.
@@ -62,7 +63,8 @@ void BM_AgendaAgainstFarmDicts(benchmark::State& state) {
     dicts += cpuSeconds() - t;
     agenda += copied;
     state.SetIterationTime(copied);
-    if (py::len(works) != kItems || py::len(farm["agenda"]) != kItems)
+    const size_t items = static_cast<size_t>(kItems);
+    if (py::len(works) != items || py::len(farm["agenda"]) != items)
       state.SkipWithError("lost items");
   }
   const double n = static_cast<double>(state.iterations());

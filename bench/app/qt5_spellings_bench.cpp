@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "WallTime.h"
 #include "util/python/PythonQt.h"
@@ -62,7 +63,10 @@ void BM_Qt5SpellingsAtStartUp(benchmark::State& state) {
   }
   for (int i = 0; i < 4; ++i) state.counters[names[i]] = sums[i] / double(state.iterations());
 }
-BENCHMARK(BM_Qt5SpellingsAtStartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Qt5SpellingsAtStartUp)
+    ->UseManualTime()
+    ->Iterations(zxbench::sized(5, 1))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "BenchSize.h"
 #include "JobScript.h"
 #include "OwnSettings.h"
 #include "WallTime.h"
@@ -39,6 +40,10 @@ submission_types['Bench Batch'] = t
 )";
 
 using kilnbench::msOf;
+
+const int kCommands = zxbench::sized(50000, 500);
+const int kFrames = zxbench::sized(100000, 1000);
+const QString kRange = QStringLiteral("1-%1").arg(kFrames);
 
 std::unique_ptr<plugin::impl::SubmissionPlugin> formOf(const QTemporaryDir& folder,
                                                        const char* source) {
@@ -85,38 +90,42 @@ void BM_CreateJob50kCommands(benchmark::State& state) {
   QTemporaryDir folder;
   const auto plugin = formOf(folder, multiSource);
   QStringList commands;
-  for (int i = 1; i <= 50000; ++i)
+  for (int i = 1; i <= kCommands; ++i)
     commands << QStringLiteral("render --frame %1 'scene.ma'").arg(i);
   setValue(*plugin, "Commands", "Commands (one per line)", commands.join(QStringLiteral("\\n")));
   measure(state, *plugin);
 }
-BENCHMARK(BM_CreateJob50kCommands)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateJob50kCommands)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(3, 1));
 
 void BM_CreateJobFrames1To100000(benchmark::State& state) {
   QTemporaryDir folder;
   const auto plugin = formOf(folder, framesSource);
-  setValue(*plugin, "Kiln Basics", "Range", "1-100000");
+  setValue(*plugin, "Kiln Basics", "Range", kRange);
   measure(state, *plugin);
 }
-BENCHMARK(BM_CreateJobFrames1To100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateJobFrames1To100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(3, 1));
 
 void BM_CreateJobBatch10Of1To100000(benchmark::State& state) {
   QTemporaryDir folder;
   const auto plugin = formOf(folder, batchSource);
-  setValue(*plugin, "Kiln Basics", "Range", "1-100000");
+  setValue(*plugin, "Kiln Basics", "Range", kRange);
   setValue(*plugin, "Kiln Basics", "Range Execution Mode", "Batch");
   setValue(*plugin, "Kiln Basics", "Range Execution Size", "10");
   measure(state, *plugin);
 }
-BENCHMARK(BM_CreateJobBatch10Of1To100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateJobBatch10Of1To100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(3, 1));
 
 // A job of 100k work items loaded into a multi-command form: its command list rebuilt.
 void BM_LoadFromJob100kAgenda(benchmark::State& state) {
   QTemporaryDir folder;
   const auto plugin = formOf(folder, multiSource);
   QVariantList agenda;
-  agenda.reserve(100000);
-  for (int i = 1; i <= 100000; ++i)
+  agenda.reserve(kFrames);
+  for (int i = 1; i <= kFrames; ++i)
     agenda.append(
         QVariantMap{{"name", QStringLiteral("task%1").arg(i)},
                     {"package", QVariantMap{{"cmdline", QStringLiteral("echo %1").arg(i)}}}});
@@ -130,7 +139,9 @@ void BM_LoadFromJob100kAgenda(benchmark::State& state) {
   state.counters["command_chars"] =
       plugin->allPages().value("Commands").value("Commands (one per line)")->stringValue().size();
 }
-BENCHMARK(BM_LoadFromJob100kAgenda)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadFromJob100kAgenda)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(3, 1));
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "WallTime.h"
 #include "config/ConfigManager.h"
@@ -74,7 +75,7 @@ void BM_Build300ArgumentForm(benchmark::State& state) {
   state.counters["build_ms"] = ms / static_cast<double>(state.iterations());
   state.counters["plugin_ms"] = processMs;
 }
-BENCHMARK(BM_Build300ArgumentForm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Build300ArgumentForm)->Unit(benchmark::kMillisecond)->Iterations(zxbench::sized(5, 1));
 
 // As a keystroke in an editor: the value set, then the argument's update signal.
 void BM_OneArgumentUpdateOf300(benchmark::State& state) {
@@ -91,7 +92,9 @@ void BM_OneArgumentUpdateOf300(benchmark::State& state) {
   state.counters["update_ms"] = ms / static_cast<double>(state.iterations());
   state.counters["line_chars"] = form->buildCommandLine(false).size();
 }
-BENCHMARK(BM_OneArgumentUpdateOf300)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_OneArgumentUpdateOf300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(50, 1));
 
 void BM_SearchKeystrokeMatching300(benchmark::State& state) {
   ui::ScopedBusyCursor::enabled_ = false;
@@ -109,7 +112,9 @@ void BM_SearchKeystrokeMatching300(benchmark::State& state) {
                                   ->findChildren<ui::widget::Widget*>(Qt::FindDirectChildrenOnly)
                                   .size();
 }
-BENCHMARK(BM_SearchKeystrokeMatching300)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SearchKeystrokeMatching300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zxbench::sized(10, 1));
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "config/InternalConfigManager.h"
 #include "image/ImageManager.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // KILN_BENCH_FRAMES changes it for a quick look.
-int frameCount = 5000;
+int frameCount = zxbench::sized(5000, 50);
 QStringList* frames = nullptr;
 
 bool writeFrames(const QString& folder) {
@@ -70,7 +71,10 @@ void BM_ThumbnailViewerRefresh(benchmark::State& state) {
   state.counters["all_shown_ms"] = allShown / double(state.iterations());
   viewer.clear();
 }
-BENCHMARK(BM_ThumbnailViewerRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ThumbnailViewerRefresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(zxbench::sized(3, 1));
 
 void BM_SceneAddAndPlaceOnce(benchmark::State& state) {
   QGraphicsScene scene;
@@ -107,7 +111,10 @@ void BM_SceneAddAndPlaceOnce(benchmark::State& state) {
     scene.setSceneRect(0, 0, columns * 210, top);
   }
 }
-BENCHMARK(BM_SceneAddAndPlaceOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SceneAddAndPlaceOnce)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(zxbench::sized(3, 1));
 
 }  // namespace
 

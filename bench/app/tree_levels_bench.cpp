@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include "BenchSize.h"
 #include "OwnSettings.h"
 #include "TreeModelStore.h"
 #include "WallTime.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kJobs = 50000;
+const int kJobs = zxbench::sized(50000, 500);
 const QList<QString> kColumns{"ID",      "Pgrp",     "Progress", "Status", "Name",
                               "Cluster", "Priority", "User",     "ETA",    "Submitted",
                               "Started", "Average",  "Complete", "Slots"};
@@ -98,7 +99,7 @@ BENCHMARK(BM_RebuildPythonLevelAgainstStatus)->UseManualTime()->Unit(benchmark::
 
 QString pythonFile() {
   QString text;
-  for (int line = 0; line < 5000; line += 5) {
+  for (int line = 0; line < zxbench::sized(5000, 100); line += 5) {
     text += QStringLiteral(
                 "def level_%1(job):  # the group of a job\n"
                 "    if job.status() in ['complete', 'failed'] and job.priority() > %1:\n"
