@@ -44,24 +44,24 @@ bool placedWindow(const QWidget* widget) {
          !widget->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
-// The scrolling parts give up, in order, the height the room lacks, each keeping a few lines.
+// The scrolling parts give up, in order, the height the room lacks, each keeping a few lines;
+// those that need not give any take all they ask for again.
 void limitScrollingParts(QWidget* window, const QSize& room) {
   const QList<widget::FittingScrollArea*> parts =
       window->findChildren<widget::FittingScrollArea*>();
   QLayout* layout = window->layout();
   if (parts.isEmpty() || !layout) return;
-  // Lifted first: the window may have moved to a larger screen since.
-  for (widget::FittingScrollArea* part : parts) part->limitHeight(-1);
   layout->activate();
+  // What the window would need were no part limited.
   int overflow = window->minimumSize().height() - room.height();
+  for (const widget::FittingScrollArea* part : parts)
+    if (part->isVisibleTo(window))
+      overflow += part->contentsMinimumSize().height() - part->minimumSizeHint().height();
   for (widget::FittingScrollArea* part : parts) {
-    if (overflow <= 0) break;
-    if (!part->isVisibleTo(window)) continue;
-    const int full = part->minimumSizeHint().height();
+    const int full = part->contentsMinimumSize().height();
     const int least = qMin(full, 4 * part->fontMetrics().height());
-    const int given = qMin(overflow, full - least);
-    if (given <= 0) continue;
-    part->limitHeight(full - given);
+    const int given = part->isVisibleTo(window) ? qBound(0, overflow, full - least) : 0;
+    part->limitHeight(given > 0 ? full - given : -1);
     overflow -= given;
   }
   layout->activate();

@@ -39,11 +39,15 @@ QSize FittingScrollArea::limited(QSize size) const {
   return size;
 }
 
-QSize FittingScrollArea::minimumSizeHint() const {
+QSize FittingScrollArea::contentsMinimumSize() const {
   const QWidget* contents = widget();
   if (!contents) return QScrollArea::minimumSizeHint();
   const int frame = 2 * frameWidth();
-  return limited(leastSize(contents) + QSize(frame, frame));
+  return leastSize(contents) + QSize(frame, frame);
+}
+
+QSize FittingScrollArea::minimumSizeHint() const {
+  return widget() ? limited(contentsMinimumSize()) : QScrollArea::minimumSizeHint();
 }
 
 QSize FittingScrollArea::sizeHint() const {

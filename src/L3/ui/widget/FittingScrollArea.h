@@ -17,6 +17,8 @@ class FittingScrollArea : public QScrollArea {
   void limitHeight(int height);
   int heightLimit() const { return _heightLimit; }
 
+  // The least size that shows the contents whole.
+  QSize contentsMinimumSize() const;
   QSize minimumSizeHint() const override;
   QSize sizeHint() const override;
 
