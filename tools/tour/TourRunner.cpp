@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -46,7 +47,9 @@ QString outOfReach(QWidget* shown) {
   const QScreen* screen = shown->screen();
   if (!shown->isWindow() || !screen) return {};
   const QRect area = screen->availableGeometry();
-  const QRect frame = shown->frameGeometry();
+  // The window system's frame: the widget's record of it may predate the window manager's.
+  const QRect frame =
+      shown->windowHandle() ? shown->windowHandle()->frameGeometry() : shown->frameGeometry();
   if (!area.contains(frame))
     return QStringLiteral("the window (%1) is not inside the screen's available area (%2)")
         .arg(where(frame), where(area));

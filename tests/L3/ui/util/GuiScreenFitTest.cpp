@@ -201,6 +201,12 @@ TEST(GuiScreenFit, UnderAWindowManagerTheTitleBarStaysOnTheScreen) {
   QProcess manager;
   manager.start(openbox, {QStringLiteral("--sm-disable")});
   ASSERT_TRUE(manager.waitForStarted());
+  // Ended on every way out, before the display goes.
+  const std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&manager, [](QProcess* process) {
+    process->terminate();
+    if (!process->waitForFinished(5000)) process->kill();
+    process->waitForFinished(1000);
+  });
   // The manager takes windows once it has started: a first one shows when.
   {
     QWidget probe;
@@ -238,8 +244,6 @@ TEST(GuiScreenFit, UnderAWindowManagerTheTitleBarStaysOnTheScreen) {
 
   dialog.close();
   window.close();
-  manager.terminate();
-  manager.waitForFinished(5000);
 }
 
 }  // namespace screen_fit_gui_test
