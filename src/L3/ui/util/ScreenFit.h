@@ -30,8 +30,9 @@ QMargins expectedFrameMargins(const QWidget* window);
 void fitWindowToScreen(QWidget* window, bool move = true);
 
 // From now on every top-level window the application shows, dialogs and message boxes alike,
-// is fitted when shown, once more when its own show has run, and again once the window
-// manager's frame is known. Installed once; later calls do nothing.
+// is fitted when shown, once more when its own show has run, and again while the window manager
+// frames and places it (its frame is known only then), until it is first activated. Installed
+// once; later calls do nothing.
 void fitWindowsWhenShown();
 
 }  // namespace ui
