@@ -18,8 +18,9 @@
 namespace kilntest {
 
 // In the parent: runs the binary again under xvfb-run with marker set to 1 and only the tests
-// of filter, and checks it passed; skips without xvfb-run.
-inline void runUnderXvfb(const char* marker, const QString& filter) {
+// of filter, on a screen of that size and depth, and checks it passed; skips without xvfb-run.
+inline void runUnderXvfb(const char* marker, const QString& filter,
+                         const QString& screen = QStringLiteral("1024x900x24")) {
   const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
   QProcess child;
@@ -30,7 +31,7 @@ inline void runUnderXvfb(const char* marker, const QString& filter) {
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(
       xvfbRun,
-      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x900x24"),
+      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
        QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
   ASSERT_TRUE(child.waitForFinished(60000));
   const QString output = QString::fromLocal8Bit(child.readAll());
@@ -63,4 +64,10 @@ inline QImage checkedScreenImage(const QWidget& widget, const char* keepIn) {
   if (qEnvironmentVariable(marker) != QLatin1String("1")) {   \
     ::kilntest::runUnderXvfb(marker, QStringLiteral(filter)); \
     return;                                                   \
+  }
+// The same on a screen of that size and depth ("1366x768x24").
+#define KILN_ON_XVFB_SCREEN_OF(marker, filter, screen)                                \
+  if (qEnvironmentVariable(marker) != QLatin1String("1")) {                           \
+    ::kilntest::runUnderXvfb(marker, QStringLiteral(filter), QStringLiteral(screen)); \
+    return;                                                                           \
   }

@@ -1,12 +1,16 @@
 #include "TourRunner.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 namespace tour {
@@ -20,6 +24,48 @@ void say(const QString& line) {
 
 QString escaped(const QString& text) {
   return text.toHtmlEscaped();
+}
+
+QString where(const QRect& rect) {
+  return QStringLiteral("%1x%2 at %3,%4")
+      .arg(rect.width())
+      .arg(rect.height())
+      .arg(rect.x())
+      .arg(rect.y());
+}
+
+// A button of the dialog's own, not one of an editor on a page that scrolls.
+bool ownButton(const QPushButton* button, const QWidget* dialog) {
+  for (const QWidget* w = button->parentWidget(); w && w != dialog; w = w->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(w)) return false;
+  return true;
+}
+
+// Why the window is not all in reach on its screen: its frame outside the screen's available
+// area, or its default button, or another of its own, out of sight. Empty when it is.
+QString outOfReach(QWidget* shown) {
+  const QScreen* screen = shown->screen();
+  if (!shown->isWindow() || !screen) return {};
+  const QRect area = screen->availableGeometry();
+  // The window system's frame: the widget's record of it may predate the window manager's.
+  const QRect frame =
+      shown->windowHandle() ? shown->windowHandle()->frameGeometry() : shown->frameGeometry();
+  if (!area.contains(frame))
+    return QStringLiteral("the window (%1) is not inside the screen's available area (%2)")
+        .arg(where(frame), where(area));
+  if (!qobject_cast<QDialog*>(shown)) return {};
+  QList<QPushButton*> buttons = shown->findChildren<QPushButton*>();
+  std::stable_partition(buttons.begin(), buttons.end(),
+                        [](const QPushButton* b) { return b->isDefault(); });
+  for (const QPushButton* button : std::as_const(buttons)) {
+    if (!button->isVisible() || !ownButton(button, shown)) continue;
+    const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    if (button->visibleRegion().isEmpty() || !area.contains(rect))
+      return QStringLiteral("its %1button \"%2\" (%3) is out of sight in the window (%4)")
+          .arg(button->isDefault() ? QStringLiteral("default ") : QString(),
+               button->text().remove(QLatin1Char('&')), where(rect), where(frame));
+  }
+  return {};
 }
 
 }  // namespace
@@ -155,8 +201,23 @@ void Runner::tick() {
 
 void Runner::pass(QWidget* shown) {
   const Step& step = steps_.at(current_);
+  // A window shown only in part on its screen fails, with its size.
+  const QString unreachable = outOfReach(shown);
+  if (!unreachable.isEmpty()) {
+    fail(unreachable);
+    return;
+  }
   Outcome outcome{stepFile(current_, step.name), step.name, true, QString(), clock_.elapsed()};
   const QPixmap picture = step.picture ? step.picture(shown) : shown->grab();
+  const QScreen* screen = shown->screen();
+  if (screen && !QRect(QPoint(), screen->size()).contains(QRect(QPoint(), picture.size()))) {
+    fail(QStringLiteral("its picture (%1x%2) is larger than the screen (%3x%4)")
+             .arg(picture.width())
+             .arg(picture.height())
+             .arg(screen->size().width())
+             .arg(screen->size().height()));
+    return;
+  }
   picture.save(QDir(folder_).filePath(outcome.file));
   outcomes_.append(outcome);
   say(QStringLiteral("ok   %1 (%2 ms)").arg(outcome.file).arg(outcome.ms));

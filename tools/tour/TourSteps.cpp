@@ -34,6 +34,7 @@
 #include "ui/SettingsView.h"
 #include "ui/SubmissionView.h"
 #include "ui/panel/JobDetailPanels.h"
+#include "ui/util/ScreenFit.h"
 #include "ui/widget/AdministrationWidget.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
@@ -223,6 +224,16 @@ int completeJob(Window* window) {
   return found;
 }
 
+// The dock floated as a window of that place and size, or as much of it as its screen holds.
+void floatDock(const QString& object, const QRect& wanted) {
+  auto* d = Runner::named<QDockWidget>(object);
+  d->setFloating(true);
+  const QScreen* screen = d->screen();
+  d->setGeometry(screen ? ui::fitWindowGeometry(wanted, ui::expectedFrameMargins(d),
+                                                d->minimumSize(), screen->availableGeometry())
+                        : wanted);
+}
+
 // The instance timelines of a complete job, floated large enough for its instances, then put
 // back.
 Step timeGraphs(Window* window) {
@@ -240,9 +251,7 @@ Step timeGraphs(Window* window) {
     window->selectJob(completeJob(window));
     open();
     if (auto* tabs = graph->findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
-    auto* d = Runner::named<QDockWidget>(QStringLiteral("timeGraphDock"));
-    d->setFloating(true);
-    d->setGeometry(40, 40, 1100, 700);
+    floatDock(QStringLiteral("timeGraphDock"), QRect(40, 40, 1100, 700));
   };
   step.close = [](QWidget* shown) {
     if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);
@@ -444,9 +453,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   graph.open = [window, open = graph.open] {
     window->selectJob(kGroupJob);
     open();
-    auto* d = Runner::named<QDockWidget>(QStringLiteral("dependencyGraphDock"));
-    d->setFloating(true);
-    d->setGeometry(40, 40, 1500, 950);
+    floatDock(QStringLiteral("dependencyGraphDock"), QRect(40, 40, 1500, 950));
   };
   graph.close = [](QWidget* shown) {
     if (auto* d = qobject_cast<QDockWidget*>(shown)) d->setFloating(false);

@@ -5,7 +5,6 @@
 #include <QDataStream>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QScreen>
 #include <QSettings>
 #include <QTreeView>
 #include <optional>
@@ -134,16 +133,7 @@ void KilnUIMainWindow::fitToScreen() {
 }
 
 void KilnUIMainWindow::placeOnScreen() {
-  const QScreen* screen = this->screen();
-  if (!screen) return;
-  // The frame is known once the window is shown; before, the two are alike.
-  const QRect inner = geometry();
-  const QRect outer = frameGeometry();
-  const QRect fitted = fitIntoArea(outer, screen->availableGeometry());
-  if (fitted == outer) return;
-  setGeometry(fitted.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                             outer.right() - inner.right(),
-                                             outer.bottom() - inner.bottom())));
+  fitWindowToScreen(this);
 }
 
 QByteArray KilnUIMainWindow::saveLayout() const {

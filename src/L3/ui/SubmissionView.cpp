@@ -27,6 +27,7 @@
 #include "ui/ScopedBusyCursor.h"
 #include "ui/ThemeManager.h"
 #include "ui/WidgetBuilder.h"
+#include "ui/widget/FittingScrollArea.h"
 #include "ui/widget/LabelWidget.h"
 #include "ui/widget/Widget.h"
 
@@ -176,7 +177,11 @@ void SubmissionView::buildForm() {
   _sectionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   _sectionList->setSelectionBehavior(QAbstractItemView::SelectItems);
   _horizontalLayout2->addWidget(_sectionList);
-  _parametersStack = new QStackedWidget(this);
+  // The pages scroll only where the screen is too small for the tallest of them.
+  _parametersScrollArea = new widget::FittingScrollArea(this);
+  _parametersScrollArea->setObjectName(QStringLiteral("parametersScrollArea"));
+  _parametersScrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  _parametersStack = new QStackedWidget();
   _parametersStack->setObjectName(QStringLiteral("parametersStack"));
   _parametersStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   _searchResultsPage = new QWidget();
@@ -199,7 +204,8 @@ void SubmissionView::buildForm() {
   _scrollArea->setWidget(_scrollAreaWidgetContents);
   _gridLayout2->addWidget(_scrollArea, 0, 0);
   _parametersStack->addWidget(_searchResultsPage);
-  _horizontalLayout2->addWidget(_parametersStack);
+  _parametersScrollArea->setWidget(_parametersStack);
+  _horizontalLayout2->addWidget(_parametersScrollArea);
   _verticalLayout2->addLayout(_horizontalLayout2);
 
   _verticalLayout4 = new QVBoxLayout();

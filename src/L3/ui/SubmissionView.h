@@ -29,6 +29,10 @@ class SubmissionPlugin;
 
 namespace ui {
 
+namespace widget {
+class FittingScrollArea;
+}
+
 // The form of one submission plug-in: its pages of editors, a search over them, the command line
 // its template makes of the values, and Submit (Modify), Save and Cancel. The plug-in's Python
 // hooks run around showing and submitting, in the plug-in's own context. GUI thread only.
@@ -144,6 +148,7 @@ class SubmissionView : public QDialog {
   QPushButton* _resetButton = nullptr;
   QHBoxLayout* _horizontalLayout2 = nullptr;
   QListWidget* _sectionList = nullptr;
+  widget::FittingScrollArea* _parametersScrollArea = nullptr;
   QStackedWidget* _parametersStack = nullptr;
   QWidget* _searchResultsPage = nullptr;
   QGridLayout* _gridLayout2 = nullptr;

@@ -32,6 +32,7 @@
 #include "type/ValueTypes.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/dialog/FatalErrorDialog.h"
+#include "ui/util/ScreenFit.h"
 #include "util/ConfigureSupervisor.h"
 #include "util/PasswordKey.h"
 #include "util/PythonContext.h"
@@ -281,6 +282,8 @@ bool isSupportedSupervisor(const SupervisorVersion& version) {
 int startKilnUI(int argc, char** argv) {
   platform::pinLocalTimeZone();
   KilnUIApplication application(argc, argv);
+  // Every window and dialog inside its screen, its buttons in reach, however small the screen.
+  ui::fitWindowsWhenShown();
   addFonts();
   setApplicationFont(9);
   QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());

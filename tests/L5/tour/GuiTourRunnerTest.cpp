@@ -9,8 +9,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "TourRunner.h"
@@ -157,6 +159,65 @@ TEST(GuiTourRunnerTest, AFailingStepIsNamedAndTheTourGoesOn) {
     EXPECT_EQ(runner.summary(), QStringLiteral("2 passed, 1 failed"));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("02-absent.png"))))
         << "no screen grab of the failed step";
+  }
+}
+
+// A window not all in reach on its screen (the offscreen one, 800 x 800) fails its step with its
+// size: one that does not lie inside the screen's available area, or whose default button is out
+// of sight; one in reach passes.
+TEST(GuiTourRunnerTest, AWindowNotAllInReachOnItsScreenFailsItsStep) {
+  struct Case {
+    const char* label;
+    std::function<void(QDialog&)> build;
+    const char* why;  // the start of the failure; empty: the step passes
+  };
+  const Case cases[] = {
+      {"larger than the screen", [](QDialog& d) { d.resize(900, 1200); },
+       "the window (904x1204 at "},
+      {"partly off the screen",
+       [](QDialog& d) {
+         d.resize(300, 200);
+         d.move(600, 700);
+       },
+       "the window (304x204 at 600,700) is not inside the screen's available area (800x800 at "
+       "0,0)"},
+      {"its default button below its edge",
+       [](QDialog& d) {
+         d.resize(300, 200);
+         auto* ok = new QPushButton(QStringLiteral("&OK"), &d);
+         ok->setDefault(true);
+         ok->move(20, 260);
+       },
+       "its default button \"OK\" ("},
+      {"in reach",
+       [](QDialog& d) {
+         d.resize(300, 200);
+         auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+         ok->setDefault(true);
+         ok->move(20, 100);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QTemporaryDir folder;
+    Step step;
+    step.name = QStringLiteral("window");
+    step.open = [&c] {
+      QDialog dialog;
+      c.build(dialog);
+      dialog.exec();
+    };
+    step.ready = []() -> QWidget* { return QApplication::activeModalWidget(); };
+    step.close = [](QWidget* shown) { qobject_cast<QDialog*>(shown)->reject(); };
+    Runner runner({step}, folder.path());
+    const bool passes = QLatin1String(c.why).isEmpty();
+    EXPECT_EQ(runTour(runner), passes ? 0 : 1);
+    ASSERT_EQ(runner.outcomes().size(), 1);
+    EXPECT_EQ(runner.outcomes().first().passed, passes);
+    const QString why = runner.outcomes().first().why;
+    EXPECT_TRUE(passes ? why.isEmpty() : why.startsWith(QString::fromUtf8(c.why)))
+        << why.toStdString();
   }
 }
 

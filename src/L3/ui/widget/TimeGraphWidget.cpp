@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "config/InternalConfigManager.h"
@@ -98,6 +100,8 @@ void fitSceneRect(QGraphicsScene* scene) {
 }
 
 constexpr int kMinimumSpan = 1;
+// The axis line in full at the bottom of a view's part: its pen reaches below the line.
+constexpr qreal kAxisPen = 2;
 
 // A time's seconds since the epoch, or none for an invalid time. Read once per time: each
 // reading of a local time asks the C library for its zone's offset.
@@ -260,6 +264,21 @@ EventReading readEventLine(QStringView line, QLatin1StringView phrase, bool time
   return EventReading::NotMatched;
 }
 
+// Centres the view on the part of the scene, or, where the part is larger than the view, on
+// its corner: the rest is a scroll away.
+void showPart(QGraphicsView* view, const QRectF& part, Qt::Corner corner) {
+  const QSizeF seen = view->mapToScene(view->viewport()->rect()).boundingRect().size();
+  const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+  const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
+  qreal x = part.center().x();
+  qreal y = part.center().y();
+  if (part.width() > seen.width())
+    x = right ? part.right() - seen.width() / 2 : part.left() + seen.width() / 2;
+  if (part.height() > seen.height())
+    y = bottom ? part.bottom() - seen.height() / 2 : part.top() + seen.height() / 2;
+  view->centerOn(x, y);
+}
+
 }  // namespace
 
 TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
@@ -321,6 +340,8 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
   }
   _frameView->setScene(_frameScene);
   _instanceView->setScene(_timelineScene);
+  followOpening(_frameView, &_frameScrolled);
+  followOpening(_instanceView, &_timelineScrolled);
 
   _frameTitle->setText(tr("Select A Job With Frames"));
   _instanceTitle->setText(tr("Select A Job For Timeline"));
@@ -333,6 +354,31 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
 }
 
 TimeGraphWidget::~TimeGraphWidget() = default;
+
+void TimeGraphWidget::followOpening(QGraphicsView* view, bool* scrolled) {
+  for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+    connect(bar, &QAbstractSlider::actionTriggered, this, [scrolled] { *scrolled = true; });
+    connect(bar, &QAbstractSlider::rangeChanged, this, &TimeGraphWidget::queueOpening);
+  }
+}
+
+void TimeGraphWidget::queueOpening() {
+  if (std::exchange(_openingQueued, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _openingQueued = false;
+        openViews();
+      },
+      Qt::QueuedConnection);
+}
+
+void TimeGraphWidget::openViews() {
+  if (!_frameScrolled && !_framePart.isEmpty())
+    showPart(_frameView, _framePart, Qt::BottomRightCorner);
+  if (!_timelineScrolled && !_timelinePart.isEmpty())
+    showPart(_instanceView, _timelinePart, Qt::BottomLeftCorner);
+}
 
 void TimeGraphWidget::enableFrameControls(bool enable) {
   for (QSpinBox* box : {_barWidth, _barSpacing, _maxHeight}) box->setEnabled(enable);
@@ -421,6 +467,11 @@ void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
   // Read again also for the job already shown: a re-read that found it changed (a frame done,
   // the job killed) must show, not the moment the job was first selected.
   if (!job) return;
+  if (job->id != _jobId) {
+    // Another job: its graphs open where they show it.
+    _frameScrolled = false;
+    _timelineScrolled = false;
+  }
   _frameTimes.clear();
   _frameStarts.clear();
   _jobId = job->id;
@@ -478,6 +529,7 @@ void TimeGraphWidget::initGraphs() {
 
 void TimeGraphWidget::rebuildFrameGraph() {
   _frameScene->clear();
+  _framePart = QRectF();
   if (_frameTimes.isEmpty() || _longestFrame == 0) return;
   const qreal w = _barWidth->value(), s = _barSpacing->value(), H = _maxHeight->value();
   const float f = _frameScale;
@@ -503,6 +555,9 @@ void TimeGraphWidget::rebuildFrameGraph() {
   rightText(_frameScene, font, QStringLiteral("0"), -10, 0);
   centredText(_frameScene, font, tr("Frame"), X / 2, 45);
   centredText(_frameScene, font, _frameAxisLabel, 0, -50 - H);
+  // The bars down to the axis; their numbers below show where the view has room.
+  _framePart = QRectF(0, -H, X, H + kAxisPen);
+  queueOpening();
 }
 
 bool TimeGraphWidget::calculateInstanceAdjustValues() {
@@ -540,6 +595,7 @@ bool TimeGraphWidget::calculateInstanceAdjustValues() {
 
 void TimeGraphWidget::rebuildInstanceGraph() {
   _timelineScene->clear();
+  _timelinePart = QRectF();
   if (!_timelineReady) return;
   const qreal T = _instanceBarThickness->value(), S = _instanceBarSpacing->value(),
               W = _instanceMaxWidth->value();
@@ -605,6 +661,10 @@ void TimeGraphWidget::rebuildInstanceGraph() {
   centredText(_timelineScene, font, _timelineEnd.toString(day), W, 60);
   centredText(_timelineScene, font, _timelineStart.toString(time), 0, 75);
   centredText(_timelineScene, font, _timelineEnd.toString(time), W, 75);
+  // The rows from the first instance up, down to the axis.
+  const qreal rows = (_highestInstance + 1) * (T + S) + S;
+  _timelinePart = QRectF(0, -rows, W, rows + kAxisPen);
+  queueOpening();
 }
 
 }  // namespace ui::widget

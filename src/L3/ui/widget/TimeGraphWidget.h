@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QDateTime>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -63,6 +64,11 @@ class TimeGraphWidget : public QWidget {
   static void chooseUnit(quint32 largest, float* scale, QString* label);
   void enableFrameControls(bool enable);
   void enableTimelineControls(bool enable);
+  // Until the user scrolls a view, it shows its graph's part: the newest bars, the first
+  // instance. Placed once the view's scroll ranges settle, which may come after drawing.
+  void followOpening(QGraphicsView* view, bool* scrolled);
+  void queueOpening();
+  void openViews();
 
   QTabWidget* _tabs = nullptr;
   QLabel* _frameTitle = nullptr;
@@ -97,6 +103,12 @@ class TimeGraphWidget : public QWidget {
   QDateTime _timelineStart;
   QDateTime _timelineEnd;
   bool _timelineReady = false;
+  // Scene rectangles the views open on, and whether the user has scrolled each since.
+  QRectF _framePart;
+  QRectF _timelinePart;
+  bool _frameScrolled = false;
+  bool _timelineScrolled = false;
+  bool _openingQueued = false;
 };
 
 }  // namespace ui::widget

@@ -1,5 +1,5 @@
-// Where the main window goes on its screen: as it stands where the screen's available area holds
-// it, else cut to that area and moved inside.
+// Where a window goes on its screen: as it stands where the screen's available area holds it,
+// else cut to that area and moved inside, its frame with it.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,44 @@ TEST(ScreenFit, AWindowTheAreaHoldsStaysWhereItIsOthersAreCutAndMovedIn) {
       {"no area known", {0, 0, 1233, 1241}, QRect(), {0, 0, 1233, 1241}},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::fitIntoArea(c.frame, c.area), c.expected) << c.what;
+}
+
+// The window inside its frame: the frame, title bar included, goes inside the area; a window
+// whose minimum is larger keeps it, its title bar on the area.
+TEST(ScreenFit, AWindowsFrameTitleBarIncludedIsFittedIntoTheArea) {
+  const QRect laptop(0, 0, 1366, 768);
+  const QMargins titled(4, 24, 4, 4);
+  struct Case {
+    const char* what;
+    QRect geometry;
+    QMargins frame;
+    QSize minimum;
+    QRect area, expected;
+  } cases[] = {
+      {"full height at the top: the title bar above the screen",
+       {0, 0, 1233, 768},
+       titled,
+       {},
+       laptop,
+       {4, 24, 1233, 740}},
+      {"no frame known yet", {0, 0, 1233, 768}, {}, {}, laptop, {0, 0, 1233, 768}},
+      {"inside, frame and all", {100, 100, 600, 400}, titled, {}, laptop, {100, 100, 600, 400}},
+      {"larger than the area both ways",
+       {-50, -50, 2000, 1200},
+       titled,
+       {},
+       laptop,
+       {4, 24, 1358, 740}},
+      {"a minimum larger than the area: the title bar stays on it",
+       {300, 200, 600, 1000},
+       titled,
+       {600, 1000},
+       laptop,
+       {300, 24, 600, 1000}},
+      {"no area known", {0, -20, 600, 400}, titled, {}, QRect(), {0, -20, 600, 400}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::fitWindowGeometry(c.geometry, c.frame, c.minimum, c.area), c.expected) << c.what;
 }
 
 }  // namespace screen_fit_test

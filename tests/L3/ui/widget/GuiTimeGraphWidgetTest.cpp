@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -542,6 +543,79 @@ TEST_F(GuiTimeGraph, PaintedBarsShowTheStatusColours) {
                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                     .save(screenshot));
   }
+}
+
+}  // namespace time_graph_test
+
+namespace time_graph_test {
+
+// What the view shows of its scene.
+QRectF seen(const QGraphicsView* view) {
+  return view->mapToScene(view->viewport()->rect()).boundingRect();
+}
+
+// Forty frames, the last the longest, and instances 0 to 5 running from the start: more of both
+// than a short panel shows at once.
+std::shared_ptr<type::KilnJob> crowdedJob(int id) {
+  std::vector<Work> works;
+  for (int i = 0; i < 40; ++i) works.push_back({0, 10 + i, "complete", i % 6});
+  return job(id, works, 60, 60);
+}
+
+QList<QString> crowdedHistory() {
+  std::vector<std::tuple<int, int, const char*>> events;
+  for (int instance = 0; instance < 6; ++instance)
+    events.emplace_back(0, instance, "subjob state: running");
+  return history(events);
+}
+
+// Each view opens on its graph: the bars with the newest of them, the first instance at the
+// timeline's start; until the user scrolls it, which a refresh of the job then keeps.
+TEST_F(GuiTimeGraph, ViewsOpenShowingTheNewestBarsAndTheFirstInstance) {
+  TimeGraphWidget graph;
+  graph.resize(420, 210);
+  graph.show();
+  show(graph, crowdedJob(7), crowdedHistory());
+  auto* frames = graph.findChild<QGraphicsView*>("frameChartView");
+  auto* timeline = graph.findChild<QGraphicsView*>("instanceChartView");
+  // Once the scene's rectangle is set, the view scrolls.
+  ASSERT_TRUE(QTest::qWaitFor([frames] {
+    return frames->verticalScrollBar()->maximum() > frames->verticalScrollBar()->minimum();
+  }));
+  QTest::qWait(25);
+  const auto drawn = bars(graph.frameScene());
+  ASSERT_EQ(drawn.size(), 40u);
+  ASSERT_LT(seen(frames).height(), 400) << "the panel shows all bars at once";
+  const auto anyBarSeen = [frames, &graph] {
+    for (const auto& [rect, colour] : bars(graph.frameScene()))
+      if (seen(frames).intersects(rect)) return true;
+    return false;
+  };
+  EXPECT_TRUE(anyBarSeen()) << "no bar in sight";
+  EXPECT_TRUE(seen(frames).intersects(drawn.back().first)) << "the newest bar is out of sight";
+  EXPECT_FALSE(seen(frames).intersects(drawn.front().first)) << "the view is wide enough for all";
+  EXPECT_GE(seen(frames).bottom(), 0) << "the baseline is out of sight";
+
+  graph.findChild<QTabWidget*>()->setCurrentIndex(1);
+  ASSERT_TRUE(QTest::qWaitFor([timeline] { return timeline->isVisible(); }));
+  QTest::qWait(25);
+  // Instance 0's row, at the timeline's start.
+  const QRectF firstRow(0, -35, 30, 30);
+  ASSERT_LT(seen(timeline).height(), 6 * 35 + 5) << "the panel shows all instances at once";
+  EXPECT_TRUE(seen(timeline).contains(firstRow));
+
+  // Scrolled up by the user: a refresh of the same job leaves the view where the user put it.
+  graph.findChild<QTabWidget*>()->setCurrentIndex(0);
+  frames->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  const int scrolled = frames->verticalScrollBar()->value();
+  show(graph, crowdedJob(7), crowdedHistory());
+  QTest::qWait(25);
+  EXPECT_EQ(frames->verticalScrollBar()->value(), scrolled);
+  // Another job opens on its bars again.
+  show(graph, crowdedJob(8), crowdedHistory());
+  QTest::qWait(25);
+  EXPECT_GE(seen(frames).bottom(), 0);
+  EXPECT_TRUE(seen(frames).intersects(bars(graph.frameScene()).back().first));
 }
 
 }  // namespace time_graph_test
