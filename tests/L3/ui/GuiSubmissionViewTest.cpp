@@ -571,6 +571,9 @@ TEST_F(GuiSubmissionViewDefaults, OnTheSearchPageThePageActionsTakeTheListedArgu
   SubmissionView* view = open("form", formSource);
   ASSERT_TRUE(view);
   config::InternalConfigManager::overrideSupportsCentralizedPreferences(true);
+  // After the switch, which renews the catalogue: not an administrator, whatever the farm said
+  // to the test that asked it first in this process.
+  kilntest::ScopedAdministrator administrator(false);
   child<QLineEdit>(view, "parameterSearchText")->setText("range");
   argument("Render", "Frames")->setStringValue("1-9", true);
   menu(view, "Save page defaults");
