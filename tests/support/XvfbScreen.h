@@ -1,6 +1,6 @@
 #pragma once
 
-// Tests that look at pixels on a real X display: the test runs its binary again under xvfb-run
+// Tests that look at pixels on a real X display: the test runs its binary again on a private Xvfb
 // on the xcb platform, filtered to itself, and the child does the looking.
 
 #include <gtest/gtest.h>
@@ -14,25 +14,42 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QWidget>
+#include <memory>
 
 namespace kilntest {
 
-// In the parent: runs the binary again under xvfb-run with marker set to 1 and only the tests
-// of filter, on a screen of that size and depth, and checks it passed; skips without xvfb-run.
+// In the parent: runs the binary again on an X server of its own with marker set to 1 and only
+// the tests of filter, on a screen of that size and depth, and checks it passed; skips without
+// Xvfb. The server picks a free display itself (-displayfd), so tests started side by side never
+// share one, as two xvfb-run -a started at once can.
 inline void runUnderXvfb(const char* marker, const QString& filter,
                          const QString& screen = QStringLiteral("1024x900x24")) {
-  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  QProcess server;
+  server.start(xvfb,
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  const std::unique_ptr<QProcess, void (*)(QProcess*)> stopping(&server, [](QProcess* process) {
+    process->terminate();
+    if (!process->waitForFinished(5000)) process->kill();
+    process->waitForFinished(1000);
+  });
+  QByteArray display;
+  while (!display.contains('\n') && server.waitForReadyRead(10000))
+    display += server.readAllStandardOutput();
+  display = display.trimmed();
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display: "
+                                  << server.readAllStandardError().toStdString();
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(
-      xvfbRun,
-      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
-       QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=") + filter});
   ASSERT_TRUE(child.waitForFinished(60000));
   const QString output = QString::fromLocal8Bit(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

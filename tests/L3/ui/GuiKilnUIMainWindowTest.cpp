@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -447,6 +448,12 @@ TEST(GuiKilnUIMainWindow, ThemesOfEveryRootFillTheMenuAndASavedUnknownThemeFalls
   kilntest::ScopedConfigValue roots(constants::configAdditionalPluginPaths,
                                     QStringList{first.path(), second.path()});
   config::InternalConfigManager::settings()->setValue("STATE_THEME", "Gone");
+  // The application's look outlives the window: the later tests get the default theme back,
+  // not the last one chosen here (whose style sheet changes how docks lay out).
+  const auto defaultLook = qScopeGuard([] {
+    config::InternalConfigManager::settings()->remove("STATE_THEME");
+    ui::ThemeManager::applyTheme(QStringLiteral("Blue"));
+  });
 
   KilnUIMainWindow window;
   QStringList entries;
@@ -468,7 +475,6 @@ TEST(GuiKilnUIMainWindow, ThemesOfEveryRootFillTheMenuAndASavedUnknownThemeFalls
   actions[1]->trigger();
   EXPECT_EQ(window.theme(), QStringLiteral("Hidden"));
   EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: pink; }"));
-  config::InternalConfigManager::settings()->remove("STATE_THEME");
 }
 
 TEST(GuiKilnUIMainWindow, TabPositionChoiceSetsDockOptions) {

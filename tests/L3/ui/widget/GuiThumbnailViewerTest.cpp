@@ -215,7 +215,7 @@ TEST(GuiThumbnailViewer, PlacingAsItemsComeEqualsAFullLayout) {
 }
 
 // The 12 frames of two folders on a real X display: each thumbnail's colour on the screen where
-// its item lies. Runs itself again under xvfb-run on the xcb platform.
+// its item lies. Runs itself again on a private Xvfb on the xcb platform.
 TEST(GuiThumbnailViewerScreen, ThumbnailsShowAtTheirComputedPositions) {
   KILN_ON_XVFB_SCREEN("KILN_THUMBNAIL_SCREEN", "GuiThumbnailViewerScreen.*");
 
