@@ -182,13 +182,6 @@ void DependencyGraphWidget::refreshGroup(const JobList& jobs) {
   }
 }
 
-DependencyGraphWidget::JobList DependencyGraphWidget::extractJobDetailsForPgrp(
-    int pgrp, CustomModelViewDock* dock) {
-  JobList jobs = groupJobs(pgrp, dock);
-  refreshGroup(jobs);
-  return jobs;
-}
-
 void DependencyGraphWidget::buildConnections(const JobList& jobs) {
   static const QRegularExpression space(QStringLiteral("\\s+"));
   for (const auto& job : jobs) {

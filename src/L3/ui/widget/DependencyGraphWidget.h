@@ -75,8 +75,6 @@ class DependencyGraphWidget : public QWidget {
   // The graph came on screen: draws the job kept while it was not.
   void drawPendingJob();
 
-  // The dock's jobs of the group, each refreshed from the farm.
-  JobList extractJobDetailsForPgrp(int pgrp, CustomModelViewDock* dock);
   QMap<QString, int> buildMapForLabels(const QList<QString>& labels, const JobList& jobs) const;
   void setupNodes(const JobList& jobs);
   void removeDuplicateConnections();
@@ -104,6 +102,7 @@ class DependencyGraphWidget : public QWidget {
  private:
   void setupUi();
   void retranslateUi();
+  // The dock's jobs of the group, in its order, as the list holds them.
   JobList groupJobs(int pgrp, CustomModelViewDock* dock) const;
   // What each box of the group says and how it is coloured, as the list holds the jobs.
   static QStringList boxTexts(const JobList& jobs);
