@@ -7,31 +7,46 @@
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network WebSockets Sql Test)
 
-# One precompiled header of the Qt and standard headers most files include, built once and
-# reused by every target of the application. Reuse needs the same compile flags, so every
-# application target goes through kiln_app_target().
-add_library(kiln_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/kiln_pch.cpp)
-# Only the defines every application target has: a define the header was built with and a user
-# lacks makes the compiler ignore it.
-target_link_libraries(kiln_pch PRIVATE Qt6::Widgets)
-target_compile_options(kiln_pch PRIVATE ${ZX_WARNINGS})
-target_precompile_headers(kiln_pch PRIVATE
-  <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QList>
-  <QtCore/QMap> <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QThread>
-  <QtCore/QThreadPool> <QtCore/QTimer> <QtCore/QVariant> <QtWidgets/QWidget>
-  <functional> <memory> <string> <vector>)
+# One precompiled header of the Qt and standard headers most files include, built once for the
+# application's layers and programs and once for its test and benchmark code, which have flags of
+# their own (ZX_TEST_OPTIONS). Reuse needs the same compile flags, so every application target
+# goes through kiln_app_target() or kiln_test_target().
+foreach(pch kiln_pch kiln_test_pch)
+  add_library(${pch} OBJECT ${CMAKE_CURRENT_LIST_DIR}/kiln_pch.cpp)
+  # Only the defines every application target has: a define the header was built with and a user
+  # lacks makes the compiler ignore it.
+  target_link_libraries(${pch} PRIVATE Qt6::Widgets)
+  target_compile_options(${pch} PRIVATE ${ZX_WARNINGS})
+  target_precompile_headers(${pch} PRIVATE
+    <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QList>
+    <QtCore/QMap> <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QThread>
+    <QtCore/QThreadPool> <QtCore/QTimer> <QtCore/QVariant> <QtWidgets/QWidget>
+    <functional> <memory> <string> <vector>)
+endforeach()
+target_compile_options(kiln_test_pch PRIVATE ${ZX_TEST_OPTIONS})
 
 # Unity builds halve the compile time of a layer (measured on L1: 121 s alone, 111 s with the
 # shared header, 52 s with both). Files of one target are compiled in batches, so names in
 # anonymous namespaces must differ between the files of a target.
 option(KILN_PCH "Share one precompiled header between the application's targets" ON)
 option(KILN_UNITY "Build the application's targets as unity builds" ON)
+# kiln_app_target(TARGET [TEST]): TEST for test and benchmark code (kiln_test_target).
 function(kiln_app_target target)
+  cmake_parse_arguments(arg "TEST" "" "" ${ARGN})
   set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${KILN_UNITY})
+  set(pch kiln_pch)
+  if(arg_TEST)
+    set(pch kiln_test_pch)
+    target_compile_options(${target} PRIVATE ${ZX_TEST_OPTIONS})
+  endif()
   target_compile_options(${target} PRIVATE ${ZX_WARNINGS})
   if(KILN_PCH)
-    target_precompile_headers(${target} REUSE_FROM kiln_pch)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
   endif()
+endfunction()
+# Test and benchmark code of the application.
+function(kiln_test_target target)
+  kiln_app_target(${target} TEST)
 endfunction()
 
 # kiln_layer(TARGET FOLDER [EXCLUDE regex] DEPENDS targets...)
