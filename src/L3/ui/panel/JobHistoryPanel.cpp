@@ -57,34 +57,27 @@ void JobHistoryPanel::showInstance(const std::shared_ptr<model::InstanceItem>& i
     return;
   }
   _instanceShown = true;
-  model::JobHistory history;
-  {
-    QMutexLocker lock(&_mutex);
-    // Another job's history would show that job's lines under this instance.
-    if (_jobId != item->jobId()) {
-      lock.unlock();
-      _pane->clear();
-      return;
-    }
-    history = _history;
+  // Another job's history would show that job's lines under this instance.
+  if (_jobId != item->jobId()) {
+    _pane->clear();
+    return;
   }
-  // Outside the mutex: the warning box for an instance without records runs an event loop.
+  // A copy: the warning box for an instance without records runs an event loop, in which a
+  // newer history may replace the kept one.
+  const model::JobHistory history = _history;
   _pane->setText(history.instanceHistory(item->id()).join(QLatin1Char('\n')));
 }
 
 void JobHistoryPanel::setHistory(const model::JobHistory& history, int jobId) {
-  QMutexLocker lock(&_mutex);
   _history = history;
   _jobId = jobId;
 }
 
 model::JobHistory JobHistoryPanel::history() const {
-  QMutexLocker lock(&_mutex);
   return _history;
 }
 
 model::JobHistory JobHistoryPanel::historyOf(int jobId) const {
-  QMutexLocker lock(&_mutex);
   return _jobId == jobId ? _history : model::JobHistory();
 }
 
