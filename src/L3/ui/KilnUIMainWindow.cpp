@@ -464,29 +464,6 @@ void KilnUIMainWindow::placeListsWhenUnplaced() {
   _mainWorkerDock->show();
 }
 
-bool KilnUIMainWindow::saveListScreenshots(const QString& folder, const QString& suffix) const {
-  // The newest jobs first, where jobs submitted meanwhile stand.
-  _mainJobDock->treeView()->sortByColumn(0, Qt::DescendingOrder);
-  bool saved = true;
-  for (const auto& [dock, name] : {std::pair{_mainJobDock, "jobs"}, {_mainWorkerDock, "workers"}}) {
-    const QString path = QStringLiteral("%1/%2-%3").arg(folder, QLatin1String(name), suffix);
-    saved = dock->grab().save(path + QStringLiteral(".png")) && saved;
-    QFile text(path + QStringLiteral(".txt"));
-    if (!text.open(QIODevice::WriteOnly | QIODevice::Text)) {
-      saved = false;
-      continue;
-    }
-    for (const auto& item : dock->items()) {
-      QStringList cells;
-      for (int column = 0; column < qMin(item->columnCount(), 5); ++column) {
-        cells.append(item->data(column).toString());
-      }
-      text.write(cells.join(QStringLiteral(" | ")).toUtf8() + '\n');
-    }
-  }
-  return saved;
-}
-
 void KilnUIMainWindow::showCentralPreferencesWarning() {
   if (config::InternalConfigManager::supportsCentralizedPreferences() ||
       config::InternalConfigManager::centralizedPreferencesDisabledOnSupervisor()) {

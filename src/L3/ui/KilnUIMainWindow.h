@@ -111,11 +111,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   using DeferredRun = std::function<void(int ms, std::function<void()> run)>;
   static void setDeferredRun(DeferredRun defer);
 
-  // Saves the main job and worker lists as "jobs-<suffix>.png" and "workers-<suffix>.png" in
-  // the folder, the job list sorted newest first, and their rows (the first five cells) as
-  // "jobs-<suffix>.txt" and "workers-<suffix>.txt"; false when any could not be written.
-  bool saveListScreenshots(const QString& folder, const QString& suffix) const;
-
   // Job and worker lists.
   void configureCustomJobDock(widget::CustomModelViewDock* dock, const QString& name);
   void configureCustomWorkerDock(widget::CustomModelViewDock* dock, const QString& name);

@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "config/Constants.h"
+#include "exception/AssertionFailureError.h"
 #include "exception/EbzAssert.h"
+#include "logging/LogManager.h"
 #include "model/InstanceItem.h"
 #include "type/KilnJob.h"
 #include "ui/util/JobDetails.h"
@@ -35,8 +38,15 @@ void JobHistoryPanel::showJobHistory(int jobId) {
     try {
       EBZ_ASSERT(::ui::readJobHistory(jobId, history),
                  QStringLiteral("Invalid history for job %1").arg(jobId));
-    } catch (const std::exception&) {
+    } catch (const exception::AssertionFailureError&) {
       return;  // logged where it was raised; the panes keep what they show
+    } catch (const std::exception& error) {
+      // Raised on a pool thread, which shows it nowhere: the log tells of it.
+      KILN_LOG(config::constants::logLevelError,
+               QStringLiteral("The history of job %1 was not read: %2")
+                   .arg(jobId)
+                   .arg(QString::fromUtf8(error.what())));
+      return;
     }
     const QString text = history.jobHistory().join(QLatin1Char('\n'));
     QMetaObject::invokeMethod(
