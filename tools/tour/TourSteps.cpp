@@ -15,8 +15,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -33,6 +35,7 @@
 #include "ui/MiniJobsView.h"
 #include "ui/SettingsView.h"
 #include "ui/SubmissionView.h"
+#include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/panel/JobDetailPanels.h"
 #include "ui/util/ScreenFit.h"
 #include "ui/widget/AdministrationWidget.h"
@@ -368,6 +371,75 @@ int completeFrameRow(QTreeView* tree) {
   return -1;
 }
 
+// The worker list grouped by its locks once an idle worker's first slot was locked through its
+// menu's dialog: the lock shows with the worker's batch, and the worker offers one slot less.
+Step lockedWorker(Window* window) {
+  const auto list = [window] { return window->mainWorkerDock(); };
+  auto worker = std::make_shared<QString>();
+  auto asked = std::make_shared<bool>(false);
+  Step step;
+  step.name = QStringLiteral("locked-worker");
+  step.open = [list, worker] {
+    ui::widget::CustomModelViewDock* dock = list();
+    dock->show();
+    dock->raise();
+    QTreeView* tree = dock->treeView();
+    QAbstractItemModel* model = tree->model();
+    const int state = columnNamed(tree, QStringLiteral("State"));
+    int row = 0;
+    for (int r = 0; r < rows(model); ++r)
+      if (model->index(r, state).data().toString() == QLatin1String("idle")) {
+        row = r;
+        break;
+      }
+    const QModelIndex index = model->index(row, 0);
+    if (!index.isValid()) throw Missing(QStringLiteral("no worker to lock"));
+    *worker = index.data().toString();
+    tree->setCurrentIndex(index);
+    emit tree->customContextMenuRequested(tree->visualRect(index).center());
+  };
+  step.ready = [list, worker, asked]() -> QWidget* {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      QAction* found = nullptr;
+      for (QAction* a : entries(menu))
+        if (a->text() == QLatin1String("Partially lock")) found = a;
+      menu->close();
+      if (!found) throw Missing(QStringLiteral("no menu entry \"Partially lock\""));
+      later([found] { found->trigger(); });
+      return nullptr;
+    }
+    if (auto* lock = modal<ui::dialog::PartialLockWorkerDialog>()) {
+      lock->lockSlotsRadio()->setChecked(true);
+      lock->lockSlotsSpin()->setValue(1);
+      lock->accept();
+      *asked = true;
+      return nullptr;
+    }
+    ui::widget::CustomModelViewDock* dock = list();
+    if (!*asked) return nullptr;
+    if (dock->levelState() != QList<QString>{QStringLiteral("Locks")})
+      dock->setLevelState({QStringLiteral("Locks")});
+    QAbstractItemModel* model = dock->treeView()->model();
+    for (int g = 0; g < rows(model); ++g) {
+      const QModelIndex group = model->index(g, 0);
+      if (group.data().toString().startsWith(QLatin1String("None ("))) continue;
+      for (int r = 0; r < model->rowCount(group); ++r)
+        if (model->index(r, 0, group).data().toString() == *worker) {
+          // The lock's group open at the top of the view, the others closed.
+          QTreeView* tree = dock->treeView();
+          tree->collapseAll();
+          tree->expand(group);
+          tree->scrollTo(group, QAbstractItemView::PositionAtTop);
+          return dock;
+        }
+    }
+    return nullptr;
+  };
+  step.close = [list](QWidget*) { list()->setLevelState({}); };
+  step.seen = [worker] { return QStringLiteral("no lock group holds %1 yet").arg(*worker); };
+  return step;
+}
+
 // "preferences-<tab>", the tab's text in lower case with dashes.
 QString tabStepName(const QString& text) {
   QString name = text.trimmed().toLower();
@@ -468,16 +540,23 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                 });
 
   // ---- a worker's docks and administration
-  // The selected worker's sections, its name among its details.
+  // The selected worker's sections, its name and both its times among its details.
   steps << dock(QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
                 [form](QDockWidget*) {
                   QTableWidget* table = form->hostPropertiesWidget->propertiesTable();
-                  const auto text = [table](int row, int column) {
-                    QTableWidgetItem* item = table->item(row, column);
-                    return item ? item->text() : QString();
+                  const auto value = [table](const QString& key) {
+                    for (int row = 0; row < table->rowCount(); ++row) {
+                      QTableWidgetItem* name = table->item(row, 0);
+                      QTableWidgetItem* item = table->item(row, 1);
+                      if (name && name->text() == key) return item ? item->text() : QString();
+                    }
+                    return QString();
                   };
-                  return text(0, 0) == QLatin1String("Details") &&
-                         text(1, 0) == QLatin1String("Name") && !text(1, 1).isEmpty();
+                  return table->item(0, 0) &&
+                         table->item(0, 0)->text() == QLatin1String("Details") &&
+                         !value(QStringLiteral("Name")).isEmpty() &&
+                         !value(QStringLiteral("Last Updated")).isEmpty() &&
+                         !value(QStringLiteral("Last Contact")).isEmpty();
                 },
                 {});
   // The panel follows a selection made while it shows: the first worker, selected afresh.
@@ -648,6 +727,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   steps << menuEntry(QStringLiteral("ping-workers"), workerTree, 0, QStringLiteral("Ping"));
   steps << menuEntry(QStringLiteral("partial-lock"), workerTree, 0,
                      QStringLiteral("Partially lock"));
+  steps << lockedWorker(window);
   steps << menuEntry(QStringLiteral("watchdog-lock"), workerTree, 0,
                      QStringLiteral("Windows Watchdog Unlocking"));
   Step submit;
