@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -158,17 +159,18 @@ Step action(Window* window, const QString& name, const QString& object,
 }
 
 // The entry of a context menu opened on a view's row; the step waits for the dialog it opens.
+void openMenuOn(QTreeView* tree, int row) {
+  const QModelIndex index = tree->model()->index(row, 0);
+  if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
+  tree->setCurrentIndex(index);
+  emit tree->customContextMenuRequested(tree->visualRect(index).center());
+}
+
 Step menuEntry(const QString& name, std::function<QTreeView*()> view, int row, const QString& entry,
                std::function<bool(QWidget*)> test = {}) {
   Step step;
   step.name = name;
-  step.open = [view, row] {
-    QTreeView* tree = view();
-    const QModelIndex index = tree->model()->index(row, 0);
-    if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
-    tree->setCurrentIndex(index);
-    emit tree->customContextMenuRequested(tree->visualRect(index).center());
-  };
+  step.open = [view, row] { openMenuOn(view(), row); };
   step.ready = [entry, test]() -> QWidget* {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       QAction* found = nullptr;
@@ -377,56 +379,40 @@ Step lockedWorker(Window* window) {
   const auto list = [window] { return window->mainWorkerDock(); };
   auto worker = std::make_shared<QString>();
   auto asked = std::make_shared<bool>(false);
-  Step step;
-  step.name = QStringLiteral("locked-worker");
+  Step step = menuEntry(
+      QStringLiteral("locked-worker"), [list] { return list()->treeView(); }, 0,
+      QStringLiteral("Partially lock"));
   step.open = [list, worker] {
     ui::widget::CustomModelViewDock* dock = list();
     dock->show();
     dock->raise();
     QTreeView* tree = dock->treeView();
-    QAbstractItemModel* model = tree->model();
-    const int state = columnNamed(tree, QStringLiteral("State"));
-    int row = 0;
-    for (int r = 0; r < rows(model); ++r)
-      if (model->index(r, state).data().toString() == QLatin1String("idle")) {
-        row = r;
-        break;
-      }
-    const QModelIndex index = model->index(row, 0);
-    if (!index.isValid()) throw Missing(QStringLiteral("no worker to lock"));
-    *worker = index.data().toString();
-    tree->setCurrentIndex(index);
-    emit tree->customContextMenuRequested(tree->visualRect(index).center());
+    const QStringList states = columnTexts(tree, QStringLiteral("State"));
+    const int row = std::max<int>(0, states.indexOf(QStringLiteral("idle")));
+    *worker = tree->model()->index(row, 0).data().toString();
+    openMenuOn(tree, row);
   };
-  step.ready = [list, worker, asked]() -> QWidget* {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      QAction* found = nullptr;
-      for (QAction* a : entries(menu))
-        if (a->text() == QLatin1String("Partially lock")) found = a;
-      menu->close();
-      if (!found) throw Missing(QStringLiteral("no menu entry \"Partially lock\""));
-      later([found] { found->trigger(); });
-      return nullptr;
-    }
-    if (auto* lock = modal<ui::dialog::PartialLockWorkerDialog>()) {
+  step.ready = [list, worker, asked, menu = step.ready]() -> QWidget* {
+    QWidget* shown = menu();
+    if (auto* lock = qobject_cast<ui::dialog::PartialLockWorkerDialog*>(shown)) {
       lock->lockSlotsRadio()->setChecked(true);
       lock->lockSlotsSpin()->setValue(1);
       lock->accept();
       *asked = true;
       return nullptr;
     }
+    if (!*asked || shown) return nullptr;
     ui::widget::CustomModelViewDock* dock = list();
-    if (!*asked) return nullptr;
     if (dock->levelState() != QList<QString>{QStringLiteral("Locks")})
       dock->setLevelState({QStringLiteral("Locks")});
-    QAbstractItemModel* model = dock->treeView()->model();
+    QTreeView* tree = dock->treeView();
+    QAbstractItemModel* model = tree->model();
     for (int g = 0; g < rows(model); ++g) {
       const QModelIndex group = model->index(g, 0);
       if (group.data().toString().startsWith(QLatin1String("None ("))) continue;
       for (int r = 0; r < model->rowCount(group); ++r)
         if (model->index(r, 0, group).data().toString() == *worker) {
           // The lock's group open at the top of the view, the others closed.
-          QTreeView* tree = dock->treeView();
           tree->collapseAll();
           tree->expand(group);
           tree->scrollTo(group, QAbstractItemView::PositionAtTop);
