@@ -20,8 +20,9 @@ void pingWorkers(const QStringList& names);
 // The lock text that locks slots 0 to `locked` - 1 and frees the rest of a worker's
 // `slotCount` slots; a negative count locks none.
 QString partialLockText(int slotCount, int locked);
-// How many of a worker's `slotCount` slots its lock text locks: each "host.processor_N" not 0 of a
-// slot it has, every slot for "host.processor_all=1". A watchdog lock locks none yet.
+// How many of a worker's `slotCount` slots its lock text locks: each slot N it has with
+// "host.processor_N=1" (any number but 0), every slot with "host.processor_all=1". A watchdog
+// lock locks none yet.
 int lockedSlotCount(const QString& locks, int slotCount);
 // Asks how many slots to lock (up to the largest slot count selected, the most locked now
 // proposed) and locks that many of each worker, counted against the worker's own slots. The
