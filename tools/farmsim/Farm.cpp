@@ -70,6 +70,7 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
     w.host.state(ZxState(1));
     w.host.jobtypes("cmdline,cmdrange");
     w.host.description("simulated worker");
+    w.host.lastupdate(ZxTime(farmAt(_lastMs)));
     char props[160];
     std::snprintf(props, sizeof props,
                   "host.processors=%d,host.memory=16384,host.os=%s,host.kiln_version=8.1-0",
@@ -532,6 +533,8 @@ const Farm::JobRec* Farm::awaitedJob(const JobRec& r, Awaited& what) const {
 // ---- the change feed ----------------------------------------------------------------------
 
 void Farm::changed(FarmChange::Kind kind, int id) {
+  if (kind == FarmChange::Kind::kWorkerChanged)
+    _workers[static_cast<size_t>(id)].host.lastupdate(ZxTime(farmAt(_lastMs)));
   _changes.note(kind, id);
   if (_onChange) _onChange();
 }
@@ -646,12 +649,18 @@ void Farm::hostView(int wi, ZxHost& out) {
   const Worker& w = _workers[static_cast<size_t>(wi)];
   out = w.host;
   int used = 0;
-  for (int run : w.slotRun) used += run >= 0;
-  // Each busy slot holds an equal share of the memory and one core, as "used/total".
+  int unlocked = 0;
+  for (int slot = 0; slot < w.slots; ++slot) {
+    used += w.slotRun[static_cast<size_t>(slot)] >= 0;
+    unlocked += !w.lockedAll && !w.lockedSlots.count(slot);
+  }
+  // Each busy slot holds an equal share of the memory and one core, as "used/total". A locked
+  // slot is no processor the farm may hand work to: a wholly locked worker has none, which is
+  // how its state reads "locked". A slot locked while it works stays used until its item ends.
   constexpr int memoryMb = 16384;
   char res[160];
   std::snprintf(res, sizeof res, "host.processors=%d/%d,host.memory=%d/%d,host.cores=%d/%d", used,
-                w.slots, memoryMb / w.slots * used, memoryMb, used, w.slots);
+                unlocked, memoryMb / w.slots * used, memoryMb, used, w.slots);
   out.resources(res);
   out.state(ZxState(w.down ? 257 : 1));
   std::string locks = w.watchdogLock;
@@ -659,7 +668,6 @@ void Farm::hostView(int wi, ZxHost& out) {
   for (int s : w.lockedSlots)
     locks += (locks.empty() ? "" : ",") + std::string("host.processor_") + std::to_string(s) + "=1";
   out.locks(ZxString(locks.c_str()));
-  out.lastupdate(ZxTime(farmAt(_lastMs)));
   out.subjobs().clear();
   for (int run : w.slotRun) {
     auto it = _runs.find(run);
@@ -751,11 +759,16 @@ bool Farm::applyLock(Worker& w, const ZxString& lock) {
     const std::string which = key.substr(prefix.size());
     if (which == "all") {
       w.lockedAll = on;
-      if (!on) w.lockedSlots.clear();
+      w.lockedSlots.clear();
       any = true;
     } else if (!which.empty() && which.find_first_not_of("0123456789") == std::string::npos) {
       const int slot = std::atoi(which.c_str());
       if (slot >= w.slots) continue;
+      // A worker locked whole has each of its slots locked: one slot freed frees that one.
+      if (w.lockedAll) {
+        for (int s = 0; s < w.slots; ++s) w.lockedSlots.insert(s);
+        w.lockedAll = false;
+      }
       if (on)
         w.lockedSlots.insert(slot);
       else

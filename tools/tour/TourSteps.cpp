@@ -15,12 +15,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -33,6 +36,7 @@
 #include "ui/MiniJobsView.h"
 #include "ui/SettingsView.h"
 #include "ui/SubmissionView.h"
+#include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/panel/JobDetailPanels.h"
 #include "ui/util/ScreenFit.h"
 #include "ui/widget/AdministrationWidget.h"
@@ -155,17 +159,18 @@ Step action(Window* window, const QString& name, const QString& object,
 }
 
 // The entry of a context menu opened on a view's row; the step waits for the dialog it opens.
+void openMenuOn(QTreeView* tree, int row) {
+  const QModelIndex index = tree->model()->index(row, 0);
+  if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
+  tree->setCurrentIndex(index);
+  emit tree->customContextMenuRequested(tree->visualRect(index).center());
+}
+
 Step menuEntry(const QString& name, std::function<QTreeView*()> view, int row, const QString& entry,
                std::function<bool(QWidget*)> test = {}) {
   Step step;
   step.name = name;
-  step.open = [view, row] {
-    QTreeView* tree = view();
-    const QModelIndex index = tree->model()->index(row, 0);
-    if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
-    tree->setCurrentIndex(index);
-    emit tree->customContextMenuRequested(tree->visualRect(index).center());
-  };
+  step.open = [view, row] { openMenuOn(view(), row); };
   step.ready = [entry, test]() -> QWidget* {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       QAction* found = nullptr;
@@ -368,6 +373,59 @@ int completeFrameRow(QTreeView* tree) {
   return -1;
 }
 
+// The worker list grouped by its locks once an idle worker's first slot was locked through its
+// menu's dialog: the lock shows with the worker's batch, and the worker offers one slot less.
+Step lockedWorker(Window* window) {
+  const auto list = [window] { return window->mainWorkerDock(); };
+  auto worker = std::make_shared<QString>();
+  auto asked = std::make_shared<bool>(false);
+  Step step = menuEntry(
+      QStringLiteral("locked-worker"), [list] { return list()->treeView(); }, 0,
+      QStringLiteral("Partially lock"));
+  step.open = [list, worker] {
+    ui::widget::CustomModelViewDock* dock = list();
+    dock->show();
+    dock->raise();
+    QTreeView* tree = dock->treeView();
+    const QStringList states = columnTexts(tree, QStringLiteral("State"));
+    const int row = std::max<int>(0, states.indexOf(QStringLiteral("idle")));
+    *worker = tree->model()->index(row, 0).data().toString();
+    openMenuOn(tree, row);
+  };
+  step.ready = [list, worker, asked, menu = step.ready]() -> QWidget* {
+    QWidget* shown = menu();
+    if (auto* lock = qobject_cast<ui::dialog::PartialLockWorkerDialog*>(shown)) {
+      lock->lockSlotsRadio()->setChecked(true);
+      lock->lockSlotsSpin()->setValue(1);
+      lock->accept();
+      *asked = true;
+      return nullptr;
+    }
+    if (!*asked || shown) return nullptr;
+    ui::widget::CustomModelViewDock* dock = list();
+    if (dock->levelState() != QList<QString>{QStringLiteral("Locks")})
+      dock->setLevelState({QStringLiteral("Locks")});
+    QTreeView* tree = dock->treeView();
+    QAbstractItemModel* model = tree->model();
+    for (int g = 0; g < rows(model); ++g) {
+      const QModelIndex group = model->index(g, 0);
+      if (group.data().toString().startsWith(QLatin1String("None ("))) continue;
+      for (int r = 0; r < model->rowCount(group); ++r)
+        if (model->index(r, 0, group).data().toString() == *worker) {
+          // The lock's group open at the top of the view, the others closed.
+          tree->collapseAll();
+          tree->expand(group);
+          tree->scrollTo(group, QAbstractItemView::PositionAtTop);
+          return dock;
+        }
+    }
+    return nullptr;
+  };
+  step.close = [list](QWidget*) { list()->setLevelState({}); };
+  step.seen = [worker] { return QStringLiteral("no lock group holds %1 yet").arg(*worker); };
+  return step;
+}
+
 // "preferences-<tab>", the tab's text in lower case with dashes.
 QString tabStepName(const QString& text) {
   QString name = text.trimmed().toLower();
@@ -468,16 +526,23 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                 });
 
   // ---- a worker's docks and administration
-  // The selected worker's sections, its name among its details.
+  // The selected worker's sections, its name and both its times among its details.
   steps << dock(QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
                 [form](QDockWidget*) {
                   QTableWidget* table = form->hostPropertiesWidget->propertiesTable();
-                  const auto text = [table](int row, int column) {
-                    QTableWidgetItem* item = table->item(row, column);
-                    return item ? item->text() : QString();
+                  const auto value = [table](const QString& key) {
+                    for (int row = 0; row < table->rowCount(); ++row) {
+                      QTableWidgetItem* name = table->item(row, 0);
+                      QTableWidgetItem* item = table->item(row, 1);
+                      if (name && name->text() == key) return item ? item->text() : QString();
+                    }
+                    return QString();
                   };
-                  return text(0, 0) == QLatin1String("Details") &&
-                         text(1, 0) == QLatin1String("Name") && !text(1, 1).isEmpty();
+                  return table->item(0, 0) &&
+                         table->item(0, 0)->text() == QLatin1String("Details") &&
+                         !value(QStringLiteral("Name")).isEmpty() &&
+                         !value(QStringLiteral("Last Updated")).isEmpty() &&
+                         !value(QStringLiteral("Last Contact")).isEmpty();
                 },
                 {});
   // The panel follows a selection made while it shows: the first worker, selected afresh.
@@ -648,6 +713,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   steps << menuEntry(QStringLiteral("ping-workers"), workerTree, 0, QStringLiteral("Ping"));
   steps << menuEntry(QStringLiteral("partial-lock"), workerTree, 0,
                      QStringLiteral("Partially lock"));
+  steps << lockedWorker(window);
   steps << menuEntry(QStringLiteral("watchdog-lock"), workerTree, 0,
                      QStringLiteral("Windows Watchdog Unlocking"));
   Step submit;

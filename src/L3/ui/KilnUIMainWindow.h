@@ -303,6 +303,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void runDatabaseCheck(const QString& operation);
   void openPluginDirectories();
   void showAbout();
+  // Tells the user of the programs an action could not start, in one message per action.
+  void programNotStarted(const QString& program);
   static void stopProxyClient();
   void releaseProxyClient();
 
@@ -386,6 +388,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   widget::PythonConsole* _console = nullptr;
   QTimer* _sideUpdateTimer = nullptr;
   QString _errorBarMessage;
+  QStringList _programsNotStarted;  // told once the action that tried them has returned
   QPointer<QLabel> _errorLabel;
   QPointer<QPushButton> _errorMoreInfo;
   QString _theme;

@@ -225,6 +225,15 @@ void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {
   for (widget::CustomModelViewDock* dock : std::as_const(_customDocks)) {
     if (dock->type() == constants::modelListWorker) dock->updateData(items);
   }
+  // The details follow the worker they show as the list now holds it; its configuration is read
+  // again only when it is selected.
+  if (!_activeWorkerDock || !_form->hostPropertiesDock->isVisible()) return;
+  const ItemList selected = _activeWorkerDock->selectedItems();
+  const auto element =
+      selected.isEmpty() || !selected.first() ? nullptr : selected.first()->element();
+  const type::KilnWorker* worker = element ? element->asWorker() : nullptr;
+  if (worker && items.contains(worker->name))
+    _form->hostPropertiesWidget->setData(widget::hostPropertySections(*worker));
 }
 
 void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const ItemList& items) {

@@ -1,36 +1,50 @@
 // The main window while the farm changes, its batches pushed through the simulator's proxy
 // service: the panels of the selected job follow a kill and a completion, a double click and the
-// side-update loop re-read it, the job list stays where the user scrolled it, and the list's ETA
-// is the record's.
+// side-update loop re-read it, the job list stays where the user scrolled it, the list's ETA is
+// the record's, and a worker's lock shows wherever the window shows the worker.
 
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
 
+#include "../plugin/internal/JobActionFixtures.h"
 #include "FarmPushes.h"
 #include "ListFarmTest.h"
+#include "ModalAnswers.h"
 #include "ZxPythonAtFarm.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "farm/RecordConversion.h"
 #include "model/DataModelManager.h"
 #include "model/FrameModel.h"
+#include "plugin/PluginManager.h"
+#include "plugin/internal/WorkerListInternalPlugins.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
+#include "type/KilnWorker.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
+#include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/LightToolButton.h"
+#include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/TimeGraphWidget.h"
 #include "util/Clock.h"
 #include "util/PythonContext.h"
+#include "util/Strings.h"
+#include "zxadmin.h"
 
 namespace main_window_farm_changes_test {
 
@@ -43,6 +57,10 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
  protected:
   void SetUp() override {
     ListFarmTest::SetUp();
+    openOnFarm();
+  }
+  // The window on the farm, its client handed the farm's pushes.
+  void openOnFarm() {
     kilntest::clearWindowState();
     useFarmForMainWindow();
     python = util::getMainKilnPythonContext();
@@ -70,6 +88,10 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
                                   client.get(), &KilnSupervisorProxyClient::jobsUpdated);
     QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::jobsUpdated, window.get(),
                      [this](const type::KilnItemModelData& rows) { pushed.append(rows.keys()); });
+    QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::workersUpdated, client.get(),
+                     &KilnSupervisorProxyClient::workersUpdated);
+    QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::workersUpdated, window.get(),
+                     [this](const type::KilnItemModelData& rows) { pushed.append(rows.keys()); });
   }
 
   // The window open on the farm's jobs, `shown` docks in front and on screen.
@@ -93,12 +115,13 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
     }
     return QTest::qWaitFor(done, 5000);
   }
-  // Waits for a push that holds the job, applied by the window.
-  bool pushedAgain(int id) {
+  // Waits for a push that holds the job or worker, applied by the window.
+  bool pushedAgain(const QString& key) {
     pushed.clear();
-    return QTest::qWaitFor([&] { return pushed.contains(QString::number(id)); }, 10000) &&
+    return QTest::qWaitFor([&] { return pushed.contains(key); }, 10000) &&
            (QCoreApplication::processEvents(), true);
   }
+  bool pushedAgain(int id) { return pushedAgain(QString::number(id)); }
 
   QString properties() const { return window->form()->jobPropertiesText->toPlainText(); }
   QString graphStatusOf(int id) const {
@@ -340,6 +363,206 @@ TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
       EXPECT_EQ(etaCell(c.job), QStringLiteral("--")) << c.what;
     }
   }
+}
+
+// ---- a worker's lock, wherever the window shows the worker -----------------------------------
+
+// Workers of four slots, idle, and the worker list's built-in actions.
+class GuiWindowWorkerLocks : public GuiWindowFarmChanges {
+ protected:
+  void SetUp() override {
+    ListFarmTest::SetUp();
+// The farm's options name a field after a word Qt takes as a keyword.
+#pragma push_macro("slots")
+#undef slots
+    options.slots = 4;
+#pragma pop_macro("slots")
+    restart();
+    openOnFarm();
+    plugin::PluginManager::me()->clearInternalPluginContext("Admin");
+    plugin::PluginManager::me()->clearInternalPluginContext("Host");
+    plugin::internal::addWorkerListInternalPlugins();
+  }
+  void TearDown() override {
+    plugin::PluginManager::me()->clearInternalPluginContext("Admin");
+    plugin::PluginManager::me()->clearInternalPluginContext("Host");
+    GuiWindowFarmChanges::TearDown();
+  }
+
+  CustomModelViewDock* workers() const {
+    return window->mainWorkerDock();
+  }
+
+  // "Partially lock" from the worker's menu, the dialog answered by `answer`; the count of slots
+  // to lock the dialog showed when it opened, -1 when none opened.
+  int lockFromTheMenu(const QString& worker,
+                      const std::function<void(ui::dialog::PartialLockWorkerDialog*)>& answer) {
+    int shown = -1;
+    kilntest::ModalAnswers answers({[&](QWidget* widget) {
+      auto* dialog = qobject_cast<ui::dialog::PartialLockWorkerDialog*>(widget);
+      if (!dialog) return kilntest::ModalAnswers::reject(widget);
+      shown = dialog->lockSlotsRadio()->isChecked() ? dialog->lockSlotsSpin()->value() : -2;
+      answer(dialog);
+    }});
+    QTreeView* view = workers()->treeView();
+    view->clearSelection();
+    workers()->selectByColumn(0, worker, QItemSelectionModel::Select | QItemSelectionModel::Current,
+                              true);
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    if (rows.size() != 1) return -1;
+    if (!kilntest::triggerMenuEntry(view, view, view->visualRect(rows.first()).center(),
+                                    "Partially lock"))
+      return -1;
+    return shown;
+  }
+
+  // The group the list files the worker under, by its level.
+  QString groupOf(const QString& level, const QString& worker) {
+    workers()->setLevelState({level});
+    QString found;
+    QAbstractItemModel* shown = workers()->treeView()->model();
+    for (int g = 0; g < shown->rowCount(); ++g) {
+      const QModelIndex group = shown->index(g, 0);
+      for (int r = 0; r < shown->rowCount(group); ++r)
+        if (shown->index(r, 0, group).data().toString() == worker) {
+          const QString text = group.data().toString();
+          found = text.left(text.lastIndexOf(QStringLiteral(" (")));
+        }
+    }
+    workers()->setLevelState({});
+    return found;
+  }
+
+  // The names the list shows with only the "locked" state button pressed.
+  QStringList shownWhenLockedOnly() {
+    ui::widget::LightToolButton* locked = workers()->statusButtons().value("locked");
+    if (!locked) return {"no locked button"};
+    locked->setChecked(true);
+    QStringList names;
+    QAbstractItemModel* shown = workers()->treeView()->model();
+    for (int r = 0; r < shown->rowCount(); ++r) names << shown->index(r, 0).data().toString();
+    locked->setChecked(false);
+    return names;
+  }
+};
+
+// Locked in part, wholly, from the dialog and from elsewhere, and freed again: once the batch
+// has come, the worker's row, its "Locks" group, the "locked" filter and the dialog opened
+// again agree with what the farm reports.
+TEST_F(GuiWindowWorkerLocks, ALockShowsInTheListTheFilterAndTheDialogWithItsBatch) {
+  open(0);
+  ASSERT_TRUE(kilntest::holdsRows(workers(), int(options.workers)));
+  using Dialog = ui::dialog::PartialLockWorkerDialog;
+  const auto lockSlots = [](int n) {
+    return [n](Dialog* dialog) {
+      dialog->lockSlotsSpin()->setValue(n);
+      dialog->accept();
+    };
+  };
+  const auto allBut = [](int n) {
+    return [n](Dialog* dialog) {
+      dialog->lockAllSlotsExceptRadio()->setChecked(true);
+      dialog->lockAllSlotsExceptSpin()->setValue(n);
+      dialog->accept();
+    };
+  };
+  const QString all4 =
+      "host.processor_0=1,host.processor_1=1,host.processor_2=1,host.processor_3=1";
+  struct Step {
+    const char* what;
+    std::function<void(Dialog*)> answer;  // none: locked elsewhere, with `elsewhere`
+    const char* elsewhere;
+    int dialogShows;  // as it opens: the slots locked before
+    QString state;
+    QString slotTexts;
+    QString locks;
+  };
+  const Step steps[] = {
+      {"two slots", lockSlots(2), nullptr, 0, "idle", "0/2",
+       "host.processor_0=1,host.processor_1=1"},
+      {"freed", lockSlots(0), nullptr, 2, "idle", "0/4", ""},
+      {"whole", allBut(0), nullptr, 0, "locked", "0/0", all4},
+      {"freed again", lockSlots(0), nullptr, 4, "idle", "0/4", ""},
+      {"whole, elsewhere", {}, "host.processor_all=1", -1, "locked", "0/0", "host.processor_all=1"},
+      {"kept as it was", [](Dialog* dialog) { dialog->accept(); }, nullptr, 4, "locked", "0/0",
+       all4},
+      {"freed from the dialog", lockSlots(0), nullptr, 4, "idle", "0/4", ""},
+  };
+  const QString name = "sim-w02";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    pushed.clear();
+    if (step.answer) {
+      EXPECT_EQ(lockFromTheMenu(name, step.answer), step.dialogShows);
+    } else {
+      ZxString lock(step.elsewhere);
+      ASSERT_TRUE(zxworkerlock(lock, util::toZxString(name)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.contains(name); }, 10000));
+    QCoreApplication::processEvents();
+
+    const std::unique_ptr<ZxHost> record = host(name.toStdString());
+    ASSERT_TRUE(record);
+    const std::shared_ptr<type::KilnWorker> farmWorker = farm::zxHostToKilnWorker(record.get());
+    EXPECT_EQ(farmWorker->locks, step.locks);
+    const auto row = kilntest::workerRow(workers(), name);
+    ASSERT_TRUE(row);
+    const type::KilnWorker& shown = *row->element()->asWorker();
+    EXPECT_EQ(row->data(constants::workerListStateColumn).toString(), step.state);
+    EXPECT_EQ(row->data(constants::workerListSlotsColumn).toString(), step.slotTexts);
+    EXPECT_EQ(shown.locks, step.locks);
+    EXPECT_EQ(shown.state, farmWorker->state);
+    EXPECT_EQ(shown.slot, farmWorker->slot);
+    EXPECT_EQ(groupOf("Locks", name), step.locks.isEmpty() ? "None" : step.locks);
+    EXPECT_EQ(groupOf("State", name), step.state);
+    EXPECT_EQ(shownWhenLockedOnly().contains(name), step.state == "locked")
+        << shownWhenLockedOnly().join(' ').toStdString();
+  }
+  // Opened once more on the free worker: nothing to keep, and Cancel sends nothing.
+  pushed.clear();
+  EXPECT_EQ(lockFromTheMenu(name, [](Dialog* dialog) { dialog->reject(); }), 0);
+  QTest::qWait(200);
+  EXPECT_FALSE(pushed.contains(name));
+}
+
+// The details of a selected worker say when the farm last changed it and when the window last
+// heard of it, and follow its batch.
+TEST_F(GuiWindowWorkerLocks, HostPropertiesTellWhenTheWorkerChangedAndWasLastHeardOf) {
+  const QDateTime pulled = util::Clock::now();  // fixed by the fixture
+  open(0, {window->form()->hostPropertiesDock});
+  ASSERT_TRUE(kilntest::holdsRows(workers(), int(options.workers)));
+  // The value of the first row of that key after the section's title.
+  const auto detail = [this](const QString& key, const QString& section = "Details") {
+    const QTableWidget* table = window->form()->hostPropertiesWidget->propertiesTable();
+    bool in = false;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QString text = table->item(row, 0) ? table->item(row, 0)->text() : QString();
+      in = in || text == section;
+      if (in && text == key) return table->item(row, 1) ? table->item(row, 1)->text() : QString();
+    }
+    return QStringLiteral("<no row %1>").arg(key);
+  };
+  const QString name = "sim-w03";
+  const std::unique_ptr<ZxHost> record = host(name.toStdString());
+  ASSERT_TRUE(record);
+  const QDateTime changed = QDateTime::fromSecsSinceEpoch(record->lastupdate().unixvalue());
+  workers()->setSelection({kilntest::workerRow(workers(), name)});
+  EXPECT_EQ(detail("Name"), name);
+  EXPECT_EQ(detail("Last Updated"), changed.toString(Qt::TextDate));
+  EXPECT_EQ(detail("Last Contact"), pulled.toString(Qt::TextDate));
+  EXPECT_FALSE(changed.toString(Qt::TextDate).isEmpty());
+
+  // A minute later the worker is locked elsewhere: its batch is the news of that change.
+  const QDateTime later = pulled.addSecs(60);
+  util::Clock::fix(later);
+  pushed.clear();
+  ZxString lock("host.processor_0=1");
+  ASSERT_TRUE(zxworkerlock(lock, util::toZxString(name)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.contains(name); }, 10000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(detail("host.processors", "Resources (Used/Total)"), "0/3");
+  EXPECT_EQ(detail("Last Updated"), later.toString(Qt::TextDate));
+  EXPECT_EQ(detail("Last Contact"), later.toString(Qt::TextDate));
 }
 
 }  // namespace main_window_farm_changes_test
