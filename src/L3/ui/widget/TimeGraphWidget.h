@@ -45,7 +45,7 @@ class TimeGraphWidget : public QWidget {
   ~TimeGraphWidget() override;
 
   void setHistory(const QList<QString>& lines);
-  // Reads nothing when the job is the one already shown.
+  // Reads nothing when the job is the one already shown; no job leaves the graphs as at start.
   void setJob(const std::shared_ptr<type::KilnJob>& job);
   void initGraphs();
   void rebuildFrameGraph();
