@@ -175,6 +175,9 @@ bool KilnItem::removeColumns(int position, int columns) {
 
 void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
   const KilnJob* before = _element ? _element->asJob() : nullptr;
+  // A record before that came from the farm or the list holds an ETA, a moment, "--" or the
+  // list's estimate.
+  const bool estimated = before && before->eta.isValid();
   const double average = before ? before->averageFrameTime : 0;
   _element = element;
   KilnJob* job = _element ? _element->asJob() : nullptr;
@@ -182,7 +185,7 @@ void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
   // The average the application worked out outlives a new record; the estimate is the new
   // record's own, at that pace, so a job done since reads "--" rather than the time it had.
   if (!job->hasListEstimate) {
-    if (!before) return;
+    if (!estimated) return;
     setListEstimate(*job, average);
   }
   const double seconds = job->eta.typeId() == QMetaType::Double ? job->eta.toDouble() : 0;

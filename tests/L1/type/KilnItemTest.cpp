@@ -211,8 +211,8 @@ TEST(KilnItem, TheEstimateIsTheRunningPace) {
 // estimate is worked out again from the new record's tallies at that pace: a job that moved on
 // or finished since never shows the time it had. Without one the ETA and Average cells, and the
 // record's ETA, read "--". A record that already holds the list's values (another list showing
-// the same record worked them out) keeps them. Rows that held no job, or now hold none, keep
-// their cells.
+// the same record worked them out) keeps them. Rows that held no job (or an empty record, which
+// is neither the farm's nor the list's), or now hold none, keep their cells.
 TEST(KilnItem, ANewJobRecordTakesTheListsAverageAndItsOwnEstimate) {
   using Element = std::shared_ptr<type::KilnElement>;
   const QVariant farmEta(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
@@ -239,6 +239,8 @@ TEST(KilnItem, ANewJobRecordTakesTheListsAverageAndItsOwnEstimate) {
       {"no average", job(none, 0, true, 2, 2), job(farmEta, 3, false, 4, 2), "--", "--", none, 0},
       {"a farm moment before", job(farmEta, 0, false, 2, 2), job(farmEta, 3, false, 4, 2), "--",
        "--", none, 0},
+      {"an empty record before", job(QVariant(), 5), job(farmEta, 3, false, 4, 2), x, x, farmEta,
+       3},
       {"no record before", nullptr, job(farmEta, 3, false, 4, 2), x, x, farmEta, 3},
       {"a worker before", worker(), job(farmEta, 3, false, 4, 2), x, x, farmEta, 3},
       {"a worker after", job(100.0, 5, false, 2, 2), worker(), x, x, {}, 0},
