@@ -595,14 +595,15 @@ void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& 
   for (const auto& record : std::as_const(found)) {
     type::KilnJob* job = record ? byId.value(record->id) : nullptr;
     if (!job) continue;
-    // What the application works out itself outlives the farm's new record.
-    const QVariant estimate = job->eta;
+    // The average the application worked out outlives the farm's new record; the list's
+    // estimate follows the new record.
     const double average = job->averageFrameTime;
     const bool estimated = job->hasListEstimate;
     *job = *record;
-    job->eta = estimate;
-    job->averageFrameTime = average;
-    job->hasListEstimate = estimated;
+    if (estimated)
+      type::setListEstimate(*job, average);
+    else
+      job->averageFrameTime = average;
   }
 }
 

@@ -198,6 +198,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
   // Re-reads the job and refreshes its panels, stamping the refresh time.
   void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) override;
+  // No job current: every detail panel empty, as before the first selection.
+  void showNoJob();
 
   // ---- job details: the selected job's refresh and its panels ----------------------------
   // Hooks the frames and instances trees to the record models through their filter proxies.
@@ -342,6 +344,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void workerSelected(widget::CustomModelViewDock* dock,
                       const QList<std::shared_ptr<type::KilnItem>>& items);
   void jobsUpdated(const type::KilnItemModelData& items);
+  // Pushed removals that the main job list applied: a current job among them leaves the panels.
+  void jobsRemoved(const QVariantList& ids);
   // A pushed batch of worker rows, with their running jobs from the farm database, to every
   // worker dock.
   void workersUpdated(type::KilnItemModelData items);

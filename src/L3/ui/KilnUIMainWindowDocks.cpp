@@ -77,11 +77,9 @@ void etaColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model
                const QModelIndex& index) {
   type::KilnJob* job = jobAt(model, index);
   if (!job) return;
-  const double seconds = list::estimatedSecondsLeft(*job);
-  model->setData(index, util::durationText(seconds), Qt::EditRole);
   // The record says what the cell says: every reader of it (the properties, plug-ins) agrees.
-  job->eta = seconds > 0 ? QVariant(seconds) : QVariant(QStringLiteral("--"));
-  job->hasListEstimate = true;
+  type::setListEstimate(*job, job->averageFrameTime);
+  model->setData(index, util::durationText(type::estimatedSecondsLeft(*job)), Qt::EditRole);
 }
 
 void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model,
@@ -185,7 +183,11 @@ void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs
         Qt::QueuedConnection);
     connect(
         client.get(), &Client::jobsRemoved, dock,
-        [dock](const QVariantList& ids) { dock->removeItems(ids); }, Qt::QueuedConnection);
+        [this, dock](const QVariantList& ids) {
+          dock->removeItems(ids);
+          if (dock == _mainJobDock) jobsRemoved(ids);
+        },
+        Qt::QueuedConnection);
   } else {
     // One handler for every worker dock: the running jobs of a batch are read once.
     if (dock == _mainWorkerDock) {
@@ -217,6 +219,17 @@ void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
   }
   // One re-read per batch, however many job docks the batch reached.
   refreshJob(job, false);
+}
+
+void KilnUIMainWindow::jobsRemoved(const QVariantList& ids) {
+  const std::shared_ptr<type::KilnJob> shown = currentJob();
+  if (!shown) return;
+  const QString id = QString::number(shown->id);
+  for (const QVariant& removed : ids) {
+    if (removed.toString() != id) continue;
+    showNoJob();
+    return;
+  }
 }
 
 void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {

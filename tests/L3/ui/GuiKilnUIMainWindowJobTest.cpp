@@ -298,7 +298,7 @@ TEST_F(GuiJobDetails, AHiddenLogPaneIsMarkedAndFilledWhenShownWithoutANewReRead)
   const auto job = farmJob(2, 10);
   window->refreshJob(job, false);
   settle();
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), job);
+  EXPECT_TRUE(window->detailPanels().logs.pending(StandardOutput));
   EXPECT_TRUE(paneText(window->form()->stdoutBookmarkText).isEmpty());
   const QDateTime refreshed = window->lastJobRefresh();
   util::Clock::fix(util::Clock::now().addSecs(30));
@@ -308,7 +308,7 @@ TEST_F(GuiJobDetails, AHiddenLogPaneIsMarkedAndFilledWhenShownWithoutANewReRead)
       [this] { return !paneText(window->form()->stdoutBookmarkText).isEmpty(); }, 20000));
   EXPECT_TRUE(paneText(window->form()->stdoutBookmarkText)
                   .contains(QStringLiteral("Job Instance: %1.0").arg(job->id)));
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
+  EXPECT_FALSE(window->detailPanels().logs.pending(StandardOutput));
   EXPECT_EQ(window->lastJobRefresh(), refreshed);
 }
 

@@ -23,6 +23,8 @@ JobHistoryPanel::JobHistoryPanel(const JobSelection& selection, widget::FixedWid
 
 void JobHistoryPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
   _instanceShown = false;
+  // No job: none of the last one's history for the log panes and the time graphs either.
+  if (!job) setHistory(model::JobHistory());
   showJobHistory(job ? job->id : -1);
 }
 

@@ -35,7 +35,7 @@ void TimeGraphsPanel::draw(const std::shared_ptr<type::KilnJob>& job) {
 }
 
 void TimeGraphsPanel::shown() {
-  if (_pending && _selection.job()) draw(_selection.job());
+  if (_pending) draw(_selection.job());
 }
 
 }  // namespace ui::panel

@@ -115,7 +115,8 @@ class CustomModelViewDock : public QDockWidget {
   // A batch of pushed rows: the tree first, keeping the selection without a callback, then the
   // item model.
   void updateData(const type::KilnItemModelData& rows);
-  // Rows by id (numbers or texts).
+  // Rows by id (numbers or texts). The selected rows that stay are selected again; a current row
+  // that goes makes no other row current.
   void removeItems(const QList<QVariant>& ids);
   // Every item of the item model, in its order; empty before init.
   Items items() const;

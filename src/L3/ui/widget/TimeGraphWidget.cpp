@@ -465,14 +465,20 @@ void TimeGraphWidget::setHistory(const QList<QString>& lines) {
 void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
   // Read again also for the job already shown: a re-read that found it changed (a frame done,
   // the job killed) must show, not the moment the job was first selected.
-  if (!job) return;
-  if (job->id != _jobId) {
+  if (!job || job->id != _jobId) {
     // Another job: its graphs open where they show it.
     _frameScrolled = false;
     _timelineScrolled = false;
   }
   _frameTimes.clear();
   _frameStarts.clear();
+  if (!job) {
+    _jobId = -1;
+    _instances.clear();
+    _jobLastUpdate = _jobStart = _jobComplete = QDateTime();
+    _framePart = _timelinePart = QRectF();
+    return;
+  }
   _jobId = job->id;
   _frameTimes.reserve(job->agenda.size());
   _frameStarts.reserve(static_cast<size_t>(job->agenda.size()));
@@ -545,7 +551,8 @@ void TimeGraphWidget::initGraphs() {
     enableTimelineControls(true);
     rebuildInstanceGraph();
   } else {
-    _instanceTitle->setText(tr("Unable to graph data"));
+    _instanceTitle->setText(_jobId < 0 ? tr("Select A Job For Timeline")
+                                       : tr("Unable to graph data"));
     enableTimelineControls(false);
     _timelineScene->clear();
   }

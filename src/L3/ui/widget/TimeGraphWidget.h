@@ -45,7 +45,8 @@ class TimeGraphWidget : public QWidget {
   ~TimeGraphWidget() override;
 
   void setHistory(const QList<QString>& lines);
-  // Reads the job's frames, times and instances, also when it is the job already shown.
+  // Reads the job's frames, times and instances, also when it is the job already shown; no job
+  // leaves the graphs as at start.
   void setJob(const std::shared_ptr<type::KilnJob>& job);
   // Events of an instance the job does not have are left out, as unreadable lines are.
   void initGraphs();
