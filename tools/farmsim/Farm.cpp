@@ -11,6 +11,7 @@
 #include "FarmImages.h"
 #include "FarmSeed.h"
 #include "FarmText.h"
+#include "ZxPackage.h"
 #include "ZxRange.h"
 #include "ZxTime.h"
 
@@ -37,6 +38,17 @@ bool inList(const std::string& list, const std::string& name) {
   for (const std::string& s : splitList(list))
     if (s == name) return true;
   return false;
+}
+
+// A job's frame range as its package gives it, for a job that names none of its own: what the
+// submission form writes.
+ZxString packageRange(const ZxJob& job) {
+  const std::unique_ptr<ZxPackage> package(job.package());
+  for (int i = 0; i < package->length(); ++i) {
+    const ZxPackage* entry = package->get(i);
+    if (entry && str(entry->name()) == "range") return entry->value();
+  }
+  return ZxString();
 }
 
 }  // namespace
@@ -139,6 +151,16 @@ std::vector<HistoryEntry> Farm::history(int jobid) {
 
 void Farm::note(int jobid, int subid, const std::string& workid, const std::string& text) {
   _history.push_back({jobid, subid, farmAt(_lastMs), _texts.hold(workid), _texts.hold(text)});
+}
+
+bool Farm::toldSince(size_t from, int jobid, const std::string& text) const {
+  for (size_t i = from; i < _history.size(); ++i) {
+    const Note& n = _history[i];
+    if (n.jobid == jobid && n.subid < 0 && n.workid == FarmTexts::kEmpty &&
+        _texts.text(n.comment) == text)
+      return true;
+  }
+  return false;
 }
 
 void Farm::noteInstanceState(int jobid, int subid, int status, const std::string& why) {
@@ -695,6 +717,7 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
     if (j.user().length() == 0) j.user(user.length() ? user : ZxString("farmsim"));
     if (j.name().length() == 0) j.name(ZxString(("job " + std::to_string(j.id())).c_str()));
     if (j.priority() < 0) j.priority(50);
+    if (j.range().length() == 0) j.range(packageRange(j));
     j.subjobs().clear();
     j.timesubmit(ZxTime(farmAt(_lastMs)));
     j.timestart(ZxTime(0));

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -46,6 +47,7 @@
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 #include "ui/widget/TimeGraphWidget.h"
+#include "util/Username.h"
 #include "zxcommand.h"
 
 namespace tour {
@@ -359,6 +361,97 @@ Step killedJob(Window* window) {
         throw Missing(QStringLiteral("no running job to kill"));
       });
   step.seen = [properties] { return properties().section(QLatin1Char('\n'), 0, 1); };
+  return step;
+}
+
+// The first form the Submit menu offers; throws when it offers none.
+QAction* firstForm(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && !a->menu() && a->isEnabled() &&
+        a->text() != QLatin1String("Loading..."))
+      return a;
+  throw Missing(QStringLiteral("no submission form in the Submit menu"));
+}
+
+// A job submitted from the first form of the Submit menu, then, once the application has read the
+// farm's users again (it keeps them 10 s), the menu of a job of another user: it offers Kill, as
+// it did before the submission.
+Step jobMenuAfterSubmission(Window* window) {
+  struct State {
+    bool clicked = false;
+    QString answer;  // the box that closed the submission
+    QElapsedTimer answered;
+    int job = 0;  // the other user's job whose menu was opened
+  };
+  auto state = std::make_shared<State>();
+  Step step;
+  step.name = QStringLiteral("job-menu-after-submission");
+  step.timeoutMs = 40000;
+  step.open = [window] { firstForm(window->form()->menuSubmit)->trigger(); };
+  step.ready = [window, state]() -> QWidget* {
+    if (!state->clicked) {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<ui::SubmissionView*>(top);
+        auto* button = view && view->isVisible()
+                           ? view->findChild<QAbstractButton*>(QStringLiteral("submitButton"))
+                           : nullptr;
+        if (!button || !button->isEnabled()) continue;
+        state->clicked = true;
+        // Its box runs a loop of its own: clicked outside the runner's tick.
+        later([button = QPointer<QAbstractButton>(button)] {
+          if (button) button->click();
+        });
+        break;
+      }
+      return nullptr;
+    }
+    if (state->answer.isEmpty()) {
+      auto* box = modal<QMessageBox>();
+      if (!box) return nullptr;
+      state->answer = box->text();
+      box->accept();
+      if (!state->answer.startsWith(QLatin1String("Submitted job")))
+        throw Missing(QStringLiteral("the submission ended in \"%1\"").arg(state->answer));
+      state->answered.start();
+      return nullptr;
+    }
+    if (state->answered.elapsed() < 11000 || QApplication::activeModalWidget()) return nullptr;
+    if (!state->job) {
+      for (const auto& item : window->mainJobDock()->items()) {
+        const type::KilnJob* job = item->element() ? item->element()->asJob() : nullptr;
+        if (job && job->user != util::username()) {
+          state->job = job->id;
+          break;
+        }
+      }
+      if (!state->job) throw Missing(QStringLiteral("no job of another user in the job list"));
+      QTreeView* tree = window->mainJobDock()->treeView();
+      tree->clearSelection();
+      window->selectJob(state->job);
+      emit tree->customContextMenuRequested(tree->visualRect(tree->currentIndex()).center());
+      return nullptr;
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return nullptr;
+    const QList<QAction*> all = entries(menu);
+    if (std::none_of(all.begin(), all.end(),
+                     [](QAction* a) { return a->text() == QLatin1String("Kill"); })) {
+      menu->close();
+      throw Missing(
+          QStringLiteral("no \"Kill\" in the menu of job %1 after the submission, only %2")
+              .arg(state->job)
+              .arg(texts(all)));
+    }
+    return menu;
+  };
+  step.close = [](QWidget* shown) {
+    if (shown) shown->close();
+  };
+  step.seen = [state] {
+    return state->answer.isEmpty()
+               ? QStringLiteral("no job submitted")
+               : QStringLiteral("\"%1\", then job %2").arg(state->answer).arg(state->job);
+  };
   return step;
 }
 
@@ -718,16 +811,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                      QStringLiteral("Windows Watchdog Unlocking"));
   Step submit;
   submit.name = QStringLiteral("submission");
-  submit.open = [form] {
-    for (QAction* a : form->menuSubmit->actions()) {
-      if (!a->isSeparator() && !a->menu() && a->isEnabled() &&
-          a->text() != QLatin1String("Loading...")) {
-        a->trigger();
-        return;
-      }
-    }
-    throw Missing(QStringLiteral("no submission form in the Submit menu"));
-  };
+  submit.open = [form] { firstForm(form->menuSubmit)->trigger(); };
   // The form shows beside the window, not modal.
   submit.ready = []() -> QWidget* {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -742,6 +826,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   };
   submit.close = rejectModal;
   steps << submit;
+  steps << jobMenuAfterSubmission(window);
 
   // ---- the farm changes under the selected job: last, as it kills a running job
   steps << killedJob(window);
