@@ -797,6 +797,14 @@ void KilnUIMainWindow::connectDetailPanelSignals() {
   panel::JobDetailPanels& panels = *_panels;
   connect(&panels.properties, &panel::JobPropertiesPanel::textReady, this,
           &KilnUIMainWindow::zxjobsFinished);
+  // The properties task worked the job's average out: the list's cells made from it follow.
+  connect(&panels.properties, &panel::JobPropertiesPanel::textReady, this, [this] {
+    const std::shared_ptr<type::KilnJob> job = currentJob();
+    if (!job) return;
+    _mainJobDock->refreshDerivedCells(job->id);
+    for (widget::CustomModelViewDock* dock : std::as_const(_customDocks))
+      dock->refreshDerivedCells(job->id);
+  });
   connect(&panels.history, &panel::JobHistoryPanel::textReady, this,
           &KilnUIMainWindow::zxhistFinished);
   connect(&panels.logs, &panel::LogPanes::stdoutRead, this,

@@ -524,6 +524,10 @@ void CustomModelViewDock::setColumnFunctions(const ColumnFunctions& functions) {
   _columnFunctions = functions;
 }
 
+void CustomModelViewDock::refreshDerivedCells(const QVariant& id) {
+  runColumnFunctions(toTree(shownRowOf(constants::genericListMainColumn, id)));
+}
+
 void CustomModelViewDock::setLevelState(const QList<QString>& levels) {
   setUpdatesEnabled(false);
   createLevels(levels);

@@ -78,6 +78,8 @@ class CustomModelViewDock : public QDockWidget {
   void setStatuses(int column, const QList<QString>& statuses);
   void setSelectionCallback(const SelectionCallback& callback);
   void setColumnFunctions(const ColumnFunctions& functions);
+  // The cells the column functions work out from a row's record, again for the row of the id.
+  void refreshDerivedCells(const QVariant& id);
 
   // Grouping levels: one combo box per level in the level row, left to right, each naming an
   // entry of the level-function table (the built-in columns of the kind, then the user's
