@@ -193,6 +193,11 @@ const Timeline& timeline() {
       work.subId = i % 500;
       t.job->agenda.append(work);
     }
+    for (int i = 0; i < 500; ++i) {
+      type::KilnSubJob instance;
+      instance.id = i;
+      t.job->subJobs.append(instance);
+    }
     ZxHistoryList list;
     for (int i = 0; i < kHistory; ++i) {
       auto* record = new ZxHistory;

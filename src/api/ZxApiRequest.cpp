@@ -26,6 +26,21 @@ void line(FILE* stream, const ZxString& text) {
   std::fflush(stream);
 }
 
+bool blank() {
+  line(stderr, "ERROR: data returned blank");
+  ZxApiRequest::failed(ZxError(2052));
+  return false;
+}
+
+// The bare id list an older reply names, its ids after those `to` already holds.
+template <class L>
+bool appendLegacyIds(const ZxMessage& reply, L& to) {
+  auto* ids = dynamic_cast<L*>(reply.content());
+  if (!ids || ids->type() != reply.contenttype()) return blank();
+  ZxApiRequest::moveItems(*ids, to);
+  return true;
+}
+
 }  // namespace
 
 ZxApiRequest::ZxApiRequest(const ZxApiCall& call) : _call(call), _request(call.tag) {
@@ -160,8 +175,7 @@ const char* ZxApiRequest::invalidLine(Kind kind) {
 ZxPack* ZxApiRequest::content(int typeId, Kind kind) {
   ZxPack* c = _reply->content();
   if (!c) {
-    line(stderr, "ERROR: data returned blank");
-    failed(ZxError(2052));
+    blank();
     return nullptr;
   }
   if (c->type() != typeId || _reply->contenttype() != typeId) {
@@ -180,15 +194,12 @@ bool ZxApiRequest::takeResult(ZxResult& out) {
     out.steal(*result);
     return true;
   }
-  ZxResult legacy;
-  ZxPack* c = _reply->content();
-  if (c && c->type() == _reply->contenttype()) {
-    if (auto* jobs = dynamic_cast<ZxJobIdList*>(c); jobs && c->type() == zxtype::ZxJobIdList)
-      moveItems(*jobs, legacy.jobids());
-    else if (auto* works = dynamic_cast<ZxWorkIdList*>(c);
-             works && c->type() == zxtype::ZxWorkIdList)
-      moveItems(*works, legacy.workids());
+  switch (_reply->contenttype()) {
+    case zxtype::ZxJobIdList:
+      return appendLegacyIds(*_reply, out.jobids());
+    case zxtype::ZxWorkIdList:
+      return appendLegacyIds(*_reply, out.workids());
+    default:
+      return true;
   }
-  out.steal(legacy);
-  return true;
 }

@@ -113,9 +113,10 @@ class ZxApiRequest {
     out = *record;
     return true;
   }
-  // A command reply, read by the reply's version: above 529 a result taken over
-  // whole; 529 and below a job id list or work id list (content types 18 and 60) into the
-  // result's ids, and any other content a success with an empty result.
+  // A command reply, read by the reply's version: above 529 a result taken over whole; 529 and
+  // below the job id list or work id list that content type 18 or 60 names, its ids appended
+  // to the result's (the rest of the result kept; false with the blank line when the reply
+  // does not carry that list), and any other content type a success that adds nothing.
   bool takeResult(ZxResult& out);
 
   // Items from the front of `from` to the end of `to`, until `from` is empty or shows a null.

@@ -7,6 +7,8 @@
 #include "ZxPack.h"
 #include "ZxTypes.h"
 
+class ZxCallback;
+
 // A wait registered with the supervisor: the events a waiting client wants to hear of and the
 // port it listens on. The supervisor's notification brings the post back.
 class ZxPost : public ZxPack {
@@ -45,6 +47,10 @@ class ZxPost : public ZxPack {
   ZxAddress& address() { return _address; }
   const ZxAddress& address() const { return _address; }
   void address(const ZxAddress& a) { _address = a; }
+
+  // A new callback of language "post" that reaches this post's listener, its code "address:port";
+  // the caller owns it.
+  ZxCallback* callback() const;
 
  private:
   static const ZxFields<ZxPost>& fields() {

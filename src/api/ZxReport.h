@@ -33,6 +33,12 @@ class ZxReport : public ZxPack {
     _errlog.copy(o._errlog);
   }
 
+  ZxSubjob& subjob() { return _subjob; }
+  const ZxSubjob& subjob() const { return _subjob; }
+  void subjob(const ZxSubjob& v) { _subjob.copy(v); }
+  ZxJobStats& jobstats() { return _jobstats; }
+  const ZxJobStats& jobstats() const { return _jobstats; }
+  void jobstats(const ZxJobStats& v) { _jobstats.copy(v); }
   ZxLog& outlog() { return _outlog; }
   const ZxLog& outlog() const { return _outlog; }
   ZxLog& errlog() { return _errlog; }

@@ -14,6 +14,7 @@
 #include "ZxJob.h"
 #include "ZxJobId.h"
 #include "ZxOldError.h"
+#include "ZxRecordBytes.h"
 #include "ZxResult.h"
 #include "ZxStringList.h"
 #include "ZxWorkId.h"
@@ -362,15 +363,15 @@ TEST_F(ApiRequestTest, CommandRepliesByEnvelopeVersion) {
        0,
        "ERROR: report object returned invalid. - 18\n"},
       {"current, no content", Answer::reply(1), false, {99}, 0, "ERROR: data returned blank\n"},
-      {"legacy job ids", Answer::reply(1, jobs).withVersion(529), true, {7, 8}, 0, ""},
-      {"legacy work ids", Answer::reply(1, works).withVersion(529), true, {}, 1, ""},
+      {"legacy job ids", Answer::reply(1, jobs).withVersion(529), true, {99, 7, 8}, 0, ""},
+      {"legacy work ids", Answer::reply(1, works).withVersion(529), true, {99}, 1, ""},
       {"legacy other content",
        Answer::reply(1, [] { return texts({"x"}); }).withVersion(500),
        true,
-       {},
+       {99},
        0,
        ""},
-      {"legacy no content", Answer::reply(1).withVersion(529), true, {}, 0, ""},
+      {"legacy no content", Answer::reply(1).withVersion(529), true, {99}, 0, ""},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,6 +389,103 @@ TEST_F(ApiRequestTest, CommandRepliesByEnvelopeVersion) {
     for (int i = 0; i < out.jobids().length(); ++i) ids.push_back(out.jobids().get(i)->id());
     EXPECT_EQ(ids, c.jobids);
     EXPECT_EQ(out.workids().length(), c.workids);
+  }
+}
+
+namespace {
+
+// A reply of envelope version 529 written from the message layout: the pack version word, the
+// tag (field 1), the content type (field 4), the content (field 3) when given, the version
+// (field 7).
+std::string legacyReply(int contentType, const std::string& content = "") {
+  return kVersion + i32(1, 1) + i32(4, contentType) + content + i32(7, 529);
+}
+
+// A list record as the content field: its count (field 1), then one field 10 per item.
+std::string listField(int listType, int itemType, const std::vector<std::string>& items) {
+  std::string body = i32(1, static_cast<long long>(items.size()));
+  for (const std::string& item : items) body += rec(10, itemType, item);
+  return rec(3, listType, body);
+}
+
+std::string jobIdFields(int id) {
+  return i32(1, id) + i32(2, -1);
+}
+std::string workIdFields(int id, const std::string& name) {
+  return i32(1, id) + str(2, name);
+}
+
+std::vector<std::string> workTexts(const ZxWorkIdList& l) {
+  std::vector<std::string> v;
+  for (int i = 0; i < l.length(); ++i) v.push_back(l.get(i)->value().value());
+  return v;
+}
+
+}  // namespace
+
+// An older supervisor answers a command with a bare id list: its ids go after those the
+// caller's result holds, which keeps its faults, host names and error; a reply that names a
+// list it does not carry is a failure.
+TEST_F(ApiRequestTest, LegacyCommandRepliesAddTheirIdsToTheCallersResult) {
+  const std::string jobs = listField(18, 19, {jobIdFields(7), jobIdFields(8)});
+  const std::string works = listField(60, 59, {workIdFields(5, "b")});
+  struct Case {
+    const char* name;
+    std::string message;
+    bool ok;
+    const char* err;
+    std::vector<int> jobids;
+    std::vector<std::string> workids;
+  } cases[] = {
+      {"job ids named, none carried",
+       legacyReply(18),
+       false,
+       "ERROR: data returned blank\n",
+       {99},
+       {"99:a"}},
+      {"work ids named, none carried",
+       legacyReply(60),
+       false,
+       "ERROR: data returned blank\n",
+       {99},
+       {"99:a"}},
+      {"job ids named, work ids carried",
+       legacyReply(18, works),
+       false,
+       "ERROR: data returned blank\n",
+       {99},
+       {"99:a"}},
+      {"job ids", legacyReply(18, jobs), true, "", {99, 7, 8}, {"99:a"}},
+      {"work ids", legacyReply(60, works), true, "", {99}, {"99:a", "5:b"}},
+      {"no content", legacyReply(0), true, "", {99}, {"99:a"}},
+      {"another content", legacyReply(55, listField(55, 3, {})), true, "", {99}, {"99:a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    supe.on(209, Answer::bytes(c.message));
+    ZxResult out;
+    out.jobids().append(new ZxJobId(99));
+    out.workids().append(new ZxWorkId("99:a"));
+    out.faults().append(new ZxFault);
+    out.hostnames().append(new ZxHostname("render1", 50011));
+    out.error().value(2051);
+    ZxApiCall call = zxcall::command;
+    call.tag = 209;
+    ZxApiRequest r(call);
+    ASSERT_TRUE(r.converse());
+    ASSERT_EQ(r.reply().version(), 529);
+    Output o = captured([&] { return r.takeResult(out); });
+    EXPECT_EQ(o.result, c.ok);
+    EXPECT_EQ(o.err, c.err);
+    if (!c.ok) EXPECT_EQ(ZxApiRequest::lastFailure().integervalue(), 2052);
+    std::vector<int> ids;
+    for (int i = 0; i < out.jobids().length(); ++i) ids.push_back(out.jobids().get(i)->id());
+    EXPECT_EQ(ids, c.jobids);
+    EXPECT_EQ(workTexts(out.workids()), c.workids);
+    EXPECT_EQ(out.faults().length(), 1);
+    ASSERT_EQ(out.hostnames().length(), 1);
+    EXPECT_STREQ(out.hostnames().get(0)->host().value(), "render1");
+    EXPECT_EQ(out.error().integervalue(), 2051);
   }
 }
 

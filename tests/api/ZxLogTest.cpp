@@ -16,6 +16,7 @@
 #include "ZxLogList.h"
 #include "ZxRecordBytes.h"
 #include "ZxReport.h"
+#include "ZxSubjob.h"
 #include "ZxTempDir.h"
 #include "ZxTime.h"
 
@@ -463,4 +464,64 @@ TEST(ZxReport, TagsAndTheTwoLogs) {
   ZxReport x;
   ASSERT_EQ(x.unpackXML(doc.data(), static_cast<int>(doc.size())), ZxPack::kXmlRead);
   EXPECT_EQ(s(x.errlog().data()), "stderr");
+}
+
+// The statistics of an instance as their layout writes them: job, instance and threads, the two
+// times as nested time records, memory, swap and host.
+TEST(ZxReport, InstanceAndStatisticsThroughTheRecord) {
+  const std::string statsBody = i32(1, 4711) + i32(2, 3) + i32(3, 8) + rec(4, 33, i32(1, 1000)) +
+                                rec(5, 33, i32(1, 2000)) + i32(6, 4096) + i32(7, 512) +
+                                str(8, "render01");
+  ZxJobStats stats;
+  stats.jobid(4711);
+  stats.subid(3);
+  stats.maxthreads(8);
+  stats.start(ZxTime(1000));
+  stats.end(ZxTime(2000));
+  stats.maxmemory(4096);
+  stats.maxswap(512);
+  stats.host("render01");
+  ZxSubjob instance;
+  instance.id(3);
+  instance.pid(4711);
+  ZxReport r;
+  r.jobstats(stats);
+  r.subjob(instance);
+  stats.maxmemory(1);  // set by copy: the report keeps its own
+  instance.id(9);
+
+  // The instance first (tag 2, whatever its length), then the statistics at tag 1.
+  const std::string bytes = packed(r);
+  ASSERT_GE(bytes.size(), 16u);
+  EXPECT_EQ(bytes.substr(4, 8), be16(2) + be16(4) + be32(zxtype::ZxSubjob));
+  const auto length = static_cast<size_t>(
+      static_cast<unsigned char>(bytes[12]) << 24 | static_cast<unsigned char>(bytes[13]) << 16 |
+      static_cast<unsigned char>(bytes[14]) << 8 | static_cast<unsigned char>(bytes[15]));
+  const std::string statsEntry = rec(1, zxtype::ZxJobStats, statsBody);
+  EXPECT_EQ(bytes.substr(16 + length, statsEntry.size()), statsEntry);
+
+  // Read back from our bytes and from bytes written by hand, in another order.
+  const std::string hand =
+      kVersion + statsEntry + rec(2, zxtype::ZxSubjob, i32(1, 3) + i32(2, 4711));
+  for (const std::string& in : {bytes, hand}) {
+    const ZxReport back = unpacked<ZxReport>(in);
+    const ZxJobStats& got = back.jobstats();
+    EXPECT_EQ(got.jobid(), 4711);
+    EXPECT_EQ(got.subid(), 3);
+    EXPECT_EQ(got.maxthreads(), 8);
+    EXPECT_EQ(got.start().value(), 1000);
+    EXPECT_EQ(got.end().value(), 2000);
+    EXPECT_EQ(got.maxmemory(), 4096);
+    EXPECT_EQ(got.maxswap(), 512);
+    EXPECT_EQ(s(got.host()), "render01");
+    EXPECT_EQ(back.subjob().id(), 3);
+    EXPECT_EQ(back.subjob().pid(), 4711);
+  }
+
+  // Filled in place through the getters.
+  ZxReport filled;
+  filled.jobstats().maxswap(77);
+  filled.subjob().id(2);
+  EXPECT_EQ(unpacked<ZxReport>(packed(filled)).jobstats().maxswap(), 77);
+  EXPECT_EQ(ZxReport(filled).subjob().id(), 2);
 }

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "ZxCallback.h"
 #include "ZxMessage.h"
 #include "ZxPost.h"
+#include "ZxRecordBytes.h"
 #include "ZxSubscription.h"
 
 namespace {
@@ -116,6 +118,45 @@ TEST(ZxSubscriptionEncoding, MissingPortReadsZero) {
   EXPECT_EQ(s->address().value(), 0x0A010203u);
   ZxSubscription c(*s);
   EXPECT_EQ(c.address().value(), 0x0A010203u);
+}
+
+// The callback of a post, as its record's layout writes it: id -1, the post's pid, the code
+// "address:port", the post's triggers, language 6, maximum -1, count 0, no user, ready "0" and
+// the unset time.
+std::string postCallbackBytes(int pid, const std::string& code, const std::string& triggers) {
+  using namespace zxtest;
+  return kVersion + i32(1, -1) + i32(10, pid) + str(3, code) + str(6, triggers) + i32(2, 6) +
+         i32(5, -1) + i32(4, 0) + str(9, "") + str(8, "0") + rec(11, 33, i32(1, 0));
+}
+
+TEST(ZxPostCallback, CallsThePostsListenerInLanguagePost) {
+  ZxPost set;
+  set.pid(1234);
+  set.id(5);
+  set.port(50000);
+  set.triggers("job-done", 8);
+  set.address(ZxAddress(0x0A010203));
+  const struct {
+    const char* name;
+    ZxPost post;
+    std::string bytes;
+  } cases[] = {
+      {"set", set, postCallbackBytes(1234, "10.1.2.3:50000", "job-done")},
+      {"default", ZxPost(), postCallbackBytes(-1, "0.0.0.0:-1", "")},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<ZxCallback> made(c.post.callback());
+    ASSERT_NE(made, nullptr) << c.name;
+    EXPECT_EQ(made->language(), ZxCallback::kPost) << c.name;
+    EXPECT_EQ(made->languagestring(), ZxString("post")) << c.name;
+    EXPECT_EQ(zxtest::packed(*made), c.bytes) << c.name;
+  }
+  // The callback holds copies: the post changed afterwards leaves it as it was.
+  const std::unique_ptr<ZxCallback> made(set.callback());
+  set.triggers("other", 5);
+  set.port(1);
+  EXPECT_EQ(made->triggers(), ZxString("job-done"));
+  EXPECT_EQ(made->code(), ZxString("10.1.2.3:50000"));
 }
 
 TEST(ZxPostEncoding, FactoryMakesEveryWaitRecord) {

@@ -302,6 +302,7 @@ TEST_F(RecordDictsTest, JobReadingRulesAndQuirks) {
       {"{'pid': True}", "pid", "1"},
       {"{'cwd': None}", "cwd", "''"},
       {"{'env': {'A': '1', 'B': '2'}}", "env", "{'A': '1', 'B': '2'}"},
+      {"{'env': {'A': None, 'B': '2'}}", "env", "{'A': '', 'B': '2'}"},
       {"{'env': [('A', '1')]}", "env", "{}"},
       {"{'cpustally': [1]}", "cpustally",
        "dict.fromkeys(['complete', 'failed', 'killed',"
@@ -335,7 +336,6 @@ TEST_F(RecordDictsTest, ValuesAJobCannotCarryRaiseNamingTheKey) {
       {"{'sourcehost': 2**32}", "OverflowError: sourcehost: 4294967296 is out of range"},
       {"{'cpustally': {'failed': 2**31}}", "OverflowError: cpustally.failed: 2147483648"},
       {"{'env': {'A': '1', 'B': 2}}", "TypeError: env.B: expected str, not int"},
-      {"{'env': {'A': None}}", "TypeError: env.A: expected str, not NoneType"},
       {"{'env': {5: 'x'}}", "TypeError: env: expected str as a variable name, not int"},
       {"{'agenda': [{'name': 'a'}, {'name': {}}]}",
        "TypeError: agenda.name: expected str or int, not dict"},

@@ -83,12 +83,11 @@ CASES = [
     case("submit agenda name dict", submit(agenda=[{"name": {"f": 1}}]), TypeError,
          "agenda.name: expected str or int, not dict"),
     case("submit agenda name list", submit(agenda=[{"name": [1]}]), TypeError, "agenda.name"),
-    case("submit env value None", submit(env={"A": None}), TypeError, "env.A"),
     case("submit env value dict", submit(env={"A": {}}), TypeError, "env.A"),
     case("submit env value list", submit(env={"A": ["x"]}), TypeError, "env.A"),
     case("submit env name int", submit(env={1: "x"}), TypeError, "env"),
-    case("modify env value None", lambda: _zx.modify({"env": {"A": None}}, J), TypeError,
-         "env.A"),
+    case("modify env value int", lambda: _zx.modify({"env": {"A": 5}}, J), TypeError,
+         "env.A: expected str, not int"),
     case("submit name int", submit(name=12), TypeError, "name: expected str, not int"),
     case("modify priority 2.5", lambda: _zx.modify({"priority": 2.5}, J), TypeError,
          "priority: expected int or str, not float"),
@@ -103,7 +102,6 @@ CASES = [
     case("jobinfo(['id'], {}, 5)", lambda: _zx.jobinfo(["id"], {}, J), TypeError, "argument 3"),
     case("hostinfo(5)", lambda: _zx.hostinfo(5), TypeError, "hostinfo() argument 1"),
     case("joborder(5)", lambda: _zx.joborder(5), TypeError),
-    case("modify(.., 3.5)", lambda: _zx.modify({"priority": 1}, 3.5), TypeError, "argument 2"),
 ]
 
 

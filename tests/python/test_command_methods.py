@@ -140,6 +140,23 @@ def test_modify_without_a_modification_sends_nothing(farm, args, result):
     assert supe.requests() == []
 
 
+@pytest.mark.parametrize("bad_id", [1.5, [12], None])
+def test_modify_with_an_id_of_another_kind_gives_invalid_reference_and_sends_nothing(
+        farm, bad_id):
+    supe = farm("--result", "211=1")
+    assert _zx.modify({"priority": 10}, bad_id) == "invalid reference"
+    assert _zx.modify({"priority": 10}, 12, bad_id, "13") == "invalid reference"
+    assert supe.requests() == []
+
+
+def test_submit_env_value_none_is_sent_as_the_empty_text(farm):
+    supe = farm("--echo", "200=1")
+    [job] = _zx.submit([{"name": "a", "env": {"A": None, "B": "b"}}], False)
+    assert job["env"] == {"A": "", "B": "b"}
+    env = supe.only().content[0]["env"]
+    assert (env["keys"], env["values"]) == (["A", "B"], ["", "b"])
+
+
 def test_submit_flag_selects_the_request(farm):
     supe = farm("--echo", "200=1", "--echo", "232=1")
     assert [j["name"] for j in _zx.submit([{"name": "a"}, 3, {"name": "b"}], False)] == ["a", "b"]

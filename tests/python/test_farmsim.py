@@ -81,7 +81,7 @@ def test_a_killed_job_reads_killed_and_frees_its_workers(farmsim):
     assert not [w for w in job["agenda"] if w["status"] in ("pending", "running")]
     assert job["todotally"]["killed"] == 6
     assert not [h["name"] for h in _zx.hostinfo() if h.get("subjobs")]
-    assert "job killed" in [h["comment"] for h in _zx.hist(str(jobid))]
+    assert [h["comment"] for h in _zx.hist(str(jobid))].count("job killed") == 1
 
 
 def test_a_locked_worker_receives_no_new_work(farmsim):

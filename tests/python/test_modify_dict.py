@@ -104,6 +104,13 @@ def test_env_sets_the_job_environment(farm):
     assert "SHOW" in str(modification["job"]) and "sh" in str(modification["job"])
 
 
+def test_env_value_none_is_sent_as_the_empty_text(farm):
+    modification = sent(farm, {"env": {"SHOW": None, "SHOT": "sh"}})
+    assert names(modification) == ["env"]
+    env = modification["job"]["env"]
+    assert (env["keys"], env["values"]) == (["SHOW", "SHOT"], ["", "sh"])
+
+
 def test_restrictions_and_groups_also_feed_the_command(farm):
     restricted = sent(farm, {"restrictions": "hostA"})
     assert names(restricted) == ["restrictions"]

@@ -2,8 +2,9 @@
 
 // Watches the blocks of operator new: counts the bytes held and their peak, and, while armed,
 // looks into every block handed back and counts those that still hold one of the watched byte
-// strings. Including this replaces the allocation functions of the whole binary: only a test
-// binary of its own includes it, from one file.
+// strings; on demand it fails the next allocation of a thread, as running out of memory would.
+// Including this replaces the allocation functions of the whole binary: only a test binary of
+// its own includes it, from one file.
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,22 @@ inline int g_scanned = 0;  // freed blocks looked into
 inline std::atomic<long long> g_held{0};
 inline std::atomic<long long> g_peak{0};
 
+// The calling thread's next allocation throws std::bad_alloc; the ones after it succeed.
+inline thread_local bool t_failNext = false;
+
 inline void resetPeak() {
   g_peak = g_held.load();
 }
 
+inline void failNextAllocation() {
+  t_failNext = true;
+}
+
 inline void* allocate(size_t n) {
+  if (t_failNext) {
+    t_failNext = false;
+    throw std::bad_alloc();
+  }
   char* p = static_cast<char*>(std::malloc(n + kHeader));
   if (!p) throw std::bad_alloc();
   std::memcpy(p, &n, sizeof n);

@@ -2,11 +2,11 @@
 
 // A supervisor stand-in on a loopback address for conversation tests. It listens for message
 // frames (TCP) and datagram frames (UDP) on one port number, records every request it gets and
-// answers from a script kept per request tag: a reply tag and content, a delay, silence, an early
-// close, a wrong version byte or a truncated frame; a reply made from the request itself, or a
-// sequence of replies answered in turn. A second instance on another port plays a worker daemon. It
-// also answers discovery (401) by UDP for its farm domain. It runs on a thread of the test process;
-// zx_supervisor_standin runs it as a program.
+// answers from a script kept per request tag: a reply tag and content, reply message bytes
+// written by hand, a delay, silence, an early close, a wrong version byte or a truncated frame; a
+// reply made from the request itself, or a sequence of replies answered in turn. A second instance
+// on another port plays a worker daemon. It also answers discovery (401) by UDP for its farm
+// domain. It runs on a thread of the test process; zx_supervisor_standin runs it as a program.
 //
 // It is built on the library's own connection and message code, so the tests that use it also
 // compare request bytes with frames written by hand.
@@ -48,12 +48,20 @@ struct Answer {
   int version = -1;  // the reply envelope's version; -1: the current one
   // When set, the answer is made from the request when it arrives (the other fields unused).
   std::function<Answer(const Request&)> compute;
+  // When set, the reply message's bytes as they go into the frame (tag, content and version
+  // unused): a message written by hand.
+  std::string message;
 
   static Answer reply(int tag, std::function<ZxPack*()> content = nullptr, int delayMs = 0) {
     Answer a;
     a.tag = tag;
     a.content = std::move(content);
     a.delayMs = delayMs;
+    return a;
+  }
+  static Answer bytes(std::string message) {
+    Answer a;
+    a.message = std::move(message);
     return a;
   }
   static Answer of(Mode mode) {
@@ -291,7 +299,9 @@ class SupervisorStandIn {
     }
     if (a.compute) a = a.compute(r);
     if (a.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-    std::string packed = packReply(a.tag < 0 ? r.tag : a.tag, a.content, domain, a.version);
+    std::string packed = a.message.empty()
+                             ? packReply(a.tag < 0 ? r.tag : a.tag, a.content, domain, a.version)
+                             : a.message;
     switch (a.mode) {
       case Answer::kReply:
         c.send(packed.data(), static_cast<int>(packed.size()));

@@ -10,6 +10,8 @@
 #include "FarmsimFixture.h"
 #include "ZxHistory.h"
 #include "ZxTime.h"
+#include "zxcommand.h"
+#include "zxsettings.h"
 
 namespace farmtest {
 namespace {
@@ -133,6 +135,37 @@ TEST_F(FarmsimHistoryPhrases, AStoppedInstanceTellsItsLastState) {
               (std::vector<std::string>{"submitted running", std::string("state ") + c.word}));
     server->stop();
   }
+}
+
+// A command that ends a job is one event: the job's history tells it once, whether the job ran
+// or had ended already.
+TEST_F(FarmsimHistoryPhrases, AJobEndedByACommandTellsItOnce) {
+  struct Case {
+    const char* what;
+    int action;
+    int runFor;
+    const char* record;
+  };
+  const Case cases[] = {{"a running job killed", 207, 10, "job killed"},
+                        {"a running job failed", 226, 10, "job failed"},
+                        {"a complete job killed", 207, 100, "job killed"}};
+  options.frameMinSec = options.frameMaxSec = 20;
+  start();
+  zxsetsupervisor("127.0.0.1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int id = submit({job(c.what, 2, 2)})[0];
+    advance(c.runFor);
+    ZxCommand command;
+    command.jobids().append(new ZxJobId(id));
+    ZxJobIdList done;
+    ASSERT_TRUE(zxcommand(c.action, command, done));
+    int told = 0;
+    for (const ZxHistory& h : historyOf(id))
+      told += h.subid() < 0 && h.workid().length() == 0 && farmsim::str(h.comment()) == c.record;
+    EXPECT_EQ(told, 1);
+  }
+  zxsetsupervisor(ZxString());
 }
 
 }  // namespace

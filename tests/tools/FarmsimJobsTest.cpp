@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "FarmSeed.h"
 #include "FarmsimFixture.h"
 #include "ZxError.h"
 #include "ZxFault.h"
@@ -11,6 +12,7 @@
 #include "ZxLog.h"
 #include "ZxLogList.h"
 #include "ZxModifyCommand.h"
+#include "ZxPackage.h"
 #include "ZxStringList.h"
 #include "ZxTime.h"
 
@@ -46,6 +48,35 @@ TEST_F(FarmsimTest, SubmittedJobCompletesEveryAgendaItem) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "job submitted (" + std::string(ZxClient::currentuser().value()) + ")");
   EXPECT_EQ(events.back(), "job complete");
+}
+
+// The record's frame range: the one the job names, else its package's, as the submission form
+// writes it; the farm's own jobs name theirs in both places.
+TEST_F(FarmsimTest, AJobsRangeIsItsOwnOrItsPackages) {
+  const auto withPackage = [](const char* name, const char* range, const char* packageRange) {
+    ZxJob* j = job(name, 3);
+    j->range(range);
+    ZxPackage package;
+    package.set("cmdline", "echo ZX_FRAME_NUMBER");
+    if (*packageRange) package.set("range", packageRange);
+    j->package(package);
+    return j;
+  };
+  start();
+  const std::vector<int> ids =
+      submit({withPackage("form", "", "1-3"), withPackage("named", "5-7", "1-3"),
+              withPackage("none", "", ""), farmsim::sampleJob(1)});
+  ASSERT_EQ(ids.size(), 4u);
+  const char* const ranges[] = {"1-3", "5-7", "", "1-7"};
+  for (size_t i = 0; i < ids.size(); ++i) {
+    std::unique_ptr<ZxJob> j = info(ids[i]);
+    ASSERT_TRUE(j) << i;
+    EXPECT_STREQ(j->range().value(), ranges[i]) << i;
+  }
+  const std::unique_ptr<ZxPackage> sample(info(ids[3])->package());
+  ASSERT_EQ(sample->length(), 1);
+  EXPECT_STREQ(sample->get(0)->name().value(), "range");
+  EXPECT_STREQ(sample->get(0)->value().value(), "1-7");
 }
 
 TEST_F(FarmsimTest, HistoryAndLogsOfAJobComeBackAsRecords) {

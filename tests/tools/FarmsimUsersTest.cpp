@@ -154,6 +154,29 @@ TEST_F(FarmsimUserOptions, OnlyTheNamedAdministratorsChangePermissions) {
   EXPECT_FALSE(farm->permissionChanges().back().applied);
 }
 
+// A submitter is listed from then on with the rights it had: the default entry's while it was
+// unlisted, its own when listed.
+TEST_F(FarmsimUserOptions, SubmittingChangesNoUsersRights) {
+  startWith({{"--users", "3"}, {"--default-access", "0x40000001"}});
+  for (const char* user : {"cy", "user0003"}) {
+    ZxJob* j = job("one", 1);
+    j->user(user);
+    ASSERT_EQ(submit({j}).size(), 1u);
+  }
+  const std::map<std::string, int> users = userWords();
+  EXPECT_EQ(users.at("cy"), 0x40000001);
+  EXPECT_EQ(users.at("user0003"), 0x1 | 0x10 | 0x20);
+  EXPECT_EQ(users.size(), 5u);
+}
+
+TEST_F(FarmsimUserOptions, WithoutADefaultEntryASubmitterIsListedWithoutRights) {
+  startWith({{"--users", "1"}});
+  ZxJob* j = job("one", 1);
+  j->user("cy");
+  ASSERT_EQ(submit({j}).size(), 1u);
+  EXPECT_EQ(userWords(), (std::map<std::string, int>{{"cy", 0}, {"user0001", 1}}));
+}
+
 TEST(FarmsimUserOptionValues, BadValuesAreNamedOthersAreNotOurs) {
   const struct {
     const char* option;
@@ -179,13 +202,6 @@ TEST(FarmsimUserOptionValues, BadValuesAreNamedOthersAreNotOurs) {
   EXPECT_EQ(options.admins, (std::vector<std::string>{"a", "b"}));
   ASSERT_TRUE(farmsim::FarmUsers::parseOption("--default-access", "0x41", options, error));
   EXPECT_EQ(options.defaultAccess, 0x41);
-}
-
-TEST_F(FarmsimUsers, SubmittersBecomeUsersWithoutPermissions) {
-  ZxJob* j = job("one", 1);
-  j->user("cy");
-  ASSERT_EQ(submit({j}).size(), 1u);
-  EXPECT_EQ(userWords().at("cy"), 0);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(FarmsimTest, UnlockedWorkerTakesWorkAgain) {
   EXPECT_EQ(farm->dispatchedTo(0), 2);
 }
 
-// A locked slot stays idle while the worker's other slot works.
+// A locked slot stays idle while the worker's other slot works. Locked whole while it works,
+// the worker offers no slot and finishes what it runs.
 TEST_F(FarmsimTest, LockedSlotStaysIdle) {
   options.workers = 1;
   options.frameMinSec = options.frameMaxSec = 100;
@@ -85,9 +86,88 @@ TEST_F(FarmsimTest, LockedSlotStaysIdle) {
   std::unique_ptr<ZxHost> h = host("sim-w01");
   ASSERT_TRUE(h);
   EXPECT_EQ(std::string(h->resources().value()),
-            "host.processors=1/2,host.memory=8192/16384,host.cores=1/2");
+            "host.processors=1/1,host.memory=8192/16384,host.cores=1/2");
   EXPECT_EQ(h->subjobs().length(), 1);
   EXPECT_EQ(std::string(h->locks().value()), "host.processor_1=1");
+
+  ASSERT_TRUE(order(1026, "name", "sim-w01", "host.processor_all=1"));
+  h = host("sim-w01");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(std::string(h->resources().value()),
+            "host.processors=1/0,host.memory=8192/16384,host.cores=1/2");
+  EXPECT_EQ(h->subjobs().length(), 1);
+  advance(100);
+  h = host("sim-w01");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(std::string(h->resources().value()),
+            "host.processors=0/0,host.memory=0/16384,host.cores=0/2");
+  EXPECT_EQ(h->subjobs().length(), 0);
+}
+
+// As a supervisor reports a locked worker: its locked slots leave the processors it offers (a
+// worker locked whole offers none, which is what makes it read "locked"), its cores stay what it
+// has, its state and flags stay as they were. The change feed carries the same record.
+TEST_F(FarmsimTest, LockedSlotsLeaveTheProcessorsTheWorkerOffers) {
+  options.workers = 1;
+  options.slots = 4;
+  start();
+  struct Case {
+    const char* lock;
+    const char* processors;
+    const char* locks;
+  };
+  const Case cases[] = {
+      {"host.processor_0=1,host.processor_1=1,host.processor_2=0,host.processor_3=0", "0/2",
+       "host.processor_0=1,host.processor_1=1"},
+      {"host.processor_0=0,host.processor_1=0,host.processor_2=0,host.processor_3=0", "0/4", ""},
+      {"host.processor_all=1", "0/0", "host.processor_all=1"},
+      {"host.processor_0=0", "0/1", "host.processor_1=1,host.processor_2=1,host.processor_3=1"},
+      {"host.processor_all=0", "0/4", ""},
+      {"host.processor_all=watchdog 30", "0/4", "host.processor_all=watchdog 30"},
+      {"host.processor_0=1,host.processor_1=1,host.processor_2=1,host.processor_3=1", "0/0",
+       "host.processor_0=1,host.processor_1=1,host.processor_2=1,host.processor_3=1"},
+  };
+  farm->takeChanges();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock);
+    ASSERT_TRUE(order(1026, "name", "sim-w01", c.lock));
+    const std::string resources =
+        "host.processors=" + std::string(c.processors) + ",host.memory=0/16384,host.cores=0/4";
+    std::unique_ptr<ZxHost> h = host("sim-w01");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(std::string(h->resources().value()), resources);
+    EXPECT_EQ(std::string(h->locks().value()), c.locks);
+    EXPECT_TRUE(h->state().active());
+    EXPECT_EQ(h->flags(), 0);
+    std::vector<farmsim::FarmChange> changes = farm->takeChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    ASSERT_TRUE(changes[0].host);
+    EXPECT_EQ(std::string(changes[0].host->resources().value()), resources);
+    EXPECT_EQ(std::string(changes[0].host->locks().value()), c.locks);
+  }
+}
+
+// A worker's record is dated by its last change (a lock, a slot taken or freed), not by the
+// moment it is asked for.
+TEST_F(FarmsimTest, AWorkersRecordIsDatedByItsLastChange) {
+  options.workers = 1;
+  options.frameMinSec = options.frameMaxSec = 30;
+  start();
+  const auto updated = [this] {
+    std::unique_ptr<ZxHost> h = host("sim-w01");
+    return h ? h->lastupdate().value() : -1;
+  };
+  const int opened = farm->farmNow();
+  EXPECT_EQ(updated(), opened);
+  advance(50);
+  EXPECT_EQ(updated(), opened) << "nothing changed";
+  ASSERT_TRUE(order(1026, "name", "sim-w01", "host.processor_1=1"));
+  EXPECT_EQ(updated(), opened + 50);
+  submit({job("one", 1)});
+  advance(20);
+  EXPECT_EQ(updated(), opened + 50) << "the frame started as it came";
+  advance(20);
+  EXPECT_EQ(updated(), opened + 80) << "and ended 30 s later";
 }
 
 // The duty query lists what runs now: one duty per running instance, with its job, the

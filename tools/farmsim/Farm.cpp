@@ -11,6 +11,7 @@
 #include "FarmImages.h"
 #include "FarmSeed.h"
 #include "FarmText.h"
+#include "ZxPackage.h"
 #include "ZxRange.h"
 #include "ZxTime.h"
 
@@ -37,6 +38,17 @@ bool inList(const std::string& list, const std::string& name) {
   for (const std::string& s : splitList(list))
     if (s == name) return true;
   return false;
+}
+
+// A job's frame range as its package gives it, for a job that names none of its own: what the
+// submission form writes.
+ZxString packageRange(const ZxJob& job) {
+  const std::unique_ptr<ZxPackage> package(job.package());
+  for (int i = 0; i < package->length(); ++i) {
+    const ZxPackage* entry = package->get(i);
+    if (entry && str(entry->name()) == "range") return entry->value();
+  }
+  return ZxString();
 }
 
 }  // namespace
@@ -70,6 +82,7 @@ Farm::Farm(const FarmOptions& options, FarmClock& clock)
     w.host.state(ZxState(1));
     w.host.jobtypes("cmdline,cmdrange");
     w.host.description("simulated worker");
+    w.host.lastupdate(ZxTime(farmAt(_lastMs)));
     char props[160];
     std::snprintf(props, sizeof props,
                   "host.processors=%d,host.memory=16384,host.os=%s,host.kiln_version=8.1-0",
@@ -138,6 +151,16 @@ std::vector<HistoryEntry> Farm::history(int jobid) {
 
 void Farm::note(int jobid, int subid, const std::string& workid, const std::string& text) {
   _history.push_back({jobid, subid, farmAt(_lastMs), _texts.hold(workid), _texts.hold(text)});
+}
+
+bool Farm::toldSince(size_t from, int jobid, const std::string& text) const {
+  for (size_t i = from; i < _history.size(); ++i) {
+    const Note& n = _history[i];
+    if (n.jobid == jobid && n.subid < 0 && n.workid == FarmTexts::kEmpty &&
+        _texts.text(n.comment) == text)
+      return true;
+  }
+  return false;
 }
 
 void Farm::noteInstanceState(int jobid, int subid, int status, const std::string& why) {
@@ -532,6 +555,8 @@ const Farm::JobRec* Farm::awaitedJob(const JobRec& r, Awaited& what) const {
 // ---- the change feed ----------------------------------------------------------------------
 
 void Farm::changed(FarmChange::Kind kind, int id) {
+  if (kind == FarmChange::Kind::kWorkerChanged)
+    _workers[static_cast<size_t>(id)].host.lastupdate(ZxTime(farmAt(_lastMs)));
   _changes.note(kind, id);
   if (_onChange) _onChange();
 }
@@ -646,12 +671,18 @@ void Farm::hostView(int wi, ZxHost& out) {
   const Worker& w = _workers[static_cast<size_t>(wi)];
   out = w.host;
   int used = 0;
-  for (int run : w.slotRun) used += run >= 0;
-  // Each busy slot holds an equal share of the memory and one core, as "used/total".
+  int unlocked = 0;
+  for (int slot = 0; slot < w.slots; ++slot) {
+    used += w.slotRun[static_cast<size_t>(slot)] >= 0;
+    unlocked += !w.lockedAll && !w.lockedSlots.count(slot);
+  }
+  // Each busy slot holds an equal share of the memory and one core, as "used/total". A locked
+  // slot is no processor the farm may hand work to: a wholly locked worker has none, which is
+  // how its state reads "locked". A slot locked while it works stays used until its item ends.
   constexpr int memoryMb = 16384;
   char res[160];
   std::snprintf(res, sizeof res, "host.processors=%d/%d,host.memory=%d/%d,host.cores=%d/%d", used,
-                w.slots, memoryMb / w.slots * used, memoryMb, used, w.slots);
+                unlocked, memoryMb / w.slots * used, memoryMb, used, w.slots);
   out.resources(res);
   out.state(ZxState(w.down ? 257 : 1));
   std::string locks = w.watchdogLock;
@@ -659,7 +690,6 @@ void Farm::hostView(int wi, ZxHost& out) {
   for (int s : w.lockedSlots)
     locks += (locks.empty() ? "" : ",") + std::string("host.processor_") + std::to_string(s) + "=1";
   out.locks(ZxString(locks.c_str()));
-  out.lastupdate(ZxTime(farmAt(_lastMs)));
   out.subjobs().clear();
   for (int run : w.slotRun) {
     auto it = _runs.find(run);
@@ -687,6 +717,7 @@ void Farm::submit(ZxJobList& jobs, const ZxString& user, ZxJobList* added) {
     if (j.user().length() == 0) j.user(user.length() ? user : ZxString("farmsim"));
     if (j.name().length() == 0) j.name(ZxString(("job " + std::to_string(j.id())).c_str()));
     if (j.priority() < 0) j.priority(50);
+    if (j.range().length() == 0) j.range(packageRange(j));
     j.subjobs().clear();
     j.timesubmit(ZxTime(farmAt(_lastMs)));
     j.timestart(ZxTime(0));
@@ -751,11 +782,16 @@ bool Farm::applyLock(Worker& w, const ZxString& lock) {
     const std::string which = key.substr(prefix.size());
     if (which == "all") {
       w.lockedAll = on;
-      if (!on) w.lockedSlots.clear();
+      w.lockedSlots.clear();
       any = true;
     } else if (!which.empty() && which.find_first_not_of("0123456789") == std::string::npos) {
       const int slot = std::atoi(which.c_str());
       if (slot >= w.slots) continue;
+      // A worker locked whole has each of its slots locked: one slot freed frees that one.
+      if (w.lockedAll) {
+        for (int s = 0; s < w.slots; ++s) w.lockedSlots.insert(s);
+        w.lockedAll = false;
+      }
       if (on)
         w.lockedSlots.insert(slot);
       else

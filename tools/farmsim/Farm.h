@@ -262,6 +262,8 @@ class Farm {
   void hostView(int w, ZxHost& out);
   void fillDatabaseRows(DatabaseRows& rows) const;
   void note(int jobid, int subid, const std::string& workid, const std::string& text);
+  // Whether a job-level record of that text was written from history index `from` on.
+  bool toldSince(size_t from, int jobid, const std::string& text) const;
   // An instance's state as the supervisor records it: "subjob state: <word>" and why.
   void noteInstanceState(int jobid, int subid, int status, const std::string& why = "");
   // The job's record with its agenda items.

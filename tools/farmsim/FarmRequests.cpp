@@ -658,8 +658,11 @@ std::unique_ptr<ZxMessage> Farm::jobCommand(int action, ZxMessage& request) {
         what = "";
         break;
     }
-    if (*what) note(id->id(), -1, "", what);
+    const size_t told = _history.size();
     refresh(r);
+    // A kill or a failure is the job's change of status, which the refresh has told already:
+    // one event, one record.
+    if (*what && !toldSince(told, id->id(), what)) note(id->id(), -1, "", what);
     result->jobids().append(new ZxJobId(*id));
   }
   dispatch(_lastMs);

@@ -4,6 +4,7 @@
 
 #include "FarmDependency.h"
 #include "ZxCallback.h"
+#include "ZxPackage.h"
 
 namespace farmsim {
 
@@ -13,6 +14,16 @@ void takeAll(ZxJobList& from, ZxJobList& out) {
   while (from.length() > 0) {
     if (ZxJob* j = from.shift()) out.append(j);
   }
+}
+
+// Frames 1 to `frames`, named on the record and in the package, as a job of the submission form
+// has them: a job saved to a file and loaded back into the form brings its range.
+void giveRange(ZxJob& j, int frames) {
+  const ZxString range(("1-" + std::to_string(frames)).c_str());
+  j.range(range);
+  ZxPackage package;
+  package.set("range", range);
+  j.package(package);
 }
 
 }  // namespace
@@ -55,7 +66,7 @@ ZxJob* sampleJob(int i) {
   j->cpus(2);
   // Some jobs retry a failed frame once or twice, the others leave it failed.
   j->retrywork(i % 3);
-  j->range(ZxString(("1-" + std::to_string(frames)).c_str()));
+  giveRange(*j, frames);
   for (int f = 1; f <= frames; ++f) {
     auto* w = new ZxWork;
     w->name(ZxString(std::to_string(f).c_str()));
@@ -101,7 +112,7 @@ void dependencyGroup(int firstId, ZxJobList& out) {
     j->priority(50);
     j->cpus(1);
     const int frames = 2 + index % 4;
-    j->range(ZxString(("1-" + std::to_string(frames)).c_str()));
+    giveRange(*j, frames);
     std::string triggers;
     for (const char* c = step.triggers; *c; ++c) {
       if (*c == '#') {

@@ -46,7 +46,10 @@ FarmUsers::FarmUsers(const UserOptions& options)
 }
 
 void FarmUsers::add(const std::string& user) {
-  _words.emplace(user, 0);
+  // Listed from now on with what the default entry gave it while unlisted: a submission changes
+  // nobody's rights.
+  const auto unlisted = _words.find("");
+  _words.emplace(user, unlisted != _words.end() ? unlisted->second : 0);
 }
 
 void FarmUsers::setPermissions(const std::string& user, int word) {

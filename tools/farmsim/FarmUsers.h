@@ -44,7 +44,8 @@ class FarmUsers {
 
   explicit FarmUsers(const UserOptions& options = {});
 
-  // A user known from now on (a submission names it), without permissions when new.
+  // A user known from now on (a submission names it); a new one gets the default entry's word,
+  // none without such an entry.
   void add(const std::string& user);
   void setPermissions(const std::string& user, int word);
   void setAdmin(const std::string& user, bool admin);

@@ -15,12 +15,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -33,6 +37,7 @@
 #include "ui/MiniJobsView.h"
 #include "ui/SettingsView.h"
 #include "ui/SubmissionView.h"
+#include "ui/dialog/PartialLockWorkerDialog.h"
 #include "ui/panel/JobDetailPanels.h"
 #include "ui/util/ScreenFit.h"
 #include "ui/widget/AdministrationWidget.h"
@@ -42,6 +47,7 @@
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
 #include "ui/widget/TimeGraphWidget.h"
+#include "util/Username.h"
 #include "zxcommand.h"
 
 namespace tour {
@@ -155,17 +161,18 @@ Step action(Window* window, const QString& name, const QString& object,
 }
 
 // The entry of a context menu opened on a view's row; the step waits for the dialog it opens.
+void openMenuOn(QTreeView* tree, int row) {
+  const QModelIndex index = tree->model()->index(row, 0);
+  if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
+  tree->setCurrentIndex(index);
+  emit tree->customContextMenuRequested(tree->visualRect(index).center());
+}
+
 Step menuEntry(const QString& name, std::function<QTreeView*()> view, int row, const QString& entry,
                std::function<bool(QWidget*)> test = {}) {
   Step step;
   step.name = name;
-  step.open = [view, row] {
-    QTreeView* tree = view();
-    const QModelIndex index = tree->model()->index(row, 0);
-    if (!index.isValid()) throw Missing(QStringLiteral("no row %1 to open a menu on").arg(row));
-    tree->setCurrentIndex(index);
-    emit tree->customContextMenuRequested(tree->visualRect(index).center());
-  };
+  step.open = [view, row] { openMenuOn(view(), row); };
   step.ready = [entry, test]() -> QWidget* {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       QAction* found = nullptr;
@@ -357,6 +364,97 @@ Step killedJob(Window* window) {
   return step;
 }
 
+// The first form the Submit menu offers; throws when it offers none.
+QAction* firstForm(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && !a->menu() && a->isEnabled() &&
+        a->text() != QLatin1String("Loading..."))
+      return a;
+  throw Missing(QStringLiteral("no submission form in the Submit menu"));
+}
+
+// A job submitted from the first form of the Submit menu, then, once the application has read the
+// farm's users again (it keeps them 10 s), the menu of a job of another user: it offers Kill, as
+// it did before the submission.
+Step jobMenuAfterSubmission(Window* window) {
+  struct State {
+    bool clicked = false;
+    QString answer;  // the box that closed the submission
+    QElapsedTimer answered;
+    int job = 0;  // the other user's job whose menu was opened
+  };
+  auto state = std::make_shared<State>();
+  Step step;
+  step.name = QStringLiteral("job-menu-after-submission");
+  step.timeoutMs = 40000;
+  step.open = [window] { firstForm(window->form()->menuSubmit)->trigger(); };
+  step.ready = [window, state]() -> QWidget* {
+    if (!state->clicked) {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<ui::SubmissionView*>(top);
+        auto* button = view && view->isVisible()
+                           ? view->findChild<QAbstractButton*>(QStringLiteral("submitButton"))
+                           : nullptr;
+        if (!button || !button->isEnabled()) continue;
+        state->clicked = true;
+        // Its box runs a loop of its own: clicked outside the runner's tick.
+        later([button = QPointer<QAbstractButton>(button)] {
+          if (button) button->click();
+        });
+        break;
+      }
+      return nullptr;
+    }
+    if (state->answer.isEmpty()) {
+      auto* box = modal<QMessageBox>();
+      if (!box) return nullptr;
+      state->answer = box->text();
+      box->accept();
+      if (!state->answer.startsWith(QLatin1String("Submitted job")))
+        throw Missing(QStringLiteral("the submission ended in \"%1\"").arg(state->answer));
+      state->answered.start();
+      return nullptr;
+    }
+    if (state->answered.elapsed() < 11000 || QApplication::activeModalWidget()) return nullptr;
+    if (!state->job) {
+      for (const auto& item : window->mainJobDock()->items()) {
+        const type::KilnJob* job = item->element() ? item->element()->asJob() : nullptr;
+        if (job && job->user != util::username()) {
+          state->job = job->id;
+          break;
+        }
+      }
+      if (!state->job) throw Missing(QStringLiteral("no job of another user in the job list"));
+      QTreeView* tree = window->mainJobDock()->treeView();
+      tree->clearSelection();
+      window->selectJob(state->job);
+      emit tree->customContextMenuRequested(tree->visualRect(tree->currentIndex()).center());
+      return nullptr;
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return nullptr;
+    const QList<QAction*> all = entries(menu);
+    if (std::none_of(all.begin(), all.end(),
+                     [](QAction* a) { return a->text() == QLatin1String("Kill"); })) {
+      menu->close();
+      throw Missing(
+          QStringLiteral("no \"Kill\" in the menu of job %1 after the submission, only %2")
+              .arg(state->job)
+              .arg(texts(all)));
+    }
+    return menu;
+  };
+  step.close = [](QWidget* shown) {
+    if (shown) shown->close();
+  };
+  step.seen = [state] {
+    return state->answer.isEmpty()
+               ? QStringLiteral("no job submitted")
+               : QStringLiteral("\"%1\", then job %2").arg(state->answer).arg(state->job);
+  };
+  return step;
+}
+
 // The first row of the frames tree whose texts read complete.
 int completeFrameRow(QTreeView* tree) {
   QAbstractItemModel* model = tree->model();
@@ -366,6 +464,59 @@ int completeFrameRow(QTreeView* tree) {
                                                         Qt::CaseInsensitive))
         return r;
   return -1;
+}
+
+// The worker list grouped by its locks once an idle worker's first slot was locked through its
+// menu's dialog: the lock shows with the worker's batch, and the worker offers one slot less.
+Step lockedWorker(Window* window) {
+  const auto list = [window] { return window->mainWorkerDock(); };
+  auto worker = std::make_shared<QString>();
+  auto asked = std::make_shared<bool>(false);
+  Step step = menuEntry(
+      QStringLiteral("locked-worker"), [list] { return list()->treeView(); }, 0,
+      QStringLiteral("Partially lock"));
+  step.open = [list, worker] {
+    ui::widget::CustomModelViewDock* dock = list();
+    dock->show();
+    dock->raise();
+    QTreeView* tree = dock->treeView();
+    const QStringList states = columnTexts(tree, QStringLiteral("State"));
+    const int row = std::max<int>(0, states.indexOf(QStringLiteral("idle")));
+    *worker = tree->model()->index(row, 0).data().toString();
+    openMenuOn(tree, row);
+  };
+  step.ready = [list, worker, asked, menu = step.ready]() -> QWidget* {
+    QWidget* shown = menu();
+    if (auto* lock = qobject_cast<ui::dialog::PartialLockWorkerDialog*>(shown)) {
+      lock->lockSlotsRadio()->setChecked(true);
+      lock->lockSlotsSpin()->setValue(1);
+      lock->accept();
+      *asked = true;
+      return nullptr;
+    }
+    if (!*asked || shown) return nullptr;
+    ui::widget::CustomModelViewDock* dock = list();
+    if (dock->levelState() != QList<QString>{QStringLiteral("Locks")})
+      dock->setLevelState({QStringLiteral("Locks")});
+    QTreeView* tree = dock->treeView();
+    QAbstractItemModel* model = tree->model();
+    for (int g = 0; g < rows(model); ++g) {
+      const QModelIndex group = model->index(g, 0);
+      if (group.data().toString().startsWith(QLatin1String("None ("))) continue;
+      for (int r = 0; r < model->rowCount(group); ++r)
+        if (model->index(r, 0, group).data().toString() == *worker) {
+          // The lock's group open at the top of the view, the others closed.
+          tree->collapseAll();
+          tree->expand(group);
+          tree->scrollTo(group, QAbstractItemView::PositionAtTop);
+          return dock;
+        }
+    }
+    return nullptr;
+  };
+  step.close = [list](QWidget*) { list()->setLevelState({}); };
+  step.seen = [worker] { return QStringLiteral("no lock group holds %1 yet").arg(*worker); };
+  return step;
 }
 
 // "preferences-<tab>", the tab's text in lower case with dashes.
@@ -468,16 +619,23 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
                 });
 
   // ---- a worker's docks and administration
-  // The selected worker's sections, its name among its details.
+  // The selected worker's sections, its name and both its times among its details.
   steps << dock(QStringLiteral("host-properties"), QStringLiteral("hostPropertiesDock"),
                 [form](QDockWidget*) {
                   QTableWidget* table = form->hostPropertiesWidget->propertiesTable();
-                  const auto text = [table](int row, int column) {
-                    QTableWidgetItem* item = table->item(row, column);
-                    return item ? item->text() : QString();
+                  const auto value = [table](const QString& key) {
+                    for (int row = 0; row < table->rowCount(); ++row) {
+                      QTableWidgetItem* name = table->item(row, 0);
+                      QTableWidgetItem* item = table->item(row, 1);
+                      if (name && name->text() == key) return item ? item->text() : QString();
+                    }
+                    return QString();
                   };
-                  return text(0, 0) == QLatin1String("Details") &&
-                         text(1, 0) == QLatin1String("Name") && !text(1, 1).isEmpty();
+                  return table->item(0, 0) &&
+                         table->item(0, 0)->text() == QLatin1String("Details") &&
+                         !value(QStringLiteral("Name")).isEmpty() &&
+                         !value(QStringLiteral("Last Updated")).isEmpty() &&
+                         !value(QStringLiteral("Last Contact")).isEmpty();
                 },
                 {});
   // The panel follows a selection made while it shows: the first worker, selected afresh.
@@ -648,20 +806,12 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   steps << menuEntry(QStringLiteral("ping-workers"), workerTree, 0, QStringLiteral("Ping"));
   steps << menuEntry(QStringLiteral("partial-lock"), workerTree, 0,
                      QStringLiteral("Partially lock"));
+  steps << lockedWorker(window);
   steps << menuEntry(QStringLiteral("watchdog-lock"), workerTree, 0,
                      QStringLiteral("Windows Watchdog Unlocking"));
   Step submit;
   submit.name = QStringLiteral("submission");
-  submit.open = [form] {
-    for (QAction* a : form->menuSubmit->actions()) {
-      if (!a->isSeparator() && !a->menu() && a->isEnabled() &&
-          a->text() != QLatin1String("Loading...")) {
-        a->trigger();
-        return;
-      }
-    }
-    throw Missing(QStringLiteral("no submission form in the Submit menu"));
-  };
+  submit.open = [form] { firstForm(form->menuSubmit)->trigger(); };
   // The form shows beside the window, not modal.
   submit.ready = []() -> QWidget* {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -676,6 +826,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
   };
   submit.close = rejectModal;
   steps << submit;
+  steps << jobMenuAfterSubmission(window);
 
   // ---- the farm changes under the selected job: last, as it kills a running job
   steps << killedJob(window);

@@ -34,7 +34,10 @@ qint64 LoneCacheBase::elapsed() const {
 }
 
 bool LoneCacheBase::expired() const {
-  return elapsed() > _timeout;
+  // Built after now, the clock has been set back: kept, the value would outlive its time-out by
+  // as long as the clock takes to catch up.
+  const qint64 age = elapsed();
+  return age < 0 || age > _timeout;
 }
 
 void LoneCacheBase::freeIfExpired() {

@@ -22,7 +22,8 @@ class LoneCacheBase : public QObject {
   bool autoFree() const;
   // Milliseconds since the last build.
   qint64 elapsed() const;
-  // Whether more than the time-out has passed since the last build.
+  // Whether more than the time-out has passed since the last build, or the clock now reads
+  // earlier than it.
   bool expired() const;
   // Drops the value when it has expired; for caches without auto-free, before each use.
   void freeIfExpired();

@@ -8,13 +8,14 @@
 
 #include "config/Constants.h"
 #include "logging/LogManager.h"
+#include "platform/LaunchNotices.h"
 #include "platform/SystemInfo.h"
 
 namespace platform {
 namespace {
 
 void warnNotStarted(const QString& program) {
-  KILN_LOG(config::constants::logLevelWarning, QStringLiteral("Could not start %1").arg(program));
+  LaunchNotices::me()->reportNotStarted(program);
 }
 
 }  // namespace

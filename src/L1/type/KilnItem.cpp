@@ -175,21 +175,18 @@ bool KilnItem::removeColumns(int position, int columns) {
 
 void KilnItem::setElement(const std::shared_ptr<KilnElement>& element) {
   const KilnJob* before = _element ? _element->asJob() : nullptr;
-  // The list's estimate of the seconds left lives in the record's ETA once the list worked it
-  // out; a farm moment or "--" there reads as none.
-  const QVariant estimate = before ? before->eta : QVariant();
+  // A record before that came from the farm or the list holds an ETA, a moment, "--" or the
+  // list's estimate.
+  const bool estimated = before && before->eta.isValid();
   const double average = before ? before->averageFrameTime : 0;
   _element = element;
   KilnJob* job = _element ? _element->asJob() : nullptr;
   if (!job) return;
+  // The average the application worked out outlives a new record; the estimate is the new
+  // record's own, at that pace, so a job done since reads "--" rather than the time it had.
   if (!job->hasListEstimate) {
-    if (!estimate.isValid()) return;
-    // The list's own estimate and average outlive a new record, and without them the record
-    // and the cells say so rather than show what an older record gave.
-    const double seconds = estimate.typeId() == QMetaType::Double ? estimate.toDouble() : 0;
-    job->eta = seconds > 0 ? estimate : QVariant(QStringLiteral("--"));
-    job->averageFrameTime = average > 0 ? average : 0;
-    job->hasListEstimate = true;
+    if (!estimated) return;
+    setListEstimate(*job, average);
   }
   const double seconds = job->eta.typeId() == QMetaType::Double ? job->eta.toDouble() : 0;
   setData(config::constants::jobListETAColumn, util::durationText(seconds));

@@ -14,8 +14,9 @@ namespace type {
 // column holds a value and whose second column holds none. Nodes own their children; the link
 // to the parent is weak, so a tree is freed with its root.
 //
-// A job row keeps the application's own estimate and average frame time across a change of its
-// record (setElement); where it has none, its ETA and Average cells read "--".
+// A job row keeps the application's own average frame time across a change of its record
+// (setElement) and works its estimate out again from the new record; where it has none, its ETA
+// and Average cells read "--".
 class KilnItem : public std::enable_shared_from_this<KilnItem> {
  public:
   KilnItem(const QList<QVariant>& data, const std::shared_ptr<KilnItem>& parent);

@@ -9,6 +9,21 @@ QVariant KilnJob::uniqueIdentifier() const {
   return QVariant(id);
 }
 
+double estimatedSecondsLeft(const KilnJob& job) {
+  const int running = job.todoTally.running;
+  if (running == 0) return 0;
+  const double seconds =
+      double(job.todoTally.total - job.todoTally.done) / running * job.averageFrameTime;
+  return seconds > 0 ? seconds : 0;
+}
+
+void setListEstimate(KilnJob& job, double averageFrameTime) {
+  job.averageFrameTime = averageFrameTime > 0 ? averageFrameTime : 0;
+  const double seconds = estimatedSecondsLeft(job);
+  job.eta = seconds > 0 ? QVariant(seconds) : QVariant(QStringLiteral("--"));
+  job.hasListEstimate = true;
+}
+
 QDataStream& operator<<(QDataStream& stream, const KilnJob& j) {
   stream::writeAll(stream, qint32(j.id), j.agenda, j.subJobs, j.callbacks, j.reservations,
                    j.packages, j.hosts, j.groups, j.omitHosts, j.omitGroups);

@@ -67,8 +67,7 @@ class KilnJob : public KilnElement {
   // double, or "--" when it has none.
   QVariant eta;
   // The job list's estimate and average are in: set by the list's ETA cell, or when the record
-  // took them over from the one it replaced. Lists that share the record take them once, so
-  // an older record's values never undo a newer estimate.
+  // replaced an earlier one of its row. Lists that share the record work them out once.
   bool hasListEstimate = false;
   double averageFrameTime = 0;  // worked out by the job detail panel
   int pgrp = 0;
@@ -77,6 +76,14 @@ class KilnJob : public KilnElement {
   int maxCpus = 0;
   int todo = 0;
 };
+
+// Seconds left at the running pace: remaining items over running ones times the average item
+// time; 0 when no estimate can be made (nothing runs, no average).
+double estimatedSecondsLeft(const KilnJob& job);
+
+// The job list's own figures for the record: the average the application worked out for the job,
+// and the estimate at that pace from the record's tallies, "--" in the ETA when there is none.
+void setListEstimate(KilnJob& job, double averageFrameTime);
 
 QDataStream& operator<<(QDataStream& stream, const KilnJob& job);
 QDataStream& operator>>(QDataStream& stream, KilnJob& job);

@@ -9,6 +9,7 @@
 #include "config/Constants.h"
 #include "farm/KilnDB.h"
 #include "farm/RecordConversion.h"
+#include "util/Clock.h"
 #include "zxquery.h"
 #include "zxsettings.h"
 
@@ -96,6 +97,7 @@ void runFullZxhostinfo(ZxQuery& query, KilnWorkerList& workers) {
   ZxQuery copy(query);
   ZxHostList list;
   if (!zxhostinfo(copy, list)) qDebug() << "Host info didn't work";
+  const QDateTime heard = util::Clock::now();
   KilnWorkerList converted;
   converted.reserve(list.length());
   QList<int> addresses;
@@ -103,6 +105,7 @@ void runFullZxhostinfo(ZxQuery& query, KilnWorkerList& workers) {
   for (int i = 0; i < list.length(); ++i) {
     const ZxHost* host = list.get(i);
     converted.append(zxHostToKilnWorker(host));
+    converted.last()->lastContact = heard;
     addresses.append(host ? static_cast<int>(host->address().value()) : 0);
   }
   if (!converted.isEmpty()) {

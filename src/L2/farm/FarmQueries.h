@@ -34,7 +34,8 @@ QString jobQueryKey(const ZxQuery& query);
 // The query's jobs or workers, replacing the list; nothing happens while the client time-out is
 // below 2 ms. A job count that does not match after conversion throws std::runtime_error.
 void runFullZxjobinfo(ZxQuery& query, KilnJobList& jobs);
-// The workers' running instances come from the farm database in one query for the whole load.
+// The workers' running instances come from the farm database in one query for the whole load;
+// their lastContact is the moment the supervisor answered.
 void runFullZxhostinfo(ZxQuery& query, KilnWorkerList& workers);
 // The job query through a process-wide cache keyed by jobQueryKey: a call within the time-out
 // of the entry's last build shares its records. The first call of a key sets its time-out; an

@@ -127,6 +127,17 @@ void DataModelManager::setCurrentJob(const std::shared_ptr<type::KilnJob>& job) 
   emit self->jobSelected(self->_currentJob);
 }
 
+void DataModelManager::clearCurrentJob() {
+  DataModelManager* self = get();
+  self->_currentJob.reset();
+  self->_currentFrame.reset();
+  self->_currentInstance.reset();
+  self->_frames->update(nullptr);
+  emit self->framesUpdated();
+  self->_instances->update(nullptr);
+  emit self->instancesUpdated();
+}
+
 void DataModelManager::setCurrentFrame(const std::shared_ptr<FrameItem>& frame) {
   EBZ_ASSERT(frame, QStringLiteral("Trying to set an invalid frame item"));
   DataModelManager* self = get();

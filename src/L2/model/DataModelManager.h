@@ -56,6 +56,8 @@ class DataModelManager : public QObject {
 
   // Store, then announce; an empty pointer fails an assertion and changes nothing.
   static void setCurrentJob(const std::shared_ptr<type::KilnJob>& job);
+  // No current job, frame or instance; the frame and instance models emptied and announced.
+  static void clearCurrentJob();
   static void setCurrentFrame(const std::shared_ptr<FrameItem>& frame);
   static void setCurrentInstance(const std::shared_ptr<InstanceItem>& instance);
 

@@ -13,7 +13,9 @@
 #include <map>
 
 #include "config/ConfigManager.h"
+#include "type/KilnWorker.h"
 #include "type/stream/DataStream.h"
+#include "util/Clock.h"
 #include "util/PoolTasks.h"
 
 namespace proxy {
@@ -23,6 +25,18 @@ using type::NetworkMessage;
 namespace {
 // A catch-up reply larger than this is not buffered: its attempt times out.
 constexpr qint64 kMaxCatchUpReply = qint64(256) << 20;
+
+// A pushed worker carries no times of its own. The service pushes a worker as it changes, so it
+// was updated about now, and this is when the application last heard of it.
+void stampPushedWorkers(type::KilnItemModelData& updates) {
+  const QDateTime now = util::Clock::now();
+  for (type::KilnItemData& row : updates) {
+    type::KilnWorker* worker = row.element ? row.element->asWorker() : nullptr;
+    if (!worker) continue;
+    if (!worker->lastUpdate.isValid()) worker->lastUpdate = now;
+    worker->lastContact = now;
+  }
+}
 }  // namespace
 
 // What the GUI thread and the dispatch task share, all under the lock. Held by the task too, so
@@ -424,6 +438,7 @@ void KilnSupervisorProxyClient::emitMessage(NetworkMessage& message) {
       emit jobsRemoved(std::move(message.ids));
       break;
     case NetworkMessage::workerUpdates:
+      stampPushedWorkers(message.updates);
       emit workersUpdated(std::move(message.updates));
       break;
     case NetworkMessage::workerRemovals:

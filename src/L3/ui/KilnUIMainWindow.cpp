@@ -464,29 +464,6 @@ void KilnUIMainWindow::placeListsWhenUnplaced() {
   _mainWorkerDock->show();
 }
 
-bool KilnUIMainWindow::saveListScreenshots(const QString& folder, const QString& suffix) const {
-  // The newest jobs first, where jobs submitted meanwhile stand.
-  _mainJobDock->treeView()->sortByColumn(0, Qt::DescendingOrder);
-  bool saved = true;
-  for (const auto& [dock, name] : {std::pair{_mainJobDock, "jobs"}, {_mainWorkerDock, "workers"}}) {
-    const QString path = QStringLiteral("%1/%2-%3").arg(folder, QLatin1String(name), suffix);
-    saved = dock->grab().save(path + QStringLiteral(".png")) && saved;
-    QFile text(path + QStringLiteral(".txt"));
-    if (!text.open(QIODevice::WriteOnly | QIODevice::Text)) {
-      saved = false;
-      continue;
-    }
-    for (const auto& item : dock->items()) {
-      QStringList cells;
-      for (int column = 0; column < qMin(item->columnCount(), 5); ++column) {
-        cells.append(item->data(column).toString());
-      }
-      text.write(cells.join(QStringLiteral(" | ")).toUtf8() + '\n');
-    }
-  }
-  return saved;
-}
-
 void KilnUIMainWindow::showCentralPreferencesWarning() {
   if (config::InternalConfigManager::supportsCentralizedPreferences() ||
       config::InternalConfigManager::centralizedPreferencesDisabledOnSupervisor()) {
@@ -618,14 +595,15 @@ void KilnUIMainWindow::refreshJobs(const QList<std::shared_ptr<type::KilnJob>>& 
   for (const auto& record : std::as_const(found)) {
     type::KilnJob* job = record ? byId.value(record->id) : nullptr;
     if (!job) continue;
-    // What the application works out itself outlives the farm's new record.
-    const QVariant estimate = job->eta;
+    // The average the application worked out outlives the farm's new record; the list's
+    // estimate follows the new record.
     const double average = job->averageFrameTime;
     const bool estimated = job->hasListEstimate;
     *job = *record;
-    job->eta = estimate;
-    job->averageFrameTime = average;
-    job->hasListEstimate = estimated;
+    if (estimated)
+      type::setListEstimate(*job, average);
+    else
+      job->averageFrameTime = average;
   }
 }
 
@@ -819,6 +797,14 @@ void KilnUIMainWindow::connectDetailPanelSignals() {
   panel::JobDetailPanels& panels = *_panels;
   connect(&panels.properties, &panel::JobPropertiesPanel::textReady, this,
           &KilnUIMainWindow::zxjobsFinished);
+  // The properties task worked the job's average out: the list's cells made from it follow.
+  connect(&panels.properties, &panel::JobPropertiesPanel::textReady, this, [this] {
+    const std::shared_ptr<type::KilnJob> job = currentJob();
+    if (!job) return;
+    _mainJobDock->refreshDerivedCells(job->id);
+    for (widget::CustomModelViewDock* dock : std::as_const(_customDocks))
+      dock->refreshDerivedCells(job->id);
+  });
   connect(&panels.history, &panel::JobHistoryPanel::textReady, this,
           &KilnUIMainWindow::zxhistFinished);
   connect(&panels.logs, &panel::LogPanes::stdoutRead, this,

@@ -111,11 +111,6 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   using DeferredRun = std::function<void(int ms, std::function<void()> run)>;
   static void setDeferredRun(DeferredRun defer);
 
-  // Saves the main job and worker lists as "jobs-<suffix>.png" and "workers-<suffix>.png" in
-  // the folder, the job list sorted newest first, and their rows (the first five cells) as
-  // "jobs-<suffix>.txt" and "workers-<suffix>.txt"; false when any could not be written.
-  bool saveListScreenshots(const QString& folder, const QString& suffix) const;
-
   // Job and worker lists.
   void configureCustomJobDock(widget::CustomModelViewDock* dock, const QString& name);
   void configureCustomWorkerDock(widget::CustomModelViewDock* dock, const QString& name);
@@ -203,6 +198,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   const QDateTime& lastJobRefresh() const { return _lastJobRefresh; }
   // Re-reads the job and refreshes its panels, stamping the refresh time.
   void refreshJob(const std::shared_ptr<type::KilnJob>& job, bool force) override;
+  // No job current: every detail panel empty, as before the first selection.
+  void showNoJob();
 
   // ---- job details: the selected job's refresh and its panels ----------------------------
   // Hooks the frames and instances trees to the record models through their filter proxies.
@@ -308,6 +305,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void runDatabaseCheck(const QString& operation);
   void openPluginDirectories();
   void showAbout();
+  // Tells the user of the programs an action could not start, in one message per action.
+  void programNotStarted(const QString& program);
   static void stopProxyClient();
   void releaseProxyClient();
 
@@ -345,6 +344,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void workerSelected(widget::CustomModelViewDock* dock,
                       const QList<std::shared_ptr<type::KilnItem>>& items);
   void jobsUpdated(const type::KilnItemModelData& items);
+  // Pushed removals that the main job list applied: a current job among them leaves the panels.
+  void jobsRemoved(const QVariantList& ids);
   // A pushed batch of worker rows, with their running jobs from the farm database, to every
   // worker dock.
   void workersUpdated(type::KilnItemModelData items);
@@ -391,6 +392,7 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   widget::PythonConsole* _console = nullptr;
   QTimer* _sideUpdateTimer = nullptr;
   QString _errorBarMessage;
+  QStringList _programsNotStarted;  // told once the action that tried them has returned
   QPointer<QLabel> _errorLabel;
   QPointer<QPushButton> _errorMoreInfo;
   QString _theme;

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
@@ -13,12 +15,14 @@
 #include "model/FrameItem.h"
 #include "model/InstanceItem.h"
 #include "platform/Launch.h"
+#include "platform/LaunchNotices.h"
 #include "platform/SystemInfo.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/dialog/DatabaseAdminDialog.h"
 #include "ui/dialog/PingSupervisorDialog.h"
 #include "ui/dialog/PingWorkerDialog.h"
+#include "ui/dialog/Prompter.h"
 #include "ui/dialog/SetPasswordDialog.h"
 #include "ui/panel/JobDetailPanels.h"
 #include "ui/util/AppPythonPluginPath.h"
@@ -76,6 +80,8 @@ void KilnUIMainWindow::connectMenuActions() {
   handle(form.kilnDocumentationAction,
          [] { QDesktopServices::openUrl(QUrl(constants::urlDocumentationKiln)); });
   handle(form.aboutAction, [this] { showAbout(); });
+  connect(platform::LaunchNotices::me(), &platform::LaunchNotices::notStarted, this,
+          &KilnUIMainWindow::programNotStarted, Qt::QueuedConnection);
 }
 
 void KilnUIMainWindow::connectPanelHandlers() {
@@ -153,6 +159,21 @@ void KilnUIMainWindow::openPluginDirectories() {
     if (windows) folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
     platform::openFolder(folder);
   }
+}
+
+void KilnUIMainWindow::programNotStarted(const QString& program) {
+  if (_closing || _programsNotStarted.contains(program)) return;
+  _programsNotStarted.append(program);
+  if (_programsNotStarted.size() > 1) return;
+  // After the notices the same action sent, so that they make one message.
+  QTimer::singleShot(0, this, [this] {
+    const QStringList programs = std::exchange(_programsNotStarted, {});
+    if (_closing) return;
+    dialog::Prompter::current().warning(
+        this, tr("Could not start program"),
+        tr("Could not start %1: it is not installed or cannot be run.")
+            .arg(programs.join(QStringLiteral(", "))));
+  });
 }
 
 void KilnUIMainWindow::showAbout() {

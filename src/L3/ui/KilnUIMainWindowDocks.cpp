@@ -77,11 +77,9 @@ void etaColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model
                const QModelIndex& index) {
   type::KilnJob* job = jobAt(model, index);
   if (!job) return;
-  const double seconds = list::estimatedSecondsLeft(*job);
-  model->setData(index, util::durationText(seconds), Qt::EditRole);
   // The record says what the cell says: every reader of it (the properties, plug-ins) agrees.
-  job->eta = seconds > 0 ? QVariant(seconds) : QVariant(QStringLiteral("--"));
-  job->hasListEstimate = true;
+  type::setListEstimate(*job, job->averageFrameTime);
+  model->setData(index, util::durationText(type::estimatedSecondsLeft(*job)), Qt::EditRole);
 }
 
 void averageColumn(const std::shared_ptr<model::KilnItemCustomTreeProxyModel>& model,
@@ -185,7 +183,11 @@ void KilnUIMainWindow::connectProxy(widget::CustomModelViewDock* dock, bool jobs
         Qt::QueuedConnection);
     connect(
         client.get(), &Client::jobsRemoved, dock,
-        [dock](const QVariantList& ids) { dock->removeItems(ids); }, Qt::QueuedConnection);
+        [this, dock](const QVariantList& ids) {
+          dock->removeItems(ids);
+          if (dock == _mainJobDock) jobsRemoved(ids);
+        },
+        Qt::QueuedConnection);
   } else {
     // One handler for every worker dock: the running jobs of a batch are read once.
     if (dock == _mainWorkerDock) {
@@ -219,12 +221,32 @@ void KilnUIMainWindow::jobsUpdated(const type::KilnItemModelData& items) {
   refreshJob(job, false);
 }
 
+void KilnUIMainWindow::jobsRemoved(const QVariantList& ids) {
+  const std::shared_ptr<type::KilnJob> shown = currentJob();
+  if (!shown) return;
+  const QString id = QString::number(shown->id);
+  for (const QVariant& removed : ids) {
+    if (removed.toString() != id) continue;
+    showNoJob();
+    return;
+  }
+}
+
 void KilnUIMainWindow::workersUpdated(type::KilnItemModelData items) {
   list::fillRunningJobs(items);
   _mainWorkerDock->updateData(items);
   for (widget::CustomModelViewDock* dock : std::as_const(_customDocks)) {
     if (dock->type() == constants::modelListWorker) dock->updateData(items);
   }
+  // The details follow the worker they show as the list now holds it; its configuration is read
+  // again only when it is selected.
+  if (!_activeWorkerDock || !_form->hostPropertiesDock->isVisible()) return;
+  const ItemList selected = _activeWorkerDock->selectedItems();
+  const auto element =
+      selected.isEmpty() || !selected.first() ? nullptr : selected.first()->element();
+  const type::KilnWorker* worker = element ? element->asWorker() : nullptr;
+  if (worker && items.contains(worker->name))
+    _form->hostPropertiesWidget->setData(widget::hostPropertySections(*worker));
 }
 
 void KilnUIMainWindow::jobSelected(widget::CustomModelViewDock* dock, const ItemList& items) {

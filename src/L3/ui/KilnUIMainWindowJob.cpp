@@ -92,6 +92,20 @@ void KilnUIMainWindow::updateJobsTree(std::shared_ptr<type::KilnJob> jobItem) {
   if (_frameThumbnailDelegate) _frameThumbnailDelegate->resetCache();
 }
 
+void KilnUIMainWindow::showNoJob() {
+  panel::JobDetailPanels& panels = *_panels;
+  panels.selection.clear();
+  for (panel::JobPanel* recordPanel : panels.recordPanels()) recordPanel->showJob(nullptr);
+  if (_form->dependencyGraph) _form->dependencyGraph->showJob(nullptr, _activeJobDock);
+  panels.logs.showJob(nullptr);
+  // The frame panels read the record models, emptied here.
+  model::DataModelManager::clearCurrentJob();
+  panels.preview.clear();
+  panels.thumbnails.showJob(nullptr);
+  panels.preview.showJob(nullptr);
+  if (_frameThumbnailDelegate) _frameThumbnailDelegate->resetCache();
+}
+
 // ---- selections ---------------------------------------------------------------------------
 
 void KilnUIMainWindow::frameSelected(QModelIndex current, QModelIndex) {

@@ -1,7 +1,7 @@
 #include "ui/WidgetBuilder.h"
 
 #include "exception/EbzAssert.h"
-#include "exception/KilnUIError.h"
+#include "exception/MakeShared.h"
 #include "plugin/Argument.h"
 #include "ui/IWidgetFactory.h"
 #include "ui/widget/EditorFactory.h"
@@ -17,13 +17,8 @@ const QString invalidType = QStringLiteral("Invalid widget type");
 WidgetBuilder::WidgetBuilder() : _factories(widget::editorFactories()) {}
 
 std::shared_ptr<WidgetBuilder> WidgetBuilder::me() {
-  static const std::shared_ptr<WidgetBuilder> builder = [] {
-    try {
-      return std::shared_ptr<WidgetBuilder>(new WidgetBuilder());
-    } catch (const std::bad_alloc&) {
-      throw exception::KilnUIError(QStringLiteral("Could not allocate memory."));
-    }
-  }();
+  static const std::shared_ptr<WidgetBuilder> builder =
+      exception::allocating([] { return std::shared_ptr<WidgetBuilder>(new WidgetBuilder()); });
   return builder;
 }
 

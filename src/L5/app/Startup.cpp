@@ -6,10 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSplashScreen>
-#include <QTimer>
 #include <memory>
 
 #include "app/KilnUIApplication.h"
@@ -150,22 +148,6 @@ void probeFarmPackage() {
   dialog.exec();
 }
 
-// For a demonstration without a screen: with KILN_SCREENSHOTS naming a folder, the job and
-// worker lists are saved there twice, as "jobs-1.png" and "workers-1.png" 10 s after the window
-// shows and as "...-2.png" 25 s later, after which the program ends.
-void scheduleScreenshots(ui::KilnUIMainWindow* window) {
-  const QString folder = qEnvironmentVariable("KILN_SCREENSHOTS");
-  if (folder.isEmpty()) return;
-  const QPointer<ui::KilnUIMainWindow> guarded(window);
-  QTimer::singleShot(10000, window, [guarded, folder] {
-    guarded->saveListScreenshots(folder, QStringLiteral("1"));
-    QTimer::singleShot(25000, guarded, [guarded, folder] {
-      guarded->saveListScreenshots(folder, QStringLiteral("2"));
-      QCoreApplication::exit(0);
-    });
-  });
-}
-
 int run(KilnUIApplication& application, QSplashScreen& splash,
         std::unique_ptr<ui::KilnUIMainWindow>& window) {
   const bool connectionFailed = util::configureSupervisor(application, splash);
@@ -247,7 +229,6 @@ int run(KilnUIApplication& application, QSplashScreen& splash,
     window->showNormal();
     window->activateWindow();
     QCoreApplication::processEvents();
-    scheduleScreenshots(window.get());
   }
 
   probeFarmPackage();

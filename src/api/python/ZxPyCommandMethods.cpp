@@ -121,7 +121,7 @@ ZX_PY_METHOD(modify, _zx_modify) {
     else if (_py_is_int(arg))
       id = std::make_unique<ZxJobId>(_py_int(arg));
     else
-      zxpy::wrongKind(arg, "a job id (str or int)");
+      return zxpy::str(ZxString("invalid reference"));  // a result callers test for
     if (PyErr_Occurred()) return nullptr;
     if (modification->jobids().append(id.get())) id.release();
     modification->restrictions(0);

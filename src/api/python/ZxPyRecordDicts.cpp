@@ -168,12 +168,11 @@ PyObject* envValue(const ZxEnv& env) {
   return dict;
 }
 
-// Names and values are texts: no other kind has a reading here, None included.
+// Names are texts; values too, None the empty one as for every text key.
 void readEnv(PyObject* o, ZxEnv& env) {
   zxpy::eachEntry(o, [&](PyObject* name, PyObject* value) {
     if (!_py_is_str(name)) return zxpy::wrongKind(name, "str as a variable name");
     zxpy::Reading reading(name);
-    if (!_py_is_str(value)) return zxpy::wrongKind(value, "str");
     ZxString n = _py_utf8(name);
     ZxString v = _py_utf8(value);
     if (!PyErr_Occurred()) env.set(n, v);

@@ -69,6 +69,19 @@ TEST(LoneCache, ExpiresByTheClockFromTheLastBuild) {
   EXPECT_FALSE(cache.expired());
 }
 
+// A clock set back before the last build leaves an age below zero: the value is built again,
+// not kept until the clock has caught up.
+TEST(LoneCache, ExpiresWhenTheClockIsSetBackBeforeTheBuild) {
+  FixedClock clock(kStart);
+  Counter counter;
+  LoneCache<int> cache(counter.builder(), QStringLiteral("query"), 10000, false);
+  util::Clock::fix(kStart.addMSecs(-1));
+  EXPECT_TRUE(cache.expired());
+  cache.freeIfExpired();
+  EXPECT_EQ(cache.value(), 2);
+  EXPECT_FALSE(cache.expired());
+}
+
 // Without auto-free nothing but free() drops the value, however old it is.
 TEST(LoneCache, WithoutAutoFreeTheValueStays) {
   FixedClock clock(kStart);

@@ -100,4 +100,11 @@ TEST(MakeShared, AllocationFailureIsTheApplicationsError) {
   EXPECT_EQ(*exception::makeShared<int>(7), 7);
 }
 
+TEST(Allocating, AllocationFailureIsTheApplicationsErrorAndAValuePassesThrough) {
+  EXPECT_THROW(exception::allocating([] { throw std::bad_alloc(); }), KilnUIError);
+  EXPECT_THROW(exception::allocating([]() -> int { throw std::runtime_error("other"); }),
+               std::runtime_error);
+  EXPECT_EQ(exception::allocating([] { return 7; }), 7);
+}
+
 }  // namespace

@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "RecordingLauncher.h"
 #include "RecordingLogger.h"
 #include "config/Constants.h"
 #include "platform/Launch.h"
+#include "platform/LaunchNotices.h"
 #include "platform/SystemLauncher.h"
 
 namespace {
@@ -128,6 +131,34 @@ TEST_F(SystemLauncherTest, MissingTerminalIsLoggedAndTheScriptGoes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !log->lines().isEmpty(); }, 10000));
   EXPECT_TRUE(log->messages()[0].startsWith(QStringLiteral("Could not start ")));
   EXPECT_TRUE(scripts().isEmpty());
+}
+
+// What cannot start is told to whoever listens (the main window), naming the program, however
+// it was to be started.
+TEST_F(SystemLauncherTest, AProgramThatCannotStartIsToldNamingIt) {
+  const QString missing = _dir.filePath(QStringLiteral("missing"));
+  SystemLauncher launcher({missing + QStringLiteral("-terminal"), QStringLiteral("-e")},
+                          missing + QStringLiteral("-opener"));
+  struct Case {
+    const char* what;
+    std::function<void()> launch;
+    QString program;
+  };
+  const Case cases[] = {
+      {"program", [&] { launcher.startProcess(missing + "-viewer", {QStringLiteral("a")}); },
+       missing + "-viewer"},
+      {"folder", [&] { launcher.openFolder(_dir.path()); }, missing + "-opener"},
+      {"shell", [&] { launcher.startProcessInShell(QStringLiteral("true"), {}, {}); },
+       missing + "-terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QSignalSpy told(platform::LaunchNotices::me(), &platform::LaunchNotices::notStarted);
+    c.launch();
+    ASSERT_TRUE(told.count() > 0 || told.wait(10000));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().first().toString(), c.program);
+  }
 }
 
 TEST(Launch, GoesThroughTheLauncherInUse) {

@@ -175,21 +175,45 @@ TEST(KilnItem, TreeIsFreedWithItsRoot) {
   EXPECT_TRUE(grandchild.expired());
 }
 
-std::shared_ptr<type::KilnJob> job(const QVariant& eta, double average, bool listed = false) {
+// A job with `done` of 10 items done and `running` running.
+std::shared_ptr<type::KilnJob> job(const QVariant& eta, double average, bool listed = false,
+                                   int done = 0, int running = 0) {
   auto j = std::make_shared<type::KilnJob>();
   j->eta = eta;
   j->averageFrameTime = average;
   j->hasListEstimate = listed;
+  j->todoTally.total = 10;
+  j->todoTally.done = done;
+  j->todoTally.running = running;
   return j;
 }
 
-// A job row's new record takes the estimate (the seconds left the list wrote into the record's
-// ETA) and the average the list worked out for the record before; without them the ETA and
-// Average cells, and the record's ETA, read "--", never a stale time shown as current. A farm
-// moment in the ETA is not the list's estimate. A record that already holds the list's values
-// (another list showing the same record took them over, or worked them out since) keeps them.
-// Rows that held no job, or now hold none, keep their cells.
-TEST(KilnItem, ANewJobRecordTakesTheListsEstimateAndAverageOrShowsNone) {
+TEST(KilnItem, TheEstimateIsTheRunningPace) {
+  struct Case {
+    const char* what;
+    int done, running;
+    double average, seconds;
+  };
+  const Case cases[] = {
+      {"remaining over running times the average", 4, 2, 60, 180},
+      {"nothing runs", 4, 0, 60, 0},
+      {"no average", 4, 2, 0, 0},
+      {"all done", 10, 1, 60, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(type::estimatedSecondsLeft(*job({}, c.average, false, c.done, c.running)),
+                     c.seconds)
+        << c.what;
+  }
+}
+
+// A job row's new record takes the average the list worked out for the record before, and its
+// estimate is worked out again from the new record's tallies at that pace: a job that moved on
+// or finished since never shows the time it had. Without one the ETA and Average cells, and the
+// record's ETA, read "--". A record that already holds the list's values (another list showing
+// the same record worked them out) keeps them. Rows that held no job (or an empty record, which
+// is neither the farm's nor the list's), or now hold none, keep their cells.
+TEST(KilnItem, ANewJobRecordTakesTheListsAverageAndItsOwnEstimate) {
   using Element = std::shared_ptr<type::KilnElement>;
   const QVariant farmEta(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
   const QVariant none(QStringLiteral("--"));
@@ -204,19 +228,25 @@ TEST(KilnItem, ANewJobRecordTakesTheListsEstimateAndAverageOrShowsNone) {
   };
   const QVariant x = QStringLiteral("x");
   const Case cases[] = {
-      {"both carried", job(7200.0, 90), job(farmEta, 0), "02:00:00", "01:30", 7200.0, 90},
-      {"cut to whole seconds", job(7200.9, 90.7), job(farmEta, 0), "02:00:00", "01:30", 7200.9,
-       90.7},
-      {"none of the list's", job(none, 0), job(farmEta, 3), "--", "--", none, 0},
-      {"a farm moment is no estimate", job(farmEta, 0), job(farmEta, 3), "--", "--", none, 0},
-      {"an estimate only", job(60.0, 0), job(farmEta, 5), "01:00", "--", 60.0, 0},
-      {"an average only", job(none, 45), job(farmEta, 5), "--", "45s", none, 45},
-      {"an empty record before", job(QVariant(), 0), job(farmEta, 3), x, x, farmEta, 3},
-      {"no record before", nullptr, job(farmEta, 3), x, x, farmEta, 3},
-      {"a worker before", worker(), job(farmEta, 3), x, x, farmEta, 3},
-      {"a worker after", job(100.0, 5), worker(), x, x, {}, 0},
-      {"already the list's", job(100.0, 5), job(60.0, 45, true), "01:00", "45s", 60.0, 45},
-      {"already none", job(100.0, 5), job(none, 0, true), "--", "--", none, 0},
+      {"the new record's pace", job(7200.0, 90, true, 2, 2), job(farmEta, 0, false, 4, 3), "03:00",
+       "01:30", 180.0, 90},
+      {"cut to whole seconds", job(7200.0, 90.7, true, 2, 2), job(farmEta, 0, false, 4, 2), "04:32",
+       "01:30", 272.1, 90.7},
+      {"done since", job(202.0, 60, true, 7, 1), job(farmEta, 0, false, 10, 0), "--", "01:00", none,
+       60},
+      {"nothing runs now", job(60.0, 30, true, 4, 2), job(none, 0, false, 4, 0), "--", "30s", none,
+       30},
+      {"no average", job(none, 0, true, 2, 2), job(farmEta, 3, false, 4, 2), "--", "--", none, 0},
+      {"a farm moment before", job(farmEta, 0, false, 2, 2), job(farmEta, 3, false, 4, 2), "--",
+       "--", none, 0},
+      {"an empty record before", job(QVariant(), 5), job(farmEta, 3, false, 4, 2), x, x, farmEta,
+       3},
+      {"no record before", nullptr, job(farmEta, 3, false, 4, 2), x, x, farmEta, 3},
+      {"a worker before", worker(), job(farmEta, 3, false, 4, 2), x, x, farmEta, 3},
+      {"a worker after", job(100.0, 5, false, 2, 2), worker(), x, x, {}, 0},
+      {"already the list's", job(100.0, 5, true, 2, 2), job(60.0, 45, true, 4, 2), "01:00", "45s",
+       60.0, 45},
+      {"already none", job(100.0, 5, true, 2, 2), job(none, 0, true), "--", "--", none, 0},
       {"already the list's, no job before", nullptr, job(60.0, 45, true), "01:00", "45s", 60.0, 45},
   };
   for (const Case& c : cases) {

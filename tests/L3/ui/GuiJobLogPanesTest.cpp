@@ -1,5 +1,6 @@
 // The log panes of the main window against the simulated farm's logs: instance and frame forms,
-// the recorded origin, the pending marks, the newest request winning, and the size limit.
+// the recorded origin, what a hidden pane shows when it comes into view, the newest request
+// winning, and the size limit.
 
 #include <gtest/gtest.h>
 
@@ -130,13 +131,13 @@ TEST_F(GuiJobLogPanes, AJobShowsInstanceZeroOfBothStreams) {
   options.failRate = 1;
   restart();
   const auto shown = runJob(2);
-  const auto other = std::make_shared<type::KilnJob>();
-  window->detailPanels().logs.pendingJob(StandardOutput) = other;
-  window->detailPanels().logs.pendingJob(StandardError) = other;
-  window->detailPanels().logs.fill(shown, std::shared_ptr<model::InstanceItem>(), StandardOutput,
-                                   out());
-  window->detailPanels().logs.fill(shown, std::shared_ptr<model::InstanceItem>(), StandardError,
-                                   err());
+  ui::panel::LogPanes& logs = window->detailPanels().logs;
+  // Another job selected while both panes were hidden (the window is not shown).
+  logs.showJob(std::make_shared<type::KilnJob>());
+  ASSERT_TRUE(logs.pending(StandardOutput));
+  ASSERT_TRUE(logs.pending(StandardError));
+  logs.fill(shown, std::shared_ptr<model::InstanceItem>(), StandardOutput, out());
+  logs.fill(shown, std::shared_ptr<model::InstanceItem>(), StandardError, err());
   ASSERT_TRUE(
       QTest::qWaitFor([this] { return !text(out()).isEmpty() && !text(err()).isEmpty(); }, 20000));
   const QString header =
@@ -144,30 +145,68 @@ TEST_F(GuiJobLogPanes, AJobShowsInstanceZeroOfBothStreams) {
   EXPECT_TRUE(text(out()).startsWith(header + QStringLiteral("got work: %1:").arg(shown->id)))
       << text(out()).toStdString();
   EXPECT_TRUE(text(err()).startsWith(header + "ERROR: frame ")) << text(err()).toStdString();
-  EXPECT_EQ(window->detailPanels().logs.originJob(), shown);
-  EXPECT_EQ(window->detailPanels().logs.originInstance(), nullptr);
-  EXPECT_EQ(window->detailPanels().logs.originFrame(), nullptr);
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardError), nullptr);
+  EXPECT_EQ(logs.originJob(), shown);
+  EXPECT_EQ(logs.originInstance(), nullptr);
+  EXPECT_EQ(logs.originFrame(), nullptr);
+  EXPECT_FALSE(logs.pending(StandardOutput));
+  EXPECT_FALSE(logs.pending(StandardError));
 }
 
-TEST_F(GuiJobLogPanes, ShowingAPaneFillsItForTheJobThatWaitedForIt) {
+TEST_F(GuiJobLogPanes, ShowingAPaneFillsItForTheJobSelectedWhileItWasHidden) {
   const auto shown = runJob(2);
-  window->detailPanels().logs.pendingJob(StandardOutput) = shown;
+  ui::panel::LogPanes& logs = window->detailPanels().logs;
+  emit window->form()->stderrDock->visibilityChanged(true);  // nothing selected yet
+  logs.showJob(shown);  // both panes hidden: the window is not shown
   emit window->form()->stdoutDock->visibilityChanged(false);
-  emit window->form()->stderrDock->visibilityChanged(true);  // no job waits for it
   QThreadPool::globalInstance()->waitForDone();
   QCoreApplication::processEvents();
   EXPECT_TRUE(text(out()).isEmpty());
   EXPECT_TRUE(text(err()).isEmpty());
-  EXPECT_EQ(window->detailPanels().logs.originJob(), nullptr);
+  EXPECT_EQ(logs.originJob(), nullptr);
 
   emit window->form()->stdoutDock->visibilityChanged(true);
   ASSERT_TRUE(waitForOrigin());
   EXPECT_TRUE(text(out()).contains(QStringLiteral("Job Instance: %1.0").arg(shown->id)));
-  EXPECT_EQ(window->detailPanels().logs.originJob(), shown);
-  EXPECT_EQ(window->detailPanels().logs.originInstance(), nullptr);
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
+  EXPECT_EQ(logs.originJob(), shown);
+  EXPECT_EQ(logs.originInstance(), nullptr);
+  EXPECT_FALSE(logs.pending(StandardOutput));
+  EXPECT_TRUE(logs.pending(StandardError));
+  EXPECT_TRUE(text(err()).isEmpty());
+}
+
+// What a pane shows when it comes into view is what was chosen last, whether it was hidden
+// then or not: a frame chosen after the job, and still that frame once the job is read again.
+TEST_F(GuiJobLogPanes, AShownPaneFollowsTheLastChoiceNotTheJobAlone) {
+  const auto shown = runJob(4);
+  window->detailPanels().history.setHistory(history(shown->id), shown->id);
+  ui::panel::LogPanes& logs = window->detailPanels().logs;
+  const auto frame = frameItem(shown->id, "3");
+  const QString frameLines = QStringLiteral("got work: %1:3 - running").arg(shown->id);
+  const auto showsTheFrame = [&](const char* what) {
+    emit window->form()->stdoutDock->visibilityChanged(true);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_TRUE(text(out()).startsWith(frameLines)) << what << ": " << text(out()).toStdString();
+    EXPECT_FALSE(text(out()).contains("Job Instance")) << what;
+    EXPECT_EQ(logs.originFrame(), frame) << what;
+    EXPECT_FALSE(logs.pending(StandardOutput)) << what;
+  };
+  logs.showJob(shown);  // both panes hidden: the window is not shown
+  logs.showFrame(shown, frame);
+  showsTheFrame("a frame after the job");
+  logs.showJob(std::make_shared<type::KilnJob>(*shown));
+  showsTheFrame("the job read again");
+
+  // Another job: its first instance.
+  const auto other = runJob(1);
+  logs.showJob(other);
+  EXPECT_TRUE(logs.pending(StandardOutput));
+  emit window->form()->stdoutDock->visibilityChanged(true);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return text(out()).contains(QStringLiteral("Job Instance: %1.0").arg(other->id)); },
+      20000))
+      << text(out()).toStdString();
+  EXPECT_EQ(logs.originFrame(), nullptr);
 }
 
 TEST_F(GuiJobLogPanes, AnInstanceShowsItsWholeLogAndIsTheOrigin) {

@@ -21,6 +21,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "FarmsimMainWindow.h"
 #include "ListFarmTest.h"
@@ -37,6 +40,7 @@
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/panel/JobDetailPanels.h"
+#include "ui/util/JobDetails.h"
 #include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/FixedWidthText.h"
@@ -252,6 +256,8 @@ TEST_F(GuiJobDetails, TheTimeGraphsNeverShowTheHistoryOfAnotherJob) {
   }
   auto held = std::make_shared<type::KilnJob>();
   held->id = 4711;
+  held->subJobs.resize(2);
+  held->subJobs[1].id = 1;
   window->detailPanels().history.setHistory(model::JobHistory(records), held->id);
   window->detailPanels().timeGraphs.draw(held);
   ASSERT_EQ(window->form()->timeGraph->instanceEvents().size(), 2);
@@ -292,7 +298,7 @@ TEST_F(GuiJobDetails, AHiddenLogPaneIsMarkedAndFilledWhenShownWithoutANewReRead)
   const auto job = farmJob(2, 10);
   window->refreshJob(job, false);
   settle();
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), job);
+  EXPECT_TRUE(window->detailPanels().logs.pending(StandardOutput));
   EXPECT_TRUE(paneText(window->form()->stdoutBookmarkText).isEmpty());
   const QDateTime refreshed = window->lastJobRefresh();
   util::Clock::fix(util::Clock::now().addSecs(30));
@@ -302,7 +308,7 @@ TEST_F(GuiJobDetails, AHiddenLogPaneIsMarkedAndFilledWhenShownWithoutANewReRead)
       [this] { return !paneText(window->form()->stdoutBookmarkText).isEmpty(); }, 20000));
   EXPECT_TRUE(paneText(window->form()->stdoutBookmarkText)
                   .contains(QStringLiteral("Job Instance: %1.0").arg(job->id)));
-  EXPECT_EQ(window->detailPanels().logs.pendingJob(StandardOutput), nullptr);
+  EXPECT_FALSE(window->detailPanels().logs.pending(StandardOutput));
   EXPECT_EQ(window->lastJobRefresh(), refreshed);
 }
 
@@ -449,6 +455,7 @@ TEST_F(GuiJobDetails, HiddenTimeGraphsAreMarkedAndDrawnWhenShown) {
   record->comment(ZxString("subjob state: running"));
   records.append(record);
   auto held = framesJob(4711, root.path() + "/held", 2);
+  held->subJobs.resize(1);
   window->detailPanels().history.setHistory(model::JobHistory(records), held->id);
   window->detailPanels().timeGraphs.draw(held);
   ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
@@ -581,6 +588,106 @@ TEST_F(GuiJobDetails, QuickSelectionsDuringPushesEndOnTheLastOne) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return properties().startsWith(head); }, 10000));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return historyOf(window->detailPanels().history.history().jobHistory(), id); }, 10000));
+}
+
+// ---- the history the time graphs draw ------------------------------------------------------
+
+using Events = std::vector<std::tuple<int, QDateTime, QString, int>>;
+
+Events eventsOf(const ui::widget::TimeGraphWidget& graph) {
+  Events events;
+  for (const auto& e : graph.instanceEvents())
+    events.emplace_back(e.instance, e.time, e.state, e.duration);
+  return events;
+}
+
+// The events the time graphs draw for the job from its own history as the farm gives it now.
+Events drawnFrom(const std::shared_ptr<type::KilnJob>& job) {
+  model::JobHistory history;
+  EXPECT_TRUE(ui::readJobHistory(job->id, history));
+  ui::widget::TimeGraphWidget graph;
+  graph.setHistory(history.instanceEventLines());
+  graph.setJob(job);
+  graph.initGraphs();
+  return eventsOf(graph);
+}
+
+// The history task only reads: the window's history and the graphs drawn from it change on this
+// thread, when its result is delivered, never while the task runs on the pool.
+TEST_F(GuiJobDetails, AHistoryTaskHandsItsHistoryOverOnlyThroughTheEventLoop) {
+  window->show();
+  window->form()->timeGraphDock->show();
+  window->form()->timeGraphDock->raise();
+  const auto job = farmJob(2, 1);
+  window->refreshJob(job, false);
+  settle();
+  const QStringList running = window->detailPanels().history.history().jobHistory();
+  const Events drawnRunning = eventsOf(*window->form()->timeGraph);
+  ASSERT_TRUE(historyOf(running, job->id));
+  ASSERT_EQ(drawnRunning, drawnFrom(job));
+
+  // The job runs to its end: its history grows by the instances' last states.
+  advance(60);
+  QSignalSpy changed(&window->detailPanels().history, &ui::panel::JobHistoryPanel::historyChanged);
+  window->detailPanels().history.showJobHistory(job->id);
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+  EXPECT_EQ(window->detailPanels().history.history().jobHistory(), running);
+  EXPECT_EQ(eventsOf(*window->form()->timeGraph), drawnRunning);
+  EXPECT_EQ(changed.size(), 0);
+
+  settle();
+  EXPECT_EQ(changed.size(), 1);
+  const QStringList complete = window->detailPanels().history.history().jobHistory();
+  EXPECT_GT(complete.size(), running.size());
+  EXPECT_TRUE(historyOf(complete, job->id));
+  const Events drawn = eventsOf(*window->form()->timeGraph);
+  EXPECT_GT(drawn.size(), drawnRunning.size());
+  EXPECT_EQ(drawn, drawnFrom(job));
+}
+
+// Jobs of one, two and three instances, run to their end, selected in turn in the job list while
+// the history tasks of earlier selections finish: the time graphs draw nothing or the events
+// of the selected job's own history, never another job's.
+TEST_F(GuiJobDetails, TheTimeGraphsDrawTheHistoryOfTheSelectedJobWhileTasksFinish) {
+  const std::vector<int> ids = submit({job("one", 3, 1), job("two", 4, 2), job("three", 6, 3)});
+  ASSERT_EQ(ids.size(), 3u);
+  for (int s = 0; s < 120 && (status(ids[0]) != "complete" || status(ids[1]) != "complete" ||
+                              status(ids[2]) != "complete");
+       ++s)
+    advance(1);
+  window->show();
+  window->form()->timeGraphDock->show();
+  window->form()->timeGraphDock->raise();
+  window->init();
+  ui::widget::CustomModelViewDock* list = window->mainJobDock();
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->items().size() == 3; }, 10000));
+  ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
+
+  std::map<int, Events> expected;
+  for (const int id : ids) {
+    const auto row = kilntest::jobRow(list, id);
+    ASSERT_NE(row, nullptr);
+    list->setSelection({row});
+    const auto record = window->currentJob();
+    ASSERT_EQ(record->id, id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->instanceEvents().isEmpty(); }, 10000));
+    expected[id] = drawnFrom(record);
+    EXPECT_EQ(eventsOf(*graph), expected[id]) << id;
+  }
+  ASSERT_NE(expected[ids[0]].size(), expected[ids[2]].size()) << "jobs told apart by events";
+
+  int selected = -1;
+  for (int step = 0; step < 36; ++step) {
+    selected = ids[static_cast<size_t>(step % 3)];
+    // Past the re-read cache: each selection asks the farm again.
+    util::Clock::fix(util::Clock::now().addMSecs(5001));
+    list->setSelection({kilntest::jobRow(list, selected)});
+    QTest::qWait(step % 4 * 4);
+    const Events drawn = eventsOf(*graph);
+    EXPECT_TRUE(drawn.empty() || drawn == expected[selected]) << "step " << step;
+    EXPECT_EQ(window->currentJob()->id, selected);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return eventsOf(*graph) == expected[selected]; }, 10000));
 }
 
 // ---- the fixed-pitch pane ----------------------------------------------------------------

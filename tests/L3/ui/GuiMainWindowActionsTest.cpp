@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "model/DataModelManager.h"
 #include "model/FrameModel.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemLauncher.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/dialog/DatabaseAdminDialog.h"
@@ -165,6 +167,36 @@ TEST(GuiMainWindowMenus, FoldersOpenThroughTheLauncherSkippingWhatIsNoFolder) {
       QFileInfo(config::InternalConfigManager::settings()->fileName()).absolutePath();
   EXPECT_EQ(opened, QStringList({util::pluginsDirectory(), extra.path(), util::pluginsDirectory(),
                                  windowsPath, settingsFolder}));
+}
+
+// On a desktop without the program an action starts, the window says so, naming it: once for
+// each action, however many folders it was to open.
+TEST(GuiMainWindowMenus, AnActionWhoseProgramCannotStartSaysSoInTheWindow) {
+  QTemporaryDir folder;
+  const QString opener = folder.filePath("xdg-open");  // not there
+  kilntest::ScopedConfigValue paths(constants::configSubmissionAdditionalPluginPaths,
+                                    QStringList{folder.path()});
+  const auto saved = platform::setLauncher(
+      std::make_shared<platform::SystemLauncher>(QStringList{folder.filePath("terminal")}, opener));
+  const auto restore = qScopeGuard([&saved] { platform::setLauncher(saved); });
+  KilnUIMainWindow window;
+  for (QAction* action :
+       {window.form()->openSettingsPathAction, window.form()->openPluginDirectoryAction}) {
+    SCOPED_TRACE(action->text().toStdString());
+    QStringList told;
+    ModalAnswers answers({[&told, &window](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      told << (box && box->parentWidget() == &window ? box->windowTitle() + '|' + box->text()
+                                                     : QStringLiteral("not the window's box"));
+      ModalAnswers::reject(modal);
+    }});
+    action->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 5000));
+    QTest::qWait(100);  // no second message follows
+    EXPECT_EQ(told, QStringList("Could not start program|Could not start " + opener +
+                                ": it is not installed or cannot be run."));
+    EXPECT_EQ(answers.answered(), 1);
+  }
 }
 
 // Receives the addresses the desktop would open.

@@ -1,48 +1,76 @@
 // The main window while the farm changes, its batches pushed through the simulator's proxy
 // service: the panels of the selected job follow a kill and a completion, a double click and the
-// side-update loop re-read it, the job list stays where the user scrolled it, and the list's ETA
-// is the record's.
+// side-update loop re-read it, and show no job once it is removed; the log panes show what is
+// selected whichever dock was in front; the job list stays where the user scrolled it, its rows
+// in view where they were when jobs come and go above them; the list's ETA is the record's,
+// worked out again from each record; and a worker's lock shows wherever the window shows the
+// worker.
 
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
 
+#include "../plugin/internal/JobActionFixtures.h"
 #include "FarmPushes.h"
 #include "ListFarmTest.h"
+#include "ModalAnswers.h"
 #include "ZxPythonAtFarm.h"
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
+#include "farm/RecordConversion.h"
 #include "model/DataModelManager.h"
 #include "model/FrameModel.h"
+#include "plugin/PluginManager.h"
+#include "plugin/internal/WorkerListInternalPlugins.h"
 #include "proxy/KilnSupervisorProxyClient.h"
 #include "type/KilnItem.h"
 #include "type/KilnJob.h"
+#include "type/KilnWorker.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
+#include "ui/dialog/PartialLockWorkerDialog.h"
+#include "ui/panel/JobDetailPanels.h"
+#include "ui/widget/BookmarkText.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/FixedWidthText.h"
+#include "ui/widget/LightToolButton.h"
+#include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/TimeGraphWidget.h"
 #include "util/Clock.h"
+#include "util/DateText.h"
 #include "util/PythonContext.h"
+#include "util/Strings.h"
+#include "zxadmin.h"
 
 namespace main_window_farm_changes_test {
 
 namespace constants = config::constants;
 using proxy::KilnSupervisorProxyClient;
 using ui::KilnUIMainWindow;
+using ui::KilnUIMainWindowForm;
 using ui::widget::CustomModelViewDock;
 
 class GuiWindowFarmChanges : public kilntest::ListFarmTest {
  protected:
   void SetUp() override {
     ListFarmTest::SetUp();
+    openOnFarm();
+  }
+  // The window on the farm, its client handed the farm's pushes.
+  void openOnFarm() {
     kilntest::clearWindowState();
     useFarmForMainWindow();
     python = util::getMainKilnPythonContext();
@@ -68,7 +96,13 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
     const auto client = KilnUIMainWindow::webSocketClient();
     forwarding = QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::jobsUpdated,
                                   client.get(), &KilnSupervisorProxyClient::jobsUpdated);
+    QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::jobsRemoved, client.get(),
+                     &KilnSupervisorProxyClient::jobsRemoved);
     QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::jobsUpdated, window.get(),
+                     [this](const type::KilnItemModelData& rows) { pushed.append(rows.keys()); });
+    QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::workersUpdated, client.get(),
+                     &KilnSupervisorProxyClient::workersUpdated);
+    QObject::connect(pushes.client.get(), &KilnSupervisorProxyClient::workersUpdated, window.get(),
                      [this](const type::KilnItemModelData& rows) { pushed.append(rows.keys()); });
   }
 
@@ -85,6 +119,17 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
     }
   }
 
+  // The window open on 80 jobs, more than its list shows at once; their ids.
+  std::vector<int> openOnALongList() {
+    std::vector<ZxJob*> jobs;
+    for (int i = 0; i < 80; ++i) jobs.push_back(job("listed " + std::to_string(i), 3, 1));
+    const std::vector<int> ids = submit(jobs);
+    if (ids.size() != jobs.size()) return ids;
+    advance(1);
+    open(80);
+    return ids;
+  }
+
   // Moves the farm on until `done`, a second at a time; the pushes reach the window meanwhile.
   bool runFarmUntil(const std::function<bool()>& done, int seconds = 60) {
     for (int s = 0; s < seconds; ++s) {
@@ -93,12 +138,13 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
     }
     return QTest::qWaitFor(done, 5000);
   }
-  // Waits for a push that holds the job, applied by the window.
-  bool pushedAgain(int id) {
+  // Waits for a push that holds the job or worker, applied by the window.
+  bool pushedAgain(const QString& key) {
     pushed.clear();
-    return QTest::qWaitFor([&] { return pushed.contains(QString::number(id)); }, 10000) &&
+    return QTest::qWaitFor([&] { return pushed.contains(key); }, 10000) &&
            (QCoreApplication::processEvents(), true);
   }
+  bool pushedAgain(int id) { return pushedAgain(QString::number(id)); }
 
   QString properties() const { return window->form()->jobPropertiesText->toPlainText(); }
   QString graphStatusOf(int id) const {
@@ -120,6 +166,37 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
   }
   bool showsStatus(const QString& status) const {
     return properties().contains(QStringLiteral("\nStatus: %1\n").arg(status));
+  }
+  QString etaProperty() const {
+    const QString text = properties();
+    const qsizetype at = text.indexOf(QStringLiteral("\nETA: "));
+    return at < 0 ? QString() : text.mid(at + 6).section('\n', 0, 0);
+  }
+  // The ETA cell the list shows, in the view's row of the job.
+  QString etaCell(int id) const {
+    QAbstractItemModel* shown = window->mainJobDock()->treeView()->model();
+    const QModelIndexList rows = shown->match(shown->index(0, 0), Qt::DisplayRole, id, 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+    return rows.isEmpty()
+               ? QString()
+               : rows.first().siblingAtColumn(constants::jobListETAColumn).data().toString();
+  }
+  QString stdoutText() const {
+    return window->form()->stdoutBookmarkText->textPane()->toPlainText();
+  }
+  QString timeGraphTitle(const char* name) const {
+    const auto* label = window->form()->timeGraph->findChild<QLabel*>(name);
+    return label ? label->text() : QString();
+  }
+  // The job of the list's row at the top of its view.
+  int topRowJob() const {
+    QTreeView* view = window->mainJobDock()->treeView();
+    return view->indexAt(QPoint(0, 0)).siblingAtColumn(0).data().toInt();
+  }
+  // Gives an instance's whole log, read on the pool for the Stdout Log, the time to arrive.
+  void letLogArrive() {
+    QSignalSpy read(&window->detailPanels().logs, &ui::panel::LogPanes::stdoutRead);
+    read.wait(1000);
   }
 
   QTemporaryDir root;
@@ -227,15 +304,120 @@ TEST_F(GuiWindowFarmChanges, ADoubleClickAndTheSideUpdateLoopReReadTheJob) {
   }
 }
 
+// The panels follow the current job out of the list: none shown, as before any selection, and
+// nothing of it arrives later.
+TEST_F(GuiWindowFarmChanges, ARemovedJobLeavesThePanelsAsAtStart) {
+  const std::vector<int> ids = submit({job("removed", 4, 1), job("stays", 4, 1)});
+  ASSERT_EQ(ids.size(), 2u);
+  advance(3);
+  KilnUIMainWindowForm* form = window->form();
+  open(2, {form->framesDock, form->jobPropertiesDock, form->jobInternalsDock, form->timeGraphDock,
+           form->dependencyGraphDock, form->stdoutDock});
+  const QString graphTitle = form->dependencyGraph->titleText()->text();
+  const QString frameTitle = timeGraphTitle("frameTitleText");
+  const QString timelineTitle = timeGraphTitle("instanceTitleText");
+
+  const int removed = ids[0];
+  window->selectJob(removed);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return form->framesTree->model()->rowCount() == 4 &&
+               !form->jobHistoryText->text().isEmpty() && !frameStatuses().isEmpty() &&
+               properties().startsWith(QStringLiteral("Job ID: %1\n").arg(removed)) &&
+               !stdoutText().isEmpty();
+      },
+      10000));
+  ASSERT_EQ(form->dependencyGraph->titleText()->text(),
+            QStringLiteral("Dependency Graph For Job %1").arg(removed));
+
+  ASSERT_TRUE(command(201, {ZxJobId(removed)}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !kilntest::jobRow(window->mainJobDock(), removed); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->currentJob() == nullptr; }, 5000));
+  EXPECT_EQ(model::DataModelManager::currentJob(), nullptr);
+  EXPECT_EQ(form->framesTree->model()->rowCount(), 0);
+  EXPECT_EQ(form->instancesTree->model()->rowCount(), 0);
+  EXPECT_EQ(form->jobHistoryText->text(), QString());
+  EXPECT_EQ(properties(), QString());
+  EXPECT_EQ(stdoutText(), QString());
+  EXPECT_TRUE(frameStatuses().isEmpty());
+  EXPECT_EQ(timeGraphTitle("frameTitleText"), frameTitle);
+  EXPECT_EQ(timeGraphTitle("instanceTitleText"), timelineTitle);
+  EXPECT_EQ(form->dependencyGraph->titleText()->text(), graphTitle);
+  EXPECT_TRUE(form->dependencyGraph->nodes().empty());
+
+  // The other job is selected as any first one.
+  window->selectJob(ids[1]);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return properties().startsWith(QStringLiteral("Job ID: %1\n").arg(ids[1])); }, 10000));
+  EXPECT_EQ(form->framesTree->model()->rowCount(), 4);
+}
+
+// ---- the log panes ------------------------------------------------------------------------------
+
+// A frame of the second instance chosen with the Stdout Log in front, or behind another tab and
+// brought forward afterwards, shows its own lines either way, and still does after the job is
+// read again.
+TEST_F(GuiWindowFarmChanges, TheLogShowsTheChosenFrameWhicheverTabWasInFront) {
+  const std::vector<int> ids = submit({job("in front", 6, 2), job("behind", 6, 2)});
+  ASSERT_EQ(ids.size(), 2u);
+  ASSERT_TRUE(
+      runFarmUntil([&] { return status(ids[0]) == "complete" && status(ids[1]) == "complete"; }));
+  KilnUIMainWindowForm* form = window->form();
+  open(2, {form->framesDock, form->jobPropertiesDock, form->jobInternalsDock});
+  window->tabifyDockWidget(form->jobPropertiesDock, form->stdoutDock);
+  const auto bringForward = [&](QDockWidget* dock) {
+    dock->raise();
+    QCoreApplication::processEvents();
+  };
+
+  struct Case {
+    const char* what;
+    int job;
+    bool behind;
+  };
+  for (const Case& c : {Case{"in front", ids[0], false}, Case{"behind", ids[1], true}}) {
+    bringForward(c.behind ? form->jobPropertiesDock : form->stdoutDock);
+    ASSERT_EQ(form->stdoutBookmarkText->visibleRegion().isEmpty(), c.behind) << c.what;
+    window->selectJob(c.job);
+    // The frame's instance is read from the job's history.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return form->framesTree->model()->rowCount() == 6 &&
+                 form->jobHistoryText->text().contains(QStringLiteral("%1:").arg(c.job));
+        },
+        10000))
+        << c.what;
+    QAbstractItemModel* frames = form->framesTree->model();
+    QModelIndex second;
+    for (int row = 0; row < frames->rowCount() && !second.isValid(); ++row) {
+      if (frames->index(row, 8).data().toInt() == 1) second = frames->index(row, 0);
+    }
+    ASSERT_TRUE(second.isValid()) << c.what << ": no frame ran on instance 1";
+    const QString work = second.siblingAtColumn(3).data().toString();
+    const QString frameLines = QStringLiteral("got work: %1:%2 - running").arg(c.job).arg(work);
+    form->framesTree->setCurrentIndex(second);
+    bringForward(form->stdoutDock);
+    letLogArrive();
+    EXPECT_TRUE(stdoutText().contains(frameLines)) << c.what << ": " << stdoutText().toStdString();
+    EXPECT_FALSE(stdoutText().contains("Job Instance")) << c.what;
+
+    // Read again (a double click on the list) while the log is behind, then brought forward.
+    bringForward(form->jobPropertiesDock);
+    emit window->mainJobDock()->treeView()->doubleClicked(
+        window->mainJobDock()->treeView()->currentIndex());
+    bringForward(form->stdoutDock);
+    letLogArrive();
+    EXPECT_TRUE(stdoutText().contains(frameLines))
+        << c.what << ", read again: " << stdoutText().toStdString();
+  }
+}
+
 // ---- the job list under the pointer -----------------------------------------------------------
 
 TEST_F(GuiWindowFarmChanges, ABatchLeavesTheListWhereTheUserScrolledItAndTheSelectionAsItWas) {
-  std::vector<ZxJob*> jobs;
-  for (int i = 0; i < 80; ++i) jobs.push_back(job("scrolled " + std::to_string(i), 3, 1));
-  const std::vector<int> ids = submit(jobs);
+  const std::vector<int> ids = openOnALongList();
   ASSERT_EQ(ids.size(), 80u);
-  advance(1);
-  open(80);
   CustomModelViewDock* list = window->mainJobDock();
   QTreeView* view = list->treeView();
   // Wider than the view, so that it scrolls sideways too.
@@ -287,6 +469,54 @@ TEST_F(GuiWindowFarmChanges, ABatchLeavesTheListWhereTheUserScrolledItAndTheSele
   EXPECT_GT(vertical->value(), 0) << "down to the row";
 }
 
+// Newest first, as the list starts: a job coming or going above the rows in view leaves them
+// where they are on the screen; at the very top the new job comes into view there.
+TEST_F(GuiWindowFarmChanges, JobsComingAndGoingAboveTheViewLeaveItsRowsInPlace) {
+  const std::vector<int> ids = openOnALongList();
+  ASSERT_EQ(ids.size(), 80u);
+  CustomModelViewDock* list = window->mainJobDock();
+  QTreeView* view = list->treeView();
+  ASSERT_EQ(view->header()->sortIndicatorSection(), 0);
+  ASSERT_EQ(view->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QScrollBar* vertical = view->verticalScrollBar();
+  ASSERT_GT(vertical->maximum(), 0);
+
+  int rows = 80;
+  struct Change {
+    const char* what;
+    bool atTop;
+    std::function<int()> make;  // the job that came or went
+  };
+  const Change changes[] = {
+      {"a new job", false, [&] { return submit({job("new", 3, 1)}).at(0); }},
+      {"the newest removed", false,
+       [&] {
+         const int newest = view->model()->index(0, 0).data().toInt();
+         EXPECT_TRUE(command(201, {ZxJobId(newest)}));
+         return newest;
+       }},
+      {"a new job, at the top", true, [&] { return submit({job("newer", 3, 1)}).at(0); }},
+  };
+  for (const Change& change : changes) {
+    vertical->setValue(change.atTop ? 0 : vertical->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int top = topRowJob();
+    const int above = view->model()->index(0, 0).data().toInt();
+    const int id = change.make();
+    const bool added = id > above;
+    rows += added ? 1 : -1;
+    ASSERT_TRUE(kilntest::holdsRows(list, rows)) << change.what;
+    QCoreApplication::processEvents();
+    if (change.atTop) {
+      EXPECT_EQ(vertical->value(), 0) << change.what;
+      EXPECT_EQ(topRowJob(), id) << change.what;
+    } else {
+      EXPECT_EQ(topRowJob(), top) << change.what;
+      EXPECT_EQ(view->visualRect(view->indexAt(QPoint(0, 0))).top(), 0) << change.what;
+    }
+  }
+}
+
 // ---- the ETA the list shows is the record's ----------------------------------------------------
 
 TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
@@ -299,21 +529,6 @@ TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
     return record && record->todotally().complete() >= 2 && status(ids[1]) == "complete";
   }));
   open(2, {window->form()->jobPropertiesDock});
-  CustomModelViewDock* list = window->mainJobDock();
-  // The cell the list shows, in the view's row of the job.
-  const auto etaCell = [list](int id) {
-    QAbstractItemModel* shown = list->treeView()->model();
-    const QModelIndexList rows = shown->match(shown->index(0, 0), Qt::DisplayRole, id, 1,
-                                              Qt::MatchExactly | Qt::MatchRecursive);
-    return rows.isEmpty()
-               ? QString()
-               : rows.first().siblingAtColumn(constants::jobListETAColumn).data().toString();
-  };
-  const auto etaProperty = [&] {
-    const QString text = properties();
-    const qsizetype at = text.indexOf(QStringLiteral("\nETA: "));
-    return at < 0 ? QString() : text.mid(at + 6).section('\n', 0, 0);
-  };
 
   struct Case {
     const char* what;
@@ -325,9 +540,9 @@ TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return properties().startsWith(QStringLiteral("Job ID: %1\n").arg(c.job)); }, 10000))
         << c.what;
-    // The average comes with the properties; the job's next batch carries the estimate.
+    // The average comes with the properties, and the estimate with it: the farm stands still.
     if (c.estimated)
-      ASSERT_TRUE(runFarmUntil([&] { return etaCell(c.job) != "--"; }, 20)) << c.what;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return etaCell(c.job) != "--"; }, 10000)) << c.what;
     EXPECT_TRUE(QTest::qWaitFor([&] { return etaProperty() == etaCell(c.job); }, 10000))
         << c.what << ": list " << etaCell(c.job).toStdString() << ", properties "
         << etaProperty().toStdString();
@@ -340,6 +555,254 @@ TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
       EXPECT_EQ(etaCell(c.job), QStringLiteral("--")) << c.what;
     }
   }
+}
+
+// ---- a worker's lock, wherever the window shows the worker -----------------------------------
+
+// Workers of four slots, idle, and the worker list's built-in actions.
+class GuiWindowWorkerLocks : public GuiWindowFarmChanges {
+ protected:
+  void SetUp() override {
+    ListFarmTest::SetUp();
+// The farm's options name a field after a word Qt takes as a keyword.
+#pragma push_macro("slots")
+#undef slots
+    options.slots = 4;
+#pragma pop_macro("slots")
+    restart();
+    openOnFarm();
+    plugin::PluginManager::me()->clearInternalPluginContext("Admin");
+    plugin::PluginManager::me()->clearInternalPluginContext("Host");
+    plugin::internal::addWorkerListInternalPlugins();
+  }
+  void TearDown() override {
+    plugin::PluginManager::me()->clearInternalPluginContext("Admin");
+    plugin::PluginManager::me()->clearInternalPluginContext("Host");
+    GuiWindowFarmChanges::TearDown();
+  }
+
+  CustomModelViewDock* workers() const {
+    return window->mainWorkerDock();
+  }
+
+  // "Partially lock" from the worker's menu, the dialog answered by `answer`; the count of slots
+  // to lock the dialog showed when it opened, -1 when none opened.
+  int lockFromTheMenu(const QString& worker,
+                      const std::function<void(ui::dialog::PartialLockWorkerDialog*)>& answer) {
+    int shown = -1;
+    kilntest::ModalAnswers answers({[&](QWidget* widget) {
+      auto* dialog = qobject_cast<ui::dialog::PartialLockWorkerDialog*>(widget);
+      if (!dialog) return kilntest::ModalAnswers::reject(widget);
+      shown = dialog->lockSlotsRadio()->isChecked() ? dialog->lockSlotsSpin()->value() : -2;
+      answer(dialog);
+    }});
+    QTreeView* view = workers()->treeView();
+    view->clearSelection();
+    workers()->selectByColumn(0, worker, QItemSelectionModel::Select | QItemSelectionModel::Current,
+                              true);
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    if (rows.size() != 1) return -1;
+    if (!kilntest::triggerMenuEntry(view, view, view->visualRect(rows.first()).center(),
+                                    "Partially lock"))
+      return -1;
+    return shown;
+  }
+
+  // The group the list files the worker under, by its level.
+  QString groupOf(const QString& level, const QString& worker) {
+    workers()->setLevelState({level});
+    QString found;
+    QAbstractItemModel* shown = workers()->treeView()->model();
+    for (int g = 0; g < shown->rowCount(); ++g) {
+      const QModelIndex group = shown->index(g, 0);
+      for (int r = 0; r < shown->rowCount(group); ++r)
+        if (shown->index(r, 0, group).data().toString() == worker) {
+          const QString text = group.data().toString();
+          found = text.left(text.lastIndexOf(QStringLiteral(" (")));
+        }
+    }
+    workers()->setLevelState({});
+    return found;
+  }
+
+  // The names the list shows with only the "locked" state button pressed.
+  QStringList shownWhenLockedOnly() {
+    ui::widget::LightToolButton* locked = workers()->statusButtons().value("locked");
+    if (!locked) return {"no locked button"};
+    locked->setChecked(true);
+    QStringList names;
+    QAbstractItemModel* shown = workers()->treeView()->model();
+    for (int r = 0; r < shown->rowCount(); ++r) names << shown->index(r, 0).data().toString();
+    locked->setChecked(false);
+    return names;
+  }
+};
+
+// Locked in part, wholly, from the dialog and from elsewhere, and freed again: once the batch
+// has come, the worker's row, its "Locks" group, the "locked" filter and the dialog opened
+// again agree with what the farm reports.
+TEST_F(GuiWindowWorkerLocks, ALockShowsInTheListTheFilterAndTheDialogWithItsBatch) {
+  open(0);
+  ASSERT_TRUE(kilntest::holdsRows(workers(), int(options.workers)));
+  using Dialog = ui::dialog::PartialLockWorkerDialog;
+  const auto lockSlots = [](int n) {
+    return [n](Dialog* dialog) {
+      dialog->lockSlotsSpin()->setValue(n);
+      dialog->accept();
+    };
+  };
+  const auto allBut = [](int n) {
+    return [n](Dialog* dialog) {
+      dialog->lockAllSlotsExceptRadio()->setChecked(true);
+      dialog->lockAllSlotsExceptSpin()->setValue(n);
+      dialog->accept();
+    };
+  };
+  const QString all4 =
+      "host.processor_0=1,host.processor_1=1,host.processor_2=1,host.processor_3=1";
+  struct Step {
+    const char* what;
+    std::function<void(Dialog*)> answer;  // none: locked elsewhere, with `elsewhere`
+    const char* elsewhere;
+    int dialogShows;  // as it opens: the slots locked before
+    QString state;
+    QString slotTexts;
+    QString locks;
+  };
+  const Step steps[] = {
+      {"two slots", lockSlots(2), nullptr, 0, "idle", "0/2",
+       "host.processor_0=1,host.processor_1=1"},
+      {"freed", lockSlots(0), nullptr, 2, "idle", "0/4", ""},
+      {"whole", allBut(0), nullptr, 0, "locked", "0/0", all4},
+      {"freed again", lockSlots(0), nullptr, 4, "idle", "0/4", ""},
+      {"whole, elsewhere", {}, "host.processor_all=1", -1, "locked", "0/0", "host.processor_all=1"},
+      {"kept as it was", [](Dialog* dialog) { dialog->accept(); }, nullptr, 4, "locked", "0/0",
+       all4},
+      {"freed from the dialog", lockSlots(0), nullptr, 4, "idle", "0/4", ""},
+  };
+  const QString name = "sim-w02";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    pushed.clear();
+    if (step.answer) {
+      EXPECT_EQ(lockFromTheMenu(name, step.answer), step.dialogShows);
+    } else {
+      ZxString lock(step.elsewhere);
+      ASSERT_TRUE(zxworkerlock(lock, util::toZxString(name)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.contains(name); }, 10000));
+    QCoreApplication::processEvents();
+
+    const std::unique_ptr<ZxHost> record = host(name.toStdString());
+    ASSERT_TRUE(record);
+    const std::shared_ptr<type::KilnWorker> farmWorker = farm::zxHostToKilnWorker(record.get());
+    EXPECT_EQ(farmWorker->locks, step.locks);
+    const auto row = kilntest::workerRow(workers(), name);
+    ASSERT_TRUE(row);
+    const type::KilnWorker& shown = *row->element()->asWorker();
+    EXPECT_EQ(row->data(constants::workerListStateColumn).toString(), step.state);
+    EXPECT_EQ(row->data(constants::workerListSlotsColumn).toString(), step.slotTexts);
+    EXPECT_EQ(shown.locks, step.locks);
+    EXPECT_EQ(shown.state, farmWorker->state);
+    EXPECT_EQ(shown.slot, farmWorker->slot);
+    EXPECT_EQ(groupOf("Locks", name), step.locks.isEmpty() ? "None" : step.locks);
+    EXPECT_EQ(groupOf("State", name), step.state);
+    EXPECT_EQ(shownWhenLockedOnly().contains(name), step.state == "locked")
+        << shownWhenLockedOnly().join(' ').toStdString();
+  }
+  // Opened once more on the free worker: nothing to keep, and Cancel sends nothing.
+  pushed.clear();
+  EXPECT_EQ(lockFromTheMenu(name, [](Dialog* dialog) { dialog->reject(); }), 0);
+  QTest::qWait(200);
+  EXPECT_FALSE(pushed.contains(name));
+}
+
+// The details of a selected worker say when the farm last changed it and when the window last
+// heard of it, and follow its batch.
+TEST_F(GuiWindowWorkerLocks, HostPropertiesTellWhenTheWorkerChangedAndWasLastHeardOf) {
+  const QDateTime pulled = util::Clock::now();  // fixed by the fixture
+  open(0, {window->form()->hostPropertiesDock});
+  ASSERT_TRUE(kilntest::holdsRows(workers(), int(options.workers)));
+  // The value of the first row of that key after the section's title.
+  const auto detail = [this](const QString& key, const QString& section = "Details") {
+    const QTableWidget* table = window->form()->hostPropertiesWidget->propertiesTable();
+    bool in = false;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QString text = table->item(row, 0) ? table->item(row, 0)->text() : QString();
+      in = in || text == section;
+      if (in && text == key) return table->item(row, 1) ? table->item(row, 1)->text() : QString();
+    }
+    return QStringLiteral("<no row %1>").arg(key);
+  };
+  const QString name = "sim-w03";
+  const std::unique_ptr<ZxHost> record = host(name.toStdString());
+  ASSERT_TRUE(record);
+  const QDateTime changed = QDateTime::fromSecsSinceEpoch(record->lastupdate().unixvalue());
+  workers()->setSelection({kilntest::workerRow(workers(), name)});
+  EXPECT_EQ(detail("Name"), name);
+  EXPECT_EQ(detail("Last Updated"), changed.toString(Qt::TextDate));
+  EXPECT_EQ(detail("Last Contact"), pulled.toString(Qt::TextDate));
+  EXPECT_FALSE(changed.toString(Qt::TextDate).isEmpty());
+
+  // A minute later the worker is locked elsewhere: its batch is the news of that change.
+  const QDateTime later = pulled.addSecs(60);
+  util::Clock::fix(later);
+  pushed.clear();
+  ZxString lock("host.processor_0=1");
+  ASSERT_TRUE(zxworkerlock(lock, util::toZxString(name)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.contains(name); }, 10000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(detail("host.processors", "Resources (Used/Total)"), "0/3");
+  EXPECT_EQ(detail("Last Updated"), later.toString(Qt::TextDate));
+  EXPECT_EQ(detail("Last Contact"), later.toString(Qt::TextDate));
+}
+
+// The estimate follows each record the batches bring, also once the user went on to another
+// job: the row's ETA, and its record's, move on with the job's frames, and a job done has none,
+// in the list and in the properties.
+TEST_F(GuiWindowFarmChanges, TheEtaFollowsEachRecordAndAFinishedJobHasNone) {
+  const std::vector<int> ids = submit({job("paced", 16, 2), job("other", 2, 1)});
+  ASSERT_EQ(ids.size(), 2u);
+  const int id = ids[0];
+  ASSERT_TRUE(runFarmUntil([&] {
+    std::unique_ptr<ZxJob> record = info(id);
+    return record && record->todotally().complete() >= 2;
+  }));
+  open(2, {window->form()->jobPropertiesDock});
+  const auto listed = [&] {
+    const auto row = kilntest::jobRow(window->mainJobDock(), id);
+    return row ? std::shared_ptr<type::KilnJob>(row->element(), row->element()->asJob()) : nullptr;
+  };
+  // The cell says what the row's record holds.
+  const auto cellIsTheRecords = [&] {
+    const QVariant eta = listed()->eta;
+    return etaCell(id) == (eta.typeId() == QMetaType::Double ? util::durationText(eta.toDouble())
+                                                             : eta.toString());
+  };
+
+  window->selectJob(id);
+  ASSERT_TRUE(runFarmUntil([&] { return etaCell(id) != "--" && !etaCell(id).isEmpty(); }, 20));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return etaProperty() == etaCell(id); }, 10000))
+      << etaCell(id).toStdString() << ", properties " << etaProperty().toStdString();
+
+  window->selectJob(ids[1]);
+  const QString left = etaCell(id);
+  EXPECT_TRUE(
+      runFarmUntil([&] { return etaCell(id) != left && listed()->status == "running"; }, 30))
+      << "still " << left.toStdString();
+  EXPECT_TRUE(cellIsTheRecords()) << etaCell(id).toStdString();
+
+  ASSERT_TRUE(runFarmUntil([&] { return listed()->status == "complete"; }));
+  EXPECT_EQ(etaCell(id), QStringLiteral("--"));
+  EXPECT_EQ(listed()->eta, QVariant(QStringLiteral("--")));
+  window->selectJob(id);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return properties().startsWith(QStringLiteral("Job ID: %1\n").arg(id)) &&
+               etaProperty() == "--";
+      },
+      10000))
+      << etaProperty().toStdString();
 }
 
 }  // namespace main_window_farm_changes_test

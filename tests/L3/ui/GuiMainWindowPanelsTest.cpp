@@ -157,7 +157,7 @@ TEST_F(GuiMainWindowPanels, ASelectedWorkerFillsTheHostPropertiesWhileTheyShow) 
                             "Description|simulated worker",
                             "Flags|" + worker.flags,
                             "Last Updated|" + worker.lastUpdate.toString(Qt::TextDate),
-                            "Last Contact|",
+                            "Last Contact|" + util::Clock::now().toString(Qt::TextDate),
                             ""};
   ASSERT_GE(rows.size(), details.size());
   EXPECT_EQ(rows.mid(0, details.size()), details);

@@ -5,8 +5,9 @@
 
 namespace image::thread {
 
-// The background load of one path of a category: makes its image object (no pixels are decoded
-// here) and stores it into the payload that ImageManager::addImage registered.
+// The background load of one path of a category: makes its image object, decoded at the width
+// asked for when there is one, and stores it into the payload that ImageManager::addImage
+// registered.
 class LoadImage : public QRunnable {
  public:
   // With a width, the image is also decoded at that width here, so the view asking for it at

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 #include "plugin/internal/WorkerListActions.h"
@@ -39,15 +40,31 @@ QString partialLockText(int slotCount, int locked) {
   return entries.join(QLatin1Char(','));
 }
 
+int lockedSlotCount(const QString& locks, int slotCount) {
+  static const QRegularExpression entry(QStringLiteral("^host\\.processor_(all|\\d+)=(\\d+)$"));
+  QSet<int> locked;
+  for (const QString& item : locks.split(QLatin1Char(','))) {
+    const QRegularExpressionMatch match = entry.match(item.trimmed());
+    if (!match.hasMatch() || match.captured(2).toInt() == 0) continue;
+    if (match.captured(1) == QLatin1String("all")) return std::max(slotCount, 0);
+    bool ok = false;
+    const int slot = match.captured(1).toInt(&ok);
+    if (ok && slot < slotCount) locked.insert(slot);
+  }
+  return static_cast<int>(locked.size());
+}
+
 void partiallyLockWorkers(const QList<std::shared_ptr<type::KilnWorker>>& workers) {
   if (workers.isEmpty()) return;
   QMap<QString, int> slotsByName;
   int largest = 0;
+  int lockedNow = 0;
   for (const auto& worker : workers) {
     slotsByName.insert(worker->name, worker->cores);
     largest = std::max(largest, worker->cores);
+    lockedNow = std::max(lockedNow, lockedSlotCount(worker->locks, worker->cores));
   }
-  ui::dialog::PartialLockWorkerDialog dialog(largest, nullptr);
+  ui::dialog::PartialLockWorkerDialog dialog(largest, lockedNow, nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
   QStringList refused;
   for (const auto& worker : workers) {

@@ -20,9 +20,13 @@ void pingWorkers(const QStringList& names);
 // The lock text that locks slots 0 to `locked` - 1 and frees the rest of a worker's
 // `slotCount` slots; a negative count locks none.
 QString partialLockText(int slotCount, int locked);
-// Asks how many slots to lock (up to the largest slot count selected) and locks that many of
-// each worker, counted against the worker's own slots. The workers whose lock the supervisor
-// refused are named in one warning.
+// How many of a worker's `slotCount` slots its lock text locks: each slot N it has with
+// "host.processor_N=1" (any number but 0), every slot with "host.processor_all=1". A watchdog
+// lock locks none yet.
+int lockedSlotCount(const QString& locks, int slotCount);
+// Asks how many slots to lock (up to the largest slot count selected, the most locked now
+// proposed) and locks that many of each worker, counted against the worker's own slots. The
+// workers whose lock the supervisor refused are named in one warning.
 void partiallyLockWorkers(const QList<std::shared_ptr<type::KilnWorker>>& workers);
 
 // The watchdog settings proposed from the workers' lock texts: the largest watchdog time set on

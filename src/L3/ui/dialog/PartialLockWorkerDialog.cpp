@@ -10,7 +10,11 @@
 
 namespace ui::dialog {
 
-PartialLockWorkerDialog::PartialLockWorkerDialog(int slotCount, QWidget* parent) : QDialog(parent) {
+PartialLockWorkerDialog::PartialLockWorkerDialog(int slotCount, QWidget* parent)
+    : PartialLockWorkerDialog(slotCount, 0, parent) {}
+
+PartialLockWorkerDialog::PartialLockWorkerDialog(int slotCount, int lockedSlots, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("PartialLockWorkerDialog"));
   setFixedSize(250, 145);
   setWindowTitle(tr("Partial Lock Worker(s)"));
@@ -58,6 +62,7 @@ PartialLockWorkerDialog::PartialLockWorkerDialog(int slotCount, QWidget* parent)
         spin->setEnabled(spin == own);
     });
   }
+  lockSlotsSpin_->setValue(lockedSlots);
   lockSlotsRadio_->setChecked(true);
   lockAllSlotsExceptSpin_->setEnabled(false);
   lockPercentSpin_->setEnabled(false);

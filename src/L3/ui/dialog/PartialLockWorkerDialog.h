@@ -17,6 +17,8 @@ class PartialLockWorkerDialog : public QDialog {
  public:
   // `slotCount`: the most slots any of the workers has; the two slot counts go up to it.
   explicit PartialLockWorkerDialog(int slotCount, QWidget* parent = nullptr);
+  // "Lock slots" starts at `lockedSlots`, the slots locked now, so that OK keeps the lock.
+  PartialLockWorkerDialog(int slotCount, int lockedSlots, QWidget* parent = nullptr);
 
   // The slots to lock of a worker with `total` slots, never fewer than none. "Lock slots" is
   // taken as it stands, also above the worker's total.

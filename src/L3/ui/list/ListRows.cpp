@@ -173,14 +173,6 @@ QVariant workerRowColour(const std::shared_ptr<type::KilnItem>& item) {
   return statusColour(item, constants::workerListStateColumn, ThemeManager::workerStatusColorMap());
 }
 
-double estimatedSecondsLeft(const type::KilnJob& job) {
-  const int running = job.todoTally.running;
-  if (running == 0) return 0;
-  const double seconds =
-      double(job.todoTally.total - job.todoTally.done) / running * job.averageFrameTime;
-  return seconds > 0 ? seconds : 0;
-}
-
 MenuSelection jobMenuSelection(const QList<std::shared_ptr<type::KilnItem>>& items) {
   MenuSelection selection;
   if (items.size() > 10) {

@@ -13,7 +13,6 @@
 
 namespace type {
 class KilnItem;
-class KilnJob;
 class KilnWorker;
 }  // namespace type
 
@@ -45,10 +44,6 @@ void fillRunningJobs(type::KilnItemModelData& rows);
 // unknown status.
 QVariant jobRowColour(const std::shared_ptr<type::KilnItem>& item);
 QVariant workerRowColour(const std::shared_ptr<type::KilnItem>& item);
-
-// Seconds left at the running pace: remaining items over running ones times the average item
-// time; 0 when no estimate can be made.
-double estimatedSecondsLeft(const type::KilnJob& job);
 
 // What a context menu over list rows offers its plug-ins: every plug-in enabled at once for
 // more than 10 rows; else the distinct statuses and owners (workers: states, no owners) of the

@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "config/Constants.h"
+#include "exception/AssertionFailureError.h"
 #include "exception/EbzAssert.h"
+#include "logging/LogManager.h"
 #include "model/InstanceItem.h"
 #include "type/KilnJob.h"
 #include "ui/util/JobDetails.h"
@@ -20,6 +23,8 @@ JobHistoryPanel::JobHistoryPanel(const JobSelection& selection, widget::FixedWid
 
 void JobHistoryPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
   _instanceShown = false;
+  // No job: none of the last one's history for the log panes and the time graphs either.
+  if (!job) setHistory(model::JobHistory());
   showJobHistory(job ? job->id : -1);
 }
 
@@ -35,8 +40,15 @@ void JobHistoryPanel::showJobHistory(int jobId) {
     try {
       EBZ_ASSERT(::ui::readJobHistory(jobId, history),
                  QStringLiteral("Invalid history for job %1").arg(jobId));
-    } catch (const std::exception&) {
+    } catch (const exception::AssertionFailureError&) {
       return;  // logged where it was raised; the panes keep what they show
+    } catch (const std::exception& error) {
+      // Raised on a pool thread, which shows it nowhere: the log tells of it.
+      KILN_LOG(config::constants::logLevelError,
+               QStringLiteral("The history of job %1 was not read: %2")
+                   .arg(jobId)
+                   .arg(QString::fromUtf8(error.what())));
+      return;
     }
     const QString text = history.jobHistory().join(QLatin1Char('\n'));
     QMetaObject::invokeMethod(
@@ -57,34 +69,27 @@ void JobHistoryPanel::showInstance(const std::shared_ptr<model::InstanceItem>& i
     return;
   }
   _instanceShown = true;
-  model::JobHistory history;
-  {
-    QMutexLocker lock(&_mutex);
-    // Another job's history would show that job's lines under this instance.
-    if (_jobId != item->jobId()) {
-      lock.unlock();
-      _pane->clear();
-      return;
-    }
-    history = _history;
+  // Another job's history would show that job's lines under this instance.
+  if (_jobId != item->jobId()) {
+    _pane->clear();
+    return;
   }
-  // Outside the mutex: the warning box for an instance without records runs an event loop.
+  // A copy: the warning box for an instance without records runs an event loop, in which a
+  // newer history may replace the kept one.
+  const model::JobHistory history = _history;
   _pane->setText(history.instanceHistory(item->id()).join(QLatin1Char('\n')));
 }
 
 void JobHistoryPanel::setHistory(const model::JobHistory& history, int jobId) {
-  QMutexLocker lock(&_mutex);
   _history = history;
   _jobId = jobId;
 }
 
 model::JobHistory JobHistoryPanel::history() const {
-  QMutexLocker lock(&_mutex);
   return _history;
 }
 
 model::JobHistory JobHistoryPanel::historyOf(int jobId) const {
-  QMutexLocker lock(&_mutex);
   return _jobId == jobId ? _history : model::JobHistory();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMutex>
-
 #include "model/JobHistory.h"
 #include "ui/panel/JobPanel.h"
 
@@ -16,6 +14,10 @@ namespace ui::panel {
 
 // The history pane, and the history of the selected job that the log panes and the time graphs
 // read: the job's lines, or one instance's once an instance is picked.
+// The kept history lives on the GUI thread and needs no lock: a history task builds a history of
+// its own and hands it over by value through a queued call, which replaces the kept one here;
+// readers on the GUI thread take it, and pool tasks get a copy taken on the GUI thread. The
+// records are never changed once built, so copies on two threads share them safely.
 class JobHistoryPanel : public JobPanel {
   Q_OBJECT
 
@@ -31,7 +33,7 @@ class JobHistoryPanel : public JobPanel {
 
   // Replaced as a whole; `jobId` names the job it describes (-1: none known).
   void setHistory(const model::JobHistory& history, int jobId = -1);
-  // Copies: pool tasks read them while a newer history may arrive.
+  // Copies, which a pool task may keep while a newer history arrives.
   model::JobHistory history() const;
   // The history when it describes the job, else an empty one.
   model::JobHistory historyOf(int jobId) const;
@@ -44,7 +46,6 @@ class JobHistoryPanel : public JobPanel {
 
  private:
   widget::FixedWidthText* _pane;
-  mutable QMutex _mutex;
   model::JobHistory _history;
   int _jobId = -1;
   bool _instanceShown = false;

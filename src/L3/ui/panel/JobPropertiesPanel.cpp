@@ -34,12 +34,20 @@ void JobPropertiesPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
   const QPointer<JobPropertiesPanel> self(this);
   QThreadPool::globalInstance()->start([self, snapshot, number] {
     const double average = ::ui::averageFrameTime(*snapshot);
-    const QString text = ::ui::jobPropertiesText(*snapshot, average);
+    // The list's estimate, once it holds one, at the pace just worked out: a job selected for
+    // the first time has no average before this.
+    type::KilnJob shown = *snapshot;
+    if (shown.hasListEstimate) type::setListEstimate(shown, average);
+    const QString text = ::ui::jobPropertiesText(shown, average);
     QMetaObject::invokeMethod(
         qApp,
         [self, number, average, text] {
           if (!self || !self->_selection.isCurrent(number) || !self->_selection.job()) return;
-          self->_selection.job()->averageFrameTime = average;
+          type::KilnJob& job = *self->_selection.job();
+          if (job.hasListEstimate)
+            type::setListEstimate(job, average);
+          else
+            job.averageFrameTime = average;
           emit self->textReady(text);
         },
         Qt::QueuedConnection);

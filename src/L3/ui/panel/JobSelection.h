@@ -21,6 +21,11 @@ class JobSelection {
     _job = std::move(job);
     if (_job) ++_number;
   }
+  // No job from now on; what was on its way for the last one is dropped.
+  void clear() {
+    _job.reset();
+    ++_number;
+  }
 
  private:
   std::shared_ptr<type::KilnJob> _job;

@@ -31,19 +31,40 @@ widget::BookmarkText* LogPanes::pane(cache::impl::LogType logType) const {
 }
 
 void LogPanes::showJob(const std::shared_ptr<type::KilnJob>& job) {
-  const std::shared_ptr<model::InstanceItem> noInstance;
+  if (!job) {
+    _job.reset();
+    _partChosen = false;
+    for (const auto logType : {cache::impl::StandardOutput, cache::impl::StandardError}) {
+      ++_requests[streamIndex(logType)];
+      _pending[streamIndex(logType)] = false;
+      pane(logType)->setText({}, 0);
+    }
+    _originJob.reset();
+    _originInstance.reset();
+    _originFrame.reset();
+    return;
+  }
+  // A re-read of the job shown keeps the frame or the instance the user chose of it, and what
+  // the panes show of it (Refresh Log reads it again).
+  const bool again = _job && _job->id == job->id;
+  _job = job;
+  if (again && _partChosen) return;
+  _partChosen = false;
   for (const auto logType : {cache::impl::StandardOutput, cache::impl::StandardError}) {
     if (hidden(pane(logType)))
-      pendingJob(logType) = job;
+      _pending[streamIndex(logType)] = true;
     else
-      fill(job, noInstance, logType, pane(logType));
+      fill(job, std::shared_ptr<model::InstanceItem>(), logType, pane(logType));
   }
 }
 
 void LogPanes::showPending(cache::impl::LogType logType) {
-  const std::shared_ptr<type::KilnJob> job = pendingJob(logType);
-  if (!job) return;
-  fill(job, std::shared_ptr<model::InstanceItem>(), logType, pane(logType));
+  if (_pending[streamIndex(logType)] && _job)
+    fill(_job, std::shared_ptr<model::InstanceItem>(), logType, pane(logType));
+}
+
+bool LogPanes::pending(cache::impl::LogType logType) const {
+  return _pending[streamIndex(logType)];
 }
 
 void LogPanes::refresh(cache::impl::LogType logType) {
@@ -59,6 +80,7 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
                     cache::impl::LogType logType, widget::BookmarkText* pane) {
   const int stream = streamIndex(logType);
   const quint64 request = ++_requests[stream];
+  _pending[stream] = false;
   // The task works on snapshots: the history may be replaced, or the panes gone, meanwhile.
   const model::JobHistory history = _history.history();
   const int instance = instanceItem ? instanceItem->id() : 0;
@@ -83,7 +105,6 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
           if (!self || !target || self->_requests[stream] != request) return;
           target->setText(lines, 0);
           self->setOrigin(job, instanceItem);
-          self->pendingJob(logType).reset();
           if (stream == 0)
             emit self->stdoutRead(lines);
           else
@@ -98,6 +119,7 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
                     cache::impl::LogType logType, widget::BookmarkText* pane) {
   // A slower instance-form result must not replace what this shows.
   ++_requests[streamIndex(logType)];
+  _pending[streamIndex(logType)] = false;
   const QString work = frameItem ? frameItem->name() : QString();
   const model::JobHistory history = _history.history();
   const QList<int> ran = history.workRanOnInstanceHistory(work);
@@ -115,6 +137,8 @@ void LogPanes::fill(const std::shared_ptr<type::KilnJob>& job,
 
 void LogPanes::showFrame(const std::shared_ptr<type::KilnJob>& job,
                          const std::shared_ptr<model::FrameItem>& frameItem) {
+  _job = job;
+  _partChosen = true;
   fill(job, frameItem, cache::impl::StandardOutput, _stdout);
   fill(job, frameItem, cache::impl::StandardError, _stderr);
   scrollShownToBottom();
@@ -122,6 +146,8 @@ void LogPanes::showFrame(const std::shared_ptr<type::KilnJob>& job,
 
 void LogPanes::showInstance(const std::shared_ptr<type::KilnJob>& job,
                             const std::shared_ptr<model::InstanceItem>& instanceItem) {
+  _job = job;
+  _partChosen = true;
   fill(job, instanceItem, cache::impl::StandardError, _stderr);
   fill(job, instanceItem, cache::impl::StandardOutput, _stdout);
   scrollShownToBottom();

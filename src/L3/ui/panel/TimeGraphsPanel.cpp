@@ -27,14 +27,15 @@ void TimeGraphsPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
 void TimeGraphsPanel::draw(const std::shared_ptr<type::KilnJob>& job) {
   if (!_graph) return;
   _pending = false;
-  // None rather than the last job's until the job's own arrives.
+  // None rather than the last job's until the job's own arrives. The history is this thread's
+  // own: the history task hands its result over by a queued call.
   _graph->setHistory(job ? _history.historyOf(job->id).instanceEventLines() : QStringList());
   _graph->setJob(job);
   _graph->initGraphs();
 }
 
 void TimeGraphsPanel::shown() {
-  if (_pending && _selection.job()) draw(_selection.job());
+  if (_pending) draw(_selection.job());
 }
 
 }  // namespace ui::panel

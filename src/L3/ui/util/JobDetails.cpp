@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <memory>
 
 #include "ZxCommand.h"
 #include "ZxField.h"
@@ -9,6 +10,7 @@
 #include "ZxHistory.h"
 #include "ZxJobId.h"
 #include "ZxQuery.h"
+#include "exception/MakeShared.h"
 #include "farm/FarmQueries.h"
 #include "ui/util/TypeValuePrinter.h"
 #include "util/DateText.h"
@@ -142,7 +144,11 @@ QString jobPropertiesText(const type::KilnJob& job, double averageFrameTime) {
 
 bool readJobHistory(int jobId, model::JobHistory& history) {
   ZxCommand command;
-  command.jobids().append(new ZxJobId(jobId));
+  exception::allocating([&] {
+    auto id = std::make_unique<ZxJobId>(jobId);
+    command.jobids().append(id.get());
+    id.release();
+  });
   ZxHistoryList list;
   if (!zxhist(command, list)) return false;
   history = model::JobHistory(list);

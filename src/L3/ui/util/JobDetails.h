@@ -35,7 +35,8 @@ double averageFrameTime(const type::KilnJob& job);
 // The lines of the properties pane, joined by "\n".
 QString jobPropertiesText(const type::KilnJob& job, double averageFrameTime);
 
-// The job's history from the farm; false when the request fails.
+// The job's history from the farm; false when the request fails. Running out of memory for the
+// request's job id is the application's error "Could not allocate memory.".
 bool readJobHistory(int jobId, model::JobHistory& history);
 
 // Rows of the package table: packages by name (a later one of a name replaces the earlier),

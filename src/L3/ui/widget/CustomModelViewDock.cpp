@@ -65,31 +65,68 @@ QIcon resourceIcon(const QString& path) {
   return QIcon(path);
 }
 
-// Holds the view's scroll bars where the user left them while the dock changes rows or the
-// selection: a new current index would otherwise scroll to it (and to the left edge, for its
-// first column), moving the list under the pointer.
+// Holds the list where the user left it while the dock changes rows or the selection: the
+// columns where they were scrolled, and the rows in view where they were on the screen, so that
+// rows added or removed above them (a new job, newest first) do not move them under the pointer.
+// A view at its very top stays there, where new rows come into sight. A new current index would
+// otherwise also scroll to it (and to the left edge, for its first column).
 class ScrollKept {
  public:
-  explicit ScrollKept(QAbstractItemView* view)
+  explicit ScrollKept(QTreeView* view)
       : _view(view),
         _autoScroll(view->hasAutoScroll()),
         _horizontal(view->horizontalScrollBar()->value()),
         _vertical(view->verticalScrollBar()->value()) {
     _view->setAutoScroll(false);
+    if (_vertical > _view->verticalScrollBar()->minimum()) rememberRowsInView();
   }
   ~ScrollKept() {
     _view->setAutoScroll(_autoScroll);
     _view->horizontalScrollBar()->setValue(_horizontal);
-    _view->verticalScrollBar()->setValue(_vertical);
+    if (!putBackRowsInView()) _view->verticalScrollBar()->setValue(_vertical);
   }
   ScrollKept(const ScrollKept&) = delete;
   ScrollKept& operator=(const ScrollKept&) = delete;
 
  private:
-  QAbstractItemView* _view;
+  struct RowInView {
+    QPersistentModelIndex row;
+    int top;
+  };
+
+  void rememberRowsInView() {
+    const int height = _view->viewport()->height();
+    for (QModelIndex row = _view->indexAt(QPoint(0, 0)); row.isValid();
+         row = _view->indexBelow(row)) {
+      const int top = _view->visualRect(row).top();
+      if (top >= height) break;
+      _rows.append({row, top});
+    }
+  }
+
+  // The first row in view that is still there goes back to where it was; false when none is.
+  bool putBackRowsInView() {
+    for (const RowInView& kept : std::as_const(_rows)) {
+      if (!kept.row.isValid()) continue;
+      const QRect now = _view->visualRect(kept.row);
+      if (!now.isValid()) continue;
+      QScrollBar* vertical = _view->verticalScrollBar();
+      const int moved = now.top() - kept.top;
+      // Scrolled by rows unless by pixels; the list's rows are all of one height.
+      const int steps = _view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel
+                            ? moved
+                            : qRound(double(moved) / qMax(1, now.height()));
+      vertical->setValue(vertical->value() + steps);
+      return true;
+    }
+    return false;
+  }
+
+  QTreeView* _view;
   bool _autoScroll;
   int _horizontal;
   int _vertical;
+  QList<RowInView> _rows;
 };
 
 // A list of whole rows: bringing a row into view scrolls up or down only, the columns stay
@@ -417,6 +454,7 @@ void CustomModelViewDock::initModels() {
 
 void CustomModelViewDock::applyUpdate(const type::UpdateDetail& detail) {
   if (!_treeModel) return;
+  const ScrollKept kept(_view);
   _itemModel->update(detail);
   if (_deferTreeLoad) {
     // Built by the levels set next, or on the next turn of the event loop without them.
@@ -486,6 +524,10 @@ void CustomModelViewDock::setColumnFunctions(const ColumnFunctions& functions) {
   _columnFunctions = functions;
 }
 
+void CustomModelViewDock::refreshDerivedCells(const QVariant& id) {
+  runColumnFunctions(toTree(shownRowOf(constants::genericListMainColumn, id)));
+}
+
 void CustomModelViewDock::setLevelState(const QList<QString>& levels) {
   setUpdatesEnabled(false);
   createLevels(levels);
@@ -537,6 +579,7 @@ void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
 
 void CustomModelViewDock::removeItems(const QList<QVariant>& ids) {
   if (ids.isEmpty() || !_itemModel) return;
+  const ScrollKept kept(_view);
   applyPendingTreeLoad();
   const Items selected = selectedItems();
   QSet<QString> gone;
@@ -549,14 +592,20 @@ void CustomModelViewDock::removeItems(const QList<QVariant>& ids) {
     }
   }
   const bool rowByRow = ids.size() <= maxRowByRowRemovals;
-  if (_treeModel && rowByRow) _treeModel->removeIds(ids);
-  _itemModel->removeIds(ids);
-  if (!rowByRow) {
-    updateLevelState();
-    rebuildLevels();
-    fitColumns();
+  {
+    // A current row that goes hands its place to a neighbour: one the user never chose, so the
+    // callback does not hear of it.
+    const QScopedValueRollback guard(_selectionGuard, true);
+    if (_treeModel && rowByRow) _treeModel->removeIds(ids);
+    _itemModel->removeIds(ids);
+    if (!rowByRow) {
+      updateLevelState();
+      rebuildLevels();
+      fitColumns();
+    }
   }
-  // Without the guard: a change of the current row reaches the callback.
+  // Without the guard: a change of the current row to a surviving selected one reaches the
+  // callback.
   Items surviving;
   for (const Item& item : selected) {
     if (item && !gone.contains(item->data(constants::genericListMainColumn).toString())) {

@@ -78,6 +78,8 @@ class CustomModelViewDock : public QDockWidget {
   void setStatuses(int column, const QList<QString>& statuses);
   void setSelectionCallback(const SelectionCallback& callback);
   void setColumnFunctions(const ColumnFunctions& functions);
+  // The cells the column functions work out from a row's record, again for the row of the id.
+  void refreshDerivedCells(const QVariant& id);
 
   // Grouping levels: one combo box per level in the level row, left to right, each naming an
   // entry of the level-function table (the built-in columns of the kind, then the user's
@@ -115,7 +117,8 @@ class CustomModelViewDock : public QDockWidget {
   // A batch of pushed rows: the tree first, keeping the selection without a callback, then the
   // item model.
   void updateData(const type::KilnItemModelData& rows);
-  // Rows by id (numbers or texts).
+  // Rows by id (numbers or texts). The selected rows that stay are selected again; a current row
+  // that goes makes no other row current.
   void removeItems(const QList<QVariant>& ids);
   // Every item of the item model, in its order; empty before init.
   Items items() const;

@@ -112,15 +112,10 @@ void DependencyGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job,
   // The group shown is drawn again only when a box would read otherwise: a job killed or done
   // since must not keep its old colour and figures.
   if (job->id == _shownJobId && boxTexts(group) == _shownBoxes) return;
+  clearGraph();
   _titleText->setText(tr("Dependency Graph For Job %1").arg(job->id));
   _boxPen = QPen(Qt::black);
-
-  _scene->boxes().clear();
-  _scene->clear();
-  clearConnections();
-  clearNodeList();
   _shownJobId = job->id;
-  ++_generation;
 
   refreshGroup(group);
   _shownBoxes = boxTexts(group);
@@ -132,7 +127,11 @@ void DependencyGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job,
 
 void DependencyGraphWidget::showJob(const std::shared_ptr<type::KilnJob>& job,
                                     CustomModelViewDock* dock) {
-  if (!job) return;
+  if (!job) {
+    _pendingJob.reset();
+    clearGraph();
+    return;
+  }
   // A closed dock, or a tab behind another, shows nothing of the graph.
   if (!visibleRegion().isEmpty()) {
     _pendingJob.reset();
@@ -141,6 +140,18 @@ void DependencyGraphWidget::showJob(const std::shared_ptr<type::KilnJob>& job,
   }
   _pendingJob = job;
   _pendingDock = dock;
+}
+
+void DependencyGraphWidget::clearGraph() {
+  _titleText->setText(tr("Select A Job"));
+  _scene->boxes().clear();
+  _scene->clear();
+  clearConnections();
+  clearNodeList();
+  _shownJobId = -1;
+  _shownBoxes.clear();
+  // A background layout of the group shown before draws nothing.
+  ++_generation;
 }
 
 void DependencyGraphWidget::drawPendingJob() {

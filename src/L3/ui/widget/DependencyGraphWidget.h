@@ -70,7 +70,7 @@ class DependencyGraphWidget : public QWidget {
 
   void setJob(const std::shared_ptr<type::KilnJob>& job, CustomModelViewDock* dock);
   // setJob while the graph is on screen; else the job is kept, the newest one only, for
-  // drawPendingJob.
+  // drawPendingJob. No job empties the graph at once, as at start.
   void showJob(const std::shared_ptr<type::KilnJob>& job, CustomModelViewDock* dock);
   // The graph came on screen: draws the job kept while it was not.
   void drawPendingJob();
@@ -112,6 +112,7 @@ class DependencyGraphWidget : public QWidget {
   // Layout edges (target number, source number) of the connections between group jobs.
   std::vector<std::tuple<int, int>> layoutEdges(const JobList& jobs) const;
   void drawGraph();
+  void clearGraph();
   void drawNode(Node& node);
   void drawConnection(const Connection& connection);
   Node* findNode(int id) const;

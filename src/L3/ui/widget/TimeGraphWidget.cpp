@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -423,7 +424,6 @@ void TimeGraphWidget::setHistory(const QList<QString>& lines) {
   _eventSeconds.clear();
   _timelineScene->clear();
   _timelineReady = false;
-  _highestInstance = 0;
   HistoryTimes times;
   for (const QString& line : lines) {
     const QRegularExpression* pattern = nullptr;
@@ -457,7 +457,6 @@ void TimeGraphWidget::setHistory(const QList<QString>& lines) {
     if (!fits) event.instance = 0;
     event.time = times.read(captures.time);
     event.state = captures.state.toString();
-    _highestInstance = qMax(_highestInstance, event.instance);
     _events.append(event);
     _eventSeconds.push_back(secondsOf(event.time));
   }
@@ -466,14 +465,20 @@ void TimeGraphWidget::setHistory(const QList<QString>& lines) {
 void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
   // Read again also for the job already shown: a re-read that found it changed (a frame done,
   // the job killed) must show, not the moment the job was first selected.
-  if (!job) return;
-  if (job->id != _jobId) {
+  if (!job || job->id != _jobId) {
     // Another job: its graphs open where they show it.
     _frameScrolled = false;
     _timelineScrolled = false;
   }
   _frameTimes.clear();
   _frameStarts.clear();
+  if (!job) {
+    _jobId = -1;
+    _instances.clear();
+    _jobLastUpdate = _jobStart = _jobComplete = QDateTime();
+    _framePart = _timelinePart = QRectF();
+    return;
+  }
   _jobId = job->id;
   _frameTimes.reserve(job->agenda.size());
   _frameStarts.reserve(static_cast<size_t>(job->agenda.size()));
@@ -488,9 +493,22 @@ void TimeGraphWidget::setJob(const std::shared_ptr<type::KilnJob>& job) {
                         work.status, work.subId});
     _frameStarts.push_back(start);
   }
+  _instances.clear();
+  _instances.reserve(static_cast<size_t>(job->subJobs.size()));
+  for (const type::KilnSubJob& instance : job->subJobs)
+    if (instance.id >= 0) _instances.push_back(instance.id);
+  std::sort(_instances.begin(), _instances.end());
+  _instances.erase(std::unique(_instances.begin(), _instances.end()), _instances.end());
   _jobLastUpdate = job->lastUpdate;
   _jobStart = job->timeStart.toDateTime();
   _jobComplete = job->timeComplete.toDateTime();
+}
+
+int TimeGraphWidget::rowOf(int instance) const {
+  const auto found = std::lower_bound(_instances.begin(), _instances.end(), instance);
+  return found != _instances.end() && *found == instance
+             ? static_cast<int>(found - _instances.begin())
+             : -1;
 }
 
 void TimeGraphWidget::initGraphs() {
@@ -515,13 +533,26 @@ void TimeGraphWidget::initGraphs() {
     _frameScene->clear();
   }
 
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < _events.size(); ++i) {
+    if (rowOf(_events[i].instance) < 0) continue;
+    _eventSeconds[static_cast<size_t>(kept)] = _eventSeconds[static_cast<size_t>(i)];
+    _events[kept++] = std::move(_events[i]);
+  }
+  if (kept < _events.size())
+    qDebug() << "Left out" << _events.size() - kept << "events of instances job" << _jobId
+             << "does not have";
+  _events.resize(kept);
+  _eventSeconds.resize(static_cast<size_t>(kept));
+
   _timelineReady = !_events.isEmpty() && calculateInstanceAdjustValues();
   if (_timelineReady) {
     _instanceTitle->setText(tr("Instance Timeline for Job %1").arg(_jobId));
     enableTimelineControls(true);
     rebuildInstanceGraph();
   } else {
-    _instanceTitle->setText(tr("Unable to graph data"));
+    _instanceTitle->setText(_jobId < 0 ? tr("Select A Job For Timeline")
+                                       : tr("Unable to graph data"));
     enableTimelineControls(false);
     _timelineScene->clear();
   }
@@ -567,12 +598,14 @@ bool TimeGraphWidget::calculateInstanceAdjustValues() {
   if (_timelineEnd < _jobLastUpdate) _timelineEnd = _jobLastUpdate;
 
   // Walking backwards, the next event of each instance is the one last seen for it.
-  std::vector<qsizetype> next(static_cast<size_t>(_highestInstance) + 1, -1);
+  std::vector<qsizetype> next(_instances.size(), -1);
   const qint64 lastUpdate = secondsOf(_jobLastUpdate);
   for (qsizetype i = _events.size() - 1; i >= 0; --i) {
     InstanceEvent& event = _events[i];
+    const int row = rowOf(event.instance);
+    if (row < 0) continue;  // not drawn
     const qint64 time = _eventSeconds[static_cast<size_t>(i)];
-    qsizetype& later = next[static_cast<size_t>(event.instance)];
+    qsizetype& later = next[static_cast<size_t>(row)];
     qint64 seconds;
     if (later >= 0)
       seconds = secondsBetween(time, _eventSeconds[static_cast<size_t>(later)]);
@@ -611,17 +644,19 @@ void TimeGraphWidget::rebuildInstanceGraph() {
   frames->reserve(_frameTimes.size());
   for (qsizetype i = 0; i < _frameTimes.size(); ++i) {
     const FrameTime& frame = _frameTimes[i];
-    if (!frame.start.isValid() || frame.instance < 0) continue;
+    const int row = rowOf(frame.instance);
+    if (!frame.start.isValid() || row < 0) continue;
     const qreal x =
         qreal(secondsBetween(_timelineStartSeconds, _frameStarts[static_cast<size_t>(i)])) * kg;
-    frames->add(rising(x, -top(frame.instance), frame.duration * kg, T),
-                brushForStatus(frame.status).color());
+    frames->add(rising(x, -top(row), frame.duration * kg, T), brushForStatus(frame.status).color());
   }
   _timelineScene->addItem(frames);
   auto* events = new TimeGraphBars(pen);
   events->reserve(_events.size());
   for (qsizetype i = 0; i < _events.size(); ++i) {
     const InstanceEvent& event = _events[i];
+    const int row = rowOf(event.instance);
+    if (row < 0) continue;
     const bool ended = event.state == QLatin1String("complete") ||
                        event.state == QLatin1String("failed") ||
                        event.state == QLatin1String("killed");
@@ -636,17 +671,18 @@ void TimeGraphWidget::rebuildInstanceGraph() {
       x = 0;
       width -= -fromStart * kg;
     }
-    events->add(rising(x, -top(event.instance) - T / 4, width, T / 2),
-                brushForStatus(event.state).color());
+    events->add(rising(x, -top(row) - T / 4, width, T / 2), brushForStatus(event.state).color());
   }
   _timelineScene->addItem(events);
 
   _timelineScene->addLine(0, 0, W, 0, pen);
-  _timelineScene->addLine(0, 0, 0, -((_highestInstance + 1) * (T + S) + S), pen);
-  for (int row = 0; row <= _highestInstance; ++row) {
+  const int rowCount = static_cast<int>(_instances.size());
+  _timelineScene->addLine(0, 0, 0, -(rowCount * (T + S) + S), pen);
+  for (int row = 0; row < rowCount; ++row) {
     const qreal centre = -(top(row) + T / 2);
     _timelineScene->addLine(-5, centre, 0, centre, pen);
-    rightText(_timelineScene, font, QString::number(row), -10, centre);
+    rightText(_timelineScene, font, QString::number(_instances[static_cast<size_t>(row)]), -10,
+              centre);
   }
   const qreal ticks[] = {0, W / 2, W};
   for (qreal x : ticks) _timelineScene->addLine(x, 0, x, 5, pen);
@@ -662,7 +698,7 @@ void TimeGraphWidget::rebuildInstanceGraph() {
   centredText(_timelineScene, font, _timelineStart.toString(time), 0, 75);
   centredText(_timelineScene, font, _timelineEnd.toString(time), W, 75);
   // The rows from the first instance up, down to the axis.
-  const qreal rows = (_highestInstance + 1) * (T + S) + S;
+  const qreal rows = rowCount * (T + S) + S;
   _timelinePart = QRectF(0, -rows, W, rows + kAxisPen);
   queueOpening();
 }

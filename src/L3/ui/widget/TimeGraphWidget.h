@@ -45,8 +45,10 @@ class TimeGraphWidget : public QWidget {
   ~TimeGraphWidget() override;
 
   void setHistory(const QList<QString>& lines);
-  // Reads nothing when the job is the one already shown.
+  // Reads the job's frames, times and instances, also when it is the job already shown; no job
+  // leaves the graphs as at start.
   void setJob(const std::shared_ptr<type::KilnJob>& job);
+  // Events of an instance the job does not have are left out, as unreadable lines are.
   void initGraphs();
   void rebuildFrameGraph();
   void rebuildInstanceGraph();
@@ -62,6 +64,8 @@ class TimeGraphWidget : public QWidget {
  private:
   // The scale from seconds to the axis unit and the axis label, for a largest value in seconds.
   static void chooseUnit(quint32 largest, float* scale, QString* label);
+  // The timeline row of one of the job's instances, -1 for an instance it does not have.
+  int rowOf(int instance) const;
   void enableFrameControls(bool enable);
   void enableTimelineControls(bool enable);
   // Until the user scrolls a view, it shows its graph's part: the newest bars, the first
@@ -84,7 +88,9 @@ class TimeGraphWidget : public QWidget {
   QGraphicsScene* _frameScene = nullptr;
   QGraphicsScene* _timelineScene = nullptr;
   int _jobId = -1;
-  int _highestInstance = 0;
+  // The job's instance numbers, ascending: a timeline row each. The history's lines come from
+  // the farm and may name any number; only these are drawn.
+  std::vector<int> _instances;
   quint32 _longestFrame = 0;
   quint32 _timelineSpan = 0;
   float _frameScale = 1.0f;

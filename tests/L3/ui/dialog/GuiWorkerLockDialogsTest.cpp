@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <utility>
 
 #include "FakePrompter.h"
 #include "KilnFarmTest.h"
@@ -62,6 +63,40 @@ TEST(GuiPartialLockWorkerDialog, FormStartsOnLockSlotsAndEnablesOnlyTheChosenCou
   EXPECT_EQ(enabled(), QList<bool>({false, false, true}));
   dialog.lockAllSlotsExceptRadio()->setChecked(true);
   EXPECT_EQ(enabled(), QList<bool>({false, true, false}));
+}
+
+// Opened on workers with slots locked, "Lock slots" shows how many, within the slots offered.
+TEST(GuiPartialLockWorkerDialog, LockSlotsStartsAtTheSlotsLockedNow) {
+  const std::pair<int, int> cases[] = {{2, 2}, {0, 0}, {9, 4}};
+  for (const auto& [locked, shown] : cases) {
+    PartialLockWorkerDialog dialog(4, locked);
+    EXPECT_TRUE(dialog.lockSlotsRadio()->isChecked());
+    EXPECT_EQ(dialog.lockSlotsSpin()->value(), shown) << locked;
+    EXPECT_EQ(dialog.lockAllSlotsExceptSpin()->value(), 0);
+    EXPECT_EQ(dialog.getLockedCoresFromTotal(4), shown) << "OK keeps the lock";
+  }
+}
+
+TEST(GuiLockedSlotCount, CountsTheSlotsALockTextLocks) {
+  struct Case {
+    const char* locks;
+    int total;
+    int locked;
+  };
+  const Case cases[] = {
+      {"", 4, 0},
+      {"host.processor_0=1,host.processor_1=1", 4, 2},
+      {"host.processor_0=1,host.processor_1=0,host.processor_2=0,host.processor_3=0", 4, 1},
+      {"host.processor_all=1", 4, 4},
+      {"host.processor_all=0", 4, 0},
+      {"host.processor_all=watchdog 30", 2, 0},
+      {"host.lock_mode=aggressive,host.processor_all=watchdog 30", 2, 0},
+      {"host.processor_1=1,host.processor_1=1, host.processor_0=1", 2, 2},  // once each
+      {"host.processor_5=1,host.processor_0=1", 2, 1},  // a slot the worker lacks
+      {"host.processor_all=1", 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plugin::internal::lockedSlotCount(c.locks, c.total), c.locked) << c.locks;
 }
 
 struct LockedCase {
@@ -178,6 +213,23 @@ TEST_F(GuiWorkerLockActions, AllSlotsExceptOneLeavesOneLockedOnEachWorker) {
   EXPECT_EQ(locks("sim-w01"), "host.processor_0=1");
   EXPECT_EQ(locks("sim-w02"), "host.processor_0=1");
   EXPECT_EQ(locks("sim-w03"), "");
+}
+
+// Opened again, the dialog proposes the most slots locked on one of the workers.
+TEST_F(GuiWorkerLockActions, TheSlotsLockedNowAreProposed) {
+  int shown = -1;
+  ModalAnswers answers({[&shown](QWidget* widget) {
+    auto* dialog = qobject_cast<PartialLockWorkerDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->lockSlotsSpin()->value();
+    dialog->accept();
+  }});
+  plugin::internal::partiallyLockWorkers(
+      {worker("sim-w01", 2, "linux", "host.processor_0=1"),
+       worker("sim-w02", 2, "linux", "host.processor_0=1,host.processor_1=1")});
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(locks("sim-w01"), "host.processor_0=1,host.processor_1=1");
+  EXPECT_EQ(locks("sim-w02"), "host.processor_0=1,host.processor_1=1");
 }
 
 TEST_F(GuiWorkerLockActions, CancelledOrEmptySelectionLocksNothing) {

@@ -1,5 +1,5 @@
 // The rows of the job and worker lists: the job query's fields and filters, the cells of a row,
-// the estimate and the context-menu selection, and the pulls against the simulated farm.
+// the context-menu selection, and the pulls against the simulated farm.
 
 #include "ui/list/ListRows.h"
 
@@ -157,38 +157,6 @@ TEST(JobListCells, WorkerMemoryInTheResourceOrder) {
   ASSERT_EQ(cells.size(), workerListHeaders().size());
   EXPECT_EQ(cells.value(constants::workerListMemoryColumn), QVariant("1024/4096"));
   EXPECT_EQ(cells.value(constants::workerListStateColumn), QVariant("idle"));
-}
-
-TEST(JobListCells, EstimateFromTheRunningPace) {
-  type::KilnJob job;
-  job.todoTally = {};
-  job.todoTally.total = 10;
-  job.todoTally.done = 4;
-  job.todoTally.running = 2;
-  job.averageFrameTime = 60;
-  EXPECT_DOUBLE_EQ(estimatedSecondsLeft(job), 180.0);
-  job.todoTally.running = 0;
-  EXPECT_DOUBLE_EQ(estimatedSecondsLeft(job), 0.0);
-  job.todoTally.running = 2;
-  job.averageFrameTime = 0;
-  EXPECT_DOUBLE_EQ(estimatedSecondsLeft(job), 0.0);
-}
-
-// A new record of a row keeps the list's estimate, in its ETA, and its average.
-TEST(JobListCells, EstimateKeptInTheNewRecordsEta) {
-  const QDateTime moment = QDateTime::fromSecsSinceEpoch(1700000000);
-  auto first = std::make_shared<type::KilnJob>();
-  first->eta = 180.0;
-  first->averageFrameTime = 61.5;
-  auto item = std::make_shared<type::KilnItem>(QList<QVariant>(14), nullptr);
-  item->setElement(first);
-  auto pushed = std::make_shared<type::KilnJob>();
-  pushed->eta = moment.addSecs(60);
-  item->setElement(pushed);
-  EXPECT_EQ(pushed->eta, QVariant(180.0));
-  EXPECT_DOUBLE_EQ(pushed->averageFrameTime, 61.5);
-  EXPECT_EQ(item->data(constants::jobListETAColumn).toString(), "03:00");
-  EXPECT_EQ(item->data(constants::jobListAverageColumn).toString(), "01:01");
 }
 
 std::shared_ptr<type::KilnItem> jobRow(int id, const QString& status, const QString& user) {

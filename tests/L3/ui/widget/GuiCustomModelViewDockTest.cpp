@@ -298,6 +298,14 @@ TEST_F(GuiListDock, RemovalsKeepTheSurvivorsSelected) {
   EXPECT_EQ(shownIds(), QList<int>({1, 3, 4, 6}));
   ASSERT_FALSE(callbacks.isEmpty());
   EXPECT_EQ(callbacks.last(), QList<int>({4}));
+
+  // The only selected row goes: no neighbour takes its place, and the callback hears nothing.
+  select({3});
+  callbacks.clear();
+  dock.removeItems({3});
+  EXPECT_EQ(selectedIds(), QList<int>());
+  EXPECT_EQ(shownIds(), QList<int>({1, 4, 6}));
+  EXPECT_EQ(callbacks, QList<QList<int>>());
 }
 
 TEST_F(GuiListDock, TheCallbackGetsTheCurrentRowOnly) {

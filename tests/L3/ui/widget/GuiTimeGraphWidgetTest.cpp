@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <QFontDatabase>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
 #include <algorithm>
 #include <functional>
 
@@ -23,9 +25,19 @@
 #include "type/KilnJob.h"
 #include "ui/widget/TimeGraphItems.h"
 
+// Defined by the address sanitizer's runtime when it is linked: the heap it serves, which the C
+// library's figures then leave out.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace time_graph_test {
 
 using ui::widget::TimeGraphWidget;
+
+size_t heapInUse() {
+  if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 // 2024-01-05 09:03:07 UTC.
 const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1704445387, Qt::UTC).toLocalTime();
@@ -38,9 +50,15 @@ struct Work {
 };
 
 std::shared_ptr<type::KilnJob> job(int id, const std::vector<Work>& works, int lastUpdate = 0,
-                                   int completion = -1) {
+                                   int completion = -1,
+                                   const std::vector<int>& instances = {0, 1, 2, 3}) {
   auto made = std::make_shared<type::KilnJob>();
   made->id = id;
+  for (int instance : instances) {
+    type::KilnSubJob sub;
+    sub.id = instance;
+    made->subJobs.append(sub);
+  }
   made->lastUpdate = kStart.addSecs(lastUpdate);
   made->timeStart = kStart;
   made->timeComplete =
@@ -359,6 +377,78 @@ TEST_F(GuiTimeGraph, TimelineRowsFramesAndEvents) {
   EXPECT_DOUBLE_EQ(textBox(graph.timelineScene(), "End").center().x(), 400);
 }
 
+// The row labels of the timeline, row 0 first: the texts that end left of its axis.
+QStringList rowLabels(QGraphicsScene* scene) {
+  std::vector<std::pair<qreal, QString>> rows;
+  for (QGraphicsItem* item : scene->items())
+    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+      if (qFuzzyCompare(text->sceneBoundingRect().right(), -10.0))
+        rows.emplace_back(-text->sceneBoundingRect().center().y(), text->text());
+  std::sort(rows.begin(), rows.end());
+  QStringList labels;
+  for (const auto& row : rows) labels.append(row.second);
+  return labels;
+}
+
+// History lines come from the farm: one may name any instance number. The timeline has a row
+// for each of the job's instances only, and an event of another is left out, costing nothing.
+TEST_F(GuiTimeGraph, TheTimelineHasRowsForTheJobsInstancesOnly) {
+  const QList<QString> lines = history({{0, 3, "subjob state: running"},
+                                        {5, INT_MAX, "subjob state: running"},
+                                        {20, 7, "subjob submitted: pending"},
+                                        {50, 3, "subjob state: complete"}});
+  const auto fourInstances =
+      job(7, {{0, 50, "complete", 3}, {0, 50, "complete", INT_MAX}}, 100, 60, {0, 1, 2, 3});
+  TimeGraphWidget graph;
+  const size_t before = heapInUse();
+  show(graph, fourInstances, lines);
+  const size_t grown = heapInUse() > before ? heapInUse() - before : 0;
+  EXPECT_LT(grown, size_t(16) << 20) << "bytes taken by drawing four rows";
+
+  EXPECT_EQ(title(graph, "instanceTitleText"), "Instance Timeline for Job 7");
+  const auto& events = graph.instanceEvents();
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[0].instance, 3);
+  EXPECT_EQ(events[0].duration, 50) << "measured to the instance's own next event";
+  EXPECT_EQ(events[1].instance, 3);
+  EXPECT_EQ(rowLabels(graph.timelineScene()), (QStringList{"0", "1", "2", "3"}));
+  EXPECT_LT(graph.timelineScene()->sceneRect().height(), 4 * 35 + 5 + 100);
+  // Row 3 from -(3 * 35 + 5) up by 30; the frame of the other instance is not drawn.
+  const std::vector<std::pair<QRectF, QColor>> expected{
+      {QRectF(0, -140, 200, 30), Qt::blue},
+      {QRectF(0, -132.5, 200, 15), Qt::green},
+      {QRectF(200, -132.5, 6, 15), Qt::blue},
+  };
+  const auto drawn = bars(graph.timelineScene());
+  ASSERT_EQ(drawn.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(drawn[i].first, expected[i].first) << i;
+    EXPECT_EQ(drawn[i].second, expected[i].second) << i;
+  }
+}
+
+// Instance numbers with gaps take a row each, in their order, labelled with their numbers; a job
+// without instances has no timeline.
+TEST_F(GuiTimeGraph, InstancesWithGapsTakeARowEach) {
+  const QList<QString> lines = history({{0, 9, "subjob state: running"},
+                                        {0, 0, "subjob state: running"},
+                                        {0, 5, "subjob state: running"}});
+  TimeGraphWidget graph;
+  show(graph, job(7, {}, 100, 60, {9, 0, 5, 5}), lines);
+  EXPECT_EQ(rowLabels(graph.timelineScene()), (QStringList{"0", "5", "9"}));
+  // Each running to the last update, in its row: 0, then 1 and 2 for instances 5 and 9.
+  const auto drawn = bars(graph.timelineScene());
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].first, QRectF(0, -97.5, 400, 15));
+  EXPECT_EQ(drawn[1].first, QRectF(0, -62.5, 400, 15));
+  EXPECT_EQ(drawn[2].first, QRectF(0, -27.5, 400, 15));
+
+  show(graph, job(8, {}, 100, 60, {}), lines);
+  EXPECT_EQ(title(graph, "instanceTitleText"), "Unable to graph data");
+  EXPECT_TRUE(graph.instanceEvents().isEmpty());
+  EXPECT_TRUE(graph.timelineScene()->items().isEmpty());
+}
+
 TEST_F(GuiTimeGraph, TimelineNeedsEventsAndTimes) {
   const QList<QString> events = history({{0, 0, "subjob state: running"}});
   struct Case {
@@ -447,7 +537,10 @@ TEST_F(GuiTimeGraph, EventLinesReadAsThePatternsRead) {
   ASSERT_EQ(refused, 3);
 
   TimeGraphWidget graph;
-  EXPECT_EQ(regexErrors([&] { show(graph, job(7, {{0, 10}}, 100, 60), lines); }), refused);
+  EXPECT_EQ(regexErrors([&] {
+              show(graph, job(7, {{0, 10}}, 100, 60, {0, 1, 2, 3, 4, 12}), lines);
+            }),
+            refused);
 
   const auto& events = graph.instanceEvents();
   ASSERT_EQ(events.size(), expected.size());
@@ -559,7 +652,7 @@ QRectF seen(const QGraphicsView* view) {
 std::shared_ptr<type::KilnJob> crowdedJob(int id) {
   std::vector<Work> works;
   for (int i = 0; i < 40; ++i) works.push_back({0, 10 + i, "complete", i % 6});
-  return job(id, works, 60, 60);
+  return job(id, works, 60, 60, {0, 1, 2, 3, 4, 5});
 }
 
 QList<QString> crowdedHistory() {
