@@ -2,9 +2,35 @@
 # (relocations, sanitizer set-up, the leak scan at exit), so there each gtest suite runs as one
 # ctest test; elsewhere every test is its own ctest test. Same arguments as gtest_discover_tests
 # (DISCOVERY_TIMEOUT, TEST_FILTER, PROPERTIES).
+#
+# Each binary also runs once whole with its tests shuffled, as the test whole.<binary> with the
+# properties of its first registration (tests/run/kiln-whole-shuffled): ctest schedules those runs
+# beside the others, on the same jobs, instead of a second phase in which one long binary runs
+# alone at the end. They start before the others (COST); the longest first where a COST is given.
 set(KILN_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsList.cmake)
+set(KILN_WHOLE_SCRIPT ${PROJECT_SOURCE_DIR}/tests/run/kiln-whole-shuffled)
+
+function(kiln_whole_test target)
+  get_property(added TARGET ${target} PROPERTY KILN_WHOLE_TEST)
+  if(added)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY KILN_WHOLE_TEST ON)
+  cmake_parse_arguments(ARG "" "DISCOVERY_TIMEOUT;TEST_FILTER" "PROPERTIES" ${ARGN})
+  set(properties ${ARG_PROPERTIES})
+  list(FIND properties TIMEOUT at)
+  if(at GREATER -1)
+    math(EXPR next "${at} + 1")
+    list(REMOVE_AT properties ${next} ${at})
+  endif()
+  add_test(NAME whole.${target} COMMAND ${KILN_WHOLE_SCRIPT} $<TARGET_FILE:${target}>
+    ${CMAKE_BINARY_DIR}/shuffled)
+  set_tests_properties(whole.${target} PROPERTIES ${properties} TIMEOUT 3600 COST 1
+    LABELS whole)
+endfunction()
 
 function(kiln_discover_tests target)
+  kiln_whole_test(${target} ${ARGN})
   if(NOT ZX_SANITIZE)
     gtest_discover_tests(${target} ${ARGN})
     return()
