@@ -106,6 +106,7 @@ class MenuPluginRuns : public testing::Test {
   void TearDown() override {
     exec("import zx");
     config::InternalConfigManager::settings(false)->remove("showDialog/_menu_Record");
+    model::DataModelManager::currentJob().reset();
   }
 
   std::shared_ptr<MenuPlugin> load(const QString& context) {

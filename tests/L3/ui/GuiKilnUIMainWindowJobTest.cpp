@@ -92,6 +92,7 @@ class GuiJobDetails : public kilntest::ListFarmTest {
   void TearDown() override {
     window.reset();
     settle();
+    model::DataModelManager::currentJob().reset();
     kilntest::releaseZx(python);
     ListFarmTest::TearDown();
   }

@@ -59,7 +59,11 @@ const QStringList tableOrder{"Modify Job",
 
 class GuiJobListActions : public testing::Test {
  protected:
-  void SetUp() override { savedBase = plugin::internal::jobLogBase(); }
+  // The current job is the process's: a window of an earlier test may have left one.
+  void SetUp() override {
+    savedBase = plugin::internal::jobLogBase();
+    model::DataModelManager::currentJob().reset();
+  }
   void TearDown() override {
     plugin::internal::jobLogBase() = savedBase;
     model::DataModelManager::currentJob().reset();
