@@ -40,7 +40,14 @@ std::shared_ptr<type::KilnJob> jobWithItems(int id, int items) {
   return job;
 }
 
-class DataModels : public kilntest::FarmTest {};
+class DataModels : public kilntest::FarmTest {
+ protected:
+  // The current job is the process's: none is left for the next test.
+  void TearDown() override {
+    DataModelManager::currentJob().reset();
+    kilntest::FarmTest::TearDown();
+  }
+};
 
 TEST_F(DataModels, NamedModelsCarryTheListTitles) {
   const auto titles = [](const QString& name) {
