@@ -657,12 +657,15 @@ TEST_F(GuiJobDetails, TheTimeGraphsDrawTheHistoryOfTheSelectedJobWhileTasksFinis
        ++s)
     advance(1);
   window->show();
+  window->init();
+  // Brought forward after init(), which lays the docks out anew: alone in its process the test
+  // found the dock behind another.
   window->form()->timeGraphDock->show();
   window->form()->timeGraphDock->raise();
-  window->init();
   ui::widget::CustomModelViewDock* list = window->mainJobDock();
   ASSERT_TRUE(QTest::qWaitFor([list] { return list->items().size() == 3; }, 10000));
   ui::widget::TimeGraphWidget* graph = window->form()->timeGraph;
+  ASSERT_TRUE(QTest::qWaitFor([graph] { return graph->isVisible(); }, 5000));
 
   std::map<int, Events> expected;
   for (const int id : ids) {
