@@ -11,6 +11,19 @@
 
 namespace ui::panel {
 
+namespace {
+
+// The pace the properties task worked out; the list's estimate follows it once the list holds
+// one: a job selected for the first time has no average before this.
+void takeAverage(type::KilnJob& job, double average) {
+  if (job.hasListEstimate)
+    type::setListEstimate(job, average);
+  else
+    job.averageFrameTime = average;
+}
+
+}  // namespace
+
 JobPropertiesPanel::JobPropertiesPanel(const JobSelection& selection, QPlainTextEdit* pane)
     : JobPanel(selection), _pane(pane) {
   _pane->setReadOnly(true);
@@ -28,26 +41,19 @@ void JobPropertiesPanel::showJob(const std::shared_ptr<type::KilnJob>& job) {
     _pane->clear();
     return;
   }
-  // The task reads a copy: the record's lists are replaced here when the job is re-read.
-  const auto snapshot = std::make_shared<const type::KilnJob>(*job);
+  // The task reads a copy of its own: the record's lists are replaced here when the job is re-read.
+  const auto snapshot = std::make_shared<type::KilnJob>(*job);
   const quint64 number = _selection.number();
   const QPointer<JobPropertiesPanel> self(this);
   QThreadPool::globalInstance()->start([self, snapshot, number] {
     const double average = ::ui::averageFrameTime(*snapshot);
-    // The list's estimate, once it holds one, at the pace just worked out: a job selected for
-    // the first time has no average before this.
-    type::KilnJob shown = *snapshot;
-    if (shown.hasListEstimate) type::setListEstimate(shown, average);
-    const QString text = ::ui::jobPropertiesText(shown, average);
+    takeAverage(*snapshot, average);
+    const QString text = ::ui::jobPropertiesText(*snapshot, average);
     QMetaObject::invokeMethod(
         qApp,
         [self, number, average, text] {
           if (!self || !self->_selection.isCurrent(number) || !self->_selection.job()) return;
-          type::KilnJob& job = *self->_selection.job();
-          if (job.hasListEstimate)
-            type::setListEstimate(job, average);
-          else
-            job.averageFrameTime = average;
+          takeAverage(*self->_selection.job(), average);
           emit self->textReady(text);
         },
         Qt::QueuedConnection);
