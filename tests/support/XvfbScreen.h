@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -14,38 +15,93 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QWidget>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace kilntest {
 
+// Whether an X server listens on the display's socket here (its abstract name).
+inline bool xServerListens(int number) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const bool listens =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+  ::close(fd);
+  return listens;
+}
+
+// Starts Xvfb on the first display from 20 up that no other server on the machine holds. Named
+// outright, a display takes its lock file in /tmp, which servers in every network namespace see
+// (-displayfd takes none and picks the first display free in the caller's namespace: servers in
+// namespaces of their own all took :0, and their keymaps, compiled to server-<display>.xkm,
+// clashed). The server is ready once the lock names it and its socket answers (the lock comes
+// first). No reset when the last client leaves: one connecting during a reset is turned away.
+// Returns the display, or empty with the server's errors in errors.
+inline QString startXvfb(QProcess& server, const QString& screen, QString& errors) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  for (int number = 20; number < 200; ++number) {
+    const QString display = QStringLiteral(":%1").arg(number);
+    server.start(xvfb,
+                 {display, QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!server.waitForStarted(5000)) {
+      errors = server.errorString();
+      return {};
+    }
+    const auto ready = [&] {
+      QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+      return lock.open(QIODevice::ReadOnly) &&
+             lock.readAll().trimmed().toLongLong() == server.processId() && xServerListens(number);
+    };
+    for (int wait = 0; wait < 300 && server.state() == QProcess::Running; ++wait) {
+      if (ready()) return display;
+      server.waitForFinished(50);
+    }
+    if (server.state() == QProcess::Running) {
+      errors = QStringLiteral("no server on ") + display;
+      return {};
+    }
+    errors = QString::fromLocal8Bit(server.readAllStandardError());
+    // Held by another server: its lock file, or its socket when two start at once.
+    if (!errors.contains(QLatin1String("already active")) &&
+        !errors.contains(QLatin1String("already running")))
+      return {};
+  }
+  return {};
+}
+
 // In the parent: runs the binary again on an X server of its own with marker set to 1 and only
 // the tests of filter, on a screen of that size and depth, and checks it passed; skips without
-// Xvfb. The server picks a free display itself (-displayfd), so tests started side by side never
-// share one, as two xvfb-run -a started at once can.
+// Xvfb.
 inline void runUnderXvfb(const char* marker, const QString& filter,
                          const QString& screen = QStringLiteral("1024x900x24")) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    GTEST_SKIP() << "Xvfb is not installed";
   QProcess server;
-  server.start(xvfb,
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   const std::unique_ptr<QProcess, void (*)(QProcess*)> stopping(&server, [](QProcess* process) {
     process->terminate();
     if (!process->waitForFinished(5000)) process->kill();
     process->waitForFinished(1000);
   });
-  QByteArray display;
-  while (!display.contains('\n') && server.waitForReadyRead(10000))
-    display += server.readAllStandardOutput();
-  display = display.trimmed();
-  ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display: "
-                                  << server.readAllStandardError().toStdString();
+  QString errors;
+  const QString display = startXvfb(server, screen, errors);
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display: " << errors.toStdString();
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+  environment.insert(QStringLiteral("DISPLAY"), display);
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
@@ -70,7 +126,9 @@ inline QImage checkedScreenImage(const QWidget& widget, const char* keepIn) {
     for (int x = 0; x < screen.width(); x += 4) colours.insert(screen.pixel(x, y));
   EXPECT_GT(colours.size(), 8);
   const QString file = qEnvironmentVariable(keepIn);
-  if (!file.isEmpty()) EXPECT_TRUE(screen.save(file));
+  if (!file.isEmpty()) {
+    EXPECT_TRUE(screen.save(file));
+  }
   return screen;
 }
 
