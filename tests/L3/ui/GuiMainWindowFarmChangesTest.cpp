@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -305,7 +306,7 @@ TEST_F(GuiWindowFarmChanges, ADoubleClickAndTheSideUpdateLoopReReadTheJob) {
 }
 
 // The panels follow the current job out of the list: none shown, as before any selection, and
-// nothing of it arrives later.
+// nothing of it arrives later, nor of a row the list makes current by itself.
 TEST_F(GuiWindowFarmChanges, ARemovedJobLeavesThePanelsAsAtStart) {
   const std::vector<int> ids = submit({job("removed", 4, 1), job("stays", 4, 1)});
   ASSERT_EQ(ids.size(), 2u);
@@ -345,6 +346,16 @@ TEST_F(GuiWindowFarmChanges, ARemovedJobLeavesThePanelsAsAtStart) {
   EXPECT_EQ(timeGraphTitle("instanceTitleText"), timelineTitle);
   EXPECT_EQ(form->dependencyGraph->titleText()->text(), graphTitle);
   EXPECT_TRUE(form->dependencyGraph->nodes().empty());
+
+  // The list takes the focus back, as when the confirmation before a removal closes: its first
+  // row becomes the current one, which nobody chose, so the panels stay empty.
+  QTreeView* list = window->mainJobDock()->treeView();
+  QFocusEvent focusBack(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(list, &focusBack);
+  ASSERT_TRUE(list->currentIndex().isValid());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->currentJob(), nullptr);
+  EXPECT_EQ(form->framesTree->model()->rowCount(), 0);
 
   // The other job is selected as any first one.
   window->selectJob(ids[1]);

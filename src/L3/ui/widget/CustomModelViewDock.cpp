@@ -710,6 +710,9 @@ QModelIndex CustomModelViewDock::shownRowOf(int column, const QVariant& value) c
 void CustomModelViewDock::itemSelected(const QModelIndex& current, const QModelIndex& previous) {
   static_cast<void>(previous);
   if (!current.isValid()) return;
+  // A current row nobody selected is no choice: the first row the list makes current as it
+  // takes the focus back (after a confirmation, say), or a removed row's neighbour.
+  if (!_view->selectionModel()->isSelected(current)) return;
   const QModelIndex mapped = toTree(current);
   // The row's derived cells first: what the callback shows of the record (its ETA) is then
   // what the row shows.

@@ -308,6 +308,25 @@ TEST_F(GuiListDock, RemovalsKeepTheSurvivorsSelected) {
   EXPECT_EQ(callbacks, QList<QList<int>>());
 }
 
+// A row made current without being selected, as the list makes its first row current when it
+// takes the focus back, is no choice: the callback hears nothing, and the row's cells stay.
+TEST_F(GuiListDock, ARowMadeCurrentUnselectedIsNoChoice) {
+  load(range(1, 3));
+  QList<int> derived;
+  CustomModelViewDock::ColumnFunctions functions;
+  functions.insert(8, [&derived](const auto&, const QModelIndex& index) {
+    derived.append(index.siblingAtColumn(0).data().toInt());
+  });
+  dock.setColumnFunctions(functions);
+  dock.treeView()->selectionModel()->setCurrentIndex(viewIndexOf(2), QItemSelectionModel::NoUpdate);
+  EXPECT_EQ(callbacks, QList<QList<int>>());
+  EXPECT_EQ(derived, QList<int>());
+  select({3});
+  ASSERT_FALSE(callbacks.isEmpty());
+  EXPECT_EQ(callbacks.last(), QList<int>({3}));
+  EXPECT_EQ(derived.value(0), 3);
+}
+
 TEST_F(GuiListDock, TheCallbackGetsTheCurrentRowOnly) {
   load(range(1, 6));
   select({1, 2, 3});
@@ -321,6 +340,7 @@ TEST_F(GuiListDock, TheCallbackGetsTheCurrentRowOnly) {
 
 TEST_F(GuiListDock, ColumnFunctionsRunOnTheSelectedRow) {
   load(range(1, 3));
+  select({2});
   QList<QPair<int, int>> calls;  // (column, id)
   CustomModelViewDock::ColumnFunctions functions;
   for (const int column : {11, 8}) {
