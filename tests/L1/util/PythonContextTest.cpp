@@ -260,6 +260,9 @@ class ScopedResources {
   ScopedResources()
       : _saved(config::InternalConfigManager::config(
             config::constants::configInternalKilnResourcesPath)) {
+    // The interpreter takes the folder of its own package from the resources as it starts:
+    // started first, it finds the application's whichever test of the process starts it.
+    PythonQt::init();
     config::InternalConfigManager::setConfig(config::constants::configInternalKilnResourcesPath,
                                              dir.path());
   }
