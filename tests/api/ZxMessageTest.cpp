@@ -33,6 +33,16 @@ std::string withContent(const std::string& content) {
   return base + std::string("\x00\x03\x00\x04", 4) + content;
 }
 
+// Every field of the envelope but the tag and the content, set apart from its default.
+void fillSender(ZxMessage& m) {
+  m.user("ana");
+  m.domain("studio");
+  m.kilndomain("farm");
+  m.kilnregion("north");
+  m.macaddress(ZxMacAddress("00:1B:63:0A:0B:0C"));
+  m.version(531);
+}
+
 // Counts deletions of a record lent to a message.
 struct Counted : ZxStringList {
   static inline int deleted = 0;
@@ -70,12 +80,7 @@ TEST(ZxMessageEncoding, ContentFollowsTheContentType) {
 
 TEST(ZxMessageEncoding, RoundTripCarriesEveryFieldAndAFreshContent) {
   ZxMessage m(100);
-  m.user("ana");
-  m.domain("studio");
-  m.kilndomain("farm");
-  m.kilnregion("north");
-  m.macaddress(ZxMacAddress("00:1B:63:0A:0B:0C"));
-  m.version(531);
+  fillSender(m);
   m.content(strings({"alpha", "", "gamma"}));
   std::string bytes = packed(m);
 
@@ -141,12 +146,7 @@ int readXml(ZxMessage& m, const std::string& xml) {
 
 TEST(ZxMessageXml, WritesEveryFieldAndTheContent) {
   ZxMessage m(100);
-  m.user("ana");
-  m.domain("studio");
-  m.kilndomain("farm");
-  m.kilnregion("north");
-  m.macaddress(ZxMacAddress("00:1B:63:0A:0B:0C"));
-  m.version(531);
+  fillSender(m);
   m.address(ZxAddress("10.1.2.3"));  // never written
   m.content(strings({"alpha", "gamma"}));
   ASSERT_TRUE(m.packXML());
