@@ -434,8 +434,8 @@ bool ZxClient::select(const Family& f, ZxMessage& request, ZxMessage& reply) {
 
 bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
   if (farmdomain().length() == 0) return false;
-  // The configured domain; an override alone (after joinDomain) would otherwise ask for none.
-  ZxDomain asked(_config.zx_domain().length() ? _config.zx_domain() : _domain, _config.zx_region());
+  // The record names the configured domain; the envelope carries the one in use.
+  ZxDomain asked(_config.zx_domain(), _config.zx_region());
   ZxMessage discovery(kDiscover);
   discovery.content(&asked);
   ZxMessage answer;
@@ -451,7 +451,7 @@ bool ZxClient::discover(const Family& f, ZxMessage& request, ZxMessage& reply) {
   char* data = pollFirst(c, discovery, n, &sendFailed, [&](const char* d, int len) {
     ZxMessage m;
     m.unpack(d, len);
-    if (sameDomain(m, asked.value())) return true;
+    if (sameDomain(m, farmdomain())) return true;
     clientLog(ZxDebug::kWarning, ZxString("WARNING: ignoring discovery answer from ") +
                                      c.address().stringvalue() + " for domain[" + m.kilndomain() +
                                      "].\n");

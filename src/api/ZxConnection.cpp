@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -107,6 +109,8 @@ int waitFor(int fd, int ms, int mode) {
 void perrorText(const char* text) {
   std::perror(text);
 }
+
+std::atomic<bool> g_reportTimeouts{false};
 }  // namespace
 
 void ZxConnection::init() {
@@ -114,7 +118,9 @@ void ZxConnection::init() {
   std::call_once(once, [] {
     _udpid = protocol("udp", 17);
     _tcpid = protocol("tcp", 6);
-    // SIGPIPE stays as it is: every send passes MSG_NOSIGNAL instead.
+    // Our own sends pass MSG_NOSIGNAL as well, so they fail alike where something puts the
+    // signal back.
+    std::signal(SIGPIPE, SIG_IGN);
     _init = true;
   });
 }
@@ -185,10 +191,19 @@ int ZxConnection::stepwait(int timeout, int divisor) {
   return std::max(1000, timeout / divisor);
 }
 
+void ZxConnection::reportTimeouts(bool on) {
+  g_reportTimeouts.store(on, std::memory_order_relaxed);
+}
+
+bool ZxConnection::reportTimeouts() {
+  return g_reportTimeouts.load(std::memory_order_relaxed);
+}
+
 bool ZxConnection::checkpoint(int handle, int milliseconds, int mode) {
   int r = waitFor(handle, milliseconds, mode);
   if (r > 0) return false;
   if (r == 0) {
+    if (reportTimeouts()) perrorText("checkpoint(): select() timed out");
     _fail(mode == 1 ? 42 : 43);
   } else {
     int err = errno;

@@ -36,6 +36,8 @@ class ZxConnection : public ZxBase {
   ZxConnection& operator=(const ZxConnection&) = delete;
   ~ZxConnection() override;
 
+  // Once per process: the protocol numbers, and SIGPIPE ignored, so that writing to a closed
+  // peer anywhere in the process fails with EPIPE instead of ending it.
   static void init();
 
   // Sending: tcp gives the compressed bytes written, raw_tcp the bytes written, -1 on failure;
@@ -62,6 +64,10 @@ class ZxConnection : public ZxBase {
 
   // False when the descriptor became readable (mode 1) or writable (other modes) in time.
   bool checkpoint(int handle, int milliseconds, int mode);
+  // Whether a checkpoint() that times out says so on standard error: the Python module's
+  // scripts show it, the desktop application does not (off until set).
+  static void reportTimeouts(bool on);
+  static bool reportTimeouts();
   // True when the own socket is ready; -1 ms is the connection's time-out, -2 no limit.
   bool _socket_ready(int mode, int milliseconds);
 

@@ -49,6 +49,8 @@ bool ZxDaemon::openport(uint32_t address, int port, int type) {
 }
 
 int ZxDaemon::eventloop(int count) {
+  ZxClient client;
+  const int flags = client.config().client_flags();
   const bool endless = count == -1;
   int handled = 0;
   for (;;) {
@@ -79,7 +81,7 @@ int ZxDaemon::eventloop(int count) {
         bytes.reset();
         m.address(c->address());
         if (m.tag() == kRefused) {
-        } else if ((_clientflags & kRestrictDomain) && m.kilndomain().length() == 0) {
+        } else if ((flags & kRestrictDomain) && m.kilndomain().length() == 0) {
           if (c->type() != ZxConnection::kUdp) {
             ZxMessage refusal(kRefused);
             reply(refusal, *c);

@@ -26,8 +26,9 @@ class ZxDaemon : public ZxServer {
   bool openport(uint32_t address, int port, int type);
   using ZxServer::openport;
 
-  // At most count rounds (-1: no end). The number of messages and raw connections handled; 0
-  // when a counted loop met a time-out; -1 after a failed wait.
+  // At most count rounds (-1: no end), under the client flags of the client configuration read
+  // when the loop starts. The number of messages and raw connections handled; 0 when a counted
+  // loop met a time-out; -1 after a failed wait.
   int eventloop(int count);
   // Answers one waiting connection of a second-rank port with a rejection; address gets its peer.
   bool reject(ZxAddress& address);
@@ -39,10 +40,6 @@ class ZxDaemon : public ZxServer {
   // Keeps the newest `keep` numbered log files of the output path, removes the rest.
   void manageLogs();
   void display();
-
-  // The client flags the loop applies (kRestrictDomain).
-  int clientflags() const { return _clientflags; }
-  void clientflags(int flags) { _clientflags = flags; }
 
   const ZxString& outputpath() const { return _output; }
 
@@ -60,7 +57,6 @@ class ZxDaemon : public ZxServer {
 
   ZxString _output;
   int _keep = 0;
-  int _clientflags = 0;
 };
 
 // Orders log files newest first: 1 when a is older than b, -1 when newer, 0 when equal.

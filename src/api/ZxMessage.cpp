@@ -152,6 +152,20 @@ void ZxMessage::encode() {
   }
 }
 
+void ZxMessage::encodeXML() {
+  for (const auto& row : fields().rows()) {
+    ZxFields<ZxMessage>::storeXML(*this, row, *this);
+    if (row.tag == kContentTypeTag && _content) storeXML("content", *_content);
+  }
+}
+
+void ZxMessage::decodeXML() {
+  for (const auto& row : fields().rows()) {
+    ZxFields<ZxMessage>::restoreXML(*this, row, *this);
+    if (row.tag == kContentTypeTag && _content) restoreXML("content", *_content);
+  }
+}
+
 void ZxMessage::decode() {
   if (!fields().decode(*this, *this)) restoreptr(kContentTag, &_content);
 }

@@ -29,6 +29,10 @@ class ZxMessage : public ZxPack {
   ZxString typeXML() const override { return "message"; }
   void encode() override;
   void decode() override;
+  // The XML form: the same fields by name. A content is read only into a record the message
+  // already holds; the caller installs an empty one of the class it expects.
+  void encodeXML() override;
+  void decodeXML() override;
   // Decodes the content field at `tag` into a record made by its type id.
   virtual void restoreptr(short tag, ZxPack** out);
 

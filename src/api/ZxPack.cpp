@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ZxNumberText.h"
 #include "ZxPackObj.h"
 
 namespace {
@@ -530,8 +531,7 @@ void ZxPack::storeXML(const ZxString& name, long long v) {
 void ZxPack::storeXML(const ZxString& name, float v) {
   char b[64];
   _xopen(name);
-  int n = std::snprintf(b, sizeof b, "%f", static_cast<double>(v));
-  _xput(b, n < static_cast<int>(sizeof b) ? n : static_cast<int>(sizeof b) - 1);
+  _xput(b, zx_format_float(b, sizeof b, v));
   _xclose(name);
 }
 
@@ -631,7 +631,7 @@ void ZxPack::restoreXML(const ZxString& name, long long& v) {
 }
 
 void ZxPack::restoreXML(const ZxString& name, float& v) {
-  if (const std::string* t = _xtext(name)) v = static_cast<float>(std::atof(t->c_str()));
+  if (const std::string* t = _xtext(name)) v = static_cast<float>(zx_read_double(t->c_str()));
 }
 
 void ZxPack::restoreXML(const ZxString& name, unsigned char& v) {

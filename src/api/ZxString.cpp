@@ -7,13 +7,15 @@
 #include <cstring>
 #include <iostream>
 
+#include "ZxNumberText.h"
+
 namespace {
 
 int formatInt(char* out, size_t size, int v) {
   return std::snprintf(out, size, "%d", v);
 }
 int formatFloat(char* out, size_t size, float v) {
-  return std::snprintf(out, size, "%f", static_cast<double>(v));
+  return zx_format_float(out, size, v);
 }
 
 }  // namespace
@@ -473,7 +475,7 @@ long long ZxString::longlongvalue() const {
   return _length ? std::strtoll(value(), nullptr, 10) : 0;
 }
 float ZxString::floatvalue() const {
-  return _length ? static_cast<float>(std::atof(value())) : 0.0f;
+  return _length ? static_cast<float>(zx_read_double(value())) : 0.0f;
 }
 
 namespace {

@@ -203,6 +203,23 @@ TEST_F(Selection, DiscoveryWritesTheCacheAndLaterRequestsUseIt) {
   EXPECT_EQ(supe.count(401, true), 3);
 }
 
+// The domain record holds the configured domain, empty here; the override set by joining rides
+// in the envelope, and the supervisor of that domain is taken.
+TEST_F(Selection, DiscoveryWithAnOverrideAloneAsksWithTheConfiguredDomain) {
+  supe.domain("farm");
+  ZxClient client;
+  client.setDomain("farm");
+  ZxMessage request(100), reply;
+  ASSERT_TRUE(client.converseSupervisor(request, reply));
+  EXPECT_EQ(reply.tag(), 100);
+  EXPECT_EQ(supe.count(401, true), 1);
+  auto got = supe.requests();
+  ASSERT_NE(got[0].content, nullptr);
+  EXPECT_EQ(got[0].contenttype, zxtype::ZxDomain);
+  EXPECT_EQ(std::string(static_cast<ZxDomain*>(got[0].content.get())->value().value()), "");
+  EXPECT_EQ(got[0].kilndomain, "farm");
+}
+
 TEST_F(Selection, DiscoveryIgnoresAnswersForAnotherDomain) {
   setenv("ZX_DOMAIN", "farm", 1);
   supe.domain("other");

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <future>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "OwnProcess.h"
 #include "ZxCompress.h"
 #include "ZxConnection.h"
 #include "ZxGolden.h"
@@ -213,6 +216,25 @@ TEST(ZxConnectionTcp, HostileFramesGiveExactCodesAndTexts) {
     EXPECT_EQ(std::string(c.error().value().value()), k.text);
     EXPECT_EQ(c.handled(), 0u);
   }
+}
+
+// Writing to a closed pipe anywhere in the process fails with EPIPE once the library is set up,
+// instead of ending the process.
+TEST(ZxConnectionInit, IgnoresSigpipeForTheWholeProcess) {
+  kilntest::inOwnProcess([] {
+    signal(SIGPIPE, SIG_DFL);
+    ZxConnection c;
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ::close(fds[0]);
+    errno = 0;
+    EXPECT_EQ(::write(fds[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(fds[1]);
+  });
 }
 
 TEST(ZxConnectionTcp, FrameCutShortBySendingIsAFailureAndRaisesNoSignal) {
@@ -437,6 +459,28 @@ TEST(ZxConnectionWait, TimeOutsAndFailingWaits) {
   EXPECT_EQ(std::string(c.error().value().value()), "select read error: Bad file descriptor");
   EXPECT_TRUE(c.checkpoint(gone, 20, 2));
   EXPECT_EQ(std::string(c.error().value().value()), "select write error: Bad file descriptor");
+}
+
+// A timed-out wait says so on standard error only where the Python module asked for it.
+TEST(ZxConnectionWait, TimeOutIsPrintedOnlyWhenReportingIsOn) {
+  UdpPeer quiet;
+  ZxConnection c(quiet.fd(), ZxConnection::kUdp, 20);
+  ASSERT_FALSE(ZxConnection::reportTimeouts());  // the application's setting
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(c.checkpoint(quiet.fd(), 20, 1));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  ZxConnection::reportTimeouts(true);
+  ::testing::internal::CaptureStderr();
+  const bool read = c.checkpoint(quiet.fd(), 20, 1);
+  const bool write = c.checkpoint(quiet.fd(), 20, 2);  // writable at once: nothing printed
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ZxConnection::reportTimeouts(false);
+  EXPECT_TRUE(read);
+  EXPECT_FALSE(write);
+  EXPECT_EQ(err.rfind("checkpoint(): select() timed out: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(c.error().integervalue(), 42);
 }
 
 TEST(ZxConnectionWait, StepWaits) {

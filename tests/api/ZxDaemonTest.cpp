@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@
 #include "ZxDaemon.h"
 #include "ZxGolden.h"
 #include "ZxLogCapture.h"
+#include "ZxSeams.h"
 #include "ZxStringList.h"
+#include "ZxTempDir.h"
 #include "ZxTestPeer.h"
 
 namespace {
@@ -78,13 +81,22 @@ std::unique_ptr<ZxMessage> replyOn(ZxConnection& c) {
   return m;
 }
 
+// The client configuration is "<root>/etc/zx.conf" of the test's own.
 class DaemonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     d.timeout(100);
     ZxDaemon::setSizeLimit(-1);
+    mkdir((root / "etc").c_str(), 0755);
+    zxseam::setDefaultsRoot(root.path().c_str());
   }
-  void TearDown() override { ZxDaemon::setSizeLimit(-1); }
+  void TearDown() override {
+    ZxDaemon::setSizeLimit(-1);
+    zxseam::setDefaultsRoot("");
+  }
+  void conf(const std::string& text) { std::ofstream(root / "etc/zx.conf") << text; }
+  void restrictDomain() { conf("client_flags = restrict_domain\n"); }
+  ZxTempDir root;
   LogCapture log;
   Recorder d;
 };
@@ -148,7 +160,7 @@ TEST_F(DaemonTest, RefusedAndUndecodableMessagesAreNotHandled) {
 }
 
 TEST_F(DaemonTest, RestrictedDomainIgnoresDatagramsWithoutDomain) {
-  d.clientflags(ZxDaemon::kRestrictDomain);
+  restrictDomain();
   ASSERT_TRUE(d.openport(kLoopback, 0, 2));
   UdpPeer sender;
   ZxMessage none(100);
@@ -165,7 +177,7 @@ TEST_F(DaemonTest, RestrictedDomainIgnoresDatagramsWithoutDomain) {
 }
 
 TEST_F(DaemonTest, RestrictedDomainAnswersTcpWithTagZero) {
-  d.clientflags(ZxDaemon::kRestrictDomain);
+  restrictDomain();
   ASSERT_TRUE(d.openport(kLoopback, 0));
   ZxConnection client("127.0.0.1", d.port(0), ZxConnection::kTcp, 2000);
   ASSERT_TRUE(client.active());
@@ -301,7 +313,7 @@ TEST_F(DaemonTest, DisplayNamesEveryPort) {
 // Each line is written only when its category is enabled in the verbosity.
 TEST_F(DaemonTest, LinesFollowTheirVerbosityBit) {
   ASSERT_TRUE(d.openport(kLoopback, 0, 2));
-  d.clientflags(ZxDaemon::kRestrictDomain);
+  restrictDomain();
   UdpPeer sender;
   ZxMessage none(100), m(42);
   ZxConnection idle;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommaLocale.h"
 #include "ZxDefaults.h"
 #include "ZxJobConfig.h"
 #include "ZxSeams.h"
@@ -54,6 +55,28 @@ class JobTypes : public ::testing::Test {
     return path;
   }
   ZxString ab() const { return ZxString((tmp / "a" + ":" + tmp / "b").c_str()); }
+  // Each version key and value makes the type valid or not.
+  void versionChecks() {
+    struct Case {
+      const char* key;
+      const char* value;
+      bool valid;
+    } cases[] = {
+        {"minimum_kiln_version", "8.0", true},   {"minimum_kiln_version", "8.1", true},
+        {"minimum_kiln_version", "8.2", false},  {"minimum_kiln_version", "", true},
+        {"minimum_kiln_version", "9", false},    {"required_kiln_version", "8.1", true},
+        {"required_kiln_version", "8.10", true}, {"required_kiln_version", "8.0", false},
+        {"required_kiln_version", "7", false},   {"required_kiln_version", "8.1.2", true},
+        {"required_kiln_version", "", true},
+    };
+    for (const Case& c : cases) {
+      std::string name = "t" + std::to_string(_types++);
+      type("a", name, (std::string(c.key) + " = " + c.value + "\ndetail = kept\n").c_str());
+      ZxJobConfig j(name.c_str(), ab());
+      EXPECT_EQ(j.valid(), c.valid) << c.key << " " << c.value;
+      EXPECT_EQ(s(j.detail()), "kept");  // loaded even when refused
+    }
+  }
   std::vector<std::string> available(const ZxString& path) {
     ZxStringList l;
     ZxJobConfig::available(path, l);
@@ -66,6 +89,7 @@ class JobTypes : public ::testing::Test {
  private:
   bool _hadPath = false;
   std::string _path;
+  int _types = 0;
 };
 
 }  // namespace
@@ -110,26 +134,14 @@ TEST_F(JobTypes, DotNamesAreNotTypes) {
 }
 
 TEST_F(JobTypes, VersionChecks) {
-  struct Case {
-    const char* key;
-    const char* value;
-    bool valid;
-  } cases[] = {
-      {"minimum_kiln_version", "8.0", true},   {"minimum_kiln_version", "8.1", true},
-      {"minimum_kiln_version", "8.2", false},  {"minimum_kiln_version", "", true},
-      {"minimum_kiln_version", "9", false},    {"required_kiln_version", "8.1", true},
-      {"required_kiln_version", "8.10", true}, {"required_kiln_version", "8.0", false},
-      {"required_kiln_version", "7", false},   {"required_kiln_version", "8.1.2", true},
-      {"required_kiln_version", "", true},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    std::string name = "t" + std::to_string(n++);
-    type("a", name, (std::string(c.key) + " = " + c.value + "\ndetail = kept\n").c_str());
-    ZxJobConfig j(name.c_str(), ab());
-    EXPECT_EQ(j.valid(), c.valid) << c.key << " " << c.value;
-    EXPECT_EQ(s(j.detail()), "kept");  // loaded even when refused
-  }
+  versionChecks();
+}
+
+// A host program may have set a locale whose decimal point is a comma: "8.2" still reads 8.2.
+TEST_F(JobTypes, VersionChecksUnderADecimalCommaLocale) {
+  zxtest::ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.active()) << "no decimal-comma locale could be had";
+  versionChecks();
 }
 
 TEST_F(JobTypes, PlatformPairsAndResolvedPaths) {

@@ -3,14 +3,18 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "ZxLogCapture.h"
 #include "ZxMediator.h"
+#include "ZxSeams.h"
 #include "ZxStringList.h"
+#include "ZxTempDir.h"
 
 namespace {
 using zxtest::LogCapture;
@@ -129,6 +133,29 @@ TEST_F(MediatorTest, ForgedSenderIsIgnored) {
   EXPECT_EQ(m.stats().count(), 0);
   ASSERT_EQ(log.lines().size(), 3u);
   EXPECT_EQ(log.lines()[0], "WARNING: ignoring notification from 127.0.0.2\n");
+}
+
+// The farm-domain rule of the wait comes from the client configuration.
+TEST_F(MediatorTest, RestrictDomainInTheClientConfigurationRefusesPostsWithoutDomain) {
+  ZxTempDir root;
+  mkdir((root / "etc").c_str(), 0755);
+  std::ofstream(root / "etc/zx.conf") << "client_flags = restrict_domain\n";
+  zxseam::setDefaultsRoot(root.path().c_str());
+  Sender supervisor("127.0.0.1");
+  supervisor.send(m.port(0), postNotice("no-domain"));
+  ZxMessage farm(ZxMediator::kPost);
+  auto* p = new ZxPost;
+  p->triggers("farm-done");
+  farm.content(p);
+  farm.kilndomain("farm");
+  supervisor.send(m.port(0), farm);
+
+  const int handled = m.eventloop(2);
+  zxseam::setDefaultsRoot("");
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(m.post().triggers(), ZxString("farm-done"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
 }
 
 TEST_F(MediatorTest, NoRegisteredSupervisorHearsNobody) {

@@ -33,6 +33,16 @@ std::string withContent(const std::string& content) {
   return base + std::string("\x00\x03\x00\x04", 4) + content;
 }
 
+// Every field of the envelope but the tag and the content, set apart from its default.
+void fillSender(ZxMessage& m) {
+  m.user("ana");
+  m.domain("studio");
+  m.kilndomain("farm");
+  m.kilnregion("north");
+  m.macaddress(ZxMacAddress("00:1B:63:0A:0B:0C"));
+  m.version(531);
+}
+
 // Counts deletions of a record lent to a message.
 struct Counted : ZxStringList {
   static inline int deleted = 0;
@@ -70,12 +80,7 @@ TEST(ZxMessageEncoding, ContentFollowsTheContentType) {
 
 TEST(ZxMessageEncoding, RoundTripCarriesEveryFieldAndAFreshContent) {
   ZxMessage m(100);
-  m.user("ana");
-  m.domain("studio");
-  m.kilndomain("farm");
-  m.kilnregion("north");
-  m.macaddress(ZxMacAddress("00:1B:63:0A:0B:0C"));
-  m.version(531);
+  fillSender(m);
   m.content(strings({"alpha", "", "gamma"}));
   std::string bytes = packed(m);
 
@@ -105,6 +110,79 @@ TEST(ZxMessageEncoding, MissingVersionKeepsTheReceiversOwn) {
   ZxMessage fresh;
   ASSERT_EQ(fresh.unpack(bytes.data(), static_cast<int>(bytes.size())), ZxPack::kDecoded);
   EXPECT_EQ(fresh.version(), 530);
+}
+
+namespace {
+// Written by hand: every field by name in order, the content right after its type.
+const char* const kMessageXml =
+    "<version>1</version>\n"
+    "<object type = 'message'>\n"
+    "\t<tag>100</tag>\n"
+    "\t<user>ana</user>\n"
+    "\t<domain>studio</domain>\n"
+    "\t<mac_address>\n"
+    "\t\t<object type = 'macaddress'>\n"
+    "\t\t\t<value>00:1B:63:0A:0B:0C</value>\n"
+    "\t\t</object>\n"
+    "\t</mac_address>\n"
+    "\t<content_type>55</content_type>\n"
+    "\t<content>\n"
+    "\t\t<object type = 'string_list'>\n"
+    "\t\t\t<item>alpha</item>\n"
+    "\t\t\t<item>gamma</item>\n"
+    "\t\t</object>\n"
+    "\t</content>\n"
+    "\t<version>531</version>\n"
+    "\t<kiln_domain>farm</kiln_domain>\n"
+    "\t<kiln_region>north</kiln_region>\n"
+    "</object>";
+
+int readXml(ZxMessage& m, const std::string& xml) {
+  const std::string doc = "<zx>" + xml + "</zx>";
+  return m.unpackXML(doc.data(), static_cast<int>(doc.size()));
+}
+
+}  // namespace
+
+TEST(ZxMessageXml, WritesEveryFieldAndTheContent) {
+  ZxMessage m(100);
+  fillSender(m);
+  m.address(ZxAddress("10.1.2.3"));  // never written
+  m.content(strings({"alpha", "gamma"}));
+  ASSERT_TRUE(m.packXML());
+  EXPECT_EQ(std::string(m.packContents(), static_cast<size_t>(m.packSize())), kMessageXml);
+
+  // Without a content: no "content" element, the content type stays.
+  m.clear();
+  ASSERT_TRUE(m.packXML());
+  std::string noContent = kMessageXml;
+  const size_t from = noContent.find("\t<content>");
+  noContent.erase(from, noContent.find("\t<version>531") - from);
+  EXPECT_EQ(std::string(m.packContents(), static_cast<size_t>(m.packSize())), noContent);
+}
+
+TEST(ZxMessageXml, ReadsEveryFieldAndTheContentIntoAPresetRecord) {
+  ZxMessage back;
+  auto* l = new ZxStringList;
+  back.content(l);
+  ASSERT_EQ(readXml(back, kMessageXml), ZxPack::kXmlRead);
+  EXPECT_EQ(back.tag(), 100);
+  EXPECT_EQ(std::string(back.user().value()), "ana");
+  EXPECT_EQ(std::string(back.domain().value()), "studio");
+  EXPECT_EQ(std::string(back.macaddress().value().value()), "00:1B:63:0A:0B:0C");
+  EXPECT_EQ(back.contenttype(), zxtype::ZxStringList);
+  EXPECT_EQ(back.version(), 531);
+  EXPECT_EQ(std::string(back.kilndomain().value()), "farm");
+  EXPECT_EQ(std::string(back.kilnregion().value()), "north");
+  ASSERT_EQ(back.content(), l);
+  EXPECT_EQ(std::string(l->join(",").value()), "alpha,gamma");
+
+  // No preset content: the element is passed over and none is made.
+  ZxMessage bare;
+  ASSERT_EQ(readXml(bare, kMessageXml), ZxPack::kXmlRead);
+  EXPECT_EQ(bare.tag(), 100);
+  EXPECT_EQ(bare.contenttype(), zxtype::ZxStringList);
+  EXPECT_EQ(bare.content(), nullptr);
 }
 
 TEST(ZxMessageFactory, UnregisteredIdGivesNullAndOneLogLine) {

@@ -1,11 +1,12 @@
 """Settings methods: supervisor, time-out, client log path, version and last error."""
 
+import socket
 import threading
 
 import pytest
 
 import _zx
-from conftest import write_config
+from conftest import seams, write_config
 
 
 def test_version_ignores_any_arguments():
@@ -32,6 +33,22 @@ def test_timeout_falls_back_to_the_configured_one(farm_root):
 def test_timeout_default_without_configuration():
     _zx.settimeout(0)
     assert _zx.gettimeout() == 600000
+
+
+def test_a_wait_that_runs_out_says_so_on_standard_error(farm_root, capfd):
+    # Discovery on a port that takes the broadcasts and never answers.
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as quiet:
+        quiet.bind(("127.0.0.1", 0))
+        seams.zxpy_seam_ports(quiet.getsockname()[1], 0, 0)
+        write_config(farm_root, zx_domain="farm")
+        _zx.settimeout(120)
+        capfd.readouterr()
+        with pytest.raises(RuntimeError, match="select read timeout"):
+            _zx.jobinfo()
+    lines = capfd.readouterr().err.splitlines()
+    waits = [line for line in lines if line.startswith("checkpoint(): select() timed out")]
+    assert waits, lines
+    assert all(line.startswith("checkpoint(): select() timed out: ") for line in waits)
 
 
 def test_logpath_falls_back_to_the_configured_one(farm_root):

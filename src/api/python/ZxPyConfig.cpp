@@ -8,6 +8,7 @@
 #include "ZxConfig.h"
 #include "ZxDbField.h"
 #include "ZxDbRows.h"
+#include "ZxNumberText.h"
 #include "ZxPathMap.h"
 #include "ZxPreference.h"
 #include "ZxPyModule.h"
@@ -31,7 +32,7 @@ PyObject* typedValue(const ZxDbField& field) {
       return v;
     }
     case ZxDbField::kFloat:
-      return PyFloat_FromDouble(std::atof(text.value()));
+      return PyFloat_FromDouble(zx_read_double(text.value()));
     case ZxDbField::kBoolean: {
       char c = text.length() > 0 ? text.value()[0] : '\0';
       return zxpy::boolean(c == 't' || c == 'T');

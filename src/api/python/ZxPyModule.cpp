@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ZxConnection.h"
 #include "ZxDefaults.h"
 
 namespace {
@@ -260,6 +261,8 @@ PyObject* integer(long long value) {
 PyMODINIT_FUNC init_zxModule(const char* name) {
   static std::once_flag filled;
   std::call_once(filled, fillDefinition, name);
+  // A script sees on standard error that a farm peer kept it waiting.
+  ZxConnection::reportTimeouts(true);
   // C API version 1013, that of every interpreter the module is built for.
   PyObject* module = PyModule_Create2(&moduleDef, 1013);
   if (!module) return nullptr;
