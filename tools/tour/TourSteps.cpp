@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,6 +45,7 @@
 #include "ui/widget/AdministrationWidget.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
+#include "ui/widget/LightToolButton.h"
 #include "ui/widget/PropertiesWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
 #include "ui/widget/ThumbnailViewer.h"
@@ -269,6 +272,37 @@ Step timeGraphs(Window* window) {
 
 // The window as it opened, inside its screen's available area, with the frames of a job at work
 // (running and waiting) and no negative run time.
+// The job list after its "running" button went on and off again, scrolled sideways halfway:
+// its header and cells as before the filter.
+Step statusFilteredJobs(Window* window) {
+  Step step = dock(QStringLiteral("jobs-status-on-off"), QStringLiteral("MainCustomJobDock"), {});
+  auto toggled = std::make_shared<bool>(false);
+  step.ready = [window, toggled]() -> QWidget* {
+    ui::widget::CustomModelViewDock* list = window->mainJobDock();
+    QTreeView* view = list->treeView();
+    if (!list->isVisible() || rows(view->model()) == 0) return nullptr;
+    if (!std::exchange(*toggled, true)) {
+      ui::widget::LightToolButton* running = list->statusButtons().value(QStringLiteral("running"));
+      if (!running) throw Missing(QStringLiteral("no \"running\" status button"));
+      running->click();
+      running->click();
+      return nullptr;
+    }
+    const int sections = view->header()->count();
+    if (sections != view->model()->columnCount())
+      throw Missing(QStringLiteral("%1 header sections over %2 columns")
+                        .arg(sections)
+                        .arg(view->model()->columnCount()));
+    QScrollBar* across = view->horizontalScrollBar();
+    across->setValue(across->maximum() / 2);
+    return list;
+  };
+  step.close = [window](QWidget*) {
+    window->mainJobDock()->treeView()->horizontalScrollBar()->setValue(0);
+  };
+  return step;
+}
+
 Step openedWindow(Window* window) {
   ui::KilnUIMainWindowForm* form = window->form();
   Step step = dock(QStringLiteral("jobs"), QStringLiteral("MainCustomJobDock"), {});
@@ -556,6 +590,7 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
 
   // ---- the lists, then the selected job's docks
   steps << openedWindow(window);
+  steps << statusFilteredJobs(window);
   steps << dock(
       QStringLiteral("workers"), QStringLiteral("MainCustomWorkerDock"),
       [window](QDockWidget*) { return rows(window->mainWorkerDock()->treeView()->model()) >= 20; });

@@ -60,17 +60,20 @@ void CustomTreeFieldFilterProxyModel::setSearch(const QString& text) {
   }
 }
 
+// Both pick rows only. Rows go and come as removals and insertions: a whole new layout would
+// have the view's header lay its sections out again from the persistent indexes of the first
+// row, and with that row filtered out every column went back to the default width.
 void CustomTreeFieldFilterProxyModel::setStatuses(int column, const QList<QString>& statuses) {
   _statusColumn = statuses.isEmpty() ? -1 : column;
   _statuses = statuses;
-  invalidate();
+  invalidateRowsFilter();
 }
 
 void CustomTreeFieldFilterProxyModel::forceExcludeNotMatchedOnColumn(int column,
                                                                      const QVariant& value) {
   _forcedColumn = column;
   _forcedValue = value;
-  invalidate();
+  invalidateRowsFilter();
 }
 
 const QList<QStringList>& CustomTreeFieldFilterProxyModel::orClauses() const {

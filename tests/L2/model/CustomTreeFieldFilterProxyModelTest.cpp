@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTreeView>
+#include <functional>
 
 #include "AssertionText.h"
 #include "FilterCodes.h"
@@ -176,6 +180,53 @@ TEST(CustomTreeFieldFilterProxyModel, StatusButtonsAndForcedValueNarrowTheSearch
   EXPECT_EQ(list.sortedIds(), QStringList({"1"}));
   list.proxy.forceExcludeNotMatchedOnColumn(-1, QVariant());
   EXPECT_EQ(list.sortedIds(), QStringList({"1", "3"}));
+}
+
+// The status buttons and the forced value pick rows: those that go and come are removed and
+// inserted, never laid out anew, so a view over the list keeps its header's sections as they
+// were, also when its first row is filtered out.
+TEST(CustomTreeFieldFilterProxyModel, StatusAndForcedValueChangesKeepTheViewsSections) {
+  Grouped list(farm(), false);
+  QTreeView view;
+  view.setModel(&list.proxy);
+  QHeaderView* header = view.header();
+  for (int section = 0; section < header->count(); ++section)
+    header->resizeSection(section, 40 + 7 * section);
+  const auto widths = [header] {
+    QList<int> all;
+    for (int section = 0; section < header->count(); ++section)
+      all.append(header->sectionSize(section));
+    return all;
+  };
+  const QList<int> before = widths();
+  ASSERT_EQ(list.proxy.index(0, 0).data().toString(), "1");
+  QSignalSpy layouts(&list.proxy, &QAbstractItemModel::layoutChanged);
+
+  struct Change {
+    const char* what;
+    std::function<void()> on, off;
+    QStringList shown;
+  };
+  const Change changes[] = {
+      {"status",
+       [&] { list.proxy.setStatuses(kStatus, {"done"}); },
+       [&] { list.proxy.setStatuses(kStatus, {}); },
+       {"5"}},
+      {"forced value",
+       [&] { list.proxy.forceExcludeNotMatchedOnColumn(kUser, QStringLiteral("amy")); },
+       [&] { list.proxy.forceExcludeNotMatchedOnColumn(-1, QVariant()); },
+       {"3"}},
+  };
+  for (const Change& change : changes) {
+    change.on();
+    EXPECT_EQ(list.ids(), change.shown) << change.what;
+    EXPECT_EQ(widths(), before) << change.what;
+    change.off();
+    EXPECT_EQ(list.sortedIds().size(), 5) << change.what;
+    EXPECT_EQ(widths(), before) << change.what;
+  }
+  EXPECT_EQ(layouts.count(), 0);
+  EXPECT_TRUE(list.watch.findings().isEmpty()) << list.watch.findings().join("\n").toStdString();
 }
 
 TEST(CustomTreeFieldFilterProxyModel, ReadsTheSearchIntoClausesOfTerms) {

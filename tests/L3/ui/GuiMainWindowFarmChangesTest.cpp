@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QDockWidget>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -22,7 +26,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <functional>
+#include <ostream>
 
+#include "../plugin/PluginFixtures.h"
 #include "../plugin/internal/JobActionFixtures.h"
 #include "FarmPushes.h"
 #include "ListFarmTest.h"
@@ -525,6 +531,164 @@ TEST_F(GuiWindowFarmChanges, JobsComingAndGoingAboveTheViewLeaveItsRowsInPlace) 
       EXPECT_EQ(topRowJob(), top) << change.what;
       EXPECT_EQ(view->visualRect(view->indexAt(QPoint(0, 0))).top(), 0) << change.what;
     }
+  }
+}
+
+// ---- the lists stay readable through their status buttons ------------------------------------
+
+// What a list shows of its columns: the header's sections, their titles and widths, the view's
+// columns and how far it scrolls sideways.
+struct ColumnsLook {
+  int sections = 0;
+  int columns = 0;
+  QStringList titles;
+  QList<int> widths;
+  int range = 0;
+  bool operator==(const ColumnsLook&) const = default;
+};
+
+void PrintTo(const ColumnsLook& look, std::ostream* out) {
+  *out << look.sections << " sections, " << look.columns << " columns, range " << look.range << ": "
+       << look.titles.join(',').toStdString() << " /";
+  for (const int width : look.widths) *out << ' ' << width;
+}
+
+ColumnsLook columnsOf(QTreeView* view) {
+  ColumnsLook look;
+  QHeaderView* header = view->header();
+  look.sections = header->count();
+  look.columns = view->model()->columnCount();
+  for (int section = 0; section < header->count(); ++section) {
+    look.titles << view->model()->headerData(section, Qt::Horizontal).toString();
+    look.widths << header->sectionSize(section);
+  }
+  look.range = view->horizontalScrollBar()->maximum();
+  return look;
+}
+
+// A status button pressed and released again, a few times, leaves the header, the columns and
+// the horizontal range as they were, and the list scrolled sideways still shows its titles and
+// cells; for jobs and for workers alike.
+TEST_F(GuiWindowFarmChanges, AStatusButtonOnAndOffLeavesTheColumnsAsTheyWere) {
+  std::vector<ZxJob*> jobs;
+  for (int i = 0; i < 12; ++i) jobs.push_back(job("filtered " + std::to_string(i), 6, 1));
+  ASSERT_EQ(submit(jobs).size(), jobs.size());
+  advance(1);
+  open(12);
+  ASSERT_TRUE(kilntest::holdsRows(window->mainWorkerDock(), int(options.workers)));
+
+  // More jobs than slots: some jobs wait, and every worker runs (none idle).
+  struct List {
+    const char* what;
+    CustomModelViewDock* dock;
+    const char* status;
+  };
+  const List lists[] = {{"jobs", window->mainJobDock(), "running"},
+                        {"workers", window->mainWorkerDock(), "idle"}};
+  for (const List& list : lists) {
+    list.dock->show();
+    list.dock->raise();
+    QCoreApplication::processEvents();
+    QTreeView* view = list.dock->treeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window())) << list.what;
+    const int rows = view->model()->rowCount();
+    ASSERT_GT(rows, 1) << list.what;
+    ui::widget::LightToolButton* button = list.dock->statusButtons().value(list.status);
+    ASSERT_TRUE(button) << list.what;
+    const ColumnsLook before = columnsOf(view);
+    ASSERT_GT(before.sections, 1) << list.what;
+
+    for (int round = 0; round < 3; ++round) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(button->isChecked()) << list.what;
+      EXPECT_LT(view->model()->rowCount(), rows) << list.what << ": some rows are filtered out";
+      EXPECT_EQ(columnsOf(view), before) << list.what << ", filtered, round " << round;
+      QTest::mouseClick(button, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      ASSERT_FALSE(button->isChecked()) << list.what;
+      EXPECT_EQ(view->model()->rowCount(), rows) << list.what;
+      EXPECT_EQ(columnsOf(view), before) << list.what << ", round " << round;
+    }
+
+    // Scrolled sideways, a section with its title stands at the left edge over cells that show
+    // text.
+    QScrollBar* horizontal = view->horizontalScrollBar();
+    horizontal->setValue(horizontal->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int section = view->header()->logicalIndexAt(1);
+    ASSERT_GE(section, 0) << list.what;
+    EXPECT_FALSE(view->model()->headerData(section, Qt::Horizontal).toString().isEmpty())
+        << list.what;
+    const QModelIndex cell = view->indexAt(QPoint(1, 1));
+    ASSERT_TRUE(cell.isValid()) << list.what;
+    EXPECT_EQ(cell.column(), section) << list.what;
+    horizontal->setValue(0);
+  }
+}
+
+// Newest first at the very top: while the pointer rests on a row, or a menu opened on it is
+// open, a new job leaves that row under the pointer; once the pointer has gone, the list shows
+// the newest job at its top again.
+TEST_F(GuiWindowFarmChanges, AtTheTopTheRowUnderThePointerStaysUntilThePointerLeaves) {
+  const std::vector<int> ids = openOnALongList();
+  ASSERT_EQ(ids.size(), 80u);
+  CustomModelViewDock* list = window->mainJobDock();
+  QTreeView* view = list->treeView();
+  QWidget* rowsArea = view->viewport();
+  ASSERT_EQ(view->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QScrollBar* vertical = view->verticalScrollBar();
+  auto* search = list->findChild<QLineEdit*>(QStringLiteral("searchText"));
+  ASSERT_TRUE(search);
+  const QPoint away = search->mapToGlobal(search->rect().center());
+  const int rowHeight = view->sizeHintForRow(0);
+  const QPoint point(rowsArea->width() / 2, 4 * rowHeight + rowHeight / 2);
+  const auto underPointer = [&] { return view->indexAt(point).siblingAtColumn(0).data().toInt(); };
+
+  // A menu entry for the rows' menu, for the length of the test.
+  const QString group = QStringLiteral("Rows held");
+  const auto unregister =
+      qScopeGuard([&] { plugin::PluginManager::me()->clearInternalPluginContext(group); });
+  int rows = 80;
+  struct Hold {
+    const char* what;
+    bool menu;
+  };
+  const Hold holds[] = {{"the pointer on a row", false}, {"a menu open on the row", true}};
+  for (const Hold& hold : holds) {
+    QCursor::setPos(away);
+    vertical->setValue(0);
+    QCoreApplication::processEvents();
+    QCursor::setPos(rowsArea->mapToGlobal(point));
+    QCoreApplication::processEvents();
+    const int under = underPointer();
+    ASSERT_NE(under, 0) << hold.what;
+    QWidget* menu = nullptr;
+    if (hold.menu) {
+      plugin::PluginManager::me()->addInternalPlugin(
+          group, std::make_shared<kilntest::RecordingPlugin>(kilntest::PluginSpec{"Kill"}));
+      plugin::PluginManager::me()->initInternalPlugins(group);
+      window->selectJob(under);
+      emit view->customContextMenuRequested(point);
+      QCoreApplication::processEvents();
+      menu = QApplication::activePopupWidget();
+      ASSERT_TRUE(menu) << hold.what;
+      // Into the menu: the rows stay held while it is open.
+      QCursor::setPos(menu->mapToGlobal(menu->rect().center()));
+      QCoreApplication::processEvents();
+    }
+
+    const int id = submit({job("arrived", 3, 1)}).at(0);
+    ASSERT_TRUE(kilntest::holdsRows(list, ++rows)) << hold.what;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(underPointer(), under) << hold.what;
+    EXPECT_NE(topRowJob(), id) << hold.what;
+
+    if (menu) menu->hide();
+    QCursor::setPos(away);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vertical->value(), 0) << hold.what;
+    EXPECT_EQ(topRowJob(), id) << hold.what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
@@ -68,22 +70,32 @@ QIcon resourceIcon(const QString& path) {
 // Holds the list where the user left it while the dock changes rows or the selection: the
 // columns where they were scrolled, and the rows in view where they were on the screen, so that
 // rows added or removed above them (a new job, newest first) do not move them under the pointer.
-// A view at its very top stays there, where new rows come into sight. A new current index would
-// otherwise also scroll to it (and to the left edge, for its first column).
+// A view at its very top stays there, where new rows come into sight, unless the rows are held
+// (the pointer on them, or a menu opened on them): then its rows stay too, and `fromTop` keeps
+// where they went, for the list to go back to its top once the hold ends. A new current index
+// would otherwise also scroll to it (and to the left edge, for its first column).
 class ScrollKept {
  public:
-  explicit ScrollKept(QTreeView* view)
+  ScrollKept(QTreeView* view, bool held, std::optional<int>& fromTop)
       : _view(view),
         _autoScroll(view->hasAutoScroll()),
         _horizontal(view->horizontalScrollBar()->value()),
-        _vertical(view->verticalScrollBar()->value()) {
+        _vertical(view->verticalScrollBar()->value()),
+        _fromTop(fromTop) {
     _view->setAutoScroll(false);
-    if (_vertical > _view->verticalScrollBar()->minimum()) rememberRowsInView();
+    const int top = _view->verticalScrollBar()->minimum();
+    // Still at the top where the hold kept its rows, unless the user scrolled since.
+    const bool atTop = _vertical == top || (_fromTop && *_fromTop == _vertical);
+    if (!atTop) _fromTop.reset();
+    _heldAtTop = held && atTop;
+    if (_vertical > top || held) rememberRowsInView();
   }
   ~ScrollKept() {
     _view->setAutoScroll(_autoScroll);
     _view->horizontalScrollBar()->setValue(_horizontal);
     if (!putBackRowsInView()) _view->verticalScrollBar()->setValue(_vertical);
+    const QScrollBar* vertical = _view->verticalScrollBar();
+    if (_heldAtTop && vertical->value() != vertical->minimum()) _fromTop = vertical->value();
   }
   ScrollKept(const ScrollKept&) = delete;
   ScrollKept& operator=(const ScrollKept&) = delete;
@@ -126,6 +138,8 @@ class ScrollKept {
   bool _autoScroll;
   int _horizontal;
   int _vertical;
+  std::optional<int>& _fromTop;
+  bool _heldAtTop = false;
   QList<RowInView> _rows;
 };
 
@@ -283,6 +297,7 @@ void CustomModelViewDock::buildForm() {
   _view->header()->setCascadingSectionResizes(false);
   _view->header()->setHighlightSections(true);
   grid->addWidget(_view, 3, 1);
+  _view->viewport()->installEventFilter(this);
 
   setWidget(_contents);
 }
@@ -348,6 +363,10 @@ void CustomModelViewDock::connectControls() {
     if (QItemSelectionModel* selection = _view->selectionModel()) selection->clear();
   });
   connect(_view, &QWidget::customContextMenuRequested, this, &QWidget::customContextMenuRequested);
+  // The menu the window opens for the request, once its handlers have run.
+  connect(
+      _view, &QWidget::customContextMenuRequested, this, [this] { watchRowsMenu(); },
+      Qt::QueuedConnection);
   connect(_addPresetButton, &QToolButton::released, this,
           &CustomModelViewDock::addPresetForCurrentStructure);
   connect(_addLevelButton, &QToolButton::released, this, [this] {
@@ -454,7 +473,7 @@ void CustomModelViewDock::initModels() {
 
 void CustomModelViewDock::applyUpdate(const type::UpdateDetail& detail) {
   if (!_treeModel) return;
-  const ScrollKept kept(_view);
+  const ScrollKept kept(_view, rowsHeld(), _heldFromTop);
   _itemModel->update(detail);
   if (_deferTreeLoad) {
     // Built by the levels set next, or on the next turn of the event loop without them.
@@ -560,7 +579,7 @@ QString CustomModelViewDock::name() const {
 }
 
 void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
-  const ScrollKept kept(_view);
+  const ScrollKept kept(_view, rowsHeld(), _heldFromTop);
   _view->setUpdatesEnabled(false);
   const type::UpdateDetail detail(rows);
   const Items selected = _treeModel ? (applyPendingTreeLoad(), selectedItems()) : Items();
@@ -579,7 +598,7 @@ void CustomModelViewDock::updateData(const type::KilnItemModelData& rows) {
 
 void CustomModelViewDock::removeItems(const QList<QVariant>& ids) {
   if (ids.isEmpty() || !_itemModel) return;
-  const ScrollKept kept(_view);
+  const ScrollKept kept(_view, rowsHeld(), _heldFromTop);
   applyPendingTreeLoad();
   const Items selected = selectedItems();
   QSet<QString> gone;
@@ -651,7 +670,7 @@ CustomModelViewDock::Items CustomModelViewDock::selectedItems() const {
 }
 
 void CustomModelViewDock::setSelection(const Items& items) {
-  const ScrollKept kept(_view);
+  const ScrollKept kept(_view, rowsHeld(), _heldFromTop);
   const QSignalBlocker quiet(_view);
   if (QItemSelectionModel* selection = _view->selectionModel()) selection->clear();
   bool first = true;
@@ -825,6 +844,47 @@ void CustomModelViewDock::updateIconColor() {
   if (_list.owner < 0) _onlyUsersJobsButton->hide();
 
   processLevelWidgets([](RemovableComboBox* combo) { combo->updateButton(); });
+}
+
+bool CustomModelViewDock::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _view->viewport()) {
+    if (event->type() == QEvent::Enter) {
+      _pointerOnRows = true;
+    } else if (event->type() == QEvent::Leave) {
+      _pointerOnRows = false;
+      // Into a menu opened on the rows: they stay held while it is open.
+      watchRowsMenu();
+      releaseRows();
+    }
+  } else if (watched == _rowsMenu && event->type() == QEvent::Hide) {
+    _rowsMenu->removeEventFilter(this);
+    _rowsMenu = nullptr;
+    // The pointer may have come back while the menu had it, unseen by the rows.
+    const QWidget* rows = _view->viewport();
+    _pointerOnRows =
+        rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+    releaseRows();
+  }
+  return QDockWidget::eventFilter(watched, event);
+}
+
+bool CustomModelViewDock::rowsHeld() const {
+  return _pointerOnRows || (_rowsMenu && _rowsMenu->isVisible());
+}
+
+void CustomModelViewDock::watchRowsMenu() {
+  QWidget* popup = QApplication::activePopupWidget();
+  if (!popup || popup == _rowsMenu) return;
+  if (_rowsMenu) _rowsMenu->removeEventFilter(this);
+  _rowsMenu = popup;
+  _rowsMenu->installEventFilter(this);
+}
+
+void CustomModelViewDock::releaseRows() {
+  if (rowsHeld()) return;
+  const std::optional<int> fromTop = std::exchange(_heldFromTop, std::nullopt);
+  QScrollBar* vertical = _view->verticalScrollBar();
+  if (fromTop && vertical->value() == *fromTop) vertical->setValue(vertical->minimum());
 }
 
 void CustomModelViewDock::showEvent(QShowEvent* event) {

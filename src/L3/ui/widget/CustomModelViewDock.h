@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -171,6 +172,7 @@ class CustomModelViewDock : public QDockWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildForm();
@@ -198,6 +200,13 @@ class CustomModelViewDock : public QDockWidget {
   // The view's row of an id found through the tree; invalid where a search must do.
   QModelIndex shownRowOf(int column, const QVariant& value) const;
   void levelsChanged();
+  // The pointer holds the rows where they are while it rests on them or in a menu opened on
+  // them.
+  bool rowsHeld() const;
+  // Follows the popup open now (the rows' menu) until it closes.
+  void watchRowsMenu();
+  // Once the hold ends, a list it kept from its top goes back there, unless the user scrolled.
+  void releaseRows();
   // Stores the functions the dialog hands back and moves levels and presets off names that
   // went.
   void storeLevelFunctions(const QMap<QString, model::LevelFunctions>& functions);
@@ -231,6 +240,10 @@ class CustomModelViewDock : public QDockWidget {
   // Rows the item model took while the tree waited.
   bool _pendingTreeLoad = false;
   bool _creatingLevels = false;
+  bool _pointerOnRows = false;
+  QPointer<QWidget> _rowsMenu;
+  // Where the held rows put the view since it was at its top.
+  std::optional<int> _heldFromTop;
 
   // The form.
   QWidget* _contents = nullptr;
