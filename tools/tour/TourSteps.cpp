@@ -270,8 +270,6 @@ Step timeGraphs(Window* window) {
   return step;
 }
 
-// The window as it opened, inside its screen's available area, with the frames of a job at work
-// (running and waiting) and no negative run time.
 // The job list after its "running" button went on and off again, scrolled sideways halfway:
 // its header and cells as before the filter.
 Step statusFilteredJobs(Window* window) {
@@ -303,6 +301,8 @@ Step statusFilteredJobs(Window* window) {
   return step;
 }
 
+// The window as it opened, inside its screen's available area, with the frames of a job at work
+// (running and waiting) and no negative run time.
 Step openedWindow(Window* window) {
   ui::KilnUIMainWindowForm* form = window->form();
   Step step = dock(QStringLiteral("jobs"), QStringLiteral("MainCustomJobDock"), {});
