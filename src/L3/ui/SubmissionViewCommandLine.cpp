@@ -9,6 +9,7 @@
 #include "config/Constants.h"
 #include "exception/EbzAssert.h"
 #include "plugin/impl/SubmissionPlugin.h"
+#include "type/Path.h"
 #include "ui/SubmissionView.h"
 #include "util/Strings.h"
 #include "util/python/Conversion.h"
@@ -128,15 +129,17 @@ QString SubmissionView::buildCommandLineDict(const QString& name,
       const py::dict names = contextNamespace(_context);
       const py::str variable = util::python::toPython(variableName(name));
       try {
-        // A path as its text, as the form's Python objects hand paths out.
-        names[variable] = isPathType(argument->type())
-                              ? py::object(util::python::toPython(argument->stringValue(value)))
+        // A path as the application's Path object, a copy of the argument's value.
+        names[variable] = value.userType() == qMetaTypeId<type::Path>()
+                              ? py::cast(value.value<type::Path>())
                               : util::python::toPython(value);
         // A table becomes a dictionary by a call; the name stays out of any source text.
         if (argument->type() == c::stringTypeTable)
           names[variable] = py::module_::import("builtins").attr("dict")(names[variable]);
       } catch (const py::error_already_set&) {
         util::python::printError();
+      } catch (const py::cast_error&) {
+        util::python::printError();  // the application's classes are not bound
       }
     }
   }

@@ -353,9 +353,9 @@ TEST_F(GuiMainWindowPanels, TheGraphOfTheCurrentJobIsDrawnWhenItsDockShows) {
   EXPECT_EQ(graph->nodes().front()->id, 2);
 }
 
-// A failed frame is finished, not done work: the graph's box and the list's Progress column say
-// the same of a job with 2 of its 3 frames complete and the third failed.
-TEST_F(GuiMainWindowPanels, TheGraphAndTheListAgreeOnAFailedJobsProgress) {
+// Of a job with 2 of its 3 frames complete and the third failed, the list's Progress column
+// counts the complete frames and the graph's box the done ones, the failed frame among them.
+TEST_F(GuiMainWindowPanels, TheGraphCountsAFailedFrameDoneWhereTheListCountsItIncomplete) {
   const std::vector<int> ids = submit({job("fails last", 3, 1)});
   ASSERT_EQ(ids.size(), 1u);
   const int id = ids[0];
@@ -375,7 +375,7 @@ TEST_F(GuiMainWindowPanels, TheGraphAndTheListAgreeOnAFailedJobsProgress) {
   ASSERT_EQ(graph->nodes().size(), 1u);
   const auto row = jobRow(window->mainJobDock(), id);
   EXPECT_EQ(row->data(constants::jobListProgressColumn).toString(), "66%");
-  EXPECT_EQ(graph->nodes().front()->progress, "66% 2/3");
+  EXPECT_EQ(graph->nodes().front()->progress, "100% 3/3");
 }
 
 // ---- time graphs ------------------------------------------------------------------------------

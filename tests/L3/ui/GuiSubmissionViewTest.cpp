@@ -27,8 +27,11 @@
 #include "config/Constants.h"
 #include "config/InternalConfigManager.h"
 #include "plugin/impl/SubmissionPlugin.h"
+#include "type/Path.h"
 #include "ui/SubmissionView.h"
 #include "ui/widget/Widget.h"
+#include "util/python/Pybind.h"
+#include "util/python/PythonLock.h"
 
 namespace submission_view_test {
 
@@ -65,6 +68,7 @@ p.add('Plain', 'Plain')
 p.add('Verbose', 'Verbose', type='bool', default=False, arg='-v')
 p.add('Quoted', 'Quoted', type='bool', default=False, arg='-q', quote=True)
 p.add('Scene', 'Scene', type='path', arg='-s')
+p.add('Shots', 'Shot folders', type='combo_path')
 p.add('Twice', 'Twice', arg='-t')
 p.add('Env', 'a;b', type='table')
 p = t.page('Second')
@@ -392,6 +396,7 @@ TEST_F(GuiSubmissionView, ValuesReachTheContextAsDataTablesAsDictionaries) {
   ASSERT_TRUE(view);
   argument("First", "a;b")->setStringValue("{'k': 'v'}", true);
   argument("First", "Scene")->setStringValue("/x y", true);
+  argument("First", "Shot folders")->setStringValue("/shots/a", true);
   view->buildCommandLine(false);
   const PythonQtObjectPtr& context = plugin().pythonContext();
   EXPECT_EQ(context.getVariable("a;b"), QVariant(QVariantMap{{"k", "v"}}));
@@ -399,7 +404,21 @@ TEST_F(GuiSubmissionView, ValuesReachTheContextAsDataTablesAsDictionaries) {
             QVariant("dict"));
   EXPECT_FALSE(context.getVariable("a").isValid());
   EXPECT_FALSE(context.getVariable("b").isValid());
-  EXPECT_EQ(context.getVariable("Scene"), QVariant("/x y"));
+  // A path argument's variable is the application's Path, holding the argument's path.
+  const std::pair<const char*, const char*> paths[] = {{"Scene", "/x y"},
+                                                       {"Shot_folders", "/shots/a"}};
+  for (const auto& [variable, path] : paths) {
+    EXPECT_EQ(context.evalScript(QStringLiteral("isinstance(%1, Path)").arg(variable),
+                                 PythonQtObjectPtr::evalInput),
+              QVariant(true))
+        << variable;
+    const QVariant held = context.getVariable(variable);
+    ASSERT_EQ(held.userType(), qMetaTypeId<PythonQtObjectPtr>()) << variable;
+    util::python::PythonLock lock;
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(py::handle(held.value<PythonQtObjectPtr>().object()).cast<type::Path>().path(0),
+              path);
+  }
   EXPECT_EQ(context.getVariable("command_template"), QVariant("tool %(argv)s"));
   EXPECT_EQ(context.getVariable("commandDict").toMap().value("-s"), QVariant("/x y"));
 }

@@ -286,7 +286,8 @@ bool SubmissionPlugin::createJob(const QString& commandLine) {
         const QString range = basic("Range");
         const QString order = basic("Range Execution Order");
         const py::bool_ binary(order == QLatin1String("Binary Sort"));
-        const py::str rangeText = util::python::toPython(range);
+        // The range as its single-quoted literal reads, escapes decoded like every other text.
+        const py::str rangeText = util::python::toPython(quotedValue(range, u'\''));
         py::object agenda;
         QString mode;
         QString sizeText;

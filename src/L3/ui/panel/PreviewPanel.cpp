@@ -67,6 +67,8 @@ widget::PreviewWidget* PreviewPanel::ensureWidget() {
   QWidget* placeholder = _dock->widget();
   auto* preview = new widget::PreviewWidget(_dock);
   preview->setObjectName(QStringLiteral("previewWidget"));
+  // The first frame's name gives the numbers the frames are shown by.
+  preview->setFrameNamesSource([] { return model::DataModelManager::frameModel()->frameNames(); });
   _dock->setWidget(preview);
   // The form's stand-in holds no images; what replaced it goes with it.
   if (placeholder && placeholder != preview) placeholder->deleteLater();

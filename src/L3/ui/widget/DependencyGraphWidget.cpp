@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "config/InternalConfigManager.h"
-#include "farm/JobListRow.h"
 #include "plugin/PluginManager.h"
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
@@ -33,14 +32,13 @@ bool isDecimalDigits(const QString& text) {
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The job list's figures: complete items of the job's items. A failed or killed item is
-// finished, not progress.
+// The done items of the agenda tally's total, failed and killed ones among them: not the job
+// list's progress, which counts complete items only.
 QString progressText(const type::KilnJob& job) {
-  if (job.todoTally.total == 0) return {};
-  return QStringLiteral("%1% %2/%3")
-      .arg(farm::jobProgressPercent(job))
-      .arg(job.todoTally.complete)
-      .arg(farm::jobProgressItems(job));
+  const type::KilnStatusTally& tally = job.todoTally;
+  if (tally.total == 0) return {};
+  const int percent = static_cast<int>(static_cast<double>(tally.done) * 100.0 / tally.total);
+  return QStringLiteral("%1% %2/%3").arg(percent).arg(tally.done).arg(tally.total);
 }
 
 // Where the line from a box's centre towards `line.p2()` leaves the box: the first side (top,

@@ -181,6 +181,12 @@ TEST_F(GuiSubmissionJob, DictionaryEqualsTheJobScriptsInKeysOrderAndValues) {
        ""},
       {"binary sort",
        [&](SubmissionPlugin& p) { set(p, basics, "Range Execution Order", "binary sort"); }, ""},
+      {"escapes in the range",
+       [&](SubmissionPlugin& p) {
+         set(p, basics, "Range", "1-3\\x2c7");
+         set(p, basics, "Range Execution Size", "2");
+       },
+       ""},
       {"quoted texts",
        [&](SubmissionPlugin& p) {
          set(p, basics, "Job Name", "it's'");
@@ -283,6 +289,41 @@ submission_types['Mapped'] = t
 }
 
 // A job missing the step that failed would be submitted incomplete and reported as submitted.
+// The range reaches the agenda's generator as its single-quoted literal reads: escapes decoded,
+// as they are in the package's copy of the range.
+TEST_F(GuiSubmissionJob, TheRangeReachesTheAgendaAsItsLiteralReads) {
+  const char* const framesSource = R"(
+t = SubmissionType('Frames', type='framesType', prototype='framesProto', has_range=True)
+submission_types['Frames'] = t
+)";
+  const struct {
+    const char* source;
+    const char* range;
+    const char* mode;
+    const char* read;
+    QStringList agenda;
+  } cases[] = {
+      {framesSource, R"(1-3\x2c7)", "", "1-3,7", {"1", "2", "3", "7"}},
+      {framesSource, R"(\x31-2)", "", "1-2", {"1", "2"}},
+      {formSource, R"(1-4\x2c9)", "Batch", "1-4,9", {"1-2", "3-4", "9"}},
+      {formSource, R"(1-4\x2c9)", "Partitions", "1-4,9", {"1-2", "3-4", "9"}},
+  };
+  for (const auto& c : cases) {
+    const auto plugin = make(c.source);
+    ASSERT_TRUE(plugin && plugin->valid()) << c.range;
+    set(*plugin, "Kiln Basics", "Range", c.range);
+    if (*c.mode) {
+      set(*plugin, "Kiln Basics", "Range Execution Mode", c.mode);
+      set(*plugin, "Kiln Basics", "Range Execution Size", c.mode == QString("Batch") ? "2" : "3");
+    }
+    ASSERT_TRUE(plugin->createJob("")) << c.range;
+    EXPECT_EQ(eval(*plugin, "[w['name'] for w in job['agenda']]").toStringList(), c.agenda)
+        << c.range << " " << c.mode;
+    EXPECT_EQ(eval(*plugin, "job['package']['range']").toString(), c.read) << c.range;
+  }
+  EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.join('\n').toStdString();
+}
+
 TEST_F(GuiSubmissionJob, AStepThatCannotBeBuiltFailsAndKeepsTheJobBefore) {
   const char* const deep = R"(
 t = SubmissionType('Deep', type='deepType', prototype='deepProto', has_range=True)

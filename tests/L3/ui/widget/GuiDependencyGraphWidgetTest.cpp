@@ -283,7 +283,7 @@ TEST_F(GuiDependencyGraph, TheShownGroupIsDrawnAgainOnlyWhenItChanged) {
       {"figures",
        [](type::KilnJob& job) {
          job.todoTally.total = 4;
-         job.todoTally.complete = 1;
+         job.todoTally.done = 1;
        },
        "25% 1/4"},
   };
@@ -385,8 +385,6 @@ TEST_F(GuiDependencyGraph, LineEndsAtTheBoxSidesOrAtTheCentreOfItsOwnBox) {
   EXPECT_EQ(lines[1]->line().p2(), boxOf(3)->boundingRect().center());
 }
 
-// The progress is the job list's: complete items of the job's items, a failed item finished but
-// not complete.
 TEST_F(GuiDependencyGraph, TextLinesAreCentredOnTheBox) {
   auto three = makeJob(1);
   three->todoTally.total = 3;
@@ -397,9 +395,8 @@ TEST_F(GuiDependencyGraph, TextLinesAreCentredOnTheBox) {
   noName->name.clear();
   noName->todo = 4;
   noName->todoTally.total = 4;
-  noName->todoTally.done = 4;
+  noName->todoTally.done = 3;
   noName->todoTally.complete = 3;
-  noName->todoTally.failed = 1;
   show({three, two, noName});
   QMap<int, QList<QGraphicsSimpleTextItem*>> texts;
   for (auto* text : itemsOf<QGraphicsSimpleTextItem>(scene())) {
@@ -430,6 +427,47 @@ TEST_F(GuiDependencyGraph, TextLinesAreCentredOnTheBox) {
       EXPECT_DOUBLE_EQ(lines[i]->pos().y(), centre.y() + offsets[i]) << id << " line " << i;
       EXPECT_EQ(lines[i]->font().pointSize(), 10);
     }
+  }
+}
+
+// The done items out of the tally's total: a failed or killed item is done, and the job's own
+// item count is not what the tally counts.
+TEST_F(GuiDependencyGraph, ProgressIsTheDoneCountOfTheTallyTotal) {
+  struct Case {
+    const char* what;
+    type::KilnStatusTally tally;
+    int todo;
+    QString progress;
+  };
+  const auto tally = [](int total, int done, int complete, int failed, int killed) {
+    type::KilnStatusTally made;
+    made.total = total;
+    made.done = done;
+    made.complete = complete;
+    made.failed = failed;
+    made.killed = killed;
+    return made;
+  };
+  const Case cases[] = {
+      {"one done of three", tally(3, 1, 0, 1, 0), 0, "33% 1/3"},
+      {"truncated, not rounded", tally(3, 2, 2, 0, 0), 3, "66% 2/3"},
+      {"failed and killed items are done", tally(4, 4, 2, 1, 1), 4, "100% 4/4"},
+      {"out of the tally, not the job's count", tally(5, 1, 1, 0, 0), 10, "20% 1/5"},
+      {"no items", tally(0, 0, 0, 0, 0), 3, ""},
+  };
+  for (const Case& c : cases) {
+    auto job = makeJob(1);
+    job->todo = c.todo;
+    job->todoTally = c.tally;
+    graph.setJob(makeJob(99, {}, 99), &dock);  // another job first, so the next one is drawn
+    show({job});
+    ASSERT_EQ(graph.nodes().size(), 1u) << c.what;
+    EXPECT_EQ(graph.nodes()[0]->progress, c.progress) << c.what;
+    QStringList texts;
+    for (auto* text : itemsOf<QGraphicsSimpleTextItem>(scene())) texts.append(text->text());
+    const QStringList expected =
+        c.progress.isEmpty() ? QStringList{"1", "job 1"} : QStringList{"1", "job 1", c.progress};
+    EXPECT_EQ(texts, expected) << c.what;
   }
 }
 
