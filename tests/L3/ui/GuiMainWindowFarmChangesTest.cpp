@@ -716,8 +716,9 @@ TEST_F(GuiWindowFarmChanges, TheListsEtaIsWhatThePropertiesReadOfTheRecord) {
         [&] { return properties().startsWith(QStringLiteral("Job ID: %1\n").arg(c.job)); }, 10000))
         << c.what;
     // The average comes with the properties, and the estimate with it: the farm stands still.
-    if (c.estimated)
+    if (c.estimated) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return etaCell(c.job) != "--"; }, 10000)) << c.what;
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return etaProperty() == etaCell(c.job); }, 10000))
         << c.what << ": list " << etaCell(c.job).toStdString() << ", properties "
         << etaProperty().toStdString();
