@@ -33,10 +33,13 @@ bool asRoot() {
   return geteuid() == 0;
 }
 
-// The server refuses root: as root, its programs run as "postgres" through runuser.
+// The server refuses root: as root, its programs run as "postgres" through runuser. They return
+// to their working folder, which must be one that account can enter (a checkout in root's home is
+// not).
 QProcess* serverTool(const QString& name, const QStringList& arguments) {
   auto* process = new QProcess;
   process->setProcessChannelMode(QProcess::MergedChannels);
+  process->setWorkingDirectory(QDir::rootPath());
   if (asRoot()) {
     process->setProgram(QStringLiteral("/usr/sbin/runuser"));
     process->setArguments(QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
@@ -112,7 +115,8 @@ void stopAtExit() {
 }
 
 // A process of its own session (a killed test binary's group does not take it along) that
-// waits for the end of the pipe, then stops the server at once and removes the folder. The
+// waits for the end of the pipe, then stops the server at once (from a folder the server's
+// account can enter) and removes the folder. The
 // arguments reach the shell as values, never as part of its script.
 bool startWatcher(const QString& folder, QString* error) {
   int ends[2];
@@ -125,7 +129,7 @@ bool startWatcher(const QString& folder, QString* error) {
   const QByteArray data = QFile::encodeName(folder + QStringLiteral("/data"));
   const QByteArray top = QFile::encodeName(folder);
   const char* script =
-      "cat >/dev/null; "
+      "cat >/dev/null; cd /; "
       "if [ -n \"$1\" ]; then \"$1\" -u postgres -- \"$2\" -D \"$3\" -m immediate stop; "
       "else \"$2\" -D \"$3\" -m immediate stop; fi >/dev/null 2>&1; rm -rf \"$4\"";
   const char* argv[] = {"/bin/sh",
@@ -193,7 +197,10 @@ QString PostgresCluster::reason() {
 }
 
 bool PostgresCluster::start(QString* error) {
-  QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kiln-pg-XXXXXX"));
+  // As root, the system's temporary folder: root's own TMPDIR may be closed to the server's
+  // account.
+  const QString temp = asRoot() ? QStringLiteral("/tmp") : QDir::tempPath();
+  QByteArray pattern = QFile::encodeName(temp + QStringLiteral("/kiln-pg-XXXXXX"));
   if (!mkdtemp(pattern.data())) {
     *error = QStringLiteral("cannot make a temporary folder");
     return false;
