@@ -151,6 +151,32 @@ TEST_F(MenuPluginEnablement, StatusesMustAllBeListed) {
   EXPECT_FALSE(copy->enabled());
 }
 
+// A built-in's permission is its registration's, not its copy's; a file plug-in's copy keeps
+// the permission its file gives.
+TEST_F(MenuPluginEnablement, ACopyOfABuiltInLeavesItsPermissionBehind) {
+  farmUsers(QStringLiteral("{'%1': {'': ['retry']}}").arg(util::username()));
+  const auto builtIn = action("Act", "instance", "kill");
+  builtIn->updateEnabled(QStringList(), {"other"});
+  EXPECT_FALSE(builtIn->enabled());
+  const auto copy = builtIn->clone();
+  copy->setContext("runningInstance");
+  EXPECT_EQ(copy->permission(), "");
+  copy->updateEnabled(QStringList(), {"other"});
+  EXPECT_TRUE(copy->enabled());
+
+  QTemporaryDir top;
+  ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+  QFile file(top.filePath("p.py"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "class UserUIPlugin:\n    name = 'P'\n    type = 'menu'\n    context = 'instance'\n"
+      "    permission = 'kill'\n");
+  file.close();
+  plugin::impl::MenuPlugin fromFile(file.fileName(), QString());
+  ASSERT_TRUE(fromFile.valid());
+  EXPECT_EQ(fromFile.clone()->permission(), "kill");
+}
+
 TEST_F(MenuPluginEnablement, PreferenceOffWinsOverEverything) {
   farmUsers(QStringLiteral("{'%1': {'': ['all']}}").arg(util::username()));
   auto store = std::make_shared<SwitchedOff>();
