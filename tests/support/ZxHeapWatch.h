@@ -4,7 +4,7 @@
 // looks into every block handed back and counts those that still hold one of the watched byte
 // strings; on demand it fails the next allocation of a thread, as running out of memory would.
 // Including this replaces the allocation functions of the whole binary: only a test binary of
-// its own includes it, from one file.
+// its own includes it, from one file; its other files define ZXHEAP_ELSEWHERE first.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,7 @@ inline void disarm() {
 
 }  // namespace zxheap
 
+#ifndef ZXHEAP_ELSEWHERE
 void* operator new(size_t n) {
   return zxheap::allocate(n);
 }
@@ -129,3 +130,4 @@ void operator delete(void* q, size_t) noexcept {
 void operator delete[](void* q, size_t) noexcept {
   zxheap::release(q);
 }
+#endif

@@ -11,15 +11,19 @@ constexpr qint64 kRunning = std::numeric_limits<qint64>::min();
 }  // namespace
 
 std::atomic<qint64> Clock::_fixedMs{kRunning};
+std::atomic<qint64> Clock::_wallShiftMs{0};
 
 QDateTime Clock::now() {
   const qint64 fixed = _fixedMs.load();
-  return fixed == kRunning ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
+  const qint64 shift = _wallShiftMs.load();
+  if (fixed != kRunning) return QDateTime::fromMSecsSinceEpoch(fixed + shift);
+  const QDateTime current = QDateTime::currentDateTime();
+  return shift ? current.addMSecs(shift) : current;
 }
 
 qint64 Clock::nowMs() {
   const qint64 fixed = _fixedMs.load();
-  return fixed == kRunning ? QDateTime::currentMSecsSinceEpoch() : fixed;
+  return (fixed == kRunning ? QDateTime::currentMSecsSinceEpoch() : fixed) + _wallShiftMs.load();
 }
 
 qint64 Clock::steadyMs() {
@@ -34,8 +38,13 @@ void Clock::fix(const QDateTime& moment) {
   _fixedMs = moment.toMSecsSinceEpoch();
 }
 
+void Clock::shiftWall(qint64 ms) {
+  _wallShiftMs = ms;
+}
+
 void Clock::release() {
   _fixedMs = kRunning;
+  _wallShiftMs = 0;
 }
 
 }  // namespace util

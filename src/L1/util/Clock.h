@@ -15,10 +15,14 @@ class Clock {
   // fixed moment's when fixed, so tests move it with fix().
   static qint64 steadyMs();
   static void fix(const QDateTime& moment);
+  // Moves now() and nowMs() alone by ms, as setting the computer's clock does; steadyMs() does
+  // not follow. Tests set it; release() takes it back.
+  static void shiftWall(qint64 ms);
   static void release();
 
  private:
   static std::atomic<qint64> _fixedMs;
+  static std::atomic<qint64> _wallShiftMs;
 };
 
 }  // namespace util

@@ -18,12 +18,6 @@ namespace {
 std::atomic<qint64> statementsRun{0};
 std::atomic<qint64> connectionsOpened{0};
 
-// Warns and stops using the central store; the registry rebuilds itself with local entries.
-void stopCentralStore(const QString& message) {
-  KILN_LOG(config::constants::logLevelWarning, message);
-  config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
-}
-
 }  // namespace
 
 ScopedSqlQuery::ScopedSqlQuery(const QString& query, const QString& file, int line,
@@ -34,7 +28,7 @@ ScopedSqlQuery::ScopedSqlQuery(const QString& query, const QString& file, int li
                              .arg(file)
                              .arg(line)
                              .arg(query));
-  // Once the store is off (a failed opening, a refused statement) nothing is tried again.
+  // Once the store is off (a connection that did not open) nothing is tried again.
   if (!config::InternalConfigManager::supportsCentralizedPreferences()) return;
   if (referenceCount_ < 1) open();
   if (database_->isOpen()) {
@@ -55,18 +49,24 @@ ScopedSqlQuery::ScopedSqlQuery(const QString& query, const QString& file, int li
     for (const QVariant& value : values) _query->addBindValue(value);
     _ok = _query->exec();
   }
+  // This statement alone fails: central preferences stay on, so their mandates keep applying,
+  // and the caller's operation tells the user what was not stored.
   if (!_ok)
-    stopCentralStore(QStringLiteral("%1 (%2)\n\tDatabase error: %3\n\n\t%4")
-                         .arg(file)
-                         .arg(line)
-                         .arg(_query->lastError().text(), query));
+    KILN_LOG(config::constants::logLevelWarning,
+             QStringLiteral("%1 (%2)\n\tDatabase error: %3\n\n\t%4")
+                 .arg(file)
+                 .arg(line)
+                 .arg(_query->lastError().text(), query));
 }
 
 void ScopedSqlQuery::open() {
   ++connectionsOpened;
-  if (!database_->open())
-    stopCentralStore(
-        QStringLiteral("Database returned error '%1'").arg(database_->lastError().text()));
+  if (!database_->open()) {
+    // Central preferences off: the registry rebuilds itself with local entries.
+    KILN_LOG(config::constants::logLevelWarning,
+             QStringLiteral("Database returned error '%1'").arg(database_->lastError().text()));
+    config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
+  }
   QSqlQuery(QStringLiteral("set search_path to prefs,public"), *database_);
   referenceCount_ = 0;
 }

@@ -13,10 +13,11 @@ namespace database {
 // opened by the first live statement (which sets the search path) and closed by the last, so an
 // operation that runs several statements first makes one with empty text to hold it open.
 //
-// A connection that does not open, or a statement the server refuses (a lost connection, a row
-// its rights forbid), is logged as a warning and switches central preferences off; the
-// statement then yields no rows, and the caller's operation ends with its empty result. Only a
-// statement made before any connection is registered is a failed assertion.
+// A connection that does not open is logged as a warning and switches central preferences off;
+// the statement then yields no rows, and the caller's operation ends with its empty result. A
+// statement the server refuses (a lost connection, a row its rights forbid) is logged as a
+// warning and fails alone (ok() false): central preferences stay on. Only a statement made
+// before any connection is registered is a failed assertion.
 class ScopedSqlQuery {
  public:
   // Prepares, binds the values in placeholder order and runs the statement at once; an empty

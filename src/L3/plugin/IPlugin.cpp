@@ -34,7 +34,6 @@ void IPlugin::copyBaseFrom(const IPlugin& other) {
   _type = other._type;
   _context = other._context;
   _group = other._group;
-  _permission = other._permission;
   _valid = other._valid;
   _enabled = other._enabled;
   setText(_name);

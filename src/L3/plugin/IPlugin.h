@@ -61,7 +61,8 @@ class IPlugin : public QAction {
   virtual void updateEnabled_() { _enabled = true; }
   virtual void updateEnabled_(const QStringList& statuses, const QStringList& owners);
   virtual std::shared_ptr<IPlugin> clone__() const = 0;
-  // For clone__: the base's names, folders, flags and hook as the other plug-in has them.
+  // For clone__: the base's names, folders, flags and hook as the other plug-in has them; not
+  // its permission, which comes from a plug-in's file and is the copy's own to take.
   void copyBaseFrom(const IPlugin& other);
 
   EnablementHook _hook = [](bool enabled) { return enabled; };

@@ -11,11 +11,7 @@
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
 #include "plugin/impl/MenuPlugin.h"
-#include "plugin/impl/MenuPluginBannedHostsContext.h"
-#include "plugin/impl/MenuPluginFrameContext.h"
-#include "plugin/impl/MenuPluginHostContext.h"
-#include "plugin/impl/MenuPluginInstanceContext.h"
-#include "plugin/impl/MenuPluginJobContext.h"
+#include "plugin/impl/MenuPluginContexts.h"
 #include "plugin/impl/SubmissionPlugin.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
@@ -97,31 +93,26 @@ void KilnUIMainWindow::loadMenuPlugins() {
     const char* folder;
     QString context;
     QMenu* menu;
-    std::function<std::shared_ptr<IMenuPluginContext>()> makeContext;
   };
   const ListMenu lists[] = {
-      {"/menus/jobList", constants::pluginTypeJobContextMenu, _jobTreeMenu,
-       [] { return std::make_shared<MenuPluginJobContext>(); }},
-      {"/menus/workerList", constants::pluginTypeWorkerContextMenu, _workerTreeMenu,
-       [] { return std::make_shared<MenuPluginHostContext>(); }},
-      {"/menus/frameList", constants::pluginTypeFrameContextMenu, _frameTreeMenu,
-       [] { return std::make_shared<MenuPluginFrameContext>(); }},
-      {"/menus/instanceList", constants::pluginTypeInstanceContextMenu, _instanceTreeMenu,
-       [] { return std::make_shared<MenuPluginInstanceContext>(); }}};
+      {"/menus/jobList", constants::pluginTypeJobContextMenu, _jobTreeMenu},
+      {"/menus/workerList", constants::pluginTypeWorkerContextMenu, _workerTreeMenu},
+      {"/menus/frameList", constants::pluginTypeFrameContextMenu, _frameTreeMenu},
+      {"/menus/instanceList", constants::pluginTypeInstanceContextMenu, _instanceTreeMenu}};
   for (const QString& root : pluginRoots()) {
     for (const ListMenu& list : lists) {
       registry->addMenuPluginsFromDirectory(root + QLatin1String(list.folder), QString());
       registry->setupMenu(list.context, list.menu);
-      MenuPlugin::addContext(list.context, list.makeContext());
+      MenuPlugin::addContext(list.context, makeMenuPluginContext(list.context));
     }
     QCoreApplication::processEvents();
   }
   const QString running = QStringLiteral("runningInstance");
   registry->addPluginContextAlias(menuType, constants::pluginTypeInstanceContextMenu, running);
   registry->setupMenu(running, _runningInstanceTreeMenu);
-  MenuPlugin::addContext(running, std::make_shared<MenuPluginInstanceContext>());
+  MenuPlugin::addContext(running, makeMenuPluginContext(running));
   MenuPlugin::addContext(constants::pluginTypeBannedHostContextMenu,
-                         std::make_shared<MenuPluginBannedHostsContext>());
+                         makeMenuPluginContext(constants::pluginTypeBannedHostContextMenu));
 }
 
 void KilnUIMainWindow::loadSubmissionPlugins(const QStringList& roots) {

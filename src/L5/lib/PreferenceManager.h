@@ -22,8 +22,9 @@ class ScopedSqlQuery;
 // user's resolved values are cached for a minute, the levels for an hour.
 //
 // Works only while central preferences are on; otherwise every operation returns its empty
-// result at once. A connection that does not open or a statement the server refuses switches
-// them off (see database::ScopedSqlQuery). One thread (the GUI thread) uses it.
+// result at once. A connection that does not open switches them off; a statement the server
+// refuses fails its operation alone (see database::ScopedSqlQuery). One thread (the GUI thread)
+// uses it.
 class PreferenceManager {
  public:
   using PreferenceMap = QMap<QString, std::shared_ptr<preference::Preference>>;

@@ -96,7 +96,9 @@ TEST_F(PgScopedSqlQueryTest, ConnectionIsOpenWhileAStatementLivesAndSetsTheSearc
   EXPECT_FALSE(_connection.isOpen());
 }
 
-TEST_F(PgScopedSqlQueryTest, RefusedStatementWarnsAndSwitchesCentralPreferencesOff) {
+// Only that statement fails: central preferences stay on, and the operation that holds the
+// connection goes on with its next statement.
+TEST_F(PgScopedSqlQueryTest, RefusedStatementWarnsAndFailsAlone) {
   kilntest::RecordingLog log({config::constants::logLevelWarning});
   ScopedSqlQuery hold(QString(), here, __LINE__);
   {
@@ -105,18 +107,19 @@ TEST_F(PgScopedSqlQueryTest, RefusedStatementWarnsAndSwitchesCentralPreferencesO
     EXPECT_FALSE(refused.ok());
     EXPECT_FALSE(refused.next());
   }
-  EXPECT_FALSE(config::InternalConfigManager::supportsCentralizedPreferences());
+  EXPECT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
   const QStringList messages = log->messages();
-  ASSERT_FALSE(messages.isEmpty());
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
   EXPECT_TRUE(messages.first().startsWith("ScopedSqlQueryTest.cpp (42)\n\tDatabase error: "))
       << messages.first().toStdString();
   EXPECT_TRUE(
       messages.first().endsWith("\n\n\tinsert into levels (name, level_order) values (?, ?)"));
-  // Later statements of the held operation run nothing.
-  ScopedSqlQuery after(QStringLiteral("delete from levels"), here, __LINE__);
-  EXPECT_FALSE(after.ok());
-  EXPECT_EQ(PostgresCluster::get()->query(QStringLiteral("select count(*) from prefs.levels")),
-            "3");
+  ScopedSqlQuery after(
+      QStringLiteral("select name from levels where level_order > ? order by level_order"), here,
+      __LINE__, {15});
+  EXPECT_TRUE(after.ok());
+  ASSERT_TRUE(after.next());
+  EXPECT_EQ(after.value("name").toString(), "Studio Defaults");
 }
 
 TEST_F(PgScopedSqlQueryTest, UnreachableServerSwitchesOffWithoutStatementError) {

@@ -127,16 +127,21 @@ TEST_F(MenuPluginEnablement, PermissionTable) {
   }
 }
 
+// A menu plug-in file "p.py" named P in the folder, with the context and further attribute
+// lines; its path.
+QString menuPluginFile(const QTemporaryDir& top, const char* context, const char* attributes) {
+  ::chmod(QFile::encodeName(top.path()).constData(), 0755);
+  QFile file(top.filePath("p.py"));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("class UserUIPlugin:\n    name = 'P'\n    type = 'menu'\n    context = '") +
+             context + "'\n" + attributes);
+  return file.fileName();
+}
+
 TEST_F(MenuPluginEnablement, StatusesMustAllBeListed) {
   QTemporaryDir top;
-  ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
-  QFile file(top.filePath("p.py"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
-      "class UserUIPlugin:\n    name = 'P'\n    type = 'menu'\n    context = 'job'\n"
-      "    statuses = ['pending', 'blocked']\n");
-  file.close();
-  plugin::impl::MenuPlugin plugin(file.fileName(), QString());
+  plugin::impl::MenuPlugin plugin(
+      menuPluginFile(top, "job", "    statuses = ['pending', 'blocked']\n"), QString());
   ASSERT_TRUE(plugin.valid());
   plugin.updateEnabled({"pending", "running"}, {});
   EXPECT_FALSE(plugin.enabled());
@@ -149,6 +154,26 @@ TEST_F(MenuPluginEnablement, StatusesMustAllBeListed) {
   copy->setContext("runningInstance");
   copy->updateEnabled();
   EXPECT_FALSE(copy->enabled());
+}
+
+// A built-in's permission is its registration's, not its copy's; a file plug-in's copy keeps
+// the permission its file gives.
+TEST_F(MenuPluginEnablement, ACopyOfABuiltInLeavesItsPermissionBehind) {
+  farmUsers(QStringLiteral("{'%1': {'': ['retry']}}").arg(util::username()));
+  const auto builtIn = action("Act", "instance", "kill");
+  builtIn->updateEnabled(QStringList(), {"other"});
+  EXPECT_FALSE(builtIn->enabled());
+  const auto copy = builtIn->clone();
+  copy->setContext("runningInstance");
+  EXPECT_EQ(copy->permission(), "");
+  copy->updateEnabled(QStringList(), {"other"});
+  EXPECT_TRUE(copy->enabled());
+
+  QTemporaryDir top;
+  plugin::impl::MenuPlugin fromFile(menuPluginFile(top, "instance", "    permission = 'kill'\n"),
+                                    QString());
+  ASSERT_TRUE(fromFile.valid());
+  EXPECT_EQ(fromFile.clone()->permission(), "kill");
 }
 
 TEST_F(MenuPluginEnablement, PreferenceOffWinsOverEverything) {

@@ -78,6 +78,23 @@ TEST_F(PgCentralEntryTest, EntryDefinesItsKeyAndReadsTheStoreOncePerCachePeriod)
   EXPECT_EQ(valueRows("UI_CACHED"), "!all|Studio Defaults|7|1|");
 }
 
+// The cache period runs on a clock that never steps: setting the computer's clock back an hour
+// neither stretches it nor hides a mandate stored meanwhile.
+TEST_F(PgCentralEntryTest, AClockSetBackDoesNotHideANewMandate) {
+  const QDateTime start = QDateTime::fromString("2026-03-01T10:00:00", Qt::ISODate);
+  kilntest::FixedClock clock(start);
+  CentralizedConfig entry(detail("UI_STEADY", 3));
+  ASSERT_TRUE(entry.valid());
+  PreferenceManager::setValueForUserPreference(
+      record("UI_STEADY", c::preferencesStudioLevelName, 7, c::preferencesAllUserString, true));
+  util::Clock::shiftWall(-3600 * 1000);
+  util::Clock::fix(start.addMSecs(CentralizedConfig::cacheTimeoutInMsecs_));
+  EXPECT_EQ(entry.value(), QVariant(3)) << "still within the period";
+  util::Clock::fix(start.addMSecs(CentralizedConfig::cacheTimeoutInMsecs_ + 1));
+  EXPECT_EQ(entry.value(), QVariant(7));
+  EXPECT_TRUE(entry.readOnly());
+}
+
 TEST_F(PgCentralEntryTest, UserValueIsStoredOnlyWhenItChanges) {
   CentralizedConfig entry(detail("UI_OWN", QStringLiteral("a")));
   const QString me = util::username();
@@ -208,20 +225,46 @@ TEST_F(PgCentralEntryTest, UnreachableServerTurnsCentralPreferencesOffAndRebuild
   EXPECT_EQ(rows("select count(*) from prefs.preferences"), definitions);
 }
 
-TEST_F(PgCentralEntryTest, WriteTheServerRefusesSwitchesOffWithoutEndingTheProgram) {
+// Connected as an ordinary person's role, a studio default is refused: the refusal is told in
+// the log, the session keeps central preferences, an administrator's mandate still holds its
+// entry, and the person's own values are still written centrally.
+TEST_F(PgCentralEntryTest, WriteTheServerRefusesFailsAloneAndMandatesStillApply) {
   define("UI_RIGHTS");
+  define("UI_MANDATED");
+  // An administrator's rows: the studio's mandate, and the factory default of the other.
+  ASSERT_EQ(
+      run("insert into prefs.preference_values (preference, level, \"user\", value, mandate) "
+          "select p.id, l.id, '!all', p.key, (p.key = 'UI_MANDATED')::int from prefs.preferences p "
+          "join prefs.levels l on l.name = case p.key when 'UI_MANDATED' then "
+          "'Studio Defaults' else 'Factory Defaults' end"),
+      "");
   PreferenceManager::release();
   kilntest::PreferenceDatabase::useDatabaseAs("");  // connects as the login name's own role
   const QString me = util::username();
-  PreferenceManager::setValueForUserPreference(
-      record("UI_RIGHTS", c::preferencesUserLevelName, "mine", me));
-  EXPECT_EQ(rows("select \"user\", value from prefs.preference_values"), me + "|mine");
+  const QDateTime start = QDateTime::fromString("2026-03-01T10:00:00", Qt::ISODate);
+  kilntest::FixedClock clock(start);
+  CentralizedConfig mandated(detail("UI_MANDATED", QStringLiteral("default")));
+  CentralizedConfig own(detail("UI_RIGHTS", QStringLiteral("default")));
+  own.setValue(QStringLiteral("mine"));
+  EXPECT_EQ(rows("select \"user\", value from prefs.preference_values where \"user\" != '!all'"),
+            me + "|mine");
+
   kilntest::RecordingLog log({c::logLevelWarning});
-  PreferenceManager::setValueForUserPreference(
-      record("UI_RIGHTS", c::preferencesStudioLevelName, "all", me, true));
-  EXPECT_FALSE(config::InternalConfigManager::supportsCentralizedPreferences());
-  EXPECT_TRUE(log->messages().join('\n').contains("Database error: "));
-  EXPECT_EQ(rows("select \"user\", value from prefs.preference_values"), me + "|mine");
+  own.saveDefault(c::preferencesStudioLevelName, true);
+  const QString messages = log->messages().join('\n');
+  EXPECT_TRUE(messages.contains("\n\tDatabase error: ")) << messages.toStdString();
+  EXPECT_FALSE(messages.contains("Not using centralized preferences")) << messages.toStdString();
+  EXPECT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
+
+  // Read again after the cache period: the mandate still applies and writes nothing.
+  util::Clock::fix(start.addMSecs(CentralizedConfig::cacheTimeoutInMsecs_ + 1));
+  EXPECT_EQ(mandated.value(), QVariant(QStringLiteral("UI_MANDATED")));
+  EXPECT_TRUE(mandated.readOnly());
+  mandated.setValue(QStringLiteral("mine too"));
+  own.setValue(QStringLiteral("changed"));
+  EXPECT_EQ(rows("select \"user\", value, mandate from prefs.preference_values order by \"user\", "
+                 "value"),
+            "!all|UI_MANDATED|1\n!all|UI_RIGHTS|0\n" + me + "|changed|0");
 }
 
 }  // namespace

@@ -115,10 +115,11 @@ TEST_F(PgPipelineDockTest, OrdinaryPersonsWriteIsRefusedAndReportedOnce) {
             QStringList{"warning|Not stored|The central preferences refused to store the "
                         "pipeline variables."});
   EXPECT_EQ(variableRows(), before);
-  // The refusal switched the store off for this run: the table shows what it now offers.
-  EXPECT_FALSE(config::InternalConfigManager::supportsCentralizedPreferences());
-  EXPECT_EQ(table(dock)->rowCount(), 0);
-  EXPECT_TRUE(dock.rowNames().isEmpty());
+  // The store stays on: the table shows again what it holds.
+  EXPECT_TRUE(config::InternalConfigManager::supportsCentralizedPreferences());
+  EXPECT_EQ(dock.rowNames(), (QStringList{"notes", "retries"}));
+  ASSERT_NE(editor<IntWidget>(dock, 1), nullptr);
+  EXPECT_EQ(editor<IntWidget>(dock, 1)->value(), 5);
 }
 
 }  // namespace

@@ -14,14 +14,6 @@ namespace config::impl {
 
 int CentralizedConfig::cacheTimeoutInMsecs_ = constants::defaultCacheTimeout;
 
-namespace {
-
-qint64 nowMs() {
-  return util::Clock::now().toMSecsSinceEpoch();
-}
-
-}  // namespace
-
 CentralizedConfig::CentralizedConfig() : CentralizedConfig(prototypeDetail()) {}
 
 CentralizedConfig::CentralizedConfig(const type::ConfigDetail& detail) : IConfig(detail) {
@@ -53,7 +45,7 @@ CentralizedConfig::CentralizedConfig(const type::ConfigDetail& detail) : IConfig
 CentralizedConfig::~CentralizedConfig() = default;
 
 void CentralizedConfig::startRefreshTimer() {
-  _readAtMs = nowMs();
+  _readAtMs = util::Clock::steadyMs();
 }
 
 void CentralizedConfig::store_() {
@@ -70,7 +62,8 @@ void CentralizedConfig::store_() {
 
 void CentralizedConfig::restore_() {
   if (details().key.isEmpty() || !_preference) return;
-  if (_readAtMs >= 0 && nowMs() - _readAtMs <= cacheTimeoutInMsecs_) return;
+  // A monotonic clock: the computer's clock set back must not hide a new mandate for longer.
+  if (_readAtMs >= 0 && util::Clock::steadyMs() - _readAtMs <= cacheTimeoutInMsecs_) return;
   const std::shared_ptr<IPreferenceStore> store = IPreferenceStore::store();
   if (!store) return;
   std::shared_ptr<preference::Preference> found =

@@ -11,9 +11,9 @@ class Preference;
 namespace config::impl {
 
 // An entry kept in the central preference store as the login user's preference of its key. It
-// reads the store at most once per cacheTimeoutInMsecs_ (on the application's clock) and follows
-// the preference's mandate: a mandated entry is read-only and writes nothing. An entry the store
-// cannot give a preference is invalid; the store then has switched central preferences off,
+// reads the store at most once per cacheTimeoutInMsecs_ (on the application's monotonic clock) and
+// follows the preference's mandate: a mandated entry is read-only and writes nothing. An entry the
+// store cannot give a preference is invalid; the store then has switched central preferences off,
 // which rebuilds the registry with local entries.
 class CentralizedConfig : public IConfig {
   Q_OBJECT
@@ -48,7 +48,7 @@ class CentralizedConfig : public IConfig {
 
   QString _username;
   std::shared_ptr<preference::Preference> _preference;
-  // When the preference was last read, on util::Clock; negative until the first.
+  // When the preference was last read, on util::Clock::steadyMs(); negative until the first.
   qint64 _readAtMs = -1;
 };
 

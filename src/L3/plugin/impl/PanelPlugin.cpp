@@ -145,6 +145,7 @@ std::shared_ptr<IPlugin> PanelPlugin::clone__() const {
 PanelPlugin::PanelPlugin(CopyOf, const PanelPlugin& other)
     : IPlugin(other._path), _path(other._path) {
   copyBaseFrom(other);
+  _permission = other._permission;
 }
 
 bool PanelPlugin::onScreen() const {

@@ -214,7 +214,7 @@ void runInLocalShell() {
   for (const auto& job : main->selectedJobs()) {
     if (!job) continue;
     const LocalShellCommand command = localShellCommand(job->data);
-    if (command.program.isEmpty()) {
+    if (command.command.isEmpty()) {
       ui::dialog::Prompter::current().information(
           nullptr, QStringLiteral("Run in local shell"),
           QStringLiteral("Job %1 has no command line to run.").arg(job->id));
@@ -223,16 +223,17 @@ void runInLocalShell() {
     QStringList environment;
     for (auto at = job->env.constBegin(); at != job->env.constEnd(); ++at)
       environment << at.key() + QLatin1Char('=') + at.value();
-    const QString text = QStringLiteral(
-                             "Run the command of job %1, submitted by %2, on this computer?\n\n"
-                             "Program:\n%3\nArguments:\n%4\nEnvironment added:\n%5")
-                             .arg(QString::number(job->id), job->user, listed({command.program}),
-                                  listed(command.arguments), listed(environment));
+    const QString text =
+        QStringLiteral(
+            "Run the command of job %1, submitted by %2, on this computer?\n\n"
+            "Command, run by %3 as on the farm:\n%4\nEnvironment added:\n%5")
+            .arg(QString::number(job->id), job->user, command.program(),
+                 listed(command.command.split(QLatin1Char('\n'))), listed(environment));
     const QMessageBox::StandardButton answer = ui::dialog::Prompter::current().question(
         nullptr, QStringLiteral("Run in local shell"), text, QMessageBox::Yes | QMessageBox::No,
         QMessageBox::No);
     if (answer == QMessageBox::Yes)
-      platform::startProcessInShell(command.program, command.arguments, job->env);
+      platform::startProcessInShell(command.program(), command.arguments(), job->env);
   }
 }
 

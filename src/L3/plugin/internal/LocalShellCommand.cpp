@@ -5,7 +5,6 @@
 
 #include "ZxPackage.h"
 #include "farm/RecordConversion.h"
-#include "type/ExternalViewer.h"
 
 namespace plugin::internal {
 
@@ -36,13 +35,17 @@ LocalShellCommand localShellCommand(const QString& data) {
   command.replace(QLatin1String("ZX_FRAME_END"), end);
   command.replace(QLatin1String("ZX_FRAME_STEP"), QLatin1String("1"));
 
-  // Split as a shell splits words, quotes grouping, but nothing expanded or run.
-  QStringList words = type::ExternalViewer::splitCommandLine(command);
-  if (words.isEmpty()) return {};
-  LocalShellCommand local;
-  local.program = words.takeFirst();
-  local.arguments = words;
-  return local;
+  if (command.trimmed().isEmpty()) return {};
+  return {command};
+}
+
+QString LocalShellCommand::program() const {
+  return command.isEmpty() ? QString() : QStringLiteral("/bin/sh");
+}
+
+QStringList LocalShellCommand::arguments() const {
+  if (command.isEmpty()) return {};
+  return {QStringLiteral("-c"), command};
 }
 
 }  // namespace plugin::internal

@@ -339,20 +339,29 @@ void PanelPluginWidget::setThemeColors() {
 }
 
 void PanelPluginWidget::save() {
-  // Written aside and moved over the file only when complete, so a failure leaves the file as
-  // it was; the user hears of it.
-  QSaveFile file(_path);
+  const QByteArray text = _form->codeEditor->toPlainText().toUtf8();
   const QFile::Permissions mode = QFile::permissions(_path);
-  bool saved = file.open(QIODevice::WriteOnly);
-  if (saved) {
-    file.write(_form->codeEditor->toPlainText().toUtf8());
-    saved = file.commit();
+  // Written aside and moved over the file only when complete, so a failure leaves the file as
+  // it was. A folder that takes no new file (its rights, an immutable flag) has the file written
+  // in place instead. The user hears of a failure.
+  QSaveFile aside(_path);
+  bool saved = false;
+  QString error;
+  if (aside.open(QIODevice::WriteOnly)) {
+    aside.write(text);
+    saved = aside.commit();
+    error = aside.errorString();
+  } else {
+    QFile inPlace(_path);
+    saved = inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            inPlace.write(text) == text.size() && inPlace.flush();
+    error = inPlace.errorString();
   }
   if (saved && mode) QFile::setPermissions(_path, mode);
   if (!saved) {
     dialog::Prompter::current().warning(
         this, QStringLiteral("Save Panel"),
-        QStringLiteral("The panel could not be saved to %1: %2").arg(_path, file.errorString()));
+        QStringLiteral("The panel could not be saved to %1: %2").arg(_path, error));
   }
 }
 

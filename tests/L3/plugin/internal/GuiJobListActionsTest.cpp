@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "../PluginFixtures.h"
 #include "FakePrompter.h"
@@ -20,6 +21,7 @@
 #include "ScopedConfigValue.h"
 #include "config/Constants.h"
 #include "model/DataModelManager.h"
+#include "platform/SystemLauncher.h"
 #include "plugin/IPlugin.h"
 #include "plugin/PluginManager.h"
 #include "plugin/internal/JobListActions.h"
@@ -366,15 +368,45 @@ TEST_F(GuiJobListActions, RunInLocalShellShowsEverythingAndStartsOnlyOnYes) {
 
   ASSERT_EQ(launcher->calls.size(), 1) << "the second was declined";
   const kilntest::RecordingLauncher::Call expected{
-      "startProcessInShell", "render", {"-s", "5", "-e", "9", "(x)"}, render->env};
+      "startProcessInShell", "/bin/sh", {"-c", "render -s 5 -e 9 (x)"}, render->env};
   EXPECT_EQ(launcher->calls.first(), expected);
   ASSERT_EQ(prompter.asked.size(), 2);
   const QString first = prompter.asked.at(0);
   EXPECT_TRUE(first.startsWith("question|Run in local shell|")) << first.toStdString();
-  for (const char* shown : {"1234", "alice", "render", "-s", "(x)", "SHOT=sh010", "PATH=/opt/bin"})
+  for (const char* shown :
+       {"1234", "alice", "/bin/sh", "render -s 5 -e 9 (x)", "SHOT=sh010", "PATH=/opt/bin"})
     EXPECT_TRUE(first.contains(QLatin1String(shown))) << shown;
   EXPECT_TRUE(prompter.asked.at(1).contains("bob"));
   EXPECT_TRUE(prompter.asked.at(1).contains("$HOME"));
+}
+
+// A real shell in place of the terminal: variables, pipes, redirections and && in the job's
+// command mean what they mean on the farm's workers.
+TEST_F(GuiJobListActions, RunInLocalShellRunsTheCommandThroughTheShellAsAWorkerDoes) {
+  QTemporaryDir folder;
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(folder.path()));
+  const auto saved = platform::setLauncher(
+      std::make_shared<platform::SystemLauncher>(QStringList{"/bin/sh"}, QString(), 50));
+  const QString out = folder.filePath("out.txt");
+  auto render = job(77, "alice",
+                    "(=(cmdline=echo \"$SHOT\" | tr a-z A-Z > \"$OUT\" && "
+                    "echo ZX_FRAME_START-ZX_FRAME_END >> \"$OUT\")(range=5-9))");
+  render->env = {{"SHOT", "sh010"}, {"OUT", out}};
+  window.jobs = {render};
+  prompter.answers = {QMessageBox::Yes};
+  run("Run in local shell", QVariantList{77});
+  const auto written = [&] {
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return written() == "SH010\n5-9\n"; }, 10000))
+      << written().toStdString();
+  platform::setLauncher(saved);
+  if (savedTmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", savedTmp);
 }
 
 TEST_F(GuiJobListActions, RunInLocalShellWithoutCommandLineStartsNothing) {

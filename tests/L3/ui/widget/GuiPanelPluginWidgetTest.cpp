@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -222,13 +223,37 @@ TEST_F(GuiPanelPluginWidget, SavingWritesTheEditorsTextExactlyAndKeepsTheMode) {
   EXPECT_EQ(labels(again.content()), QStringList{"Grüße, 東京 — ✓"});
 }
 
+// A writable panel file in a folder the user cannot write: no file can be made beside it, so
+// the file itself is written.
+TEST_F(GuiPanelPluginWidget, AFolderThatTakesNoNewFileHasTheFileWrittenInPlace) {
+  const QString path = write(panelCode("x"));
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+  PanelPluginWidget widget(path);
+  const QString edited = panelCode("saved in place");
+  widget.editor()->setPlainText(edited);
+  kilntest::ReadOnlyPath locked(folder.path());
+  if (!locked.held()) GTEST_SKIP() << "the folder cannot be made read-only here";
+  FakePrompter prompter;
+  ui::dialog::ScopedPrompter scoped(prompter);
+  widget.saveButton()->click();
+  EXPECT_EQ(read(path), edited.toUtf8());
+  EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.join('\n').toStdString();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"probe.py"});
+  struct stat status {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
 TEST_F(GuiPanelPluginWidget, AFailedSaveIsShownAndLeavesTheFile) {
   const QString path = write(panelCode("x"));
   const QByteArray original = read(path);
   PanelPluginWidget widget(path);
   widget.editor()->setPlainText("lost");
-  kilntest::ReadOnlyPath locked(folder.path());
-  if (!locked.held()) GTEST_SKIP() << "the folder cannot be made read-only here";
+  kilntest::ReadOnlyPath lockedFolder(folder.path());
+  kilntest::ReadOnlyPath lockedFile(path);
+  if (!lockedFolder.held() || !lockedFile.held())
+    GTEST_SKIP() << "the folder or file cannot be made read-only here";
   FakePrompter prompter;
   ui::dialog::ScopedPrompter scoped(prompter);
   widget.saveButton()->click();
