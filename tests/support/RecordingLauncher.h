@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 #include "platform/ILauncher.h"
@@ -15,7 +16,7 @@ namespace kilntest {
 class RecordingLauncher : public platform::ILauncher {
  public:
   struct Call {
-    QString what;  // "startProcess", "openFolder" or "startProcessInShell"
+    QString what;  // "startProcess", "openFolder", "openUrl" or "startProcessInShell"
     QString program;
     QStringList arguments;
     QMap<QString, QString> environment;
@@ -30,6 +31,9 @@ class RecordingLauncher : public platform::ILauncher {
   }
   void openFolder(const QString& folder) override {
     calls.append({QStringLiteral("openFolder"), folder, {}, {}});
+  }
+  void openUrl(const QUrl& url) override {
+    calls.append({QStringLiteral("openUrl"), url.toString(), {}, {}});
   }
   void startProcessInShell(const QString& program, const QStringList& arguments,
                            const QMap<QString, QString>& environment) override {

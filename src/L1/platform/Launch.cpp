@@ -24,6 +24,10 @@ void openFolder(const QString& folder) {
   launcher()->openFolder(folder);
 }
 
+void openUrl(const QUrl& url) {
+  launcher()->openUrl(url);
+}
+
 void openSettingsFolder() {
   openFolder(QFileInfo(config::InternalConfigManager::settings(false)->fileName()).absolutePath());
 }

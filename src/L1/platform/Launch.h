@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <memory>
 
+class QUrl;
+
 #include "platform/ILauncher.h"
 
 // The application's launching functions, through the launcher in use (the system's unless a
@@ -13,6 +15,7 @@ namespace platform {
 
 void startProcess(const QString& program, const QStringList& arguments);
 void openFolder(const QString& folder);
+void openUrl(const QUrl& url);
 // The folder that holds the application's settings file.
 void openSettingsFolder();
 void startProcessInShell(const QString& program, const QStringList& arguments,

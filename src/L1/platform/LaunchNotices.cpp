@@ -15,4 +15,10 @@ void LaunchNotices::reportNotStarted(const QString& program) {
   emit notStarted(program);
 }
 
+void LaunchNotices::reportNotOpened(const QString& target, const QString& reason) {
+  KILN_LOG(config::constants::logLevelWarning,
+           QStringLiteral("Could not open %1: %2").arg(target, reason));
+  emit notOpened(target, reason);
+}
+
 }  // namespace platform

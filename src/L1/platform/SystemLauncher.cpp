@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
 
 #include "config/Constants.h"
 #include "logging/LogManager.h"
@@ -32,8 +34,59 @@ void SystemLauncher::startProcess(const QString& program, const QStringList& arg
 
 void SystemLauncher::openFolder(const QString& folder) {
   // Absolute, so the opener never reads the folder as an option.
-  if (!QProcess::startDetached(_opener, {QFileInfo(folder).absoluteFilePath()}))
-    warnNotStarted(_opener);
+  open(QFileInfo(folder).absoluteFilePath());
+}
+
+void SystemLauncher::openUrl(const QUrl& url) {
+  // An address with a scheme never begins with "-"; anything else is taken as a path.
+  if (!url.isLocalFile() && !url.isRelative()) {
+    open(url.toString(QUrl::FullyEncoded));
+    return;
+  }
+  openFolder(url.isLocalFile() ? url.toLocalFile() : url.path());
+}
+
+void SystemLauncher::open(const QString& target) {
+  auto* process = new QProcess;
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  // The error output goes to a file, not a pipe: what the opener starts inherits it and must not
+  // die writing to a pipe that closed when the opener ended.
+  auto* messages =
+      new QTemporaryFile(QDir::tempPath() + QStringLiteral("/kiln_opener_XXXXXX"), process);
+  process->setStandardErrorFile(messages->open() ? messages->fileName() : QProcess::nullDevice());
+  const QString opener = _opener;
+  QObject::connect(
+      process, &QProcess::finished, process,
+      [process, messages, target, opener](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && code == 0) return;
+        QString said;
+        // Its last line: the desktop's opener writes the shell's complaints about each program
+        // it tried before its own message.
+        if (messages->isOpen() && messages->seek(std::max<qint64>(0, messages->size() - 4096))) {
+          const QStringList lines = QString::fromLocal8Bit(messages->readAll())
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+          for (auto line = lines.crbegin(); line != lines.crend() && said.isEmpty(); ++line)
+            said = line->trimmed();
+        }
+        if (said.isEmpty()) {
+          said = status == QProcess::CrashExit
+                     ? QStringLiteral("%1 ended abnormally.").arg(opener)
+                     : QStringLiteral("%1 ended with status %2.").arg(opener).arg(code);
+        }
+        LaunchNotices::me()->reportNotOpened(target, said);
+      });
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, target, opener](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     process->deleteLater();
+                     LaunchNotices::me()->reportNotOpened(
+                         target, QStringLiteral("Could not start %1: it is not installed or "
+                                                "cannot be run.")
+                                     .arg(opener));
+                   });
+  process->start(_opener, {target});
 }
 
 void SystemLauncher::startProcessInShell(const QString& program, const QStringList& arguments,

@@ -6,8 +6,11 @@
 
 namespace platform {
 
-// Launching on Linux: programs started detached with their argument list, folders through the
-// desktop's opener, shell commands as a script run by the terminal.
+// Launching on Linux: programs started detached with their argument list, folders, files and
+// addresses through the desktop's opener, shell commands as a script run by the terminal.
+// Opening is watched until the opener ends, on the calling thread's event loop (the GUI
+// thread's): an opener that cannot start or ends with a non-zero status is told with the last
+// line it wrote to its error output.
 class SystemLauncher : public ILauncher {
  public:
   // The terminal and opener are SystemInfo's; the script of startProcessInShell is removed
@@ -17,6 +20,7 @@ class SystemLauncher : public ILauncher {
 
   void startProcess(const QString& program, const QStringList& arguments) override;
   void openFolder(const QString& folder) override;
+  void openUrl(const QUrl& url) override;
   void startProcessInShell(const QString& program, const QStringList& arguments,
                            const QMap<QString, QString>& environment) override;
 
@@ -28,6 +32,8 @@ class SystemLauncher : public ILauncher {
   static QString shellQuote(const QString& word);
 
  private:
+  void open(const QString& target);
+
   QStringList _terminal;
   QString _opener;
   int _scriptLifetimeMs;

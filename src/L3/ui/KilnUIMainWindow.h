@@ -305,8 +305,13 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   void runDatabaseCheck(const QString& operation);
   void openPluginDirectories();
   void showAbout();
-  // Tells the user of the programs an action could not start, in one message per action.
+  // Tell the user of the programs an action could not start and of the folders, files and
+  // addresses that could not be opened: one message of each kind per action.
   void programNotStarted(const QString& program);
+  void targetNotOpened(const QString& target, const QString& reason);
+  // Shows what was gathered once the action has returned; what comes while a message is open
+  // follows it.
+  void tellLaunchFailures();
   static void stopProxyClient();
   void releaseProxyClient();
 
@@ -393,6 +398,8 @@ class KilnUIMainWindow : public QMainWindow, public IMainWindow {
   QTimer* _sideUpdateTimer = nullptr;
   QString _errorBarMessage;
   QStringList _programsNotStarted;  // told once the action that tried them has returned
+  QStringList _targetsNotOpened;    // likewise, each with why
+  bool _tellingLaunchFailures = false;
   QPointer<QLabel> _errorLabel;
   QPointer<QPushButton> _errorMoreInfo;
   QString _theme;

@@ -1,7 +1,6 @@
 // The main window's menu actions, and the detail docks' panels told when their docks show.
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -75,13 +74,16 @@ void KilnUIMainWindow::connectMenuActions() {
   handle(form.openSettingsPathAction, [] { platform::openSettingsFolder(); });
   handle(form.addCustomJobView, [this] { addCustomListView(true); });
   handle(form.addCustomWorkerView, [this] { addCustomListView(false); });
+  // Through the launcher rather than Qt's handler for addresses, which does not tell a failure.
   handle(form.kilnUIDocumentationAction,
-         [] { QDesktopServices::openUrl(QUrl(constants::urlDocumentationKilnUI)); });
+         [] { platform::openUrl(QUrl(constants::urlDocumentationKilnUI)); });
   handle(form.kilnDocumentationAction,
-         [] { QDesktopServices::openUrl(QUrl(constants::urlDocumentationKiln)); });
+         [] { platform::openUrl(QUrl(constants::urlDocumentationKiln)); });
   handle(form.aboutAction, [this] { showAbout(); });
   connect(platform::LaunchNotices::me(), &platform::LaunchNotices::notStarted, this,
           &KilnUIMainWindow::programNotStarted, Qt::QueuedConnection);
+  connect(platform::LaunchNotices::me(), &platform::LaunchNotices::notOpened, this,
+          &KilnUIMainWindow::targetNotOpened, Qt::QueuedConnection);
 }
 
 void KilnUIMainWindow::connectPanelHandlers() {
@@ -164,15 +166,36 @@ void KilnUIMainWindow::openPluginDirectories() {
 void KilnUIMainWindow::programNotStarted(const QString& program) {
   if (_closing || _programsNotStarted.contains(program)) return;
   _programsNotStarted.append(program);
-  if (_programsNotStarted.size() > 1) return;
+  tellLaunchFailures();
+}
+
+void KilnUIMainWindow::targetNotOpened(const QString& target, const QString& reason) {
+  const QString failure = tr("Could not open %1:\n%2").arg(target, reason);
+  if (_closing || _targetsNotOpened.contains(failure)) return;
+  _targetsNotOpened.append(failure);
+  tellLaunchFailures();
+}
+
+void KilnUIMainWindow::tellLaunchFailures() {
+  if (std::exchange(_tellingLaunchFailures, true)) return;
   // After the notices the same action sent, so that they make one message.
   QTimer::singleShot(0, this, [this] {
-    const QStringList programs = std::exchange(_programsNotStarted, {});
-    if (_closing) return;
-    dialog::Prompter::current().warning(
-        this, tr("Could not start program"),
-        tr("Could not start %1: it is not installed or cannot be run.")
-            .arg(programs.join(QStringLiteral(", "))));
+    const QPointer<KilnUIMainWindow> window(this);
+    while (!_closing && !(_programsNotStarted.isEmpty() && _targetsNotOpened.isEmpty())) {
+      if (!_programsNotStarted.isEmpty()) {
+        const QStringList programs = std::exchange(_programsNotStarted, {});
+        dialog::Prompter::current().warning(
+            this, tr("Could not start program"),
+            tr("Could not start %1: it is not installed or cannot be run.")
+                .arg(programs.join(QStringLiteral(", "))));
+      } else {
+        const QStringList failures = std::exchange(_targetsNotOpened, {});
+        dialog::Prompter::current().warning(this, tr("Could not open"),
+                                            failures.join(QStringLiteral("\n\n")));
+      }
+      if (!window) return;  // closed while the message was open
+    }
+    _tellingLaunchFailures = false;
   });
 }
 

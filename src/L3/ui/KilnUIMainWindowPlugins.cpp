@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "config/ConfigManager.h"
 #include "config/Constants.h"
@@ -18,6 +17,7 @@
 #include "ui/ScopedBusyCursor.h"
 #include "ui/dialog/Prompter.h"
 #include "ui/util/AppPythonPluginPath.h"
+#include "ui/util/DesktopFolder.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
 #include "ui/widget/IPathDialogs.h"
 #include "util/PythonContext.h"
@@ -174,8 +174,7 @@ void KilnUIMainWindow::setJobRecoverer(JobRecoverer recoverer) {
 
 void KilnUIMainWindow::loadJobFromFile() {
   const QString path = widget::FileSystemBrowseWidget::dialogs()->openFileName(
-      nullptr, QStringLiteral("Load Job from File"),
-      QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+      nullptr, QStringLiteral("Load Job from File"), desktopFolder(),
       QStringLiteral("Jobs (*.xja *.kja)"));
   if (path.isEmpty()) return;
   PythonQtObjectPtr python = util::getMainKilnPythonContext();

@@ -173,6 +173,10 @@ void SettingsView::openPage(const QString& name) {
 }
 
 void SettingsView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    reject();
+    return;
+  }
   event->ignore();
 }
 

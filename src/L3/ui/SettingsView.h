@@ -62,7 +62,8 @@ class SettingsView : public QDialog {
   void resetSettings(QAbstractButton* button);
 
  protected:
-  // Ignored: Escape and Return neither close the dialog nor press a button.
+  // Escape closes the dialog as Close does; Return presses no button and other keys no editor
+  // took are ignored.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 
 #include "RecordingLauncher.h"
@@ -134,7 +135,7 @@ TEST_F(SystemLauncherTest, MissingTerminalIsLoggedAndTheScriptGoes) {
 }
 
 // What cannot start is told to whoever listens (the main window), naming the program, however
-// it was to be started.
+// it was to be started; an opener that cannot start is told with what it was to open.
 TEST_F(SystemLauncherTest, AProgramThatCannotStartIsToldNamingIt) {
   const QString missing = _dir.filePath(QStringLiteral("missing"));
   SystemLauncher launcher({missing + QStringLiteral("-terminal"), QStringLiteral("-e")},
@@ -147,7 +148,6 @@ TEST_F(SystemLauncherTest, AProgramThatCannotStartIsToldNamingIt) {
   const Case cases[] = {
       {"program", [&] { launcher.startProcess(missing + "-viewer", {QStringLiteral("a")}); },
        missing + "-viewer"},
-      {"folder", [&] { launcher.openFolder(_dir.path()); }, missing + "-opener"},
       {"shell", [&] { launcher.startProcessInShell(QStringLiteral("true"), {}, {}); },
        missing + "-terminal"},
   };
@@ -161,16 +161,86 @@ TEST_F(SystemLauncherTest, AProgramThatCannotStartIsToldNamingIt) {
   }
 }
 
+// An opener that fails is told with what it was to open and the last line it wrote to its
+// error output, or how it ended when it wrote nothing; one that succeeds is not told, whatever
+// it wrote. The opener here: "ok" ends well, "say" writes and ends well, "status" ends with 4,
+// "crash" is killed, anything else writes as the desktop's opener does and ends with 3.
+TEST_F(SystemLauncherTest, AFailingOpenerIsToldWithWhatItSaid) {
+  const QString opener = _dir.filePath(QStringLiteral("opener"));
+  QFile file(opener);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "#!/bin/sh\n"
+      "case \"$1\" in\n"
+      "  */ok) exit 0 ;;\n"
+      "  */say) echo 'opened, with a warning' >&2; exit 0 ;;\n"
+      "  */status) exit 4 ;;\n"
+      "  */crash) kill -9 $$ ;;\n"
+      "esac\n"
+      "echo 'xdg-open: 882: firefox: not found' >&2\n"
+      "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+      "echo >&2\n"
+      "exit 3\n");
+  file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString missing = _dir.filePath(QStringLiteral("missing-opener"));
+  struct Case {
+    const char* what;
+    QString opener;
+    std::function<void(SystemLauncher&)> open;
+    QString target;
+    QString reason;
+  };
+  const QString folder = _dir.filePath(QStringLiteral("some folder"));
+  const Case cases[] = {
+      {"message", opener, [&](SystemLauncher& l) { l.openFolder(folder); }, folder,
+       "xdg-open: no method available for opening '" + folder + "'"},
+      {"relative folder", opener, [&](SystemLauncher& l) { l.openFolder("some folder"); }, folder,
+       "xdg-open: no method available for opening '" + folder + "'"},
+      {"status only", opener, [&](SystemLauncher& l) { l.openFolder("status"); },
+       _dir.filePath("status"), opener + " ended with status 4."},
+      {"killed", opener, [&](SystemLauncher& l) { l.openFolder("crash"); }, _dir.filePath("crash"),
+       opener + " ended abnormally."},
+      {"address", opener,
+       [&](SystemLauncher& l) { l.openUrl(QUrl("https://example.org/a b?q=1")); },
+       "https://example.org/a%20b?q=1",
+       "xdg-open: no method available for opening 'https://example.org/a%20b?q=1'"},
+      {"file address", opener, [&](SystemLauncher& l) { l.openUrl(QUrl::fromLocalFile(folder)); },
+       folder, "xdg-open: no method available for opening '" + folder + "'"},
+      {"cannot start", missing, [&](SystemLauncher& l) { l.openFolder(folder); }, folder,
+       "Could not start " + missing + ": it is not installed or cannot be run."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SystemLauncher launcher({}, c.opener);
+    QSignalSpy told(platform::LaunchNotices::me(), &platform::LaunchNotices::notOpened);
+    // Those that end well go first: were they told, they would be told before the failure.
+    launcher.openFolder(QStringLiteral("ok"));
+    launcher.openFolder(QStringLiteral("say"));
+    c.open(launcher);
+    const qsizetype expected = c.opener == missing ? 3 : 1;  // nothing starts without an opener
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.count() >= expected; }, 10000));
+    QTest::qWait(50);
+    ASSERT_EQ(told.count(), expected);
+    QStringList reasons;
+    for (const QList<QVariant>& notice : told)
+      if (notice.at(0).toString() == c.target) reasons << notice.at(1).toString();
+    EXPECT_EQ(reasons, QStringList(c.reason));
+  }
+}
+
 TEST(Launch, GoesThroughTheLauncherInUse) {
   kilntest::ScopedRecordingLauncher launcher;
   platform::startProcess(QStringLiteral("viewer"), {QStringLiteral("a b")});
   platform::openFolder(QStringLiteral("/jobs/12"));
+  platform::openUrl(QUrl(QStringLiteral("https://example.org/guide")));
   platform::startProcessInShell(QStringLiteral("render"),
                                 {QStringLiteral("-s"), QStringLiteral("1")},
                                 {{QStringLiteral("ZX_JOB"), QStringLiteral("12")}});
   const QList<RecordingLauncher::Call> expected{
       {QStringLiteral("startProcess"), QStringLiteral("viewer"), {QStringLiteral("a b")}, {}},
       {QStringLiteral("openFolder"), QStringLiteral("/jobs/12"), {}, {}},
+      {QStringLiteral("openUrl"), QStringLiteral("https://example.org/guide"), {}, {}},
       {QStringLiteral("startProcessInShell"),
        QStringLiteral("render"),
        {QStringLiteral("-s"), QStringLiteral("1")},

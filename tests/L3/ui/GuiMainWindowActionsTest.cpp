@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -11,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "ListFarmTest.h"
 #include "ModalAnswers.h"
@@ -22,6 +22,7 @@
 #include "config/InternalConfigManager.h"
 #include "model/DataModelManager.h"
 #include "model/FrameModel.h"
+#include "platform/Launch.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemLauncher.h"
 #include "ui/KilnUIMainWindow.h"
@@ -169,20 +170,71 @@ TEST(GuiMainWindowMenus, FoldersOpenThroughTheLauncherSkippingWhatIsNoFolder) {
                                  windowsPath, settingsFolder}));
 }
 
-// On a desktop without the program an action starts, the window says so, naming it: once for
-// each action, however many folders it was to open.
-TEST(GuiMainWindowMenus, AnActionWhoseProgramCannotStartSaysSoInTheWindow) {
+// A small program: writes its first argument to "<itself>.out"; when it is "fail", or the
+// program is a failing one, it writes the desktop opener's message and ends with status 3.
+QString openerScript(const QTemporaryDir& folder, const char* name, bool fails) {
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n");
+  if (fails) file.write("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path;
+}
+
+// On a desktop where the opener cannot start, or starts and fails, the window says so, naming
+// what was to be opened and why in the opener's own words: one message for each action, however
+// many folders it was to open. A program that cannot start is told the same way.
+TEST(GuiMainWindowMenus, AnActionWhoseOpenerOrProgramFailsSaysSoInTheWindow) {
   QTemporaryDir folder;
-  const QString opener = folder.filePath("xdg-open");  // not there
+  const QString extra = folder.filePath("extra plugins");
+  ASSERT_TRUE(QDir().mkpath(extra));
   kilntest::ScopedConfigValue paths(constants::configSubmissionAdditionalPluginPaths,
-                                    QStringList{folder.path()});
-  const auto saved = platform::setLauncher(
-      std::make_shared<platform::SystemLauncher>(QStringList{folder.filePath("terminal")}, opener));
-  const auto restore = qScopeGuard([&saved] { platform::setLauncher(saved); });
+                                    QStringList{extra});
+  const QString missing = folder.filePath("xdg-open");  // not there
+  const QString failing = openerScript(folder, "failing-opener", true);
+  const QString settingsFolder =
+      QFileInfo(config::InternalConfigManager::settings()->fileName()).absolutePath();
+  const QString plugins = QFileInfo(util::pluginsDirectory()).absoluteFilePath();
+  const auto notStarted = [&missing](const QString& target) {
+    return "Could not open " + target + ":\nCould not start " + missing +
+           ": it is not installed or cannot be run.";
+  };
+  const auto failed = [](const QString& target) {
+    return "Could not open " + target + ":\nxdg-open: no method available for opening '" + target +
+           "'";
+  };
   KilnUIMainWindow window;
-  for (QAction* action :
-       {window.form()->openSettingsPathAction, window.form()->openPluginDirectoryAction}) {
-    SCOPED_TRACE(action->text().toStdString());
+  struct Case {
+    const char* what;
+    QString opener;
+    std::function<void()> act;
+    QString told;
+  };
+  const Case cases[] = {
+      {"settings, no opener", missing, [&] { window.form()->openSettingsPathAction->trigger(); },
+       "Could not open|" + notStarted(settingsFolder)},
+      {"plug-ins, no opener", missing, [&] { window.form()->openPluginDirectoryAction->trigger(); },
+       "Could not open|" + notStarted(plugins) + "\n\n" + notStarted(extra)},
+      {"settings, opener fails", failing, [&] { window.form()->openSettingsPathAction->trigger(); },
+       "Could not open|" + failed(settingsFolder)},
+      {"plug-ins, opener fails", failing,
+       [&] { window.form()->openPluginDirectoryAction->trigger(); },
+       "Could not open|" + failed(plugins) + "\n\n" + failed(extra)},
+      {"help, opener fails", failing, [&] { window.form()->kilnUIDocumentationAction->trigger(); },
+       "Could not open|" +
+           failed(QUrl(constants::urlDocumentationKilnUI).toString(QUrl::FullyEncoded))},
+      {"program", failing,
+       [&] { platform::startProcess(missing + "-viewer", {QStringLiteral("a")}); },
+       "Could not start program|Could not start " + missing +
+           "-viewer: it is not installed or cannot be run."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto saved = platform::setLauncher(std::make_shared<platform::SystemLauncher>(
+        QStringList{folder.filePath("terminal")}, c.opener));
+    const auto restore = qScopeGuard([&saved] { platform::setLauncher(saved); });
     QStringList told;
     ModalAnswers answers({[&told, &window](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
@@ -190,33 +242,23 @@ TEST(GuiMainWindowMenus, AnActionWhoseProgramCannotStartSaysSoInTheWindow) {
                                                      : QStringLiteral("not the window's box"));
       ModalAnswers::reject(modal);
     }});
-    action->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 5000));
+    c.act();
+    EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 10000));
     QTest::qWait(100);  // no second message follows
-    EXPECT_EQ(told, QStringList("Could not start program|Could not start " + opener +
-                                ": it is not installed or cannot be run."));
+    EXPECT_EQ(told, QStringList(c.told));
     EXPECT_EQ(answers.answered(), 1);
   }
 }
 
-// Receives the addresses the desktop would open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls.append(url); }
-};
-
-TEST(GuiMainWindowMenus, DocumentationOpensTheConfiguredAddresses) {
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler("https", &recorder, "open");
+TEST(GuiMainWindowMenus, DocumentationOpensTheConfiguredAddressesThroughTheLauncher) {
+  kilntest::ScopedRecordingLauncher launcher;
   KilnUIMainWindow window;
   window.form()->kilnUIDocumentationAction->trigger();
   window.form()->kilnDocumentationAction->trigger();
-  QDesktopServices::unsetUrlHandler("https");
-  EXPECT_EQ(recorder.urls, QList<QUrl>({QUrl(constants::urlDocumentationKilnUI),
-                                        QUrl(constants::urlDocumentationKiln)}));
+  const QList<kilntest::RecordingLauncher::Call> expected{
+      {"openUrl", QUrl(constants::urlDocumentationKilnUI).toString(), {}, {}},
+      {"openUrl", QUrl(constants::urlDocumentationKiln).toString(), {}, {}}};
+  EXPECT_TRUE(launcher->calls == expected);
 }
 
 // ---- detail docks -------------------------------------------------------------------------
@@ -285,5 +327,3 @@ TEST(GuiMainWindowDocks, RefreshButtonsDoNothingBeforeAJob) {
 }
 
 }  // namespace main_window_actions_test
-
-#include "GuiMainWindowActionsTest.moc"

@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "FakePrompter.h"
 #include "ListFarmTest.h"
+#include "ModalAnswers.h"
 #include "OwnProcess.h"
 #include "RecordingPathDialogs.h"
 #include "ScopedConfigValue.h"
@@ -370,6 +374,45 @@ TEST_F(GuiLoadJobFromFile, AnArchiveNamedWithAQuoteOpensItsForm) {
   EXPECT_EQ(recovered.value("name").toString(), "kept");
   EXPECT_EQ(FakeSubmission::runs(), QStringList{"extraForm"});
   EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.join('\n').toStdString();
+}
+
+// Qt's own dialog opens in the user's desktop folder, or the home folder where there is no
+// desktop one, with no file name proposed: started in a folder that does not exist it proposed
+// that folder's name.
+TEST_F(GuiLoadJobFromFile, TheDialogOpensInAFolderWithNoFileNameChosen) {
+  ui::widget::FileSystemBrowseWidget::setDialogs(nullptr);
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const auto restore = qScopeGuard([&savedHome] { qputenv("HOME", savedHome); });
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  ASSERT_TRUE(desktop.startsWith(home.path())) << desktop.toStdString();
+  KilnUIMainWindow window;
+  window.init();
+  ASSERT_TRUE(bool(deferred));
+  deferred();  // the plug-ins read, the Submit menu is built
+  QAction* load = window.form()->menuSubmit->actions().last();
+  ASSERT_EQ(load->text(), "Load Job From File");
+  for (const bool withDesktop : {false, true}) {
+    SCOPED_TRACE(withDesktop ? "desktop folder" : "no desktop folder");
+    if (withDesktop) ASSERT_TRUE(QDir().mkpath(desktop));
+    QString title, folder, name = "not seen";
+    kilntest::ModalAnswers answers({[&](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name = edit ? edit->text() : "no name field";
+      }
+      kilntest::ModalAnswers::reject(modal);
+    }});
+    load->trigger();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_EQ(title, "Load Job from File");
+    EXPECT_EQ(folder, withDesktop ? desktop : QDir(home.path()).absolutePath());
+    EXPECT_EQ(name, "");
+  }
+  EXPECT_TRUE(prompter.asked.isEmpty());
 }
 
 TEST_F(GuiLoadJobFromFile, FailuresAndUnknownTypesAreReported) {

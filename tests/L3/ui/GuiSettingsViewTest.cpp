@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "FakePrompter.h"
 #include "ModalAnswers.h"
@@ -148,15 +149,41 @@ TEST_F(GuiSettingsView, OpenPageByExactTabText) {
   }
 }
 
-TEST_F(GuiSettingsView, EscapeAndReturnKeepItOpen) {
+// Escape closes the dialog as Close does, wherever the focus is when no editor takes the key;
+// Return presses no button.
+TEST_F(GuiSettingsView, EscapeClosesItReturnKeepsItOpen) {
+  struct Case {
+    const char* focus;
+    std::function<QWidget*(SettingsView&)> widget;
+  };
+  const Case cases[] = {
+      {"dialog", [](SettingsView& view) -> QWidget* { return &view; }},
+      {"spin box", [](SettingsView& view) -> QWidget* { return view.findChild<QSpinBox*>(); }},
+      {"shortcut recorder", [](SettingsView& view) -> QWidget* { return view.shortcutRecorder(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    SettingsView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QWidget* focus = c.widget(view);
+    ASSERT_NE(focus, nullptr);
+    QSignalSpy finished(&view, &QDialog::finished);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
+  }
+}
+
+TEST_F(GuiSettingsView, CloseButtonClosesIt) {
   SettingsView view;
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   QSignalSpy finished(&view, &QDialog::finished);
-  QTest::keyClick(&view, Qt::Key_Escape);
-  QTest::keyClick(&view, Qt::Key_Return);
-  EXPECT_TRUE(view.isVisible());
-  EXPECT_EQ(finished.count(), 0);
   view.buttonBox()->button(QDialogButtonBox::Close)->click();
   EXPECT_FALSE(view.isVisible());
   EXPECT_EQ(finished.count(), 1);

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 #include "QtPrinters.h"
 #include "ScopedConfigValue.h"
@@ -166,6 +173,49 @@ TEST(GuiThemeManager, ShippedBlueThemeDeclaresEveryStatus) {
     }
   }
   EXPECT_FALSE(qApp->styleSheet().contains(QLatin1Char('@')));
+}
+
+// Every shipped theme draws the menus' separators and sections as a line: some row of the
+// separator stands out from the menu's background along most of its width. They read as blank
+// rows.
+TEST(GuiThemeManager, ShippedThemesDrawMenuSeparatorsAsLines) {
+  const QDir themes(QStringLiteral(KILN_SOURCE_DIR "/resources/plugins/themes"));
+  const QStringList files = themes.entryList({QStringLiteral("*.qss")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  const auto restore = qScopeGuard([] { applied(QStringLiteral("plain"), QString()); });
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    QFile file(themes.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    applied(QFileInfo(name).baseName(), QString::fromUtf8(file.readAll()));
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("Wrangler"));
+    QAction* separator = menu.addSeparator();
+    menu.addAction(QStringLiteral("Admin"));
+    QAction* section = menu.addSection(QStringLiteral("Tools"));
+    menu.addAction(QStringLiteral("Save Layout"));
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const QRect itemRect = menu.actionGeometry(item);
+    const QColor background = image.pixelColor(itemRect.right() - 2, itemRect.center().y());
+    for (QAction* line : {separator, section}) {
+      const QRect rect = menu.actionGeometry(line);
+      ASSERT_FALSE(rect.isEmpty());
+      int longest = 0;
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        int differing = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+          // Lighter or darker by a sixth of the range: the style's own line, dark on a dark
+          // theme, was a seventeenth.
+          if (std::abs(image.pixelColor(x, y).lightness() - background.lightness()) >= 40)
+            ++differing;
+        }
+        longest = std::max(longest, differing);
+      }
+      EXPECT_GE(longest, rect.width() / 2) << (line == section ? "section" : "separator");
+    }
+  }
 }
 
 // ---- status buttons --------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QStandardPaths>
 #include <memory>
 
 #include "config/ConfigManager.h"
@@ -17,6 +16,7 @@
 #include "type/KilnJob.h"
 #include "ui/IMainWindow.h"
 #include "ui/dialog/Prompter.h"
+#include "ui/util/DesktopFolder.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
 #include "ui/widget/IPathDialogs.h"
 #include "ui/widget/ModifyJobWidget.h"
@@ -98,11 +98,6 @@ bool selectedJobsHaveLogFolder() {
   return false;
 }
 
-QString desktopFolder() {
-  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
-}
-
 void modifyJobs(const QVariant& selection) {
   ui::widget::ModifyJobWidget widget(idTexts(selection));
   widget.modifyJobs();
@@ -156,7 +151,7 @@ void saveJobAs() {
   if (jobs.isEmpty()) return;
   const std::shared_ptr<type::KilnJob> job = jobs.first();
   EBZ_ASSERT(job != nullptr, QStringLiteral("Invalid job"));
-  const QString proposed = desktopFolder() + QStringLiteral("/%1.xja").arg(job->id);
+  const QString proposed = ui::desktopFolder() + QStringLiteral("/%1.xja").arg(job->id);
   const QString name = ui::widget::FileSystemBrowseWidget::dialogs()->saveFileName(
       nullptr, QStringLiteral("Save Job As"), proposed, QStringLiteral("Jobs (*.xja *.kja)"));
   if (name.isEmpty()) return;
@@ -192,7 +187,7 @@ void zipLogFolders(const QVariant& selection) {
   QStringList failed;
   for (const QString& text : ids) {
     const int id = text.toInt();
-    const QString desktop = desktopFolder();
+    const QString desktop = ui::desktopFolder();
     python.addVariable(QStringLiteral("zipFolder"), desktop);
     python.addVariable(QStringLiteral("zipLogFolder"), jobLogFolder(jobLogBase(), id));
     python.addVariable(QStringLiteral("zipTarget"),

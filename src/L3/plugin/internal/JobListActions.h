@@ -15,9 +15,6 @@ QString& jobLogBase();
 // Whether one of the selected jobs has a log folder.
 bool selectedJobsHaveLogFolder();
 
-// The folder proposed for saved jobs and zipped logs: the Desktop, else the home folder.
-QString desktopFolder();
-
 void modifyJobs(const QVariant& selection);
 // Asks one priority (proposing the first job's) and sets it on every job; the jobs it could not
 // be set on are named in one message.

@@ -34,6 +34,7 @@
 #include "plugin/internal/JobListInternalPlugins.h"
 #include "type/KilnJob.h"
 #include "ui/dialog/Prompter.h"
+#include "ui/util/DesktopFolder.h"
 #include "ui/widget/FileSystemBrowseWidget.h"
 #include "zxsubmit.h"
 
@@ -295,7 +296,7 @@ TEST_F(GuiSaveJobAsStandIn, TheSuffixKjaAloneWritesTheBinaryForm) {
   ASSERT_EQ(dialogs->calls.size(), 5);
   const auto& call = dialogs->calls.first();
   EXPECT_EQ(call.title, "Save Job As");
-  EXPECT_EQ(call.start, plugin::internal::desktopFolder() + "/1234.xja");
+  EXPECT_EQ(call.start, ui::desktopFolder() + "/1234.xja");
   EXPECT_EQ(call.filter, "Jobs (*.xja *.kja)");
   EXPECT_EQ(call.parent, nullptr);
   // Each save asked the supervisor for the job by its id alone.

@@ -28,6 +28,7 @@
 #include "plugin/internal/JobListInternalPlugins.h"
 #include "type/KilnJob.h"
 #include "ui/dialog/Prompter.h"
+#include "ui/util/DesktopFolder.h"
 #include "ui/widget/ModifyJobWidget.h"
 #include "util/PythonContext.h"
 #include "util/python/PythonQtObjectPtr.h"
@@ -321,7 +322,7 @@ class ScopedDesktop {
 
 TEST_F(GuiJobListPythonActions, ZipLogDirectoryWritesOwnerOnlyZipsOnTheDesktop) {
   ScopedDesktop desktop;
-  ASSERT_EQ(plugin::internal::desktopFolder(), desktop.path());
+  ASSERT_EQ(ui::desktopFolder(), desktop.path());
   QTemporaryDir logs;
   plugin::internal::jobLogBase() = logs.path() + "/it's \"here\"";
   const QString folder = plugin::internal::jobLogFolder(plugin::internal::jobLogBase(), 1234);
