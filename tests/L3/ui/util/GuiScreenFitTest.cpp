@@ -34,6 +34,7 @@
 #include "OffscreenScreen.h"
 #include "PluginSourceFile.h"
 #include "QtPrinters.h"
+#include "WindowManager.h"
 #include "XvfbScreen.h"
 #include "platform/X11Display.h"
 #include "plugin/impl/SubmissionPlugin.h"
@@ -280,43 +281,16 @@ TEST(GuiScreenFit, TheFrameIsTheOneTheManagerStatesNotOneWorkedOutWhileItFrames)
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rows the screen lacks scroll";
 }
 
-// The window manager has taken the window: it sits in a frame of the manager's, not on the
-// root window.
-bool framedByTheManager(QWidget& window) {
-  xcb_connection_t* connection = platform::x11Connection();
-  if (!connection) return false;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-      connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
-  const bool framed = tree && tree->parent != tree->root;
-  std::free(tree);
-  return framed;
-}
-
 // Under a window manager the frame, title bar and all, is known only once the window is framed:
 // a window placed at the screen's top with its full height is moved down and cut, and a dialog
 // taller than the screen opens inside it.
 TEST(GuiScreenFit, UnderAWindowManagerTheTitleBarStaysOnTheScreen) {
-  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-  if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
+  if (!kilntest::WindowManager::installed()) GTEST_SKIP() << "openbox is not installed";
   KILN_ON_XVFB_SCREEN_OF("KILN_SCREEN_FIT_WINDOW_MANAGER",
                          "GuiScreenFit.UnderAWindowManagerTheTitleBarStaysOnTheScreen",
                          "1366x768x24");
-  QProcess manager;
-  manager.start(openbox, {QStringLiteral("--sm-disable")});
-  ASSERT_TRUE(manager.waitForStarted());
-  // Ended on every way out, before the display goes.
-  const std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&manager, [](QProcess* process) {
-    process->terminate();
-    if (!process->waitForFinished(5000)) process->kill();
-    process->waitForFinished(1000);
-  });
-  // The manager takes windows once it has started: a first one shows when.
-  {
-    QWidget probe;
-    probe.resize(100, 100);
-    probe.show();
-    ASSERT_TRUE(becomes([&probe] { return framedByTheManager(probe); }));
-  }
+  const kilntest::WindowManager manager;
+  ASSERT_TRUE(manager.running());
   ui::fitWindowsWhenShown();
 
   QMainWindow window;
