@@ -1,4 +1,5 @@
-# Sourced: start_xvfb, a private X server on a display of its own.
+# Sourced: start_xvfb, a private X server on a display of its own; start_window_manager, a window
+# manager on it.
 #
 # The display is named outright, so the server takes its lock file in /tmp, which servers in
 # every network namespace see: one already held sends it away at once, and the next is tried.
@@ -40,5 +41,23 @@ start_xvfb() { # error file, Xvfb options...
   done
   xvfb_pid=""
   cat "$errors" >&2
+  return 1
+}
+
+# Starts openbox on $DISPLAY in the background and waits until it manages windows (its start-up
+# command runs then); sets wm_pid. Its output goes to wm.out in the folder given.
+start_window_manager() { # folder
+  local ready="$1/wm.ready"
+  rm -f "$ready"
+  openbox --sm-disable --startup "touch '$ready'" >"$1/wm.out" 2>&1 </dev/null &
+  wm_pid=$!
+  for _ in $(seq 300); do
+    [ -e "$ready" ] && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  cat "$1/wm.out" >&2
+  kill "$wm_pid" 2>/dev/null || true
+  wm_pid=""
   return 1
 }

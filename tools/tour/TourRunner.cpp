@@ -1,5 +1,7 @@
 #include "TourRunner.h"
 
+#include <xcb/xcb.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +14,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/X11Display.h"
 
 namespace tour {
 
@@ -41,6 +46,45 @@ bool ownButton(const QPushButton* button, const QWidget* dialog) {
   return true;
 }
 
+xcb_window_t x11Window(const QWidget* shown) {
+  const QWindow* handle = shown->isWindow() ? shown->windowHandle() : nullptr;
+  return handle && handle->handle() ? static_cast<xcb_window_t>(handle->winId()) : XCB_WINDOW_NONE;
+}
+
+// A window manager runs on the X server: it names its own window on the root window.
+bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
+  const xcb_atom_t check =
+      platform::x11Atom(connection, QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK"));
+  xcb_query_tree_reply_t* tree =
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+  if (!tree || check == XCB_ATOM_NONE) {
+    std::free(tree);
+    return false;
+  }
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, tree->root, check, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
+  const bool runs = reply && xcb_get_property_value_length(reply) == 4;
+  std::free(reply);
+  std::free(tree);
+  return runs;
+}
+
+// The window itself (inside its frame) where the X server has it on the root window.
+std::optional<QRect> serverGeometry(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_geometry_reply_t* size =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  std::optional<QRect> geometry;
+  if (size) {
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, size->root, 0, 0), nullptr);
+    if (place) geometry = QRect(place->dst_x, place->dst_y, size->width, size->height);
+    std::free(place);
+  }
+  std::free(size);
+  return geometry;
+}
+
 // Why the window is not all in reach on its screen: its frame outside the screen's available
 // area, or its default button, or another of its own, out of sight. Empty when it is.
 QString outOfReach(QWidget* shown) {
@@ -48,8 +92,10 @@ QString outOfReach(QWidget* shown) {
   if (!shown->isWindow() || !screen) return {};
   const QRect area = screen->availableGeometry();
   // The window system's frame: the widget's record of it may predate the window manager's.
-  const QRect frame =
-      shown->windowHandle() ? shown->windowHandle()->frameGeometry() : shown->frameGeometry();
+  const std::optional<QRect> onServer = serverFrame(shown);
+  const QRect frame = onServer                ? *onServer
+                      : shown->windowHandle() ? shown->windowHandle()->frameGeometry()
+                                              : shown->frameGeometry();
   if (!area.contains(frame))
     return QStringLiteral("the window (%1) is not inside the screen's available area (%2)")
         .arg(where(frame), where(area));
@@ -69,6 +115,33 @@ QString outOfReach(QWidget* shown) {
 }
 
 }  // namespace
+
+std::optional<QRect> serverFrame(const QWidget* shown) {
+  xcb_connection_t* connection = platform::x11Connection();
+  const xcb_window_t window = x11Window(shown);
+  if (!connection || window == XCB_WINDOW_NONE) return std::nullopt;
+  const std::optional<QRect> geometry = serverGeometry(connection, window);
+  if (!geometry) return std::nullopt;
+  return geometry->marginsAdded(platform::frameExtents(window).value_or(QMargins()));
+}
+
+QString placing(const QWidget* shown) {
+  // Menus and tool tips go past the manager.
+  const Qt::WindowType type = shown->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip ||
+      (shown->windowFlags() & Qt::BypassWindowManagerHint))
+    return {};
+  xcb_connection_t* connection = platform::x11Connection();
+  const xcb_window_t window = x11Window(shown);
+  if (!connection || window == XCB_WINDOW_NONE || !windowManagerRuns(connection, window)) return {};
+  if (!platform::frameExtents(window)) return QStringLiteral("not framed by the window manager");
+  const std::optional<QRect> geometry = serverGeometry(connection, window);
+  const QRect wanted = shown->windowHandle()->geometry();
+  if (geometry != wanted)
+    return QStringLiteral("the X server has the window at %1, the application at %2")
+        .arg(where(geometry.value_or(QRect())), where(wanted));
+  return {};
+}
 
 QString stepFile(int index, const QString& name) {
   return QStringLiteral("%1-%2.png").arg(index + 1, 2, 10, QLatin1Char('0')).arg(name);
@@ -175,13 +248,18 @@ void Runner::tick() {
       fail(QString::fromUtf8(error.what()));
       return;
     }
+    // Looked at once the window manager is done with it, as a user sees it.
+    QString unplaced = shown ? placing(shown) : QString();
+    if (!unplaced.isEmpty()) shown = nullptr;
     if (shown) {
       pass(shown);
     } else if (clock_.elapsed() > steps_.at(current_).timeoutMs) {
       const Step& step = steps_.at(current_);
       QString why =
           QStringLiteral("not reached in %1 s").arg(QString::number(step.timeoutMs / 1000.0));
-      if (step.seen) {
+      if (!unplaced.isEmpty()) {
+        why += QStringLiteral(" (%1)").arg(unplaced);
+      } else if (step.seen) {
         try {
           why += QStringLiteral(" (%1)").arg(step.seen());
         } catch (const std::exception& error) {

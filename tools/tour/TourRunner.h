@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // A screen tour: a list of steps, each opening part of a running application, waiting until it
@@ -118,6 +120,15 @@ class Runner : public QObject {
   // caller has carried on before the next step opens.
   int openLevel_ = 0;
 };
+
+// The window's frame, title bar included, as the X server shows it: where the window lies on the
+// root window, with the frame the window manager states around it. None off X11.
+std::optional<QRect> serverFrame(const QWidget* shown);
+
+// What keeps a top-level window from being looked at as a user sees it under a window manager:
+// not framed yet, or not yet where the application put it. Empty when nothing does, and always
+// without a manager or off X11.
+QString placing(const QWidget* shown);
 
 // The steps' file name: "NN-name.png", NN counted from 01.
 QString stepFile(int index, const QString& name);

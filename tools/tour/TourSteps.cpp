@@ -28,6 +28,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "ZxCommand.h"
@@ -126,6 +127,19 @@ QPixmap fromScreen(QWidget* shown) {
   const QPoint at = shown->mapToGlobal(QPoint(0, 0));
   return screen ? screen->grabWindow(0, at.x(), at.y(), shown->width(), shown->height())
                 : shown->grab();
+}
+
+// The window from the screen with the window manager's frame and title bar around it, where a
+// manager frames it.
+QPixmap withFrame(QWidget* shown) {
+  QScreen* screen = shown->screen();
+  const std::optional<QRect> frame = serverFrame(shown);
+  if (!screen || !frame) return shown->grab();
+  QPixmap picture = screen->grabWindow(0, frame->x(), frame->y(), frame->width(), frame->height());
+  // The window drawn by itself inside the frame: the server may not have its first drawing yet.
+  QPainter painter(&picture);
+  painter.drawPixmap(shown->mapToGlobal(QPoint(0, 0)) - frame->topLeft(), shown->grab());
+  return picture;
 }
 
 // Every entry of a menu and its submenus.
@@ -339,22 +353,30 @@ Step openedWindow(Window* window) {
     return QStringLiteral("frames: %1")
         .arg(columnTexts(form->framesTree, QStringLiteral("Status")).join(QStringLiteral(", ")));
   };
-  // The window where it stands on its screen, drawn by itself: what the X server holds may not
-  // have the rows that came just now.
+  // The window where it stands on its screen, title bar and all, drawn by itself: what the X
+  // server holds may not have the rows that came just now.
   step.picture = [](QWidget* shown) {
-    const QScreen* screen = shown->screen();
+    QScreen* screen = shown->screen();
     if (!screen) return shown->grab();
-    QPixmap canvas(screen->geometry().size());
-    canvas.fill(Qt::black);
+    QPixmap canvas = screen->grabWindow(0);
+    if (canvas.isNull()) {
+      canvas = QPixmap(screen->geometry().size());
+      canvas.fill(Qt::black);
+    }
     QPainter painter(&canvas);
-    painter.drawPixmap(shown->frameGeometry().topLeft() - screen->geometry().topLeft(),
+    painter.drawPixmap(shown->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft(),
                        shown->grab());
     return canvas;
   };
-  // The next pictures show the window as large as the screen, without the job chosen here.
+  // The next pictures show the window as large as the screen, frame and all, without the job
+  // chosen here.
   step.close = [window](QWidget*) {
     window->mainJobDock()->treeView()->clearSelection();
-    if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = window->screen()) {
+      const QRect area = screen->availableGeometry();
+      window->setGeometry(ui::fitWindowGeometry(area, ui::expectedFrameMargins(window),
+                                                window->minimumSize(), area));
+    }
   };
   return step;
 }
@@ -853,9 +875,8 @@ QList<Step> applicationSteps(Window* window, Runner* runner) {
       if (qobject_cast<ui::SubmissionView*>(top) && top->isVisible()) return top;
     return QApplication::activeModalWidget();
   };
-  submit.close = [](QWidget* shown) {
-    if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
-  };
+  // With its title bar, which has to be on the screen too.
+  submit.picture = withFrame;
   submit.seen = [form] {
     return QStringLiteral("Submit menu: %1").arg(texts(entries(form->menuSubmit)));
   };

@@ -730,7 +730,8 @@ void KilnUIMainWindow::configureTabPositions() {
 
 void KilnUIMainWindow::setTitleBarColor(const QColor& colour) const {
   // Only a window of the X server gets the hint; elsewhere no native window is made for it.
-  if (colour == QColor(Qt::transparent) || !platform::x11Connection()) return;
+  // A colour nobody sees asks for no colouring, whatever its red, green and blue.
+  if (colour.alpha() == 0 || !platform::x11Connection()) return;
   // Made now when not shown yet: the window manager reads the hint when the window maps.
   platform::setTitleBarColor(const_cast<KilnUIMainWindow*>(this)->winId(), colour);
 }

@@ -167,8 +167,13 @@ TEST_F(GuiDesktopGlueScreen, TitleBarHintFollowsTheColour) {
   ui::KilnUIMainWindow window;  // not shown yet: the hint is there when it maps
   window.setTitleBarColor(QColor(Qt::black));
   EXPECT_EQ(windowProperty(window.winId(), "_GTK_THEME_VARIANT"), "dark");
-  window.setTitleBarColor(QColor(Qt::transparent));  // left alone
-  EXPECT_EQ(windowProperty(window.winId(), "_GTK_THEME_VARIANT"), "dark");
+  // Any colour of alpha 0 leaves the title bar alone, whatever its red, green and blue.
+  for (const QColor& invisible :
+       {QColor(Qt::transparent), QColor(255, 255, 255, 0), QColor(255, 0, 0, 0)}) {
+    window.setTitleBarColor(invisible);
+    EXPECT_EQ(windowProperty(window.winId(), "_GTK_THEME_VARIANT"), "dark")
+        << invisible.name(QColor::HexArgb).toStdString();
+  }
 }
 
 TEST_F(GuiDesktopGlueScreen, ScreenshotsOfPreferencesAndViewerDialogs) {

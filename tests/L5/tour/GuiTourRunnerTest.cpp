@@ -14,8 +14,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "TourRunner.h"
+#include "WindowManager.h"
+#include "XvfbScreen.h"
 
 namespace {
 
@@ -215,6 +218,53 @@ TEST(GuiTourRunnerTest, AWindowNotAllInReachOnItsScreenFailsItsStep) {
     EXPECT_EQ(runTour(runner), passes ? 0 : 1);
     ASSERT_EQ(runner.outcomes().size(), 1);
     EXPECT_EQ(runner.outcomes().first().passed, passes);
+    const QString why = runner.outcomes().first().why;
+    EXPECT_TRUE(passes ? why.isEmpty() : why.startsWith(QString::fromUtf8(c.why)))
+        << why.toStdString();
+  }
+}
+
+// Under a window manager a window is looked at once framed and where the application put it,
+// with its frame as the X server shows it: one moved so that its title bar is above the screen
+// fails with that frame, one moved inside passes.
+TEST(GuiTourRunnerTest, UnderAWindowManagerTheFrameAsTheServerShowsItIsChecked) {
+  if (!kilntest::WindowManager::installed()) GTEST_SKIP() << "openbox is not installed";
+  KILN_ON_XVFB_SCREEN_OF("KILN_TOUR_RUNNER_WINDOW_MANAGER",
+                         "GuiTourRunnerTest.UnderAWindowManagerTheFrame*", "1024x768x24");
+  const kilntest::WindowManager manager;
+  ASSERT_TRUE(manager.running());
+  struct Case {
+    const char* label;
+    QPoint at;        // the window's place inside its frame
+    const char* why;  // the start of the failure; empty: the step passes
+  };
+  const Case cases[] = {
+      {"its title bar above the screen", QPoint(100, 0), "the window (302x225 at 99,-20)"},
+      {"inside", QPoint(100, 100), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QTemporaryDir folder;
+    bool moved = false;
+    Step step;
+    step.name = QStringLiteral("window");
+    step.open = [] {
+      QDialog dialog;
+      dialog.resize(300, 200);
+      dialog.exec();
+    };
+    // Moved once the manager has framed and placed it, as a user might.
+    step.ready = [&c, &moved]() -> QWidget* {
+      QWidget* shown = QApplication::activeModalWidget();
+      if (!shown || !kilntest::framedByTheManager(*shown)) return nullptr;
+      if (!std::exchange(moved, true)) shown->setGeometry(QRect(c.at, QSize(300, 200)));
+      return shown;
+    };
+    step.close = [](QWidget* shown) { qobject_cast<QDialog*>(shown)->reject(); };
+    Runner runner({step}, folder.path());
+    const bool passes = QLatin1String(c.why).isEmpty();
+    EXPECT_EQ(runTour(runner), passes ? 0 : 1);
+    ASSERT_EQ(runner.outcomes().size(), 1);
     const QString why = runner.outcomes().first().why;
     EXPECT_TRUE(passes ? why.isEmpty() : why.startsWith(QString::fromUtf8(c.why)))
         << why.toStdString();

@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
+#include <optional>
 
+#include "platform/X11Display.h"
 #include "ui/widget/FittingScrollArea.h"
 
 namespace ui {
@@ -20,11 +22,23 @@ QMargins marginsBetween(const QRect& inner, const QRect& outer) {
                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+bool anyNegative(const QMargins& margins) {
+  return margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0;
+}
+
 // The frame as the window system has it now: the widget's own record of it is renewed only by
-// a move or resize, which framing a window need not bring.
+// a move or resize, which framing a window need not bring. The manager's own word comes first:
+// while it frames or resizes a window, Qt may work the frame out of the sizes of two moments,
+// sides of any size (negative ones too), and a window fitted to those is asked to grow past the
+// screen, which the manager answers by moving it up, its title bar off the screen.
 QMargins ownFrameMargins(const QWidget* window) {
-  if (const QWindow* handle = window->windowHandle()) return handle->frameMargins();
-  return marginsBetween(window->geometry(), window->frameGeometry());
+  const QWindow* handle = window->windowHandle();
+  if (!handle) return marginsBetween(window->geometry(), window->frameGeometry());
+  if (handle->handle())
+    if (const std::optional<QMargins> extents = platform::frameExtents(handle->winId()))
+      return *extents;
+  const QMargins margins = handle->frameMargins();
+  return anyNegative(margins) ? QMargins() : margins;
 }
 
 // Windows the application places itself: not menus, tool tips or the splash screen, nor one

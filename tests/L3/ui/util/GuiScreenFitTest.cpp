@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -32,11 +34,13 @@
 #include "OffscreenScreen.h"
 #include "PluginSourceFile.h"
 #include "QtPrinters.h"
+#include "WindowManager.h"
 #include "XvfbScreen.h"
 #include "platform/X11Display.h"
 #include "plugin/impl/SubmissionPlugin.h"
 #include "ui/SubmissionView.h"
 #include "ui/util/ScreenFit.h"
+#include "ui/widget/FittingScrollArea.h"
 #include "ui/widget/Widget.h"
 
 namespace screen_fit_gui_test {
@@ -177,43 +181,116 @@ TEST(GuiScreenFit, WindowsLargerThanTheScreenAreCutToItsAvailableAreaFrameAndAll
   EXPECT_TRUE(inReach(box.button(QMessageBox::Ok)));
 }
 
-// The window manager has taken the window: it sits in a frame of the manager's, not on the
-// root window.
-bool framedByTheManager(QWidget& window) {
-  xcb_connection_t* connection = platform::x11Connection();
-  if (!connection) return false;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-      connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
-  const bool framed = tree && tree->parent != tree->root;
-  std::free(tree);
-  return framed;
+bool anyNegative(const QMargins& margins) {
+  return margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0;
+}
+
+// Another client of the X server doing what a window manager does to a window, on its own
+// connection: putting it into a frame window of its own and stating the frame.
+class MockManager {
+ public:
+  MockManager() : _connection(xcb_connect(nullptr, nullptr)) {
+    _root = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root;
+  }
+  ~MockManager() {
+    // The window goes back to the root before its frame goes, which would take it along.
+    if (_framed != XCB_WINDOW_NONE) xcb_reparent_window(_connection, _framed, _root, 0, 0);
+    if (_frame != XCB_WINDOW_NONE) xcb_destroy_window(_connection, _frame);
+    xcb_disconnect(_connection);
+  }
+  bool connected() const { return !xcb_connection_has_error(_connection); }
+
+  // Into a frame of that size, the window at offset inside it.
+  void frame(xcb_window_t window, const QSize& size, const QPoint& offset) {
+    _frame = xcb_generate_id(_connection);
+    xcb_create_window(_connection, XCB_COPY_FROM_PARENT, _frame, _root, 0, 0,
+                      static_cast<quint16>(size.width()), static_cast<quint16>(size.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(_connection, _frame);
+    xcb_reparent_window(_connection, window, _frame, static_cast<qint16>(offset.x()),
+                        static_cast<qint16>(offset.y()));
+    _framed = window;
+    sync();
+  }
+
+  // _NET_FRAME_EXTENTS: left, right, top, bottom.
+  void stateFrame(xcb_window_t window, const QMargins& frame) {
+    const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        _connection, xcb_intern_atom(_connection, 0, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(atom);
+    const quint32 sides[] = {quint32(frame.left()), quint32(frame.right()), quint32(frame.top()),
+                             quint32(frame.bottom())};
+    xcb_change_property(_connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL,
+                        32, 4, sides);
+    std::free(atom);
+    sync();
+  }
+
+ private:
+  // Done on the server before the test goes on.
+  void sync() {
+    std::free(xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr));
+  }
+
+  xcb_connection_t* _connection;
+  xcb_window_t _root = XCB_WINDOW_NONE;
+  xcb_window_t _frame = XCB_WINDOW_NONE;
+  xcb_window_t _framed = XCB_WINDOW_NONE;
+};
+
+// While a manager frames a window, its frame window may not yet have the window's size, and Qt,
+// working the frame out of the two sizes, reports sides below zero. That is no frame: a form
+// whose scrolling part would give the screen's room to such a frame grew past the screen, and
+// the manager moved it up, title bar off the screen. The frame the manager states is the frame.
+TEST(GuiScreenFit, TheFrameIsTheOneTheManagerStatesNotOneWorkedOutWhileItFrames) {
+  KILN_ON_XVFB_SCREEN_OF("KILN_SCREEN_FIT_FRAME_EXTENTS",
+                         "GuiScreenFit.TheFrameIsTheOneTheManagerStatesNotOne*", "1366x768x24");
+  QDialog form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* scroll = new ui::widget::FittingScrollArea(&form);
+  auto* rows = new QWidget;
+  auto* rowsLayout = new QVBoxLayout(rows);
+  for (int i = 0; i < 60; ++i) rowsLayout->addWidget(new QPushButton(QStringLiteral("Row")));
+  scroll->setWidget(rows);
+  scroll->setWidgetResizable(true);
+  layout->addWidget(scroll);
+  ASSERT_GT(scroll->contentsMinimumSize().height(), 900) << "the fixture needs a tall form";
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QRect area = areaOf(&form);
+  ui::fitWindowToScreen(&form);
+  ASSERT_TRUE(area.contains(form.geometry())) << text(form.geometry());
+
+  MockManager manager;
+  ASSERT_TRUE(manager.connected());
+  const auto window = static_cast<xcb_window_t>(form.winId());
+  manager.frame(window, QSize(16, 300), QPoint(1, 20));
+  ASSERT_TRUE(becomes([&] { return anyNegative(form.windowHandle()->frameMargins()); }))
+      << "Qt works the frame out of the frame window's size";
+  EXPECT_FALSE(anyNegative(ui::expectedFrameMargins(&form)));
+  ui::fitWindowToScreen(&form);
+  EXPECT_LE(form.height(), area.height()) << "grown past the screen";
+
+  const QMargins stated(2, 24, 2, 6);
+  manager.stateFrame(window, stated);
+  EXPECT_EQ(ui::expectedFrameMargins(&form), stated);
+  ui::fitWindowToScreen(&form);
+  EXPECT_TRUE(area.contains(form.geometry().marginsAdded(stated)))
+      << text(form.geometry()) << " in " << text(area);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rows the screen lacks scroll";
 }
 
 // Under a window manager the frame, title bar and all, is known only once the window is framed:
 // a window placed at the screen's top with its full height is moved down and cut, and a dialog
 // taller than the screen opens inside it.
 TEST(GuiScreenFit, UnderAWindowManagerTheTitleBarStaysOnTheScreen) {
-  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-  if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
+  if (!kilntest::WindowManager::installed()) GTEST_SKIP() << "openbox is not installed";
   KILN_ON_XVFB_SCREEN_OF("KILN_SCREEN_FIT_WINDOW_MANAGER",
                          "GuiScreenFit.UnderAWindowManagerTheTitleBarStaysOnTheScreen",
                          "1366x768x24");
-  QProcess manager;
-  manager.start(openbox, {QStringLiteral("--sm-disable")});
-  ASSERT_TRUE(manager.waitForStarted());
-  // Ended on every way out, before the display goes.
-  const std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&manager, [](QProcess* process) {
-    process->terminate();
-    if (!process->waitForFinished(5000)) process->kill();
-    process->waitForFinished(1000);
-  });
-  // The manager takes windows once it has started: a first one shows when.
-  {
-    QWidget probe;
-    probe.resize(100, 100);
-    probe.show();
-    ASSERT_TRUE(becomes([&probe] { return framedByTheManager(probe); }));
-  }
+  const kilntest::WindowManager manager;
+  ASSERT_TRUE(manager.running());
   ui::fitWindowsWhenShown();
 
   QMainWindow window;
