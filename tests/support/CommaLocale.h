@@ -21,11 +21,13 @@ struct CommaLocaleName {
   std::string locpath;  // the folder it was compiled into; empty for an installed one
 };
 
+// Tried through setlocale and put back: newlocale leaks its search path when LOCPATH is set
+// (glibc), which the leak checker reports.
 inline bool hasDecimalComma(const char* name) {
-  locale_t l = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
-  if (!l) return false;
-  const bool comma = std::strcmp(nl_langinfo_l(RADIXCHAR, l), ",") == 0;
-  freelocale(l);
+  const std::string previous = setlocale(LC_NUMERIC, nullptr);
+  const bool comma =
+      setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(nl_langinfo(RADIXCHAR), ",") == 0;
+  setlocale(LC_NUMERIC, previous.c_str());
   return comma;
 }
 
