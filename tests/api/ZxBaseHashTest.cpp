@@ -235,6 +235,21 @@ TEST_F(JobHash, KeysAndValuesLendCopykeysGives) {
   EXPECT_EQ(alive(), 3);
 }
 
+// values() matches keys() slot for slot: an entry set with a null value gives a null.
+TEST_F(JobHash, ValuesGiveOnePerOccupiedSlotNullsIncluded) {
+  zxtest::JobLabelHash h;
+  h.set(new Job("x", 1), "x");  // slot 1
+  h.set(nullptr, "y");          // slot 2
+  h.set(new Job("z", 3), "z");  // slot 3
+  zxtest::JobList values;
+  h.values(values);
+  std::vector<Job*> got;
+  for (int i = 0; i < values.length(); ++i) got.push_back(values.get(i));
+  values.release();  // lent: the hash still owns them
+  EXPECT_EQ(got, (std::vector<Job*>{h.get("x"), nullptr, h.get("z")}));
+  EXPECT_EQ(alive(), 2);
+}
+
 TEST_F(JobHash, CopyMirrorsTheLayoutDeeply) {
   zxtest::JobLabelHash src;
   std::srand(3);
