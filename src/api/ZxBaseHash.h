@@ -48,7 +48,10 @@ inline uint32_t zx_hash_spill_value(const ZxString& key) {
 // the table unless every slot of it holds a key of the new key's own hash value and the table
 // is under 1/8 full: only then does the pair go to the first free slot of a linear walk that
 // starts at a second hash of the key, and lookups take that walk when a probe walk ends full.
-// Keys of distinct hash values never take the overflow walk, so they keep the usual layout.
+// Keys whose hash values differ by the walk's own steps can also crowd one walk at every
+// capacity, so a table grown past 64 times its entries spills too: growth stays bounded for any
+// keys, and keys of distinct hash values in any table less sparse than that keep the usual
+// layout.
 template <class V>
 class ZxHashSlots {
  public:
@@ -185,10 +188,12 @@ class ZxHashSlots {
 
   bool _sparse(int n) const { return static_cast<long long>(_capacity) > 8LL * (n + 1); }
 
-  // key's walk is full of keys of its own hash value in a table of n entries that growth has
-  // already made sparse: no capacity parts them, so growing again would gain nothing.
+  // Growing again for key's full walk in a table of n entries would gain nothing: the walk is
+  // full of keys of key's own hash value, which no capacity parts, in a table growth has already
+  // made sparse, or the table is so sparse that its walks are crowded by the keys' make-up.
   bool _hopeless(const ZxString& key, int n) const {
     if (!_sparse(n)) return false;
+    if (static_cast<long long>(_capacity) > 64LL * (n + 1)) return true;
     uint32_t h = zx_hash_value(key);
     int steps = zx_hash_walk(_capacity);
     for (int j = 0; j < steps; ++j) {
