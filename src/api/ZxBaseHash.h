@@ -44,10 +44,14 @@ inline uint32_t zx_hash_spill_value(const ZxString& key) {
 // (the key is the address of this table's own removed marker).
 //
 // Keys that share one hash value share one probe walk of at most 31 slots, so 32 of them cannot
-// all be placed at any capacity and growth alone would never end. Growth is therefore used only
-// while the table is at least 1/8 full; when a full walk meets a sparser table, the pair goes to
-// the first free slot of a linear walk that starts at a second hash of the key, and lookups take
-// that walk when a probe walk ends full. Keys that do not crowd one walk keep the usual layout.
+// all be placed at any capacity and growth alone would never end. A full walk therefore grows
+// the table unless every slot of it holds a key of the new key's own hash value and the table
+// is under 1/8 full: only then does the pair go to the first free slot of a linear walk that
+// starts at a second hash of the key, and lookups take that walk when a probe walk ends full.
+// Keys whose hash values differ by the walk's own steps can also crowd one walk at every
+// capacity, so a table grown past 64 times its entries spills too: growth stays bounded for any
+// keys, and keys of distinct hash values in any table less sparse than that keep the usual
+// layout.
 template <class V>
 class ZxHashSlots {
  public:
@@ -135,7 +139,7 @@ class ZxHashSlots {
   bool _insert(V value, ZxString* key) {
     for (;;) {
       if (_set(value, key)) return true;
-      if (_sparse(_count) || !_grow()) return _spill(value, key);
+      if (_hopeless(*key, _count) || !_grow()) return _spill(value, key);
     }
   }
 
@@ -183,6 +187,21 @@ class ZxHashSlots {
   };
 
   bool _sparse(int n) const { return static_cast<long long>(_capacity) > 8LL * (n + 1); }
+
+  // Growing again for key's full walk in a table of n entries would gain nothing: the walk is
+  // full of keys of key's own hash value, which no capacity parts, in a table growth has already
+  // made sparse, or the table is so sparse that its walks are crowded by the keys' make-up.
+  bool _hopeless(const ZxString& key, int n) const {
+    if (!_sparse(n)) return false;
+    if (static_cast<long long>(_capacity) > 64LL * (n + 1)) return true;
+    uint32_t h = zx_hash_value(key);
+    int steps = zx_hash_walk(_capacity);
+    for (int j = 0; j < steps; ++j) {
+      const ZxString* k = _keys[zx_hash_slot(h, _capacity, j)];
+      if (!k || k == &_removed || zx_hash_value(*k) != h) return false;
+    }
+    return true;
+  }
 
   Spot _walk(const ZxString& key) const {
     Spot s;
@@ -242,7 +261,8 @@ class ZxHashSlots {
 
   // Re-inserts every entry into larger arrays, moving the key and value objects. An attempt in
   // which some entry finds no slot is undone and the next one grows from the size just tried;
-  // once the arrays are sparse such an entry is spilled instead, so the attempts are bounded.
+  // an entry that only shares its walk with its own hash value is spilled instead once the
+  // arrays are sparse, so the attempts are bounded.
   // False when the capacity cannot grow within 32 bits.
   bool _grow() {
     ZxString** oldk = _keys;
@@ -261,7 +281,7 @@ class ZxHashSlots {
       bool ok = true;
       for (int i = 0; i < oldcap && ok; ++i) {
         if (!oldk[i] || oldk[i] == &_removed) continue;
-        ok = _place(oldv[i], oldk[i]) || (_sparse(n) && _spill(oldv[i], oldk[i]));
+        ok = _place(oldv[i], oldk[i]) || (_hopeless(*oldk[i], n) && _spill(oldv[i], oldk[i]));
       }
       if (ok) {
         _free(oldk, oldv);
@@ -337,11 +357,12 @@ class ZxBaseHash : public ZxHashSlots<T*> {
     return i < 0 ? nullptr : this->_take(i);
   }
 
-  // The hash's own values, in slot order; the caller releases the list before clearing it.
+  // The hash's own values, one per occupied slot in slot order (null where a null was set), as
+  // keys() gives the keys; the caller releases the list before clearing it.
   void values(ZxBaseList<T>& list) const {
     list.clear();
     for (int i = 0; i < this->_capacity; ++i)
-      if (this->_occupied(i) && this->_values[i]) list.append(this->_values[i]);
+      if (this->_occupied(i)) list.append(this->_values[i]);
   }
 
   void copy(const ZxBaseHash& o) {

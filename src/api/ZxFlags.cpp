@@ -121,11 +121,7 @@ int toBits(std::span<const Flag> table, const ZxString& text, std::span<const Fl
   int bits = 0;
   for (int i = 0; i < items.length(); ++i) {
     const ZxString& item = *items.get(i);
-    // A number inside a list stands for its bits, as the job flag check accepts it.
-    if (item.isinteger()) {
-      bits |= item.integervalue();
-      continue;
-    }
+    // Only a whole integer text is read as bits: a number inside a list names no flag.
     int bit = lookup(table, item);
     if (!bit) bit = lookup(aliases, item);
     bits |= bit;

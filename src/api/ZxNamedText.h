@@ -9,13 +9,17 @@
 
 namespace zxnamed {
 
-// The text of every item, joined with ",", in list order.
+// The text of every item, joined with ",", in list order; a null item has no text.
 template <class T>
 ZxString join(const ZxBaseList<T>& items, ZxString (T::*text)() const) {
   ZxString out;
+  bool first = true;
   for (int i = 0; i < items.length(); ++i) {
-    if (i > 0) out += ',';
-    out += (items.get(i)->*text)();
+    const T* item = items.get(i);
+    if (!item) continue;
+    if (!first) out += ',';
+    first = false;
+    out += (item->*text)();
   }
   return out;
 }

@@ -6,6 +6,23 @@ namespace {
 bool isletter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// Positions at which the components of a and b are equal, over the components of a; only the
+// leading run of them when leadingOnly. 0 when a has no components or more than b.
+int equalComponents(const ZxString& a, const ZxString& b, bool leadingOnly) {
+  ZxStringList ca, cb;
+  ZxPath::split(a, ca);
+  ZxPath::split(b, cb);
+  if (ca.length() == 0 || ca.length() > cb.length()) return 0;
+  int n = 0;
+  for (int i = 0; i < ca.length(); ++i) {
+    if (*ca.get(i) == *cb.get(i))
+      ++n;
+    else if (leadingOnly)
+      break;
+  }
+  return n;
+}
 }  // namespace
 
 ZxPath::ZxPath(const ZxString& text) : _path(text), _type(analyse(text)) {}
@@ -78,20 +95,14 @@ void ZxPath::split(const ZxString& path, ZxStringList& out) {
   }
 }
 
-// Only the leading run of equal components counts: a prefix that differs early matches nothing
-// after it, so strip() never drops components of a path it is not a prefix of.
 int ZxPath::match(const ZxString& a, const ZxString& b) {
-  ZxStringList ca, cb;
-  split(a, ca);
-  split(b, cb);
-  if (ca.length() == 0 || ca.length() > cb.length()) return 0;
-  int n = 0;
-  while (n < ca.length() && *ca.get(n) == *cb.get(n)) ++n;
-  return n;
+  return equalComponents(a, b, false);
 }
 
+// Only the leading run of equal components is stripped: a prefix that differs early strips
+// nothing after it, so no components are dropped from a path it is not a prefix of.
 ZxString ZxPath::strip(const ZxString& prefix, int type) const {
-  int n = match(prefix, _path);
+  int n = equalComponents(prefix, _path, true);
   if (n == 0) return _path;
   const char* sep = "";
   if (type == kUnknown || type == kUnix || type == kNfs)

@@ -26,7 +26,7 @@ class ZxPath : public ZxBase {
   bool isFullPath() const;
   // Places a relative path under dir.
   void root(const ZxString& dir);
-  // Text without its components from the match with prefix on, joined by type's separator.
+  // Text without the leading components equal to prefix's, the rest joined by type's separator.
   ZxString strip(const ZxString& prefix, int type) const;
   // The text translated through map (defined with the path maps); the path is not changed.
   ZxString translate(const ZxPathMap& map) const;
@@ -36,7 +36,8 @@ class ZxPath : public ZxBase {
   static ZxString chomp(const ZxString& path) { return chomp(path, 1); }
   // Appends the non-empty components between "/" and "\" separators.
   static void split(const ZxString& path, ZxStringList& out);
-  // Number of leading components of a equal to those of b; 0 when a has none or more than b.
+  // Number of components of a equal to the component of b at the same position, those past a
+  // differing one included; 0 when a has none or more than b.
   static int match(const ZxString& a, const ZxString& b);
   static ZxString normalize(const ZxString& path);
 

@@ -46,7 +46,8 @@ void ZxResourceHash::release(const ZxString& text) {
 void ZxResourceHash::reset() {
   ZxBaseList<ZxResource> items;
   values(items);
-  for (int i = 0; i < items.length(); ++i) items.get(i)->clear();
+  for (int i = 0; i < items.length(); ++i)
+    if (ZxResource* r = items.get(i)) r->clear();
   items.release();
 }
 

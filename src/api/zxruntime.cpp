@@ -1,7 +1,6 @@
 #include "zxruntime.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,16 +120,13 @@ const ZxString& jobChecks(const ZxJob& job, ZxFlightCheckType kind) {
   return job.agenda_postflights();
 }
 
-bool endsWithTxt(const ZxString& name) {
-  int n = name.length();
-  if (n < 4) return false;
-  const char* t = name.value() + n - 4;
-  return t[0] == '.' && (t[1] | 0x20) == 't' && (t[2] | 0x20) == 'x' && (t[3] | 0x20) == 't';
-}
-
-bool isExecutableFile(const ZxString& path) {
-  struct stat st;
-  return ::stat(path.value(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.value(), X_OK) == 0;
+// Only the names ".", ".." and ".txt" (in any case) are passed over; every other entry is a
+// script, so one that cannot run fails its check instead of vanishing from the list.
+bool skippedEntry(const ZxString& name) {
+  if (name == "." || name == "..") return true;
+  const char* t = name.value();
+  return name.length() == 4 && t[0] == '.' && (t[1] | 0x20) == 't' && (t[2] | 0x20) == 'x' &&
+         (t[3] | 0x20) == 't';
 }
 
 // Job commands go through the shell (they are the job's own command lines); worker scripts are
@@ -491,8 +487,7 @@ ZxStringList _zx_flight_check_scripts(const ZxString& directories, ZxFlightCheck
     ZxStringList names;
     for (int i = 0; i < dir.length(); ++i) {
       const ZxString& name = *dir.get(i);
-      if (name == "." || name == ".." || endsWithTxt(name)) continue;
-      if (isExecutableFile(dir.dir() + "/" + name)) names.append(new ZxString(name));
+      if (!skippedEntry(name)) names.append(new ZxString(name));
     }
     names.sort();
     for (int i = 0; i < names.length(); ++i)

@@ -41,8 +41,8 @@ void _zx_export_frame(const ZxString& name);
 // Runs the job's commands of the kind, then the worker's scripts; 0, or the first non-zero exit
 // code (the rest are skipped).
 int _zx_run_flight_checks(const ZxJob& job, ZxFlightCheckType kind);
-// The worker's scripts of the kind: the regular executable files (not "*.txt") of each
-// configured flight-check directory, sorted by name within each directory.
+// The worker's scripts of the kind: every entry but ".", ".." and ".txt" of each configured
+// flight-check directory, sorted by name within each directory.
 ZxStringList _zx_get_worker_flight_checks(ZxFlightCheckType kind);
 // The same from the given comma-separated directory list.
 ZxStringList _zx_flight_check_scripts(const ZxString& directories, ZxFlightCheckType kind);

@@ -40,6 +40,16 @@ std::vector<std::string> sameHashKeys(int blocks) {
   return out;
 }
 
+// A 12-byte key of hash value h: digits of h in base 7, each raised to a printable byte.
+std::string keyOfHash(uint32_t h) {
+  uint32_t raise = 0, power = 1;
+  for (int i = 0; i < 12; ++i, power *= 7u) raise += 48u * power;
+  uint64_t rest = static_cast<uint32_t>(h - raise);
+  std::string k;
+  for (int i = 0; i < 12; ++i, rest /= 7) k += static_cast<char>('0' + rest % 7);
+  return k;
+}
+
 class JobHash : public ::testing::Test {
  protected:
   void SetUp() override { base = Job::live; }
@@ -235,6 +245,21 @@ TEST_F(JobHash, KeysAndValuesLendCopykeysGives) {
   EXPECT_EQ(alive(), 3);
 }
 
+// values() matches keys() slot for slot: an entry set with a null value gives a null.
+TEST_F(JobHash, ValuesGiveOnePerOccupiedSlotNullsIncluded) {
+  zxtest::JobLabelHash h;
+  h.set(new Job("x", 1), "x");  // slot 1
+  h.set(nullptr, "y");          // slot 2
+  h.set(new Job("z", 3), "z");  // slot 3
+  zxtest::JobList values;
+  h.values(values);
+  std::vector<Job*> got;
+  for (int i = 0; i < values.length(); ++i) got.push_back(values.get(i));
+  values.release();  // lent: the hash still owns them
+  EXPECT_EQ(got, (std::vector<Job*>{h.get("x"), nullptr, h.get("z")}));
+  EXPECT_EQ(alive(), 2);
+}
+
 TEST_F(JobHash, CopyMirrorsTheLayoutDeeply) {
   zxtest::JobLabelHash src;
   std::srand(3);
@@ -332,6 +357,27 @@ TEST_F(JobHash, KeysSharingOneHashValueStayBoundedAndFound) {
     }
     EXPECT_EQ(c.get(keys[2])->priority, -2);
   }
+}
+
+// Keys whose hash values lie one walk step from a group's shared hash value take the group's
+// walk slots at every capacity. Growth must still stop: all are stored in a table whose size
+// follows the count, not the address space.
+TEST(ZxIntHashValues, KeysCrowdingOneWalkWithDistinctHashValuesStayBounded) {
+  std::vector<std::string> group = sameHashKeys(6);
+  const uint32_t shared = zx_hash_value(group[0]);
+  std::vector<std::string> keys;
+  for (int j = 0; j < 10; ++j) keys.push_back(keyOfHash(shared + (4u << j)));
+  for (const std::string& k : keys) ASSERT_NE(zx_hash_value(k), shared) << k;
+  ASSERT_EQ(zx_hash_value(keys[3]), shared + 32u);
+  keys.insert(keys.end(), group.begin(), group.end());
+  const int n = static_cast<int>(keys.size());
+
+  std::srand(1);
+  ZxIntHash h;
+  for (int i = 0; i < n; ++i) h.set(i + 1, keys[i]);
+  EXPECT_EQ(h.count(), n);
+  EXPECT_LE(h.capacity(), 4 * 64 * (n + 1) + 100);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(h.get(keys[i]), i + 1) << keys[i];
 }
 
 TEST(ZxIntHashValues, KeysSharingOneHashValue) {

@@ -170,8 +170,8 @@ TEST(ZxFlagTables, EveryNameBothWaysInTableOrder) {
     EXPECT_EQ(t.toBits(""), 0) << t.what;
     EXPECT_EQ(t.toBits("12"), 12) << t.what;
     EXPECT_EQ(t.toBits("-1"), -1) << t.what;
-    // Not an integer text, but a list of one number item: its bits count.
-    EXPECT_EQ(t.toBits(" 12"), 12) << t.what;
+    // Not an integer text, and a number inside a list names no flag.
+    EXPECT_EQ(t.toBits(" 12"), 0) << t.what;
     EXPECT_EQ(t.toBits(all.c_str()), allBits) << t.what;
   }
 }
@@ -186,7 +186,8 @@ TEST(ZxFlagTables, Conversions) {
       {"unknown word skipped", zx_job_flag_int("grid,unknownword"), 4},
       {"repeated name", zx_job_flag_int("grid,grid"), 4},
       {"alias read", zx_job_flag_int("uninterruptable"), 1},
-      {"number inside a list adds its bits", zx_job_flag_int("grid,16"), 4 | 16},
+      {"number inside a list adds nothing", zx_job_flag_int("grid,16"), 4},
+      {"not even -1", zx_client_flag_int("ssl,-1"), 0x40},
       {"supelog and verbosity agree", zx_supervisor_verbosity_int("error,info"),
        zx_supelog_flag_int("error,info")},
   };
@@ -214,7 +215,7 @@ TEST(ZxFlagTables, JobFlagValidityAgreesWithTheConverter) {
                {"grid,,elite", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(zx_job_flag_valid(c.text), c.valid) << c.text;
-    // A valid list converts every item: no item is dropped.
+    // A valid list of names gives at least its names' bits.
     if (c.valid && !ZxString(c.text).isinteger() && ZxString(c.text).length()) {
       EXPECT_NE(zx_job_flag_int(c.text), 0) << c.text;
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ZxIntHash.h"
 #include "ZxStringHash.h"
+#include "ZxStringList.h"
 #include "ZxTestRecords.h"
 
 using zxtest::Job;
@@ -65,6 +67,37 @@ TEST(ZxStringHashPack, TwoKeysInSlotOrder) {
   EXPECT_EQ(back.count(), 2);
   EXPECT_EQ(*back.get("a"), ZxString("x"));
   EXPECT_EQ(*back.get("b"), ZxString("y"));
+}
+
+// At 128 slots the walk of a hash value of 48 mod 128 has six slots: 48, 52, 56, 64, 80 and 112
+// (the steps of 128 and more land on 48 again). Filled by one-byte keys sitting in their home
+// slots, it is full with 121 slots free: the next key of that walk grows the table, and the
+// pairs then go out in the grown table's slot order.
+TEST(ZxIntHashPack, AFullWalkGrowsEvenASparseTable) {
+  unsigned seed = 1;
+  for (std::srand(seed); std::rand() % 100 != 59; std::srand(++seed)) ASSERT_LT(seed, 100000u);
+  std::srand(seed);
+  ZxIntHash h;
+  h.resize();  // 4 * 17 + 59 + 1
+  ASSERT_EQ(h.capacity(), 128);
+  const char* walk[] = {"0", "4", "8", "@", "P", "p"};  // hash values 48, 52, 56, 64, 80, 112
+  for (int i = 0; i < 6; ++i) h.set(i + 1, walk[i]);
+  ASSERT_EQ(zx_hash_value("Ck"), 67u + 7u * 107u);  // 816, 48 mod 128
+
+  std::srand(7);
+  const int grown = 4 * 128 + std::rand() % 100 + 1;
+  std::srand(7);
+  h.set(7, "Ck");
+  EXPECT_EQ(h.capacity(), grown);
+  // At 513 to 612 slots the one-byte keys stay home and "Ck" lands at 816 - capacity, past them.
+  const Bytes expect = i32(1, 7) + str(10, "0") + i32(30, 1) + str(10, "4") + i32(30, 2) +
+                       str(10, "8") + i32(30, 3) + str(10, "@") + i32(30, 4) + str(10, "P") +
+                       i32(30, 5) + str(10, "p") + i32(30, 6) + str(10, "Ck") + i32(30, 7);
+  EXPECT_EQ(fields(h), expect);
+  ZxStringList keys;
+  h.keys(keys);
+  EXPECT_EQ(keys.join(","), ZxString("0,4,8,@,P,p,Ck"));
+  keys.release();
 }
 
 TEST(ZxIntHashPack, IntegerValuesUnderTag30) {

@@ -266,8 +266,8 @@ TEST(ZxJobEncoding, DefaultJobFieldsByHand) {
   Bytes b = packed(j);
   ASSERT_GE(b.size(), 4u);
   EXPECT_EQ(Bytes(b.begin(), b.begin() + 4), kVersion);
-  // Walk the bytes against the table: header, then the value the Part's default
-  // gives.
+  // Walk the bytes against the table: each field's header, then its value in a new job: an
+  // empty text, a nested record of the field's type; the integers follow by hand below.
   size_t at = 4;
   for (const Field& f : kFields) {
     ASSERT_LE(at + 4, b.size()) << f.xml;

@@ -121,16 +121,20 @@ TEST(ZxPath, SplitKeepsOnlyNamesAndAppends) {
   EXPECT_EQ(none.length(), 0);
 }
 
-TEST(ZxPath, MatchCountsTheLeadingRunOfEqualComponents) {
+TEST(ZxPath, MatchCountsEqualComponentsAtTheSamePositions) {
   struct Case {
     const char* a;
     const char* b;
     int n;
   } cases[] = {
-      {"/a/x", "/a/b/c", 1},   {"/a/b", "/a/b/c", 2},
-      {"/x/b", "/a/b/c", 0},  // equal components after a difference do not count
+      {"/a/x", "/a/b/c", 1},
+      {"/a/b", "/a/b/c", 2},
+      {"/x/b", "/a/b/c", 1},  // the count goes on past a differing component
+      {"/a/x/c", "/a/b/c/d", 2},
+      {"/x/y/c", "/a/b/c", 1},
       {"/a/b/c", "/a/b", 0},  // longer than the other
-      {"", "/a", 0},           {"C:\\a\\b", "/a/b", 0},
+      {"", "/a", 0},
+      {"C:\\a\\b", "/a/b", 0},
       {"\\a\\b", "/a/b/c", 2},
   };
   for (const Case& c : cases) {
@@ -148,8 +152,9 @@ TEST(ZxPath, StripRebuildsTheRestWithTheTypesSeparator) {
   EXPECT_EQ(S(p.strip("/a/b", 7)), "cd");
   EXPECT_EQ(S(p.strip("/z", ZxPath::kUnix)), "/a/b/c/d");
   EXPECT_EQ(S(p.strip("/a/b/c/d", ZxPath::kUnix)), "");
-  // A prefix that is not a prefix leaves the path whole, although its tail components agree.
+  // Only the leading run is stripped: components that agree past a difference keep their place.
   EXPECT_EQ(S(p.strip("/x/b", ZxPath::kUnix)), "/a/b/c/d");
+  EXPECT_EQ(S(p.strip("/a/x/c", ZxPath::kUnix)), "/b/c/d");
 }
 
 TEST(ZxPath, NormalizeTurnsBackslashesIntoSlashes) {

@@ -89,6 +89,18 @@ TEST(ZxResourceHash, AcceptReleaseAndReset) {
   EXPECT_EQ(h.get("license.paint")->used(), 0);
 }
 
+// An entry set without a value has no text and nothing to reset.
+TEST(ZxResourceHash, AnEntryWithoutAValueIsPassedOver) {
+  ZxResourceHash h;
+  h.revert("host.gpu=2");
+  h.set(nullptr, "host.none");
+  h.accept("host.gpu=1");
+  h.reset();
+  EXPECT_EQ(h.get("host.gpu")->used(), 0);
+  EXPECT_EQ(h.convert(), ZxString("host.gpu=0/2"));
+  EXPECT_EQ(h.count(), 2);
+}
+
 // Count at tag 1, then the key at tag 10 and the resource at tag 30.
 TEST(ZxResourceHash, GoldenBytes) {
   ZxResourceHash h;

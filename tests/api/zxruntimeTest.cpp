@@ -177,7 +177,7 @@ TEST(ZxSystem, AShellThatCannotStartIsANonZeroExit) {
 
 // ---- worker flight-check scripts
 
-TEST(ZxFlightCheckScripts, OnlyExecutableFilesSortedPerDirectorySkippingText) {
+TEST(ZxFlightCheckScripts, EveryEntryButTheDotNamesSortedPerDirectory) {
   ZxTempDir d;
   for (const char* sub : {"one", "one/agenda", "one/agenda/pre", "one/agenda/post", "two",
                           "two/agenda", "two/agenda/pre", "one/agenda/pre/sub"})
@@ -198,9 +198,17 @@ TEST(ZxFlightCheckScripts, OnlyExecutableFilesSortedPerDirectorySkippingText) {
   ZxStringList got = _zx_flight_check_scripts(dirs.c_str(), ZX_AGENDA_PREFLIGHT);
   std::vector<std::string> names;
   for (int i = 0; i < got.length(); ++i) names.push_back(str(*got.get(i)));
-  EXPECT_EQ(names,
-            (std::vector<std::string>{pre1 + "/a.sh", pre1 + "/b.sh", pre1 + "/x;touch pwned",
-                                      d / "two/agenda/pre/0first"}));
+  // Only ".", ".." and ".txt" are skipped: text files, files that cannot run, a dangling link
+  // and a directory are listed, to fail when they are run.
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       pre1 + "/NOTES.TXT", pre1 + "/a.sh", pre1 + "/b.sh", pre1 + "/check.txt",
+                       pre1 + "/dangling", pre1 + "/plain", pre1 + "/sub", pre1 + "/x;touch pwned",
+                       d / "two/agenda/pre/0first"}));
+  script(pre1 + "/.TXT", "exit 0");
+  script(pre1 + "/.Txt2", "exit 0");
+  got = _zx_flight_check_scripts((d / "one").c_str(), ZX_AGENDA_PREFLIGHT);
+  EXPECT_EQ(got.length(), 9);
+  EXPECT_EQ(str(*got.get(0)), pre1 + "/.Txt2");
 
   ZxStringList post = _zx_flight_check_scripts((d / "one").c_str(), ZX_AGENDA_POSTFLIGHT);
   ASSERT_EQ(post.length(), 1);
@@ -379,6 +387,31 @@ TEST_F(RuntimeTest, FailingPreflightMarksTheItemFailedWithoutTakingIt) {
       logHas("ERROR: agenda preflights returned error(5). Skipping the processing of "
              "agenda item[42:12]\n"));
   EXPECT_EQ(o.out.find("exit 6"), std::string::npos) << o.out;
+}
+
+// A worker script that cannot run is still run: it fails, and with it the agenda item.
+TEST_F(RuntimeTest, AWorkerScriptThatCannotRunFailsTheItem) {
+  assign();
+  ZxTempDir d;
+  for (const char* sub : {"agenda", "agenda/pre"}) mkdir((d / sub).c_str(), 0755);
+  const std::string trail = d / "trail";
+  script(d / "agenda/pre/1-notes.txt", "echo notes >> " + trail);
+  script(d / "agenda/pre/2-plain", "echo plain >> " + trail, 0644);
+  script(d / "agenda/pre/3-after", "echo after >> " + trail);
+  flightCheckPath(d.path());
+  sub.on(600, Answer::reply(1, [] { return item("8", ZxStatus::kRunning); }));
+  ZxWork work;
+  Output o = captured([&] { return zxrequestwork(work); });
+  EXPECT_TRUE(o.result);
+  EXPECT_TRUE(work.failed());
+  EXPECT_EQ(slurp(trail), "notes\n");
+  EXPECT_TRUE(tagged(sub, 602).empty());
+  EXPECT_NE(o.out.find("INFO: running flightcheck [1:" + (d / "agenda/pre/2-plain") + "]\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_TRUE(
+      logHas("ERROR: agenda preflights returned error(1). Skipping the processing of "
+             "agenda item[42:8]\n"));
 }
 
 TEST_F(RuntimeTest, ReportSendsTheItemWithItsNextSequence) {
