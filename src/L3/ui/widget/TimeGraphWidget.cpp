@@ -18,6 +18,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -292,6 +293,19 @@ qreal fitted(const QGraphicsView* view, Qt::Orientation along, qreal most, qreal
   // A pixel either side: the view centres a scene that fits on whole pixels.
   const qreal free = (along == Qt::Vertical ? room.height() : room.width()) - fixed - 2;
   return qMax(qMin(most, std::floor(free)), qMin(most, least));
+}
+
+// Draws a graph at the control's value, learns from it what does not scale, and draws it again
+// smaller where the view is too small for it.
+void drawFitted(const QGraphicsView* view, Qt::Orientation along, qreal most, qreal least,
+                qreal* fixed, const std::function<void(qreal)>& draw) {
+  draw(most);
+  QGraphicsScene* scene = view->scene();
+  if (scene->items().isEmpty()) return;
+  const QRectF drawn = scene->itemsBoundingRect();
+  *fixed = (along == Qt::Vertical ? drawn.height() : drawn.width()) - most;
+  const qreal extent = fitted(view, along, most, *fixed, least);
+  if (extent != most) draw(extent);
 }
 
 // Centres the view on the part of the scene, or, where the part is larger than the view, on
@@ -620,12 +634,8 @@ void TimeGraphWidget::initGraphs() {
 // "Max Height" is the most the bars rise: less where the view would otherwise hide the axis
 // label above them or the numbers below.
 void TimeGraphWidget::rebuildFrameGraph() {
-  const qreal most = _maxHeight->value();
-  drawFrameGraph(most);
-  if (_frameScene->items().isEmpty()) return;
-  _frameFixed = _frameScene->itemsBoundingRect().height() - most;
-  const qreal height = fitted(_frameView, Qt::Vertical, most, _frameFixed, kLeastBarsHeight);
-  if (height != most) drawFrameGraph(height);
+  drawFitted(_frameView, Qt::Vertical, _maxHeight->value(), kLeastBarsHeight, &_frameFixed,
+             [this](qreal height) { drawFrameGraph(height); });
 }
 
 void TimeGraphWidget::drawFrameGraph(qreal H) {
@@ -699,12 +709,8 @@ bool TimeGraphWidget::calculateInstanceAdjustValues() {
 
 // "Max Width" likewise is the most the time axis is long.
 void TimeGraphWidget::rebuildInstanceGraph() {
-  const qreal most = _instanceMaxWidth->value();
-  drawInstanceGraph(most);
-  if (_timelineScene->items().isEmpty()) return;
-  _timelineFixed = _timelineScene->itemsBoundingRect().width() - most;
-  const qreal width = fitted(_instanceView, Qt::Horizontal, most, _timelineFixed, kLeastAxisWidth);
-  if (width != most) drawInstanceGraph(width);
+  drawFitted(_instanceView, Qt::Horizontal, _instanceMaxWidth->value(), kLeastAxisWidth,
+             &_timelineFixed, [this](qreal width) { drawInstanceGraph(width); });
 }
 
 void TimeGraphWidget::drawInstanceGraph(qreal W) {
