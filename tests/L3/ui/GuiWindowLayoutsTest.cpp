@@ -342,6 +342,11 @@ TEST(GuiLayoutScreens, TheTimeGraphsTurnedOnShowTheirAxesAndScales) {
       EXPECT_TRUE(seenOf(timeline).contains(graph->timelineScene()->itemsBoundingRect()))
           << name << ": sees " << textOf(seenOf(timeline)) << " of "
           << textOf(graph->timelineScene()->itemsBoundingRect());
+      // Nor does the room it takes squeeze another dock below its own least size.
+      for (QDockWidget* dock : kilntest::windowDocks(window))
+        if (dock->isVisible() && !dock->isFloating())
+          EXPECT_GE(dock->height(), dock->minimumSizeHint().height())
+              << name << ": " << dock->objectName().toStdString();
       EXPECT_TRUE(available.contains(window.frameGeometry()))
           << name << ": " << textOf(window.frameGeometry());
       form->timeGraphDock->toggleViewAction()->trigger();

@@ -32,7 +32,7 @@ namespace ui::widget {
 namespace {
 
 // The least a graph's bars may rise and its time axis be long: room for the values at its ticks.
-constexpr qreal kLeastBarsHeight = 40;
+constexpr qreal kLeastBarsHeight = 30;
 constexpr qreal kLeastAxisWidth = 100;
 // Of the frame graph's height, what does not scale with its bars, text lines aside: the axis
 // label's offset above the bars and the "Frame" label's below the axis.
@@ -53,8 +53,8 @@ QLabel* controlLabel(QWidget* parent, const QString& text) {
 }
 
 void tighten(QLayout* layout) {
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(4);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
 }
 
 // A raised panel of three labelled spin boxes.
@@ -360,7 +360,7 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
                                    QGraphicsView::IndirectPainting);
   // Room for the frame graph at its least height, axis label, values and numbers with it.
   _frameView->setMinimumHeight(
-      qCeil(kFrameGraphFixed + QFontMetricsF(textFont()).height() + kLeastBarsHeight + 4) +
+      qCeil(kFrameGraphFixed + QFontMetricsF(textFont()).height() + kLeastBarsHeight + 2) +
       2 * _frameView->frameWidth());
   frameLayout->addWidget(_frameView);
   _tabs->addTab(frameTab, tr("Frame Times"));

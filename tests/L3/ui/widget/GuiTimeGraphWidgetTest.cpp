@@ -798,7 +798,7 @@ TEST_F(GuiTimeGraph, TheSmallestPanelShowsTheWholeFrameGraph) {
   show(graph, job(7, {{0, 10}, {0, 40}}));
   auto* frames = graph.findChild<QGraphicsView*>("frameChartView");
   QTest::qWait(50);
-  EXPECT_GE(longestBar(graph.frameScene()), 40);
+  EXPECT_GE(longestBar(graph.frameScene()), 30);
   EXPECT_TRUE(seen(frames).contains(graph.frameScene()->itemsBoundingRect()))
       << text(seen(frames)) << " of " << text(graph.frameScene()->itemsBoundingRect());
 }
