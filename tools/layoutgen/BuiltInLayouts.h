@@ -2,7 +2,8 @@
 
 // The arrangements of the four built-in window layouts, by dock object name: per dock area, the
 // places from top to bottom, each a tab group whose first dock is in front. Every dock not
-// named is hidden.
+// named is hidden: a tab of the tallest place of its home area where the layout fills that area,
+// else below the others there.
 
 #include <QList>
 #include <QString>

@@ -38,6 +38,7 @@ void arrange(ui::KilnUIMainWindow& window, const layoutgen::BuiltInLayout& layou
     window.removeDockWidget(dock);
   }
   QList<QDockWidget*> placed;
+  QList<QDockWidget*> fronts;
   for (const layoutgen::Area& area : layout.areas) {
     for (const QStringList& group : area.groups) {
       QDockWidget* front = nullptr;
@@ -53,13 +54,30 @@ void arrange(ui::KilnUIMainWindow& window, const layoutgen::BuiltInLayout& layou
         dock->show();
         placed.append(dock);
       }
-      if (front) front->raise();
+      if (front) {
+        front->raise();
+        fronts.append(front);
+      }
     }
+  }
+  QApplication::processEvents();
+  // A dock the layout leaves hidden waits as a tab of the tallest place of its home area, so
+  // that showing it gives it that place's room instead of a strip squeezed in below the others.
+  QMap<Qt::DockWidgetArea, QDockWidget*> tallest;
+  for (QDockWidget* dock : std::as_const(fronts)) {
+    QDockWidget*& front = tallest[window.dockWidgetArea(dock)];
+    if (!front || dock->height() > front->height()) front = dock;
   }
   for (QDockWidget* dock : docks) {
     if (placed.contains(dock)) continue;
-    window.addDockWidget(home.value(dock), dock, Qt::Vertical);
-    dock->hide();
+    if (QDockWidget* front = tallest.value(home.value(dock))) {
+      window.tabifyDockWidget(front, dock);
+      dock->hide();
+      front->raise();
+    } else {
+      window.addDockWidget(home.value(dock), dock, Qt::Vertical);
+      dock->hide();
+    }
   }
   QApplication::processEvents();
 }

@@ -102,9 +102,14 @@ QVariant setting(const type::ConfigDetail& detail) {
   return config::ConfigManager::config(detail)->value();
 }
 
-// Dock toggles are added by dock; a dock deleted for this user adds nothing.
+// Dock toggles are added by dock; a dock deleted for this user adds nothing. A dock turned on
+// comes to the front of its tab group: the built-in layouts keep hidden docks there.
 void addToggle(QMenu* menu, QDockWidget* dock) {
-  if (dock) menu->addAction(dock->toggleViewAction());
+  if (!dock) return;
+  menu->addAction(dock->toggleViewAction());
+  QObject::connect(dock->toggleViewAction(), &QAction::triggered, dock, [dock](bool on) {
+    if (on) dock->raise();
+  });
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ class GuiWindowFarmChanges : public kilntest::ListFarmTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->init();
     ASSERT_TRUE(kilntest::holdsRows(window->mainJobDock(), jobs));
+    // Each in a place of its own: a panel behind another's tab is not filled.
     for (QDockWidget* dock : shown) {
+      window->addDockWidget(window->dockWidgetArea(dock), dock, Qt::Vertical);
       dock->show();
       dock->raise();
     }

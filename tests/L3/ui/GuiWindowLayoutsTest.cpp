@@ -7,25 +7,33 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "AssertionText.h"
 #include "LayoutReadBack.h"
 #include "ModalAnswers.h"
+#include "OffscreenScreen.h"
 #include "QtPrinters.h"
 #include "ScopedAdministrator.h"
 #include "WindowState.h"
 #include "XvfbScreen.h"
 #include "config/InternalConfigManager.h"
+#include "type/KilnJob.h"
 #include "ui/KilnUIMainWindow.h"
 #include "ui/KilnUIMainWindowForm.h"
 #include "ui/LayoutManager.h"
+#include "ui/util/ScreenFit.h"
 #include "ui/widget/CustomModelViewDock.h"
 #include "ui/widget/DependencyGraphWidget.h"
 #include "ui/widget/RunningInstancesWidget.h"
+#include "ui/widget/TimeGraphWidget.h"
 
 namespace window_layouts_test {
 
@@ -252,6 +260,100 @@ TEST_F(GuiWindowLayouts, RecordListsAndTheGraphShowTenRowsWhereverTheyShow) {
     EXPECT_TRUE(form->dependencyGraph->isVisible());
     EXPECT_GE(form->dependencyGraph->height(), tenRows) << size.height();
   }
+}
+
+// A job of three frames of 10, 20 and 40 seconds run by instance 0, which the history shows
+// running from the start to the end.
+std::shared_ptr<type::KilnJob> threeFrameJob() {
+  const QDateTime start = QDateTime::fromSecsSinceEpoch(1704445387);
+  auto job = std::make_shared<type::KilnJob>();
+  job->id = 7;
+  type::KilnSubJob instance;
+  instance.id = 0;
+  job->subJobs.append(instance);
+  job->timeStart = start;
+  job->timeComplete = start.addSecs(70);
+  job->lastUpdate = start.addSecs(70);
+  int at = 0;
+  for (int seconds : {10, 20, 40}) {
+    type::KilnWork work;
+    work.status = QStringLiteral("complete");
+    work.timeStart = start.addSecs(at);
+    work.timeComplete = start.addSecs(at + seconds);
+    work.subId = 0;
+    job->agenda.append(work);
+    at += seconds;
+  }
+  return job;
+}
+
+QList<QString> runningHistory() {
+  return {QStringLiteral("[%1]  7.0 - subjob state: running")
+              .arg(QDateTime::fromSecsSinceEpoch(1704445387).toString("MMM d, yyyy H:mm:ss"))};
+}
+
+std::string textOf(const QRectF& rect) {
+  return testing::PrintToString(rect.toAlignedRect());
+}
+
+// What a view shows of its scene.
+QRectF seenOf(const QGraphicsView* view) {
+  return view->mapToScene(view->viewport()->rect()).boundingRect();
+}
+
+// The time graphs turned on where a built-in layout left them hidden get room for a graph
+// whole, its axes, values and labels, at the window's size on common screens; and the window
+// stays on the screen.
+TEST(GuiLayoutScreens, TheTimeGraphsTurnedOnShowTheirAxesAndScales) {
+  KILN_ON_OFFSCREEN_SCREENS("KILN_LAYOUT_TIME_GRAPHS",
+                            "GuiLayoutScreens.TheTimeGraphsTurnedOnShowTheirAxesAndScales",
+                            QSize(1920, 1080), QSize(1366, 768));
+  kilntest::ScopedAdministrator admin(true);
+  config::InternalConfigManager::overrideSupportsCentralizedPreferences(true);
+  kilntest::clearWindowState();
+  ui::fitWindowsWhenShown();
+  {
+    KilnUIMainWindow window;
+    window.loadUIState();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ui::KilnUIMainWindowForm* form = window.form();
+    ui::widget::TimeGraphWidget* graph = form->timeGraph;
+    auto* tabs = graph->findChild<QTabWidget*>();
+    auto* frames = graph->findChild<QGraphicsView*>("frameChartView");
+    auto* timeline = graph->findChild<QGraphicsView*>("instanceChartView");
+    const QRect available = window.screen()->availableGeometry();
+    for (const auto& layout : layoutgen::builtInLayouts()) {
+      const std::string name = layout.name.toStdString();
+      window.applyLayout("Built-in", layout.name);
+      ASSERT_TRUE(form->timeGraphDock->isHidden()) << name;
+      form->timeGraphDock->toggleViewAction()->trigger();
+      graph->setHistory(runningHistory());
+      graph->setJob(threeFrameJob());
+      graph->initGraphs();
+      tabs->setCurrentIndex(0);
+      QTest::qWait(50);
+      EXPECT_TRUE(frames->isVisible()) << name;
+      EXPECT_TRUE(seenOf(frames).contains(graph->frameScene()->itemsBoundingRect()))
+          << name << ": sees " << textOf(seenOf(frames)) << " of "
+          << textOf(graph->frameScene()->itemsBoundingRect());
+      tabs->setCurrentIndex(1);
+      QTest::qWait(50);
+      EXPECT_TRUE(seenOf(timeline).contains(graph->timelineScene()->itemsBoundingRect()))
+          << name << ": sees " << textOf(seenOf(timeline)) << " of "
+          << textOf(graph->timelineScene()->itemsBoundingRect());
+      // Nor does the room it takes squeeze another dock below its own least size.
+      for (QDockWidget* dock : kilntest::windowDocks(window))
+        if (dock->isVisible() && !dock->isFloating())
+          EXPECT_GE(dock->height(), dock->minimumSizeHint().height())
+              << name << ": " << dock->objectName().toStdString();
+      EXPECT_TRUE(available.contains(window.frameGeometry()))
+          << name << ": " << textOf(window.frameGeometry());
+      form->timeGraphDock->toggleViewAction()->trigger();
+    }
+  }
+  config::InternalConfigManager::overrideSupportsCentralizedPreferences(false);
+  kilntest::clearWindowState();
 }
 
 // On a real display: each built-in layout shows exactly its row of the table, in place and

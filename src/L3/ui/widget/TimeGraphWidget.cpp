@@ -1,6 +1,8 @@
 #include "ui/widget/TimeGraphWidget.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -13,7 +15,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -25,6 +30,13 @@
 namespace ui::widget {
 
 namespace {
+
+// The least a graph's bars may rise and its time axis be long: room for the values at its ticks.
+constexpr qreal kLeastBarsHeight = 30;
+constexpr qreal kLeastAxisWidth = 100;
+// Of the frame graph's height, what does not scale with its bars, text lines aside: the axis
+// label's offset above the bars and the "Frame" label's below the axis.
+constexpr qreal kFrameGraphFixed = 50 + 45;
 
 QSpinBox* spinBox(QWidget* parent, const char* name, int minimum, int maximum, int value) {
   auto* box = new QSpinBox(parent);
@@ -40,6 +52,11 @@ QLabel* controlLabel(QWidget* parent, const QString& text) {
   return label;
 }
 
+void tighten(QLayout* layout) {
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+}
+
 // A raised panel of three labelled spin boxes.
 QFrame* controls(QWidget* parent, const char* name, const QList<QPair<QString, QSpinBox*>>& rows) {
   auto* frame = new QFrame(parent);
@@ -47,6 +64,7 @@ QFrame* controls(QWidget* parent, const char* name, const QList<QPair<QString, Q
   frame->setFrameShape(QFrame::StyledPanel);
   frame->setFrameShadow(QFrame::Raised);
   auto* layout = new QHBoxLayout(frame);
+  tighten(layout);
   for (const auto& [text, box] : rows) {
     layout->addWidget(controlLabel(frame, text));
     box->setParent(frame);
@@ -265,6 +283,31 @@ EventReading readEventLine(QStringView line, QLatin1StringView phrase, bool time
   return EventReading::NotMatched;
 }
 
+// The scaled extent of a graph (its bars' height, its time axis's width) that lets the graph
+// with what does not scale (`fixed`) fit its view: `most`, the control's value, where the view
+// is not shown or has the room; never less than `least`.
+qreal fitted(const QGraphicsView* view, Qt::Orientation along, qreal most, qreal fixed,
+             qreal least) {
+  if (!view->isVisible()) return most;
+  const QSize room = view->viewport()->size();
+  // A pixel either side: the view centres a scene that fits on whole pixels.
+  const qreal free = (along == Qt::Vertical ? room.height() : room.width()) - fixed - 2;
+  return qMax(qMin(most, std::floor(free)), qMin(most, least));
+}
+
+// Draws a graph at the control's value, learns from it what does not scale, and draws it again
+// smaller where the view is too small for it.
+void drawFitted(const QGraphicsView* view, Qt::Orientation along, qreal most, qreal least,
+                qreal* fixed, const std::function<void(qreal)>& draw) {
+  draw(most);
+  QGraphicsScene* scene = view->scene();
+  if (scene->items().isEmpty()) return;
+  const QRectF drawn = scene->itemsBoundingRect();
+  *fixed = (along == Qt::Vertical ? drawn.height() : drawn.width()) - most;
+  const qreal extent = fitted(view, along, most, *fixed, least);
+  if (extent != most) draw(extent);
+}
+
 // Centres the view on the part of the scene, or, where the part is larger than the view, on
 // its corner: the rest is a scroll away.
 void showPart(QGraphicsView* view, const QRectF& part, Qt::Corner corner) {
@@ -286,13 +329,16 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TimeGraphWidget"));
   resize(708, 606);
   setWindowTitle(QStringLiteral("Form"));
+  // Tight margins: a docked panel is short, and its height is the graphs' room.
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
   _tabs = new QTabWidget(this);
   layout->addWidget(_tabs);
 
   auto* frameTab = new QWidget(_tabs);
   frameTab->setObjectName(QStringLiteral("frameTimes"));
   auto* frameLayout = new QVBoxLayout(frameTab);
+  tighten(frameLayout);
   _frameTitle = title(frameTab, "frameTitleText");
   _frameTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   frameLayout->addWidget(_frameTitle);
@@ -312,12 +358,17 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
   _frameView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   _frameView->setOptimizationFlags(QGraphicsView::DontSavePainterState |
                                    QGraphicsView::IndirectPainting);
+  // Room for the frame graph at its least height, axis label, values and numbers with it.
+  _frameView->setMinimumHeight(
+      qCeil(kFrameGraphFixed + QFontMetricsF(textFont()).height() + kLeastBarsHeight + 2) +
+      2 * _frameView->frameWidth());
   frameLayout->addWidget(_frameView);
   _tabs->addTab(frameTab, tr("Frame Times"));
 
   auto* instanceTab = new QWidget(_tabs);
   instanceTab->setObjectName(QStringLiteral("instanceTimes"));
   auto* instanceLayout = new QVBoxLayout(instanceTab);
+  tighten(instanceLayout);
   _instanceTitle = title(instanceTab, "instanceTitleText");
   instanceLayout->addWidget(_instanceTitle);
   _instanceBarThickness = spinBox(instanceTab, "instanceBarThickness", 5, 100, 30);
@@ -343,6 +394,8 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
   _instanceView->setScene(_timelineScene);
   followOpening(_frameView, &_frameScrolled);
   followOpening(_instanceView, &_timelineScrolled);
+  _frameView->viewport()->installEventFilter(this);
+  _instanceView->viewport()->installEventFilter(this);
 
   _frameTitle->setText(tr("Select A Job With Frames"));
   _instanceTitle->setText(tr("Select A Job For Timeline"));
@@ -355,6 +408,26 @@ TimeGraphWidget::TimeGraphWidget(QWidget* parent) : QWidget(parent) {
 }
 
 TimeGraphWidget::~TimeGraphWidget() = default;
+
+bool TimeGraphWidget::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+      !std::exchange(_refitQueued, true))
+    QMetaObject::invokeMethod(this, &TimeGraphWidget::refit, Qt::QueuedConnection);
+  return QWidget::eventFilter(watched, event);
+}
+
+// A view out of sight keeps its graph as last seen.
+void TimeGraphWidget::refit() {
+  _refitQueued = false;
+  if (_frameView->isVisible() && !_frameScene->items().isEmpty() &&
+      fitted(_frameView, Qt::Vertical, _maxHeight->value(), _frameFixed, kLeastBarsHeight) !=
+          _frameHeight)
+    rebuildFrameGraph();
+  if (_instanceView->isVisible() && !_timelineScene->items().isEmpty() &&
+      fitted(_instanceView, Qt::Horizontal, _instanceMaxWidth->value(), _timelineFixed,
+             kLeastAxisWidth) != _timelineWidth)
+    rebuildInstanceGraph();
+}
 
 void TimeGraphWidget::followOpening(QGraphicsView* view, bool* scrolled) {
   for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
@@ -558,11 +631,19 @@ void TimeGraphWidget::initGraphs() {
   }
 }
 
+// "Max Height" is the most the bars rise: less where the view would otherwise hide the axis
+// label above them or the numbers below.
 void TimeGraphWidget::rebuildFrameGraph() {
+  drawFitted(_frameView, Qt::Vertical, _maxHeight->value(), kLeastBarsHeight, &_frameFixed,
+             [this](qreal height) { drawFrameGraph(height); });
+}
+
+void TimeGraphWidget::drawFrameGraph(qreal H) {
   _frameScene->clear();
   _framePart = QRectF();
+  _frameHeight = H;
   if (_frameTimes.isEmpty() || _longestFrame == 0) return;
-  const qreal w = _barWidth->value(), s = _barSpacing->value(), H = _maxHeight->value();
+  const qreal w = _barWidth->value(), s = _barSpacing->value();
   const float f = _frameScale;
   const float U = static_cast<float>(_longestFrame) * f;
   const QPen pen(Qt::black, 2);
@@ -626,12 +707,18 @@ bool TimeGraphWidget::calculateInstanceAdjustValues() {
   return true;
 }
 
+// "Max Width" likewise is the most the time axis is long.
 void TimeGraphWidget::rebuildInstanceGraph() {
+  drawFitted(_instanceView, Qt::Horizontal, _instanceMaxWidth->value(), kLeastAxisWidth,
+             &_timelineFixed, [this](qreal width) { drawInstanceGraph(width); });
+}
+
+void TimeGraphWidget::drawInstanceGraph(qreal W) {
   _timelineScene->clear();
   _timelinePart = QRectF();
+  _timelineWidth = W;
   if (!_timelineReady) return;
-  const qreal T = _instanceBarThickness->value(), S = _instanceBarSpacing->value(),
-              W = _instanceMaxWidth->value();
+  const qreal T = _instanceBarThickness->value(), S = _instanceBarSpacing->value();
   const qreal g = _timelineScale;
   const qreal U = qreal(_timelineSpan) * g;
   const qreal kg = W / U * g;  // scene units per second

@@ -61,11 +61,19 @@ class TimeGraphWidget : public QWidget {
   const QList<FrameTime>& frameTimes() const { return _frameTimes; }
   const QList<InstanceEvent>& instanceEvents() const { return _events; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The scale from seconds to the axis unit and the axis label, for a largest value in seconds.
   static void chooseUnit(quint32 largest, float* scale, QString* label);
   // The timeline row of one of the job's instances, -1 for an instance it does not have.
   int rowOf(int instance) const;
+  // Draw one graph with the bars' greatest height, the time axis's width.
+  void drawFrameGraph(qreal height);
+  void drawInstanceGraph(qreal width);
+  // Redraws a graph whose view now has another room for it.
+  void refit();
   void enableFrameControls(bool enable);
   void enableTimelineControls(bool enable);
   // Until the user scrolls a view, it shows its graph's part: the newest bars, the first
@@ -115,6 +123,13 @@ class TimeGraphWidget : public QWidget {
   bool _frameScrolled = false;
   bool _timelineScrolled = false;
   bool _openingQueued = false;
+  // What each graph was last drawn with: the scaled extent (bar height, time axis width) and
+  // the extent along it that does not scale (axis labels, values, pens).
+  qreal _frameHeight = 0;
+  qreal _frameFixed = 0;
+  qreal _timelineWidth = 0;
+  qreal _timelineFixed = 0;
+  bool _refitQueued = false;
 };
 
 }  // namespace ui::widget

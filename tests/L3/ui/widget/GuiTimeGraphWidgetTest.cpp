@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "QtPrinters.h"
 #include "ScopedTimeZone.h"
 #include "model/JobHistory.h"
 #include "type/KilnJob.h"
@@ -709,6 +710,97 @@ TEST_F(GuiTimeGraph, ViewsOpenShowingTheNewestBarsAndTheFirstInstance) {
   QTest::qWait(25);
   EXPECT_GE(seen(frames).bottom(), 0);
   EXPECT_TRUE(seen(frames).intersects(bars(graph.frameScene()).back().first));
+}
+
+}  // namespace time_graph_test
+
+namespace time_graph_test {
+
+std::string text(const QRectF& rect) {
+  return testing::PrintToString(rect.toAlignedRect());
+}
+
+// The longest bar's height and the time axis's length as drawn: the frame scene's vertical
+// axis, the timeline's horizontal one.
+qreal longestBar(QGraphicsScene* scene) {
+  qreal most = 0;
+  for (const auto& [rect, colour] : bars(scene)) most = qMax(most, rect.height());
+  return most;
+}
+
+qreal timeAxis(QGraphicsScene* scene) {
+  return textBox(scene, "End").center().x();
+}
+
+// "Max Height" and "Max Width" are the most the bars rise and the time axis runs: a view too
+// small for the graph with its axis labels and values gets the graph scaled to fit it, the
+// bars keeping their shares; a view with the room gets the graph as the controls give it.
+TEST_F(GuiTimeGraph, TheControlsCapTheGraphsToWhatTheirViewsShow) {
+  TimeGraphWidget graph;
+  auto* tabs = graph.findChild<QTabWidget*>();
+  auto* frames = graph.findChild<QGraphicsView*>("frameChartView");
+  auto* timeline = graph.findChild<QGraphicsView*>("instanceChartView");
+  graph.show();
+  show(graph, job(7, {{0, 10}, {0, 20}, {5, 45}}, 100, 100),
+       history({{0, 0, "subjob state: running"}}));
+  struct Case {
+    QSize size;
+    int maxHeight, maxWidth;
+    bool heightCut, widthCut;
+  } cases[] = {
+      {{708, 400}, 400, 400, true, false},    // short: the bars lower
+      {{708, 400}, 100, 400, false, false},   // the control's own value fits
+      {{708, 1000}, 400, 400, false, false},  // tall: as the controls say
+      {{300, 1000}, 400, 400, false, true},   // narrow: the time axis shorter
+      {{300, 1000}, 100, 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " "
+                                    << c.maxHeight << " " << c.maxWidth);
+    graph.resize(c.size);
+    spin(graph, "maxHeight")->setValue(c.maxHeight);
+    spin(graph, "instanceMaxWidth")->setValue(c.maxWidth);
+    tabs->setCurrentIndex(0);
+    QTest::qWait(50);
+    EXPECT_TRUE(seen(frames).contains(graph.frameScene()->itemsBoundingRect()))
+        << "the frame graph is cut by its view: " << text(seen(frames)) << " of "
+        << text(graph.frameScene()->itemsBoundingRect());
+    const qreal height = longestBar(graph.frameScene());
+    if (c.heightCut)
+      EXPECT_LT(height, c.maxHeight);
+    else
+      EXPECT_EQ(height, c.maxHeight);
+    // The shares stay: 10, 20 and 40 seconds.
+    const auto drawn = bars(graph.frameScene());
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_DOUBLE_EQ(drawn[0].first.height() * 4, height);
+    EXPECT_DOUBLE_EQ(drawn[1].first.height() * 2, height);
+    EXPECT_DOUBLE_EQ(textBox(graph.frameScene(), "40.00").center().y(), -height);
+
+    tabs->setCurrentIndex(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(seen(timeline).contains(graph.timelineScene()->itemsBoundingRect()))
+        << "the timeline is cut by its view: " << text(seen(timeline)) << " of "
+        << text(graph.timelineScene()->itemsBoundingRect());
+    if (c.widthCut)
+      EXPECT_LT(timeAxis(graph.timelineScene()), c.maxWidth);
+    else
+      EXPECT_EQ(timeAxis(graph.timelineScene()), c.maxWidth);
+  }
+}
+
+// The panel at its smallest still shows the whole frame graph, with bars that tell their
+// heights apart.
+TEST_F(GuiTimeGraph, TheSmallestPanelShowsTheWholeFrameGraph) {
+  TimeGraphWidget graph;
+  graph.resize(420, 1);
+  graph.show();
+  show(graph, job(7, {{0, 10}, {0, 40}}));
+  auto* frames = graph.findChild<QGraphicsView*>("frameChartView");
+  QTest::qWait(50);
+  EXPECT_GE(longestBar(graph.frameScene()), 30);
+  EXPECT_TRUE(seen(frames).contains(graph.frameScene()->itemsBoundingRect()))
+      << text(seen(frames)) << " of " << text(graph.frameScene()->itemsBoundingRect());
 }
 
 }  // namespace time_graph_test
